@@ -1,0 +1,25 @@
+# make run: set up, build and start Tavro.   make test: set up, build and run every test.
+BUILD := build
+JOBS := $(shell nproc)
+
+.PHONY: setup page build run test bench clean
+
+setup:
+	scripts/setup
+
+# The page is built first: the program embeds it.
+page: setup
+	cd web && npm run build
+
+build: page
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/tavro
+
+test: build
+	scripts/test
+
+clean:
+	rm -rf $(BUILD) dist

@@ -1,0 +1,46 @@
+#include "brain/data_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace tavro {
+
+std::optional<std::filesystem::path> home_dir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home);
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0')
+    return std::filesystem::path(found->pw_dir);
+  return std::nullopt;
+}
+
+std::filesystem::path home_dir_or_root() { return home_dir().value_or("/"); }
+
+std::filesystem::path data_file_path(std::string_view file_name) {
+  std::filesystem::path folder = home_dir_or_root() / ".tavro";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder / file_name;
+}
+
+std::filesystem::path data_dir() {
+  if (const char* value = std::getenv("TAVRO_HOME"); value != nullptr)
+    return std::filesystem::path(value);
+  return home_dir_or_root() / ".tavro";
+}
+
+int64_t now_ms() {
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  return ms > 0 ? ms : 0;
+}
+
+}  // namespace tavro

@@ -1,0 +1,76 @@
+// The shape of one command call as the dispatcher and every command see it.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tavro {
+
+using json = nlohmann::json;
+// Typed records whose members keep a given order; `json` keeps them sorted.
+using ordered_json = nlohmann::ordered_json;
+
+// What commands may ask of the windows; the desktop host implements it, tests
+// and tavro-cli replace it with a window-less twin.
+struct AppHandle {
+  virtual ~AppHandle() = default;
+  virtual bool window_exists(const std::string& label) = 0;
+  virtual void emit_to(const std::string& label, const std::string& event,
+                       const json& payload) = 0;
+  virtual void emit_all(const std::string& event, const json& payload) = 0;
+};
+
+// The one-shot answer channel of a call. The sink receives either the answer
+// as JSON text (resolved) or an error text (rejected); only the first answer
+// goes through. The host's sink posts it back to the main loop.
+class Reply {
+ public:
+  using Sink = std::function<void(bool resolved, std::string payload)>;
+  explicit Reply(Sink sink) : sink_(std::move(sink)) {}
+
+  // Writes the value as JSON; a value that cannot be written rejects the call
+  // with the writer's message instead.
+  void resolve(const json& value);
+  void resolve(const ordered_json& value);
+  void reject(std::string text);
+  bool answered() const { return done_.load(); }
+
+ private:
+  template <typename J>
+  void resolve_value(const J& value);
+  void send(bool resolved, std::string payload);
+  std::atomic<bool> done_{false};
+  Sink sink_;
+};
+
+struct Call {
+  std::string name;
+  json args = json::object();
+  std::string window;  // label of the calling window
+  AppHandle* app = nullptr;
+  std::shared_ptr<Reply> reply;
+};
+
+// A value, or an error text for the commands allowed to fail with one. The
+// value keeps the member order it was built with: sorted for `json`, the
+// record's own order for `ordered_json`.
+struct Result {
+  ordered_json value;
+  std::optional<std::string> error;
+
+  Result() = default;
+  Result(const json& v) : value(v) {}
+  Result(ordered_json v) : value(std::move(v)) {}
+  static Result fail(std::string text) {
+    Result r;
+    r.error = std::move(text);
+    return r;
+  }
+};
+
+}  // namespace tavro

@@ -1,0 +1,36 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "brain/data_folder.h"
+#include "support/temp_home.h"
+
+namespace tavro {
+namespace {
+
+TEST(DataFolder, store_rule_creates_tavro_in_home_and_ignores_the_override) {
+  testing::TempHome temp;
+  ::setenv("TAVRO_HOME", (temp.home() / "elsewhere").c_str(), 1);
+  EXPECT_EQ(data_file_path("bookmarks.json"), temp.home() / ".tavro" / "bookmarks.json");
+  EXPECT_TRUE(std::filesystem::is_directory(temp.home() / ".tavro"));
+  EXPECT_EQ(data_dir(), temp.home() / "elsewhere");
+  EXPECT_FALSE(std::filesystem::exists(temp.home() / "elsewhere")) << "the override creates nothing";
+}
+
+TEST(DataFolder, override_rule_takes_an_empty_value_unchanged) {
+  testing::TempHome temp;
+  EXPECT_EQ(data_dir(), temp.home() / ".tavro");
+  ::setenv("TAVRO_HOME", "", 1);
+  EXPECT_EQ(data_dir(), std::filesystem::path());
+}
+
+TEST(DataFolder, home_comes_from_the_environment_first) {
+  testing::TempHome temp;
+  EXPECT_EQ(home_dir(), temp.home());
+  ::unsetenv("HOME");
+  // The password database still names a home folder for the test user.
+  EXPECT_TRUE(home_dir().has_value());
+}
+
+}  // namespace
+}  // namespace tavro
