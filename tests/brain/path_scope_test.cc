@@ -1,0 +1,98 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "brain/path_scope.h"
+#include "support/temp_home.h"
+
+namespace tavro {
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+TEST(NormalizePath, is_lexical) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/u/./notes/../docs", "/home/u/docs"},
+      {"/home//u///x/", "/home/u/x"},
+      {"/..", "/"},
+      {"../x", "x"},
+      {"a/./b/..", "a"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(normalize_path(in), std::filesystem::path(out)) << in;
+}
+
+struct ScopeCase {
+  const char* what;
+  std::string scope_file;  // memory-scope.json in the data folder, empty: none
+  std::string path;        // "~" stands for the home folder, "@" for the outside folder
+  bool allowed;
+};
+
+TEST(PathScope, accepts_home_and_confirmed_memory_locations_only) {
+  const ScopeCase cases[] = {
+      {"home itself", "", "~", true},
+      {"inside home", "", "~/notes/a.md", true},
+      {"climbs out of home", "", "~/notes/../../other/a.md", false},
+      {"relative", "", "notes/a.md", false},
+      {"sibling with the same prefix", "", "~2/a.md", false},
+      {"case variant of home", "", "~/../HOME/a.md", false},
+      {"outside, no scope", "", "@/vault/x.md", false},
+      {"confirmed scope folder", R"({"confirmed":true,"folders":["@/vault"]})", "@/vault/x.md", true},
+      {"scope confirmed as text", R"({"confirmed":"true","folders":["@/vault"]})", "@/vault/x.md",
+       false},
+      {"scope not confirmed", R"({"confirmed":false,"folders":["@/vault"]})", "@/vault/x.md", false},
+      {"scope sibling", R"({"confirmed":true,"folders":["@/vault"]})", "@/vault2/x.md", false},
+      {"bad entries skipped", R"({"confirmed":true,"folders":[1,"rel","@/vault"]})", "@/vault/a",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempHome temp;
+    auto expand = [&](std::string text) {
+      for (auto [mark, folder] : {std::pair{'~', temp.home().string()},
+                                  std::pair{'@', temp.outside().string()}})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 1, folder);
+      return text;
+    };
+    if (!c.scope_file.empty())
+      write(temp.home() / ".tavro" / "memory-scope.json", expand(c.scope_file));
+    auto checked = check_path_allowed(expand(c.path));
+    EXPECT_EQ(static_cast<bool>(checked), c.allowed) << checked.error;
+    if (c.allowed) EXPECT_EQ(checked.path, normalize_path(expand(c.path)));
+    else EXPECT_EQ(checked.error, kOutsideScopeText);
+  }
+}
+
+TEST(PathScope, empty_text_is_required_and_blank_text_is_outside) {
+  testing::TempHome temp;
+  EXPECT_EQ(check_path_allowed("").error, "path required");
+  EXPECT_EQ(check_path_allowed(" ").error, kOutsideScopeText);
+}
+
+TEST(PathScope, a_link_inside_home_cannot_lead_outside) {
+  testing::TempHome temp;
+  write(temp.outside() / "secret.txt", "x");
+  std::filesystem::create_directory_symlink(temp.outside(), temp.home() / "escape");
+  EXPECT_FALSE(check_path_allowed((temp.home() / "escape/secret.txt").string()));
+  EXPECT_FALSE(check_path_allowed((temp.home() / "escape/new-file.md").string()));
+  std::filesystem::create_directories(temp.home() / "notes");
+  std::filesystem::create_directory_symlink(temp.home() / "notes", temp.home() / "alias");
+  EXPECT_TRUE(check_path_allowed((temp.home() / "alias/a.md").string()));
+}
+
+TEST(MemoryFilesDir, comes_from_the_store_file_when_absolute) {
+  testing::TempHome temp;
+  EXPECT_EQ(memory_files_dir(), temp.home() / ".tavro" / "memory-files");
+  write(temp.home() / ".tavro" / "memory-store.json", R"({"dir":"relative/mem"})");
+  EXPECT_EQ(memory_files_dir(), temp.home() / ".tavro" / "memory-files");
+  write(temp.home() / ".tavro" / "memory-store.json",
+        R"({"dir":")" + (temp.outside() / "mem").string() + R"("})");
+  EXPECT_EQ(memory_files_dir(), temp.outside() / "mem");
+  EXPECT_TRUE(check_path_allowed((temp.outside() / "mem/m.md").string()));
+}
+
+}  // namespace
+}  // namespace tavro
