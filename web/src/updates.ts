@@ -1,0 +1,77 @@
+// The page's side of self-update: find an update, then download, install and
+// relaunch. None of these reject; failures come back as answers.
+import { HAS_DESKTOP_SHELL } from "./commandCall";
+import {
+  type DownloadEvent,
+  type FoundUpdate,
+  frameworkAppVersion,
+  relaunch,
+  updaterCheck,
+  updaterDownloadAndInstall,
+} from "./desktopPlugins";
+
+export type UpdateCheck =
+  | { available: true; version: string; currentVersion: string; notes: string }
+  | { available: false; unavailable?: true; error?: string };
+
+export type InstallProgress = { phase: "started" | "downloading" | "installing"; downloaded: number; total: number };
+
+let pendingUpdate: FoundUpdate | null = null;
+
+const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+export async function appVersion(): Promise<string> {
+  if (!HAS_DESKTOP_SHELL) return "";
+  try {
+    return await frameworkAppVersion();
+  } catch {
+    return "";
+  }
+}
+
+export async function checkForUpdate(): Promise<UpdateCheck> {
+  if (!HAS_DESKTOP_SHELL) return { available: false, unavailable: true };
+  try {
+    const update = await updaterCheck();
+    if (!update || update.available === false) {
+      pendingUpdate = null;
+      return { available: false };
+    }
+    pendingUpdate = update;
+    return {
+      available: true,
+      version: update.version,
+      currentVersion: update.currentVersion,
+      notes: update.body ?? "",
+    };
+  } catch (error) {
+    return { available: false, error: messageOf(error) };
+  }
+}
+
+export async function installUpdate(
+  onProgress?: (progress: InstallProgress) => void,
+): Promise<{ ok: true } | { ok: false; error: string }> {
+  if (!HAS_DESKTOP_SHELL) return { ok: false, error: "Updates are only available in the Tavro app." };
+  try {
+    if (!pendingUpdate) await checkForUpdate();
+    if (!pendingUpdate) return { ok: false, error: "No update is ready to install." };
+    let total = 0;
+    let downloaded = 0;
+    await updaterDownloadAndInstall((event: DownloadEvent) => {
+      if (event.event === "Started") {
+        total = event.data?.contentLength ?? 0;
+        onProgress?.({ phase: "started", downloaded: 0, total });
+      } else if (event.event === "Progress") {
+        downloaded += event.data.chunkLength;
+        onProgress?.({ phase: "downloading", downloaded, total });
+      } else {
+        onProgress?.({ phase: "installing", downloaded: total > 0 ? total : downloaded, total });
+      }
+    });
+    await relaunch();
+    return { ok: true };
+  } catch (error) {
+    return { ok: false, error: messageOf(error) };
+  }
+}

@@ -1,0 +1,8 @@
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  /** Comma-separated account e-mails that may leave the user preview mode. */
+  readonly VITE_TAVRO_PREVIEW_EMAILS?: string;
+  /** https base address of the team server that takes support requests. */
+  readonly VITE_TAVRO_TEAM_SERVER?: string;
+}
