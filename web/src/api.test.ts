@@ -45,7 +45,7 @@ describe("api methods", () => {
     ],
   ])("%s(%j) sends %s", async (method, params, command, args) => {
     const { api, invoke } = await loadApiInShell();
-    await (api as Record<string, (...p: unknown[]) => Promise<unknown>>)[method](...params);
+    await (api as unknown as Record<string, (...p: unknown[]) => unknown>)[method](...params);
     expect(invoke).toHaveBeenCalledTimes(1);
     expect(invoke.mock.calls[0][0]).toBe(command);
     expect(invoke.mock.calls[0][1]).toStrictEqual(args);
@@ -54,9 +54,9 @@ describe("api methods", () => {
   it("gives every call its own copy of a default", async () => {
     const { api, invoke } = await loadApiInShell();
     await api.forgetApply("t", "m");
-    (invoke.mock.calls[0][1].memories as unknown[]).push("x");
+    (invoke.mock.calls[0][1]!.memories as unknown[]).push("x");
     await api.forgetApply("t", "m");
-    expect(invoke.mock.calls[1][1].memories).toEqual([]);
+    expect(invoke.mock.calls[1][1]!.memories).toEqual([]);
   });
 
   it("passes a rejection of the command on unchanged", async () => {
