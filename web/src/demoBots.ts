@@ -45,7 +45,18 @@ function engineAnswer(engine: string) {
     };
   }
   const { version, summary } = ENGINE_VERSIONS[engine] ?? { version: "demo", summary: "Ready" };
-  return { engine, state: "ready", ready: true, found: true, signed_in: true, reply_ok: true, version, summary, reason: null, fix: null };
+  return {
+    engine,
+    state: "ready",
+    ready: true,
+    found: true,
+    signed_in: true,
+    reply_ok: true,
+    version,
+    summary,
+    reason: null,
+    fix: null,
+  };
 }
 
 function aiModels() {
@@ -72,13 +83,21 @@ function aiModels() {
       { id: "gpt-5.6-terra", label: "GPT-5.6 Terra", line: "Balanced, for everyday work" },
     ]),
     group("grok", "Grok", "Grok CLI", grokModels, true),
-    group("grok_acp", "Grok (ACP)", "Grok agent (ACP)", grokModels, true, { acp: true, logo: "grok", tag: "Grok ACP" }),
+    group("grok_acp", "Grok (ACP)", "Grok agent (ACP)", grokModels, true, {
+      acp: true,
+      logo: "grok",
+      tag: "Grok ACP",
+    }),
   ];
   const wanted = demoState.chatAi ?? demoState.modelMode ?? "claude_code";
   const chosen = groups.find((g) => g.ai === wanted) ?? groups[0];
   return {
     groups,
-    current: { ai: chosen.ai, model: (chosen.models[0] as { id: string }).id, source: demoState.chatAi ? "chat" : "app" },
+    current: {
+      ai: chosen.ai,
+      model: (chosen.models[0] as { id: string }).id,
+      source: demoState.chatAi ? "chat" : "app",
+    },
     app_default: { cli_models: {} },
   };
 }
@@ -313,7 +332,8 @@ const ROUTES: Record<string, Route> = {
   bots_importfrom_apply: ({ name }) => {
     demoState.aiImport = undefined;
     const botName = text(name) || "Imported setup";
-    return addOneImportedBot(uniqueBotId(botName), botName, "Imported setup.", `You are ${botName}. Imported setup.`);
+    const instructions = `You are ${botName}. Imported setup.`;
+    return addOneImportedBot(uniqueBotId(botName), botName, "Imported setup.", instructions);
   },
   bots_import_paste: ({ name, instructions }) =>
     addOneImportedBot(slug(text(name)), text(name), text(instructions).slice(0, 80), text(instructions)),

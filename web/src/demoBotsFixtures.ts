@@ -3,9 +3,21 @@
 // changes.
 import type { Json } from "./fallbackAnswers";
 
-export type ImportCandidate = { id: string; name: string; role: string; kind?: string; thin?: boolean; routines?: number };
+export type ImportCandidate = {
+  id: string;
+  name: string;
+  role: string;
+  kind?: string;
+  thin?: boolean;
+  routines?: number;
+};
 
-const candidate = (id: string, name: string, role: string, kind: string): ImportCandidate => ({ id, name, role, kind });
+const candidate = (id: string, name: string, role: string, kind: string): ImportCandidate => ({
+  id,
+  name,
+  role,
+  kind,
+});
 
 export const CLAUDE_CODE_CANDIDATES: readonly ImportCandidate[] = [
   candidate("seo-writer", "SEO Writer", "Writes search-led articles with sources.", "agent"),

@@ -14,7 +14,11 @@ export type UpdateCheck =
   | { available: true; version: string; currentVersion: string; notes: string }
   | { available: false; unavailable?: true; error?: string };
 
-export type InstallProgress = { phase: "started" | "downloading" | "installing"; downloaded: number; total: number };
+export type InstallProgress = {
+  phase: "started" | "downloading" | "installing";
+  downloaded: number;
+  total: number;
+};
 
 let pendingUpdate: FoundUpdate | null = null;
 
