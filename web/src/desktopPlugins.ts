@@ -4,62 +4,54 @@
 import { desktopBridge } from "./desktopBridge";
 
 export const PLUGIN_COMMANDS = {
-  appVersion: "plugin:app|version",
-  updaterCheck: "plugin:updater|check",
-  updaterDownloadAndInstall: "plugin:updater|download_and_install",
-  relaunch: "plugin:process|restart",
-  httpFetch: "plugin:http|fetch",
+  appVersion: "host:app.version",
+  updaterCheck: "host:updater.check",
+  updaterDownload: "host:updater.download",
+  updaterInstall: "host:updater.install",
+  relaunch: "host:process.restart",
+  httpFetch: "host:http.fetch",
 } as const;
-
-/** Progress of an update download, as the framework reports it while it works. */
-export const UPDATER_PROGRESS_EVENT = "updater://progress";
 
 export type FoundUpdate = {
   version: string;
   currentVersion: string;
-  body?: string | null;
+  notes?: string | null;
   contentLength?: number | null;
   available?: boolean;
 };
 
-export type DownloadEvent =
-  | { event: "Started"; data?: { contentLength?: number | null } }
-  | { event: "Progress"; data: { chunkLength: number } }
-  | { event: "Finished" };
-
 export type HttpAnswer = { status: number; body: string };
 
-function bridge() {
-  const found = desktopBridge();
-  if (!found) throw new Error("The desktop program is not here.");
-  return found;
+function invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
+  const bridge = desktopBridge();
+  return bridge ? bridge.invoke(command, args) : Promise.reject(new Error("The desktop program is not here."));
 }
 
 export async function frameworkAppVersion(): Promise<string> {
-  return String(await bridge().invoke(PLUGIN_COMMANDS.appVersion));
+  return String(await invoke(PLUGIN_COMMANDS.appVersion));
 }
 
 export async function updaterCheck(): Promise<FoundUpdate | null> {
-  return ((await bridge().invoke(PLUGIN_COMMANDS.updaterCheck)) as FoundUpdate | null) ?? null;
+  return ((await invoke(PLUGIN_COMMANDS.updaterCheck)) as FoundUpdate | null) ?? null;
 }
 
-export async function updaterDownloadAndInstall(onEvent: (event: DownloadEvent) => void): Promise<void> {
-  const host = bridge();
-  const unlisten = await host.listen(UPDATER_PROGRESS_EVENT, (payload) => onEvent(payload as DownloadEvent));
-  try {
-    await host.invoke(PLUGIN_COMMANDS.updaterDownloadAndInstall);
-  } finally {
-    unlisten();
-  }
+/** Downloads and verifies the update the last check found; answers its size in bytes. */
+export async function updaterDownload(): Promise<number> {
+  const answer = (await invoke(PLUGIN_COMMANDS.updaterDownload)) as { downloaded?: unknown } | null;
+  return typeof answer?.downloaded === "number" ? answer.downloaded : 0;
+}
+
+export async function updaterInstall(): Promise<void> {
+  await invoke(PLUGIN_COMMANDS.updaterInstall);
 }
 
 export async function relaunch(): Promise<void> {
-  await bridge().invoke(PLUGIN_COMMANDS.relaunch);
+  await invoke(PLUGIN_COMMANDS.relaunch);
 }
 
 export async function httpFetch(
   url: string,
   request: { method: string; headers: Record<string, string>; body: string },
 ): Promise<HttpAnswer> {
-  return (await bridge().invoke(PLUGIN_COMMANDS.httpFetch, { url, ...request })) as HttpAnswer;
+  return (await invoke(PLUGIN_COMMANDS.httpFetch, { url, ...request })) as HttpAnswer;
 }

@@ -1,9 +1,9 @@
-import { PLUGIN_COMMANDS, UPDATER_PROGRESS_EVENT } from "./desktopPlugins";
+import { PLUGIN_COMMANDS } from "./desktopPlugins";
 import { loadApiInPlainBrowser, loadApiInShell, resetPage } from "./testing/desktopShell";
 
 afterEach(resetPage);
 
-const UPDATE = { version: "1.1.0", currentVersion: "1.0.98", body: "Faster search", contentLength: 30 };
+const UPDATE = { available: true, version: "1.1.0", currentVersion: "1.0.98", notes: "Faster search" };
 
 describe("updates", () => {
   it("answers without the desktop program", async () => {
@@ -15,7 +15,7 @@ describe("updates", () => {
 
   it.each<[unknown, unknown]>([
     [UPDATE, { available: true, version: "1.1.0", currentVersion: "1.0.98", notes: "Faster search" }],
-    [{ ...UPDATE, body: undefined }, { available: true, version: "1.1.0", currentVersion: "1.0.98", notes: "" }],
+    [{ ...UPDATE, notes: null }, { available: true, version: "1.1.0", currentVersion: "1.0.98", notes: "" }],
     [{ ...UPDATE, available: false }, { available: false }],
     [null, { available: false }],
   ])("reads the check %j", async (found, expected) => {
@@ -39,31 +39,31 @@ describe("updates", () => {
   it("reports the download, installs and relaunches", async () => {
     const shell = await loadApiInShell((name) => {
       if (name === PLUGIN_COMMANDS.updaterCheck) return UPDATE;
-      if (name === PLUGIN_COMMANDS.updaterDownloadAndInstall) {
-        for (const payload of [
-          { event: "Started", data: { contentLength: 30 } },
-          { event: "Progress", data: { chunkLength: 10 } },
-          { event: "Progress", data: { chunkLength: 20 } },
-          { event: "Finished" },
-        ]) {
-          shell.emitToPage(UPDATER_PROGRESS_EVENT, payload);
-        }
-      }
+      if (name === PLUGIN_COMMANDS.updaterDownload) return { downloaded: 30 };
       return null;
     });
     const progress = vi.fn();
     expect(await shell.installUpdate(progress)).toEqual({ ok: true });
     expect(progress.mock.calls.map(([p]) => p)).toEqual([
-      { phase: "started", downloaded: 0, total: 30 },
-      { phase: "downloading", downloaded: 10, total: 30 },
-      { phase: "downloading", downloaded: 30, total: 30 },
-      { phase: "installing", downloaded: 30, total: 30 },
+      { phase: "started", downloaded: 0, total: 0 },
+      { phase: "downloading", downloaded: 30, total: 0 },
+      { phase: "installing", downloaded: 30, total: 0 },
     ]);
     expect(shell.invoke.mock.calls.map(([name]) => name)).toEqual([
       PLUGIN_COMMANDS.updaterCheck,
-      PLUGIN_COMMANDS.updaterDownloadAndInstall,
+      PLUGIN_COMMANDS.updaterDownload,
+      PLUGIN_COMMANDS.updaterInstall,
       PLUGIN_COMMANDS.relaunch,
     ]);
-    expect(shell.listeners.size).toBe(0);
+  });
+
+  it("answers a failed install with its text and does not relaunch", async () => {
+    const shell = await loadApiInShell((name) => {
+      if (name === PLUGIN_COMMANDS.updaterCheck) return UPDATE;
+      if (name === PLUGIN_COMMANDS.updaterInstall) throw "the signature does not match";
+      return { downloaded: 30 };
+    });
+    expect(await shell.installUpdate()).toEqual({ ok: false, error: "the signature does not match" });
+    expect(shell.invoke.mock.calls.map(([name]) => name)).not.toContain(PLUGIN_COMMANDS.relaunch);
   });
 });

@@ -2,12 +2,12 @@
 // relaunch. None of these reject; failures come back as answers.
 import { HAS_DESKTOP_SHELL } from "./commandCall";
 import {
-  type DownloadEvent,
   type FoundUpdate,
   frameworkAppVersion,
   relaunch,
   updaterCheck,
-  updaterDownloadAndInstall,
+  updaterDownload,
+  updaterInstall,
 } from "./desktopPlugins";
 
 export type UpdateCheck =
@@ -46,7 +46,7 @@ export async function checkForUpdate(): Promise<UpdateCheck> {
       available: true,
       version: update.version,
       currentVersion: update.currentVersion,
-      notes: update.body ?? "",
+      notes: update.notes ?? "",
     };
   } catch (error) {
     return { available: false, error: messageOf(error) };
@@ -60,19 +60,13 @@ export async function installUpdate(
   try {
     if (!pendingUpdate) await checkForUpdate();
     if (!pendingUpdate) return { ok: false, error: "No update is ready to install." };
-    let total = 0;
-    let downloaded = 0;
-    await updaterDownloadAndInstall((event: DownloadEvent) => {
-      if (event.event === "Started") {
-        total = event.data?.contentLength ?? 0;
-        onProgress?.({ phase: "started", downloaded: 0, total });
-      } else if (event.event === "Progress") {
-        downloaded += event.data.chunkLength;
-        onProgress?.({ phase: "downloading", downloaded, total });
-      } else {
-        onProgress?.({ phase: "installing", downloaded: total > 0 ? total : downloaded, total });
-      }
-    });
+    // The framework downloads in one piece, so the whole download is one chunk.
+    const total = pendingUpdate.contentLength ?? 0;
+    onProgress?.({ phase: "started", downloaded: 0, total });
+    const downloaded = await updaterDownload();
+    onProgress?.({ phase: "downloading", downloaded, total });
+    onProgress?.({ phase: "installing", downloaded: total > 0 ? total : downloaded, total });
+    await updaterInstall();
     await relaunch();
     return { ok: true };
   } catch (error) {

@@ -1,22 +1,15 @@
 // Loads the api module afresh as the desktop program would see it: with a
-// fake bridge whose invoke answers through the given function and whose
-// events the test can send to the page.
+// fake bridge whose invoke answers through the given function.
 import { vi } from "vitest";
 
 type Answerer = (name: string, args: Record<string, unknown>) => unknown;
 
 export async function loadApiInShell(answer: Answerer = () => ({ ok: true })) {
   const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => answer(name, args));
-  const listeners = new Map<string, (payload: unknown) => void>();
-  const listen = vi.fn((event: string, callback: (payload: unknown) => void) => {
-    listeners.set(event, callback);
-    return () => listeners.delete(event);
-  });
-  window.__TAVRO__ = { invoke, listen, emit: vi.fn(), label: "main" };
+  window.__TAVRO__ = { invoke, listen: vi.fn(() => () => {}), emit: vi.fn(), label: "main" };
   vi.resetModules();
   const module = await import("../api");
-  const emitToPage = (event: string, payload: unknown) => listeners.get(event)?.(payload);
-  return { ...module, invoke, emitToPage, listeners };
+  return { ...module, invoke };
 }
 
 export async function loadApiInPlainBrowser() {
