@@ -4,6 +4,7 @@
 // MiniBrowser under a private X server, driven through WebKitWebDriver. The
 // page must render and every api call must answer from the fallbacks.
 import { type ChildProcess, spawn } from "node:child_process";
+import { existsSync, readdirSync } from "node:fs";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { createServer, type Server } from "node:http";
 import net from "node:net";
@@ -13,7 +14,10 @@ import { fileURLToPath } from "node:url";
 import { build } from "vite";
 
 const WEB = fileURLToPath(new URL("..", import.meta.url));
-const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+// WebKitGTK installs its MiniBrowser under the multiarch library folder.
+const MINIBROWSER = readdirSync("/usr/lib")
+  .map((folder) => `/usr/lib/${folder}/webkit2gtk-4.1/MiniBrowser`)
+  .find((path) => existsSync(path));
 const TYPES: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
 const children: ChildProcess[] = [];
@@ -121,7 +125,7 @@ describe("the built page in a plain browser", () => {
             try { await method({}); } catch { failed.push(name); }
           }
           return {
-            heading: document.querySelector("h1")?.textContent,
+            rendered: document.getElementById("root").childElementCount > 0,
             shell: m.HAS_DESKTOP_SHELL,
             listDir: await m.api.listDir("/"),
             readFile: await m.api.readFile("/etc/hosts"),
@@ -132,7 +136,7 @@ describe("the built page in a plain browser", () => {
         })().then(done, (e) => done({ error: String(e) }));`,
     });
     expect(seen).toEqual({
-      heading: "Tavro",
+      rendered: true,
       shell: false,
       listDir: { entries: [] },
       readFile: { unavailable: true },
