@@ -119,13 +119,17 @@ describe("the built page in a plain browser", () => {
       args: [],
       script: `const done = arguments[arguments.length - 1];
         (async () => {
+          const root = document.getElementById("root");
+          for (let waited = 0; root.childElementCount === 0 && waited < 5000; waited += 20) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+          }
           const m = await import("./assets/api.js");
           const failed = [];
           for (const [name, method] of Object.entries(m.api)) {
             try { await method({}); } catch { failed.push(name); }
           }
           return {
-            rendered: document.getElementById("root").childElementCount > 0,
+            rendered: root.childElementCount > 0,
             shell: m.HAS_DESKTOP_SHELL,
             listDir: await m.api.listDir("/"),
             readFile: await m.api.readFile("/etc/hosts"),
