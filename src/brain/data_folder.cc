@@ -10,14 +10,15 @@
 namespace tavro {
 
 std::optional<std::filesystem::path> home_dir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+  // A relative HOME names no folder: it would move with the working folder.
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
     return std::filesystem::path(home);
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   struct passwd entry;
   struct passwd* found = nullptr;
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0')
+      found != nullptr && found->pw_dir != nullptr && *found->pw_dir == '/')
     return std::filesystem::path(found->pw_dir);
   return std::nullopt;
 }

@@ -8,7 +8,8 @@
 
 namespace tavro {
 
-// $HOME, else the password database; nothing when neither names a folder.
+// $HOME, else the password database; nothing when neither names an absolute
+// folder.
 std::optional<std::filesystem::path> home_dir();
 
 // The home folder, or "/" when there is none. Only for forming file

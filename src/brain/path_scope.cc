@@ -1,5 +1,7 @@
 #include "brain/path_scope.h"
 
+#include <optional>
+
 #include "brain/data_folder.h"
 #include "brain/json_store.h"
 
@@ -79,15 +81,57 @@ std::vector<fs::path> roots_outside(const fs::path& home) {
   return roots;
 }
 
-// The path with links resolved in the part of it that exists.
-fs::path resolved(const fs::path& path) {
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(path, ec);
-  return ec ? path : normalize_path(real);
+// More links than the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// The absolute `path` with every link in its existing part followed as the
+// system follows it when the path is opened; a link whose target does not
+// exist (yet) leads there all the same. Nothing when the links loop or the
+// path is relative.
+std::optional<fs::path> resolve_links(const fs::path& path) {
+  if (!path.is_absolute()) return std::nullopt;
+  std::vector<std::string> pending;  // names still to walk, the next one last
+  auto walk_next = [&](const fs::path& names) {
+    std::vector<std::string> in_order;
+    for (const auto& name : names.relative_path()) in_order.push_back(name.string());
+    pending.insert(pending.end(), in_order.rbegin(), in_order.rend());
+  };
+  walk_next(path);
+  std::vector<std::string> walked;
+  auto joined = [&] {
+    std::string text;
+    for (const auto& name : walked) text += "/" + name;
+    return text.empty() ? fs::path("/") : fs::path(text);
+  };
+  bool exists = true;
+  int hops = 0;
+  while (!pending.empty()) {
+    std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!walked.empty()) walked.pop_back();
+      continue;
+    }
+    walked.push_back(name);
+    if (!exists) continue;
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(joined(), ec);
+    if (ec || !fs::exists(status)) {
+      exists = false;
+      continue;
+    }
+    if (!fs::is_symlink(status)) continue;
+    fs::path target = fs::read_symlink(joined(), ec);
+    if (ec || ++hops > kMaxLinkHops) return std::nullopt;
+    walked.pop_back();
+    if (target.is_absolute()) walked.clear();
+    walk_next(target);
+  }
+  return joined();
 }
 
-bool within_any(const fs::path& path, const fs::path& home, const std::vector<fs::path>& roots) {
-  if (path_is_within(path, home)) return true;
+bool within_any(const fs::path& path, const std::vector<fs::path>& roots) {
   for (const auto& root : roots)
     if (path_is_within(path, root)) return true;
   return false;
@@ -102,30 +146,29 @@ std::vector<fs::path> allowed_roots() {
 }
 
 AllowedPath check_path_allowed(std::string_view text) {
+  const AllowedPath refused{{}, std::string(kOutsideScopeText)};
   if (text.empty()) return {{}, "path required"};
   auto found_home = home_dir();
-  if (!found_home) return {{}, std::string(kOutsideScopeText)};
+  if (!found_home) return refused;
   fs::path path = normalize_path(fs::path(std::string(text)));
+  if (!path.is_absolute()) return refused;
   fs::path home = normalize_path(*found_home);
 
   // Memory locations are read only for paths outside the home folder.
-  std::vector<fs::path> roots;
-  bool lexically_inside = path_is_within(path, home);
-  if (!lexically_inside) {
-    roots = roots_outside(home);
-    lexically_inside = within_any(path, home, roots);
-  }
-  if (!lexically_inside) return {{}, std::string(kOutsideScopeText)};
+  std::optional<std::vector<fs::path>> roots;
+  auto memory_roots = [&]() -> const std::vector<fs::path>& {
+    if (!roots) roots = roots_outside(home);
+    return *roots;
+  };
+  if (!path_is_within(path, home) && !within_any(path, memory_roots())) return refused;
 
   // A link inside an allowed folder must not lead out of every allowed one.
-  fs::path real = resolved(path);
-  if (real != path) {
-    if (roots.empty()) roots = roots_outside(home);
-    std::vector<fs::path> real_roots;
-    for (const auto& root : roots) real_roots.push_back(resolved(root));
-    if (!within_any(real, resolved(home), real_roots)) return {{}, std::string(kOutsideScopeText)};
-  }
-  return {path, ""};
+  auto real = resolve_links(path);
+  if (!real) return refused;
+  if (path_is_within(*real, resolve_links(home).value_or(home))) return {path, ""};
+  for (const auto& root : memory_roots())
+    if (path_is_within(*real, resolve_links(root).value_or(root))) return {path, ""};
+  return refused;
 }
 
 }  // namespace tavro

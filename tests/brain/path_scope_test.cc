@@ -1,7 +1,12 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "brain/data_folder.h"
 #include "brain/path_scope.h"
 #include "support/temp_home.h"
 
@@ -29,6 +34,8 @@ struct ScopeCase {
   std::string scope_file;  // memory-scope.json in the data folder, empty: none
   std::string path;        // "~" stands for the home folder, "@" for the outside folder
   bool allowed;
+  std::string link = "";         // a link made first, at this path ...
+  std::string link_target = "";  // ... to this target, which need not exist
 };
 
 TEST(PathScope, accepts_home_and_confirmed_memory_locations_only) {
@@ -47,6 +54,16 @@ TEST(PathScope, accepts_home_and_confirmed_memory_locations_only) {
       {"scope sibling", R"({"confirmed":true,"folders":["@/vault"]})", "@/vault2/x.md", false},
       {"bad entries skipped", R"({"confirmed":true,"folders":[1,"rel","@/vault"]})", "@/vault/a",
        true},
+      {"link from home to /etc", "", "~/etc-link/passwd", false, "~/etc-link", "/etc"},
+      {"link to a file outside not created yet", "", "~/later.md", false, "~/later.md",
+       "@/later.md"},
+      {"relative link climbing out", "", "~/up/x.md", false, "~/up", "../outside"},
+      {"links that loop", "", "~/loop/x.md", false, "~/loop", "~/loop"},
+      {"link that stays in home", "", "~/alias/a.md", true, "~/alias", "notes"},
+      {"link into a confirmed scope folder", R"({"confirmed":true,"folders":["@/vault"]})",
+       "~/v/x.md", true, "~/v", "@/vault"},
+      {"link out of a confirmed scope folder", R"({"confirmed":true,"folders":["@/vault"]})",
+       "@/vault/out/passwd", false, "@/vault/out", "/etc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,6 +76,10 @@ TEST(PathScope, accepts_home_and_confirmed_memory_locations_only) {
     };
     if (!c.scope_file.empty())
       write(temp.home() / ".tavro" / "memory-scope.json", expand(c.scope_file));
+    if (!c.link.empty()) {
+      std::filesystem::create_directories(std::filesystem::path(expand(c.link)).parent_path());
+      std::filesystem::create_symlink(expand(c.link_target), expand(c.link));
+    }
     auto checked = check_path_allowed(expand(c.path));
     EXPECT_EQ(static_cast<bool>(checked), c.allowed) << checked.error;
     if (c.allowed) EXPECT_EQ(checked.path, normalize_path(expand(c.path)));
@@ -70,6 +91,23 @@ TEST(PathScope, empty_text_is_required_and_blank_text_is_outside) {
   testing::TempHome temp;
   EXPECT_EQ(check_path_allowed("").error, "path required");
   EXPECT_EQ(check_path_allowed(" ").error, kOutsideScopeText);
+}
+
+TEST(PathScope, without_a_home_folder_every_path_is_refused) {
+  // A user the password database does not know, with no usable HOME.
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("HOME", "relative/home", 1);
+    if (::setuid(54321) != 0) ::_exit(2);
+    bool refused = !home_dir() && check_path_allowed("/").error == kOutsideScopeText &&
+                   check_path_allowed("relative/home/a.md").error == kOutsideScopeText;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "needs to be able to change user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PathScope, a_link_inside_home_cannot_lead_outside) {
