@@ -35,7 +35,10 @@ std::string write_json_pretty_at(const std::filesystem::path& path, const json& 
   }
   std::lock_guard lock(path_lock(path));
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !read_json_file(path)) keep_invalid_copy(path, now_ms());
+  // A file that cannot be kept aside is not replaced either.
+  if (std::filesystem::exists(path, ec) && !read_json_file(path) &&
+      keep_invalid_copy(path, now_ms()).empty())
+    return "could not keep the unreadable " + path.filename().string() + " before replacing it";
   return write_file_atomic(path, bytes);
 }
 

@@ -22,9 +22,10 @@ json read_json_or_default(std::string_view file_name, const json& fallback);
 // Two-space indentation, members sorted, UTF-8 unescaped, no final newline.
 std::string pretty_json(const json& value);
 
-// Writes `file_name` of `.tavro` in the home folder atomically, under the
-// file's lock. A file there that is not JSON is kept as
-// `<name>.invalid-<ms>` first. Returns an empty text or the failure.
+// Writes `file_name` of `.tavro` in the home folder atomically (old or new
+// content, never a mix, whatever happens meanwhile), under the file's lock. A
+// file there that is not JSON is kept as `<name>.invalid-<ms>` first; when it
+// cannot be kept, nothing is written. Returns an empty text or the failure.
 std::string write_json_pretty(std::string_view file_name, const json& value);
 
 // The same for any path; for stores that live elsewhere.

@@ -19,9 +19,12 @@ std::string os_error_text(int error_number) {
 
 namespace {
 
+// The process id keeps a forked child, which inherits the generator's state,
+// from drawing its parent's names.
 std::string temp_name_for(const std::filesystem::path& path) {
   thread_local std::mt19937_64 rng{std::random_device{}()};
-  return "." + path.filename().string() + ".tmp-" + std::to_string(rng() % 1000000000);
+  return "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(rng() % 1000000000);
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -70,12 +73,12 @@ std::string write_file_atomic(const std::filesystem::path& path, std::string_vie
   return {};
 }
 
-std::mutex& path_lock(const std::filesystem::path& path) {
+std::recursive_mutex& path_lock(const std::filesystem::path& path) {
   static std::mutex table_mu;
-  static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+  static std::map<std::string, std::unique_ptr<std::recursive_mutex>> locks;
   std::lock_guard lock(table_mu);
   auto& slot = locks[path.lexically_normal().string()];
-  if (!slot) slot = std::make_unique<std::mutex>();
+  if (!slot) slot = std::make_unique<std::recursive_mutex>();
   return *slot;
 }
 

@@ -14,8 +14,9 @@ namespace tavro {
 std::string write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The lock that serialises read-change-write sequences on one file. Every
-// caller that edits `path` takes the same mutex.
-std::mutex& path_lock(const std::filesystem::path& path);
+// caller that edits `path` takes the same mutex. It is recursive so that a
+// sequence holding it can write through a store that takes it too.
+std::recursive_mutex& path_lock(const std::filesystem::path& path);
 
 // Keeps a file that exists but cannot be read as its format beside itself as
 // `<name>.invalid-<unix ms>` before anything overwrites it. Returns the copy's

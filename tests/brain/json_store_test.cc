@@ -1,9 +1,19 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "brain/data_folder.h"
 #include "brain/json_store.h"
+#include "lib/atomic_file.h"
 #include "support/temp_home.h"
 
 namespace tavro {
@@ -58,6 +68,92 @@ TEST(JsonStore, an_unparsable_file_is_kept_before_it_is_replaced) {
   }
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(read_all(temp.home() / ".tavro" / "mcp.json"), "{}");
+}
+
+// A value big enough that writing it takes many system calls.
+json big_value(const std::string& word) {
+  json items = json::array();
+  for (int i = 0; i < 20000; ++i) items.push_back(word + "-" + std::to_string(i));
+  return json{{"items", items}, {"word", word}};
+}
+
+// True when the store file or a temporary one beside it holds fewer or more
+// bytes than a whole value: a write is under way.
+bool partly_written(const std::filesystem::path& folder, const std::string& name, size_t whole) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename();
+    if (entry != name && entry.rfind("." + name + ".tmp-", 0) != 0) continue;
+    std::error_code gone;
+    auto size = std::filesystem::file_size(it->path(), gone);
+    if (!gone && size != whole) return true;
+  }
+  return false;
+}
+
+TEST(JsonStore, a_writer_killed_mid_write_leaves_the_old_or_the_new_file) {
+  testing::TempHome temp;
+  // Equal sizes, so that any other size on disk means a write is under way.
+  const json old_value = big_value("old"), new_value = big_value("new");
+  const size_t whole = pretty_json(old_value).size();
+  ASSERT_EQ(pretty_json(new_value).size(), whole);
+  ASSERT_EQ(write_json_pretty("packs.json", old_value), "");
+  auto folder = temp.home() / ".tavro";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    pid_t writer = ::fork();
+    if (writer == 0)
+      for (int i = 0;; ++i) write_json_pretty("packs.json", i % 2 ? old_value : new_value);
+    // Kill it the moment a file is seen half written, else after a while.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + 15 * round);
+    while (std::chrono::steady_clock::now() < deadline && !partly_written(folder, "packs.json", whole)) {
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    std::string text = read_all(folder / "packs.json");
+    json read_back = json::parse(text, nullptr, false);
+    ASSERT_FALSE(read_back.is_discarded()) << "torn file of " << text.size() << " bytes";
+    EXPECT_TRUE(read_back == old_value || read_back == new_value);
+    // The killed writer's temporary file would end the next round's wait at once.
+    for (auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind(".packs.json.tmp-", 0) == 0)
+        std::filesystem::remove(entry.path());
+  }
+  for (auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find(".invalid-"), std::string::npos)
+        << "a sound file was never taken for a damaged one";
+}
+
+TEST(JsonStore, a_read_change_write_holding_the_file_lock_can_write_the_file) {
+  testing::TempHome temp;
+  std::lock_guard lock(path_lock(data_file_path("bookmarks.json")));
+  json bookmarks = read_json_or_default("bookmarks.json", json::array());
+  bookmarks.push_back("/notes");
+  EXPECT_EQ(write_json_pretty("bookmarks.json", bookmarks), "");
+  EXPECT_EQ(read_json_or_default("bookmarks.json", nullptr), json({"/notes"}));
+}
+
+TEST(JsonStore, two_writers_never_mix_their_bytes) {
+  testing::TempHome temp;
+  const json values[] = {big_value("first"), big_value("second")};
+  ASSERT_EQ(write_json_pretty("agents.json", values[0]), "");
+  std::atomic<bool> done{false};
+  std::vector<std::thread> writers;
+  for (const json& value : values)
+    writers.emplace_back([&] {
+      for (int i = 0; i < 15; ++i) EXPECT_EQ(write_json_pretty("agents.json", value), "");
+    });
+  std::thread reader([&] {
+    while (!done) {
+      json seen = read_json_or_default("agents.json", nullptr);
+      EXPECT_TRUE(seen == values[0] || seen == values[1]) << "read a mixed or torn file";
+    }
+  });
+  for (auto& writer : writers) writer.join();
+  done = true;
+  reader.join();
+  std::string text = read_all(temp.home() / ".tavro" / "agents.json");
+  EXPECT_TRUE(text == pretty_json(values[0]) || text == pretty_json(values[1]));
 }
 
 }  // namespace
