@@ -29,7 +29,10 @@ TEST(DataFolder, home_comes_from_the_environment_first) {
   EXPECT_EQ(home_dir(), temp.home());
   ::unsetenv("HOME");
   // The password database still names a home folder for the test user.
-  EXPECT_TRUE(home_dir().has_value());
+  auto from_database = home_dir();
+  ASSERT_TRUE(from_database.has_value());
+  ::setenv("HOME", "relative/home", 1);
+  EXPECT_EQ(home_dir(), from_database) << "a relative HOME names no folder";
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ ChildEnd run_crashing_child(const fs::path& folder, const std::function<void()>&
     ::setrlimit(RLIMIT_CORE, &no_core);
     int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, STDERR_FILENO);
+    // The crash log stays in the home folder whatever TAVRO_HOME says.
+    ::setenv("TAVRO_HOME", (folder / "elsewhere").c_str(), 1);
     install_crash_hook();
     // Nothing above the child's failure may catch it, as in the program.
     [&]() noexcept { die(); }();
