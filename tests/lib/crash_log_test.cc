@@ -179,6 +179,14 @@ TEST(CrashHook, a_child_that_dies_leaves_one_record_and_then_dies_as_before) {
        SIGSEGV, "fatal signal SIGSEGV (11) at address 0x0", "unknown location", ""},
       {"stack overflow", [] { recurse_forever(0); }, SIGSEGV, "fatal signal SIGSEGV (11)",
        "unknown location", ""},
+      {"stack overflow on a worker thread with its own crash stack",
+       [] {
+         std::thread([] {
+           use_crash_stack_on_this_thread();
+           recurse_forever(0);
+         }).join();
+       },
+       SIGSEGV, "fatal signal SIGSEGV (11)", "unknown location", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
