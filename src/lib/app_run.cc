@@ -1,12 +1,69 @@
+// Start-up: configures the desktop framework with the program's parts and
+// runs it until the application exits.
 #include "lib/app_run.h"
 
+#include <pthread.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "host/assets.h"
+#include "host/desktop.h"
+#include "lib/dispatch.h"
 
 namespace tavro {
 
-int app_run(int, char**) {
-  std::fprintf(stderr, "tavro: the desktop window is not part of this build yet (issue #3)\n");
-  return 2;
+namespace {
+
+constexpr size_t kContextStack = 8 * 1024 * 1024;
+
+struct ContextJob {
+  host::AppConfig config;
+  std::optional<std::string> error;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  job->config = host::embedded_app_config();
+  job->error = host::check_embedded_page();
+  return nullptr;
+}
+
+// The application context (the embedded configuration, and a check that the
+// page table holds the page) is built on a thread of its own with an 8 MiB
+// stack; start-up waits for it.
+host::AppConfig build_context_on_big_stack() {
+  ContextJob job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, build_context, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n",
+                 std::strerror(rc), rc);
+    std::abort();
+  }
+  pthread_setname_np(thread, "app-context");
+  pthread_join(thread, nullptr);
+  if (job.error) {
+    std::fprintf(stderr, "tavro: %s\n", job.error->c_str());
+    std::exit(101);
+  }
+  return job.config;
+}
+
+}  // namespace
+
+int app_run(int argc, char** argv) {
+  host::Hooks hooks;
+  hooks.command_handler = [](Call call) { return invoke_dispatch(std::move(call)); };
+  host::AppConfig config = build_context_on_big_stack();
+  return host::run_desktop(config, std::move(hooks), argc, argv);
 }
 
 }  // namespace tavro

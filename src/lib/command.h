@@ -15,14 +15,48 @@ using json = nlohmann::json;
 // Typed records whose members keep a given order; `json` keeps them sorted.
 using ordered_json = nlohmann::ordered_json;
 
+// A window to create: the page "index.html" shown with its label.
+struct WindowOptions {
+  std::string label;
+  std::string title = "Tavro";
+  int width = 800;
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
+  bool decorations = true;
+  bool resizable = true;
+  bool visible = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+};
+
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // What commands may ask of the windows; the desktop host implements it, tests
-// and tavro-cli replace it with a window-less twin.
+// and tavro-cli replace it with a window-less twin. Calls from any thread are
+// fine; the host carries out window changes on the main thread, and answers
+// false for a window it does not have.
 struct AppHandle {
   virtual ~AppHandle() = default;
   virtual bool window_exists(const std::string& label) = 0;
   virtual void emit_to(const std::string& label, const std::string& event,
                        const json& payload) = 0;
   virtual void emit_all(const std::string& event, const json& payload) = 0;
+  virtual bool create_window(const WindowOptions&) { return false; }
+  virtual bool show_window(const std::string&) { return false; }
+  virtual bool hide_window(const std::string&) { return false; }
+  virtual bool focus_window(const std::string&) { return false; }
+  // Ends the window without a close request.
+  virtual bool destroy_window(const std::string&) { return false; }
+  virtual bool set_decorations(const std::string&, bool) { return false; }
+  virtual bool set_bounds(const std::string&, const ScreenArea&) { return false; }
+  // The work area of the monitor that shows the window.
+  virtual std::optional<ScreenArea> monitor_area(const std::string&) { return std::nullopt; }
 };
 
 // The one-shot answer channel of a call. The sink receives either the answer

@@ -1,0 +1,107 @@
+// The program's URI schemes: the embedded page under "asset", and the
+// schemes other parts of the program register (the local-file protocol).
+// All are secure and CORS-enabled, so modules, fetch and the clipboard work.
+#include <atomic>
+#include <memory>
+
+#include <libsoup/soup.h>
+
+#include "host/assets.h"
+#include "host/gtk_desktop.h"
+#include "host/url_rules.h"
+
+namespace tavro::host {
+
+namespace {
+
+void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* answer =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
+  if (!response.headers.empty()) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : response.headers)
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(answer, headers);
+  }
+  webkit_uri_scheme_request_finish_with_response(request, answer);
+  g_object_unref(answer);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+std::string decoded_path(WebKitURISchemeRequest* request) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  char* plain = g_uri_unescape_string(path ? path : "/", nullptr);
+  std::string out = plain ? plain : "/";
+  g_free(plain);
+  return out;
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+  SchemeResponse response;
+  std::string path = decoded_path(request);
+  if (auto bytes = load_asset(path)) {
+    response.mime = asset_mime_type(path == "/" ? "/index.html" : path);
+    response.body = std::move(*bytes);
+  } else {
+    response.status = 404;
+    response.mime = "text/plain; charset=utf-8";
+    response.body = "not found";
+  }
+  finish(request, response);
+}
+
+struct SchemeLink {
+  DesktopApp* app;
+  size_t index;
+};
+
+void serve_registered(WebKitURISchemeRequest* request, gpointer data) {
+  auto* link = static_cast<SchemeLink*>(data);
+  DesktopApp& app = *link->app;
+  SchemeRequest req;
+  req.uri = webkit_uri_scheme_request_get_uri(request);
+  req.path = decoded_path(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  req.method = method ? method : "GET";
+  if (HostWindow* w = app.find_by_view(webkit_uri_scheme_request_get_web_view(request)))
+    req.window = w->label;
+
+  g_object_ref(request);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  SchemeResponder responder = [request, answered](SchemeResponse response) {
+    if (answered->exchange(true)) return;
+    on_main([request, response] {
+      finish(request, response);
+      g_object_unref(request);
+    });
+  };
+  app.hooks.schemes[link->index].handler(req, std::move(responder));
+}
+
+void drop_link(gpointer data) { delete static_cast<SchemeLink*>(data); }
+
+}  // namespace
+
+void register_schemes(DesktopApp& app) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.context);
+  auto make_secure = [security](const char* name) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, name);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
+  };
+  std::string asset(kAssetScheme);
+  webkit_web_context_register_uri_scheme(app.context, asset.c_str(), serve_asset, nullptr, nullptr);
+  make_secure(asset.c_str());
+  for (size_t i = 0; i < app.hooks.schemes.size(); ++i) {
+    const std::string& name = app.hooks.schemes[i].name;
+    webkit_web_context_register_uri_scheme(app.context, name.c_str(), serve_registered,
+                                           new SchemeLink{&app, i}, drop_link);
+    make_secure(name.c_str());
+  }
+}
+
+}  // namespace tavro::host

@@ -1,0 +1,126 @@
+// Starting WebKitWebDriver with a session on the real program, and the small
+// helpers the checks share.
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
+import net from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { Builder } from "selenium-webdriver";
+
+export const repo = path.resolve(import.meta.dirname, "../../..");
+export const tavro = path.join(repo, "build/tavro");
+export const shots = path.join(repo, "tests/e2e/screenshots");
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForPort(port, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const open = await new Promise((resolve) => {
+      const s = net.connect(port, "127.0.0.1", () => { s.destroy(); resolve(true); });
+      s.once("error", () => resolve(false));
+    });
+    if (open) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`WebKitWebDriver did not listen on ${port} within ${ms} ms`);
+}
+
+export function withTimeout(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took over ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+// A temporary home for the program, never the real one.
+export function temporaryEnvironment() {
+  const root = mkdtempSync(path.join(tmpdir(), "tavro-e2e-"));
+  const home = path.join(root, "home");
+  const runtime = path.join(root, "runtime");
+  mkdirSync(home, { recursive: true });
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, ".local/share"),
+    XDG_CONFIG_HOME: path.join(home, ".config"),
+    XDG_CACHE_HOME: path.join(home, ".cache"),
+    XDG_RUNTIME_DIR: runtime,
+  };
+  delete env.TAVRO_HOME;
+  return { root, env };
+}
+
+export async function startSession(env) {
+  const port = await freePort();
+  mkdirSync(shots, { recursive: true });
+  const log = openSync(path.join(shots, "driver.log"), "w");
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env,
+    stdio: ["ignore", log, log],
+  });
+  await waitForPort(port, 10000);
+  const driver = await withTimeout(
+    new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: "tavro",
+        "webkitgtk:browserOptions": { binary: tavro, args: ["--automation"] },
+      })
+      .build(),
+    30000,
+    "starting the session",
+  );
+  await driver.manage().setTimeouts({ script: 15000, pageLoad: 20000, implicit: 0 });
+  return { driver, driverProcess };
+}
+
+export async function endSession({ driver, driverProcess }, root) {
+  try {
+    if (driver) await withTimeout(driver.quit(), 10000, "ending the session");
+  } catch {
+    // The driver is ended below either way.
+  }
+  if (driverProcess && driverProcess.exitCode === null) driverProcess.kill("SIGKILL");
+  rmSync(root, { recursive: true, force: true });
+}
+
+// Waits until the page has loaded and the bridge is there.
+export async function pageReady(driver) {
+  await driver.wait(
+    () => driver.executeScript("return document.readyState === 'complete' && !!window.__TAVRO__"),
+    15000,
+    "the page with its bridge",
+  );
+  // Two frames later the first paint is on screen, for the screenshots.
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+}
+
+// Calls a command through the page's bridge; answers {ok, value} or {ok, error}.
+export function invoke(driver, name, args = {}) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__TAVRO__.invoke(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, error: String(error), type: typeof error }));`,
+    name,
+    args,
+  );
+}
+
+export async function screenshot(driver, name) {
+  const png = await driver.takeScreenshot();
+  writeFileSync(path.join(shots, `${name}.png`), png, "base64");
+}

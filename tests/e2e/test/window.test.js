@@ -1,0 +1,159 @@
+// The real program in a real window: the page, the command bridge and its
+// refusals, per-window permissions, the embedded page and single instance.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import {
+  endSession, invoke, pageReady, repo, screenshot, startSession, tavro, temporaryEnvironment,
+  withTimeout,
+} from "../lib/support.js";
+
+let session;
+let root;
+let env;
+
+before(async () => {
+  ({ root, env } = temporaryEnvironment());
+  session = await startSession(env);
+  await pageReady(session.driver);
+});
+
+after(async () => {
+  await endSession(session ?? {}, root);
+});
+
+test("window main opens with the built page", async () => {
+  const { driver } = session;
+  assert.equal(await driver.getTitle(), "Tavro");
+  const page = await driver.executeScript(
+    "return { href: location.href, label: window.__TAVRO__.label, heading: document.querySelector('h1')?.textContent };",
+  );
+  assert.deepEqual(page, { href: "asset://localhost/index.html", label: "main", heading: "Tavro" });
+  const info = await invoke(driver, "host:window.info");
+  assert.equal(info.ok, true, info.error);
+  assert.equal(info.value.title, "Tavro");
+  assert.deepEqual([info.value.width, info.value.height], [1240, 800]);
+  await screenshot(driver, "01-main-window");
+});
+
+test("a known command answers through the bridge", async () => {
+  const { driver } = session;
+  const answer = await invoke(driver, "zelko_up");
+  assert.equal(answer.ok, true, answer.error);
+  assert.equal(typeof answer.value.up, "boolean");
+  await screenshot(driver, "02-known-command");
+});
+
+test("an unknown command rejects with its name, as data that never runs", async () => {
+  const { driver } = session;
+  assert.deepEqual(await invoke(driver, "no_such_command"), {
+    ok: false, error: "Command no_such_command not found", type: "string",
+  });
+  const hostile = `x"); window.__ran = 1; ("</script><img src=x onerror="window.__ran=2">`;
+  const answer = await invoke(driver, hostile);
+  assert.equal(answer.error, `Command ${hostile} not found`);
+  assert.equal(await driver.executeScript("return window.__ran === undefined"), true);
+  await screenshot(driver, "03-unknown-command");
+});
+
+test("a call without this launch's key is refused", async () => {
+  const { driver } = session;
+  const refused = await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const post = (m) => window.webkit.messageHandlers.tavro.postMessage(m)
+      .then((a) => a.ok ? "answered" : a.error, (e) => "threw " + e);
+    Promise.all([
+      post({ kind: "invoke", name: "zelko_up", args: {} }),
+      post({ key: "0".repeat(64), kind: "invoke", name: "zelko_up", args: {} }),
+    ]).then(done);`);
+  const text = "The command bridge refused a call without this launch's key.";
+  assert.deepEqual(refused, [text, text]);
+
+  // A frame of another origin gets no bridge and cannot reach the page's.
+  const frame = await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    window.addEventListener("message", (e) => done(e.data), { once: true });
+    const f = document.createElement("iframe");
+    f.src = "data:text/html," + encodeURIComponent("<script>" +
+      "let parentBridge; try { parentBridge = typeof parent.__TAVRO__; } catch (e) { parentBridge = 'blocked'; }" +
+      "const own = typeof window.__TAVRO__;" +
+      "const h = window.webkit && window.webkit.messageHandlers.tavro;" +
+      "(h ? h.postMessage({ kind: 'invoke', name: 'zelko_up', args: {} }).then((a) => a.ok ? 'answered' : a.error, (e) => 'threw ' + e) : Promise.resolve('no handler'))" +
+      ".then((call) => parent.postMessage({ own, parentBridge, call }, '*'));" +
+      "<\\/script>");
+    document.body.appendChild(f);
+    setTimeout(() => done({ own: "no answer" }), 5000);`);
+  await driver.executeScript("document.querySelectorAll('iframe').forEach((f) => f.remove())");
+  assert.equal(frame.own, "undefined");
+  assert.equal(frame.parentBridge, "blocked");
+  assert.ok(frame.call === text || frame.call === "no handler", frame.call);
+  await screenshot(driver, "04-keyless-refused");
+});
+
+test("/index.html and its scripts come from the embedded table", async () => {
+  const { driver } = session;
+  const served = await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const urls = ["/index.html",
+      ...[...document.querySelectorAll("script[src], link[rel=stylesheet]")]
+        .map((e) => new URL(e.src || e.href).pathname)];
+    Promise.all(urls.map((u) => fetch(u).then(async (r) => [u, r.status, await r.text()])))
+      .then(done, (e) => done(String(e)));`);
+  assert.ok(Array.isArray(served), served);
+  assert.ok(served.some(([u]) => u.endsWith(".js")), "the page names its module script");
+  for (const [url, status, body] of served) {
+    assert.equal(status, 200, url);
+    assert.equal(body, readFileSync(path.join(repo, "dist", url), "utf8"), url);
+  }
+  const missing = await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    fetch("/no-such-file.js").then((r) => done(r.status), (e) => done(String(e)));`);
+  assert.equal(missing, 404);
+  await screenshot(driver, "05-embedded-page");
+});
+
+test("window spine is refused dialogs and the HTTP fetch; main may call them", async () => {
+  const { driver } = session;
+  const mainFetch = await invoke(driver, "host:http.fetch", { url: "https://example.invalid/x" });
+  assert.equal(mainFetch.error,
+    "The page may fetch only https addresses under the team server's address.");
+
+  const mainHandle = await driver.getWindowHandle();
+  assert.equal((await invoke(driver, "host:automation.open_window", { label: "spine" })).ok, true);
+  const spineHandle = await driver.wait(async () => {
+    const handles = await driver.getAllWindowHandles();
+    return handles.find((h) => h !== mainHandle);
+  }, 15000, "the spine window");
+  await driver.switchTo().window(spineHandle);
+  await pageReady(driver);
+  assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "spine");
+  for (const name of ["host:dialog.message", "host:dialog.open", "host:http.fetch"]) {
+    const answer = await invoke(driver, name, { message: "hi", url: "https://example.invalid/" });
+    assert.equal(answer.error, `Command ${name} is not allowed for window spine`);
+  }
+  const shared = await invoke(driver, "host:app.name");
+  assert.deepEqual(shared, { ok: true, value: "Tavro" });
+  await screenshot(driver, "06-spine-refused");
+  await driver.switchTo().window(mainHandle);
+});
+
+test("a second launch with an argument hands over and opens no second window", async () => {
+  const { driver } = session;
+  const before = (await driver.getAllWindowHandles()).length;
+  const second = spawn(tavro, ["tavro://import?code=abcd"], { env, stdio: "ignore" });
+  const code = await withTimeout(
+    new Promise((resolve) => second.once("exit", (c) => resolve(c))),
+    10000,
+    "the second launch",
+  ).catch((e) => {
+    second.kill("SIGKILL");
+    throw e;
+  });
+  assert.equal(code, 0);
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal((await driver.getAllWindowHandles()).length, before);
+  assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "main");
+  await screenshot(driver, "07-second-launch");
+});
