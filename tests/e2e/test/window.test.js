@@ -114,7 +114,7 @@ test("/index.html and its scripts come from the embedded table", async () => {
   await screenshot(driver, "05-embedded-page");
 });
 
-test("window spine is refused dialogs and the HTTP fetch; main may call them", async () => {
+test("window spine is refused dialogs and the HTTP fetch, and gets events sent to it", async () => {
   const { driver } = session;
   const mainFetch = await invoke(driver, "host:http.fetch", { url: "https://example.invalid/x" });
   assert.equal(mainFetch.error,
@@ -136,6 +136,26 @@ test("window spine is refused dialogs and the HTTP fetch; main may call them", a
   const shared = await invoke(driver, "host:app.name");
   assert.deepEqual(shared, { ok: true, value: "Tavro" });
   await screenshot(driver, "06-spine-refused");
+
+  // Events both ways: main emits to spine alone, spine's listener gets the data.
+  await driver.executeScript(`window.__got = [];
+    window.__TAVRO__.listen("spine:theme", (p) => window.__got.push(p));`);
+  await driver.switchTo().window(mainHandle);
+  const payload = { theme: "dark", note: "</script><script>window.__ran = 1</script>" };
+  const sent = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    window.__got = [];
+    window.__TAVRO__.listen("spine:theme", (p) => window.__got.push(p));
+    window.__TAVRO__.emit("spine:theme", arguments[0], "spine").then(() => done("sent"), done);`,
+    payload);
+  assert.equal(sent, "sent");
+  assert.deepEqual(await driver.executeScript("return window.__got"), []);
+  await driver.switchTo().window(spineHandle);
+  const got = await driver.wait(async () => {
+    const list = await driver.executeScript("return window.__got");
+    return list.length ? list : null;
+  }, 5000, "the event in spine");
+  assert.deepEqual(got, [payload]);
+  assert.equal(await driver.executeScript("return window.__ran === undefined"), true);
   await driver.switchTo().window(mainHandle);
 });
 
