@@ -1,7 +1,7 @@
 // The desktop framework's own page services that the api wraps: the app
 // version, the updater, relaunching, and HTTP fetch to the team server. Each
 // is one bridge command; the names live only here.
-import { desktopBridge } from "./desktopBridge";
+import { invoke } from "./bridge";
 
 export const PLUGIN_COMMANDS = {
   appVersion: "host:app.version",
@@ -21,11 +21,6 @@ export type FoundUpdate = {
 };
 
 export type HttpAnswer = { status: number; body: string };
-
-function invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
-  const bridge = desktopBridge();
-  return bridge ? bridge.invoke(command, args) : Promise.reject(new Error("The desktop program is not here."));
-}
 
 export async function frameworkAppVersion(): Promise<string> {
   return String(await invoke(PLUGIN_COMMANDS.appVersion));

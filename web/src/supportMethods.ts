@@ -1,6 +1,7 @@
 // The help dialog's calls. They never reject: a dialog that asks for help
 // must not fail itself, so every failure comes back as an answer.
-import { type Answer, HAS_DESKTOP_SHELL, invokeDirect } from "./commandCall";
+import { invoke } from "./bridge";
+import { type Answer, HAS_DESKTOP_SHELL } from "./commandCall";
 import { httpFetch } from "./desktopPlugins";
 import { teamServerBase } from "./pageSettings";
 import { isDemoMode } from "./previewMode";
@@ -11,7 +12,7 @@ const messageOf = (error: unknown): string => (error instanceof Error ? error.me
 
 async function invokeBody(command: string, body: Record<string, unknown>): Promise<Answer> {
   try {
-    return await invokeDirect(command, { body });
+    return await invoke(command, { body });
   } catch (error) {
     return { ok: false, code: "unreachable", error: messageOf(error) };
   }
@@ -20,7 +21,7 @@ async function invokeBody(command: string, body: Record<string, unknown>): Promi
 export async function supportChatStatus(): Promise<Answer> {
   if (offline()) return { ok: false, enabled: false };
   try {
-    return await invokeDirect("support_chat_status");
+    return await invoke("support_chat_status");
   } catch {
     return { ok: false, enabled: false };
   }
