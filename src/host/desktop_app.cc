@@ -10,6 +10,7 @@
 #include "host/bridge_protocol.h"
 #include "host/gtk_desktop.h"
 #include "host/url_rules.h"
+#include "lib/crash_log.h"
 
 namespace tavro::host {
 
@@ -29,10 +30,6 @@ bool has_automation_flag(const std::vector<std::string>& argv) {
          argv.end();
 }
 
-[[noreturn]] void fatal(const std::string& text) {
-  std::fprintf(stderr, "error while running Tavro: %s\n", text.c_str());
-  std::abort();
-}
 
 }  // namespace
 
@@ -111,7 +108,7 @@ void DesktopApp::start_primary() {
   if (automation) enable_automation(*this);
   for (const auto& options : config.windows) create_window(options);
   if (hooks.setup) {
-    if (auto error = hooks.setup(*this)) fatal(*error);
+    if (auto error = hooks.setup(*this)) fatal_error("error while running Tavro: " + *error);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/assets.h"
 #include "host/desktop.h"
+#include "lib/crash_log.h"
 #include "lib/dispatch.h"
 
 namespace tavro {
@@ -26,6 +27,7 @@ struct ContextJob {
 };
 
 void* build_context(void* data) {
+  use_crash_stack_on_this_thread();
   auto* job = static_cast<ContextJob*>(data);
   job->config = host::embedded_app_config();
   job->error = host::check_embedded_page();
@@ -44,9 +46,8 @@ host::AppConfig build_context_on_big_stack() {
   int rc = pthread_create(&thread, &attr, build_context, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n",
-                 std::strerror(rc), rc);
-    std::abort();
+    fatal_error("unable to create thread with 8MiB stack: " + std::string(std::strerror(rc)) +
+                " (os error " + std::to_string(rc) + ")");
   }
   pthread_setname_np(thread, "app-context");
   pthread_join(thread, nullptr);
@@ -60,6 +61,7 @@ host::AppConfig build_context_on_big_stack() {
 }  // namespace
 
 int app_run(int argc, char** argv) {
+  install_crash_hook();
   host::Hooks hooks;
   hooks.command_handler = [](Call call) { return invoke_dispatch(std::move(call)); };
   host::AppConfig config = build_context_on_big_stack();
