@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "lib/crash_log.h"
+
 namespace tavro {
 
 BlockingPool::BlockingPool(size_t max_threads, std::chrono::milliseconds keep_alive)
@@ -26,6 +28,7 @@ void BlockingPool::submit(Job job) {
 }
 
 void BlockingPool::worker_loop(Job first) {
+  use_crash_stack_on_this_thread();
   first();
   first = nullptr;
   std::unique_lock lock(mu_);
