@@ -55,6 +55,33 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   finish(request, response);
 }
 
+// One request of a registered scheme, finished exactly once on the main
+// thread; a handler that drops it without an answer gets it finished as 500.
+class PendingRequest {
+ public:
+  explicit PendingRequest(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  ~PendingRequest() {
+    SchemeResponse failed;
+    failed.status = 500;
+    failed.mime = "text/plain; charset=utf-8";
+    failed.body = "no answer";
+    answer(failed);
+  }
+  void answer(const SchemeResponse& response) {
+    if (answered_.exchange(true)) return;
+    WebKitURISchemeRequest* request = request_;
+    on_main([request, response] {
+      finish(request, response);
+      g_object_unref(request);
+    });
+  }
+
+ private:
+  WebKitURISchemeRequest* request_;
+  std::atomic<bool> answered_{false};
+};
+
 struct SchemeLink {
   DesktopApp* app;
   size_t index;
@@ -71,15 +98,8 @@ void serve_registered(WebKitURISchemeRequest* request, gpointer data) {
   if (HostWindow* w = app.find_by_view(webkit_uri_scheme_request_get_web_view(request)))
     req.window = w->label;
 
-  g_object_ref(request);
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  SchemeResponder responder = [request, answered](SchemeResponse response) {
-    if (answered->exchange(true)) return;
-    on_main([request, response] {
-      finish(request, response);
-      g_object_unref(request);
-    });
-  };
+  auto pending = std::make_shared<PendingRequest>(request);
+  SchemeResponder responder = [pending](SchemeResponse response) { pending->answer(response); };
   app.hooks.schemes[link->index].handler(req, std::move(responder));
 }
 

@@ -1,7 +1,9 @@
 // Starting WebKitWebDriver with a session on the real program, and the small
 // helpers the checks share.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
+import {
+  mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync,
+} from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -88,7 +90,7 @@ export async function startSession(env) {
 
 export async function endSession({ driver, driverProcess }, root) {
   try {
-    if (driver) await withTimeout(driver.quit(), 10000, "ending the session");
+    if (driver) await withTimeout(driver.quit(), 5000, "ending the session");
   } catch {
     // The driver is ended below either way.
   }
@@ -123,4 +125,29 @@ export function invoke(driver, name, args = {}) {
 export async function screenshot(driver, name) {
   const png = await driver.takeScreenshot();
   writeFileSync(path.join(shots, `${name}.png`), png, "base64");
+}
+
+// The running tavro processes that `parent` started.
+export function programsOf(parent) {
+  const pids = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (ppid === parent && readlinkSync(`/proc/${entry}/exe`) === tavro) pids.push(Number(entry));
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return pids;
+}
+
+export function isRunning(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
+  } catch {
+    return false;
+  }
 }

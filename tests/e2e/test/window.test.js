@@ -6,8 +6,8 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  endSession, invoke, pageReady, repo, screenshot, startSession, tavro, temporaryEnvironment,
-  withTimeout,
+  endSession, invoke, isRunning, pageReady, programsOf, repo, screenshot, startSession, tavro,
+  temporaryEnvironment, withTimeout,
 } from "../lib/support.js";
 
 let session;
@@ -156,7 +156,9 @@ test("window spine is refused dialogs and the HTTP fetch, and gets events sent t
   }, 5000, "the event in spine");
   assert.deepEqual(got, [payload]);
   assert.equal(await driver.executeScript("return window.__ran === undefined"), true);
+  await driver.close();
   await driver.switchTo().window(mainHandle);
+  assert.deepEqual(await driver.getAllWindowHandles(), [mainHandle]);
 });
 
 test("a second launch with an argument hands over and opens no second window", async () => {
@@ -176,4 +178,15 @@ test("a second launch with an argument hands over and opens no second window", a
   assert.equal((await driver.getAllWindowHandles()).length, before);
   assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "main");
   await screenshot(driver, "07-second-launch");
+});
+
+test("closing window main ends the program", async () => {
+  const { driver, driverProcess } = session;
+  const [program] = programsOf(driverProcess.pid);
+  assert.ok(program, "the driver started build/tavro");
+  await screenshot(driver, "08-before-close");
+  assert.equal((await invoke(driver, "host:window.close")).ok, true);
+  const end = Date.now() + 10000;
+  while (isRunning(program) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(isRunning(program), false, "tavro still runs 10 s after its last window closed");
 });
