@@ -185,7 +185,10 @@ test("closing window main ends the program", async () => {
   const [program] = programsOf(driverProcess.pid);
   assert.ok(program, "the driver started build/tavro");
   await screenshot(driver, "08-before-close");
-  assert.equal((await invoke(driver, "host:window.close")).ok, true);
+  // The page goes with its window: the call is made after this script has
+  // answered the driver, and nothing waits for the call's own answer.
+  await driver.executeScript(
+    "setTimeout(() => window.__TAVRO__.invoke('host:window.close'), 300); return true;");
   const end = Date.now() + 10000;
   while (isRunning(program) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
   assert.equal(isRunning(program), false, "tavro still runs 10 s after its last window closed");
