@@ -61,7 +61,26 @@ export function temporaryEnvironment() {
     XDG_RUNTIME_DIR: runtime,
   };
   delete env.TAVRO_HOME;
-  return { root, env };
+  const opened = installFakeOpener(root, env);
+  return { root, env, opened };
+}
+
+// The system opener of the temporary home: a program registered for web
+// addresses that only writes down what it was given. Answers that file.
+function installFakeOpener(root, env) {
+  const opened = path.join(root, "opened.txt");
+  const script = path.join(root, "opener.sh");
+  writeFileSync(script, `#!/bin/sh\necho "$1" >> '${opened}'\n`, { mode: 0o755 });
+  const apps = path.join(env.XDG_DATA_HOME, "applications");
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(path.join(apps, "tavro-test-opener.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Test opener\nExec=${script} %u\n` +
+    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+  mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(path.join(env.XDG_CONFIG_HOME, "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=tavro-test-opener.desktop\n" +
+    "x-scheme-handler/https=tavro-test-opener.desktop\n");
+  return opened;
 }
 
 export async function startSession(env) {

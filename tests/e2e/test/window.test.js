@@ -2,7 +2,7 @@
 // refusals, per-window permissions, the embedded page and single instance.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
@@ -13,9 +13,10 @@ import {
 let session;
 let root;
 let env;
+let opened;
 
 before(async () => {
-  ({ root, env } = temporaryEnvironment());
+  ({ root, env, opened } = temporaryEnvironment());
   session = await startSession(env);
   await pageReady(session.driver);
 });
@@ -161,6 +162,38 @@ test("window spine is refused dialogs and the HTTP fetch, and gets events sent t
   assert.deepEqual(await driver.getAllWindowHandles(), [mainHandle]);
 });
 
+test("links to other origins go to the system opener, never into a window", async () => {
+  const { driver } = session;
+  const before = await driver.getAllWindowHandles();
+  await driver.executeScript(`
+    for (const [id, href, target] of [["blank", "https://example.invalid/new-window", "_blank"],
+                                      ["plain", "https://example.invalid/same-window", ""],
+                                      ["file", "file:///etc/hostname", ""]]) {
+      const a = document.createElement("a");
+      Object.assign(a, { id, href, target, textContent: id });
+      document.body.appendChild(a);
+    }
+    const f = document.createElement("iframe");
+    f.src = "https://example.invalid/frame";
+    document.body.appendChild(f);`);
+  for (const id of ["blank", "plain", "file"]) await driver.findElement({ id }).click();
+  assert.equal((await invoke(driver, "host:opener.open_url", { url: "https://example.invalid/asked" })).ok, true);
+  assert.match((await invoke(driver, "host:opener.open_url", { url: "file:///etc/passwd" })).error,
+    /only http, https, mailto and tel/);
+
+  const want = ["https://example.invalid/asked", "https://example.invalid/new-window",
+    "https://example.invalid/same-window"];
+  const got = await driver.wait(() => {
+    const lines = existsSync(opened) ? readFileSync(opened, "utf8").trim().split("\n") : [];
+    return lines.length >= want.length ? lines.sort() : null;
+  }, 10000, "the opener to be asked");
+  assert.deepEqual(got, want);
+  assert.equal(await driver.executeScript("return location.href"), "asset://localhost/index.html");
+  assert.deepEqual(await driver.getAllWindowHandles(), before);
+  await screenshot(driver, "07-links-to-opener");
+  await driver.executeScript("document.querySelectorAll('a, iframe').forEach((e) => e.remove())");
+});
+
 test("a second launch with an argument hands over and opens no second window", async () => {
   const { driver } = session;
   const before = (await driver.getAllWindowHandles()).length;
@@ -177,14 +210,14 @@ test("a second launch with an argument hands over and opens no second window", a
   await new Promise((r) => setTimeout(r, 500));
   assert.equal((await driver.getAllWindowHandles()).length, before);
   assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "main");
-  await screenshot(driver, "07-second-launch");
+  await screenshot(driver, "08-second-launch");
 });
 
 test("closing window main ends the program", async () => {
   const { driver, driverProcess } = session;
   const [program] = programsOf(driverProcess.pid);
   assert.ok(program, "the driver started build/tavro");
-  await screenshot(driver, "08-before-close");
+  await screenshot(driver, "09-before-close");
   // The page goes with its window: the call is made after this script has
   // answered the driver, and nothing waits for the call's own answer.
   await driver.executeScript(
