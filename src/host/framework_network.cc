@@ -1,11 +1,10 @@
 // The page's HTTP fetch, limited to the team server, and the self-update,
 // which checks a download's signature before anything else may use it.
 #include <memory>
-#include <optional>
 
 #include "host/framework_commands.h"
 #include "host/http_client.h"
-#include "host/updater.h"
+#include "host/update_flow.h"
 #include "host/url_rules.h"
 
 namespace tavro::host {
@@ -27,35 +26,14 @@ HeaderList headers_arg(const json& args) {
   return out;
 }
 
-// The update found by the last check and, once downloaded and verified, its
-// bytes. Main thread only.
-struct UpdaterState {
-  std::optional<UpdateInfo> pending;
-  std::optional<std::string> verified;
-};
-
-UpdaterState& updater_state() {
-  static UpdaterState state;
-  return state;
+UpdateFlow& update_flow(const DesktopApp& app) {
+  static UpdateFlow flow(app.config.updater, app.config.version);
+  return flow;
 }
 
-void download_verified(DesktopApp& app, std::function<void(std::optional<std::string>)> done) {
-  auto& state = updater_state();
-  if (!state.pending) return done("No update is ready to install.");
-  UpdateInfo update = *state.pending;
-  HttpRequest request;
-  request.url = update.url;
-  request.follow_redirects = true;
-  request.timeout_seconds = 600;
-  const UpdaterConfig& config = app.config.updater;
-  http_send(request, [update, config, done](HttpResponse response) {
-    if (response.error) return done("the update download failed: " + *response.error);
-    if (response.status != 200)
-      return done("the update download answered status " + std::to_string(response.status));
-    if (auto bad = verify_update(response.body, update, config)) return done(*bad);
-    updater_state().verified = std::move(response.body);
-    done(std::nullopt);
-  });
+void answer(const std::shared_ptr<Reply>& reply, const Result& result) {
+  if (result.error) reply->reject(*result.error);
+  else reply->resolve(result.value);
 }
 
 }  // namespace
@@ -89,51 +67,22 @@ void http_fetch(DesktopApp& app, const Call& call) {
 }
 
 void updater_check(DesktopApp& app, const Call& call) {
-  const UpdaterConfig& config = app.config.updater;
-  if (config.endpoint.empty()) {
-    updater_state() = {};
-    return call.reply->resolve(update_answer(std::nullopt));
-  }
-  HttpRequest request;
-  request.url = update_manifest_url(config.endpoint);
-  request.follow_redirects = true;
-  request.headers = {{"Accept", "application/json"}};
   auto reply = call.reply;
-  std::string current = app.config.version;
-  http_send(request, [reply, current](HttpResponse response) {
-    if (response.error) return reply->reject("the update check failed: " + *response.error);
-    if (response.status == 204) {
-      updater_state() = {};
-      return reply->resolve(update_answer(std::nullopt));
-    }
-    if (response.status != 200)
-      return reply->reject("the update server answered status " + std::to_string(response.status));
-    auto read = read_update_manifest(json::parse(response.body, nullptr, false), current);
-    if (auto* bad = std::get_if<std::string>(&read)) return reply->reject(*bad);
-    auto update = std::get<std::optional<UpdateInfo>>(read);
-    updater_state() = {update, std::nullopt};
-    reply->resolve(update_answer(update));
-  });
+  update_flow(app).check([reply](Result result) { answer(reply, result); });
 }
 
 void updater_download(DesktopApp& app, const Call& call) {
   auto reply = call.reply;
-  download_verified(app, [reply](std::optional<std::string> error) {
-    if (error) return reply->reject(*error);
-    reply->resolve(json{{"downloaded", updater_state().verified->size()}});
-  });
+  update_flow(app).download([reply](Result result) { answer(reply, result); });
 }
 
-void updater_install(DesktopApp&, const Call& call) {
-  if (!updater_state().verified)
-    return call.reply->reject("No verified update has been downloaded.");
-  call.reply->reject(kInstallUnsupportedText);
-}
+void updater_install(DesktopApp& app, const Call& call) { answer(call.reply, update_flow(app).install()); }
 
 void updater_download_and_install(DesktopApp& app, const Call& call) {
   auto reply = call.reply;
-  download_verified(app, [reply](std::optional<std::string> error) {
-    reply->reject(error ? *error : std::string(kInstallUnsupportedText));
+  UpdateFlow& flow = update_flow(app);
+  flow.download([reply, &flow](Result result) {
+    answer(reply, result.error ? result : flow.install());
   });
 }
 
