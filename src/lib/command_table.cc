@@ -3,6 +3,7 @@
 // their kind and failure class, and a test holds the two together.
 #include "lib/command_bind.h"
 #include "lib/dispatch.h"
+#include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
 
 namespace tavro {
@@ -15,6 +16,9 @@ using F = FailureClass;
 constexpr CommandEntry kCommands[] = {
     // Zelko bridge
     {"zelko_up", K::immediate, F::immediate, &run_command<&zelko_up>},
+    {"zelko_progress", K::async, F::ordinary, &run_command<&zelko_progress>},
+    // Bots workspace
+    {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
 };
 
 }  // namespace
