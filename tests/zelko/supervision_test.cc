@@ -225,7 +225,10 @@ TEST_F(Supervision, an_oversized_log_is_deleted_before_the_start) {
     start_zelko(supervisor, "");
     bool kept = size == kZelkoLogMaxBytes;
     uintmax_t expected = (kept ? size : 0) + 4;
-    EXPECT_TRUE(eventually([&] { return fs::file_size(log()) == expected; }));
+    EXPECT_TRUE(eventually([&] {
+      std::error_code missing;
+      return fs::file_size(log(), missing) == expected;
+    }));
     stop_zelko(supervisor);
   }
 }

@@ -3,12 +3,16 @@
 //   tavro-cli NAME [JSON]   prints the answer; a rejection is printed to
 //                           standard error and exits with status 1
 //   tavro-cli --list        prints the command names, one a line
+//
+// Like the program, it starts the Zelko server before the command and stops
+// it afterwards, so commands that call Zelko routes reach a real server.
 #include <cstdio>
 #include <future>
 #include <iostream>
 #include <string>
 
 #include "lib/dispatch.h"
+#include "zelko/supervision.h"
 
 namespace {
 
@@ -22,6 +26,11 @@ struct WindowlessApp : tavro::AppHandle {
   void emit_all(const std::string& event, const tavro::json& payload) override {
     std::cerr << "event " << event << ": " << payload.dump() << "\n";
   }
+};
+
+struct ZelkoForThisRun {
+  ZelkoForThisRun() { tavro::start_zelko(TAVRO_VERSION); }
+  ~ZelkoForThisRun() { tavro::stop_zelko(); }
 };
 
 int usage() {
@@ -49,6 +58,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  ZelkoForThisRun zelko;
   std::promise<std::pair<bool, std::string>> answered;
   auto answer = answered.get_future();
   WindowlessApp app;

@@ -1,0 +1,76 @@
+// The HTTP face of the server: POST /<route> with a JSON body, answered in
+// the { ok, data, error } envelope whatever happens. Only requests that carry
+// the bearer token and name this loopback address as their Host are served;
+// the Host check keeps pages in a browser from reaching the server through a
+// name that resolves to 127.0.0.1.
+import http from "node:http";
+import { timingSafeEqual } from "node:crypto";
+import { okReply, errorReply } from "./reply.js";
+
+function send(res, status, reply) {
+  const body = JSON.stringify(reply);
+  res.writeHead(status, {
+    "Content-Type": "application/json",
+    "Content-Length": Buffer.byteLength(body),
+  });
+  res.end(body);
+}
+
+function carriesToken(header, token) {
+  const expected = Buffer.from(`Bearer ${token}`);
+  const given = Buffer.from(header ?? "");
+  return given.length === expected.length && timingSafeEqual(given, expected);
+}
+
+function routeOf(url) {
+  try {
+    return decodeURIComponent(new URL(url, "http://127.0.0.1").pathname.slice(1));
+  } catch {
+    return null;
+  }
+}
+
+function readBody(req) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    req.on("data", (chunk) => chunks.push(chunk));
+    req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
+    req.on("error", reject);
+  });
+}
+
+function errorText(error) {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export function createZelkoServer({ routes, token, context, log }) {
+  const server = http.createServer(async (req, res) => {
+    const { port } = server.address();
+    if (req.headers.host !== `127.0.0.1:${port}`) {
+      log("refused a request for another host");
+      return send(res, 403, errorReply("forbidden host"));
+    }
+    if (!carriesToken(req.headers.authorization, token)) {
+      log("refused a request without the right token");
+      return send(res, 401, errorReply("unauthorized"));
+    }
+    if (req.method !== "POST") return send(res, 405, errorReply("method not allowed"));
+    const route = routeOf(req.url);
+    const handler = route === null ? undefined : routes.get(route);
+    if (!handler) return send(res, 404, errorReply(`unknown route: ${route ?? req.url}`));
+
+    let params;
+    try {
+      params = JSON.parse(await readBody(req));
+    } catch {
+      return send(res, 400, errorReply("the request body is not JSON"));
+    }
+    try {
+      send(res, 200, okReply(await handler(params, context)));
+    } catch (error) {
+      log(`route ${route} failed: ${errorText(error)}`);
+      send(res, 500, errorReply(errorText(error)));
+    }
+  });
+  return server;
+}

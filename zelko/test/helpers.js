@@ -1,0 +1,86 @@
+// Starts the real server in a temporary data folder and talks to it.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+export const SERVER = fileURLToPath(new URL("../server.js", import.meta.url));
+
+export function tempFolder() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "zelko-test-"));
+}
+
+// Resolves with the ready line's port and token once the server announces itself.
+export function readReadyLine(stream) {
+  return new Promise((resolve, reject) => {
+    let text = "";
+    stream.setEncoding("utf8");
+    stream.on("data", (chunk) => {
+      text += chunk;
+      const match = /^TAVRO_ZELKO_READY (\d+) (\S+)\n/.exec(text);
+      if (match) resolve({ line: match[0], port: Number(match[1]), token: match[2] });
+    });
+    stream.on("end", () => reject(new Error(`no ready line in ${JSON.stringify(text)}`)));
+  });
+}
+
+export async function startServer() {
+  const home = tempFolder();
+  const child = spawn(process.execPath, [SERVER], {
+    env: { ...process.env, TAVRO_HOME: home },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let errors = "";
+  child.stderr.setEncoding("utf8");
+  child.stderr.on("data", (chunk) => (errors += chunk));
+  const ready = await readReadyLine(child.stdout);
+  return {
+    ...ready,
+    home,
+    child,
+    errors: () => errors,
+    async stop() {
+      if (child.exitCode === null) {
+        const ended = new Promise((resolve) => child.once("exit", resolve));
+        child.kill("SIGTERM");
+        await ended;
+      }
+      fs.rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export function post(port, route, { body = "{}", token, host, method = "POST" } = {}) {
+  return new Promise((resolve, reject) => {
+    const headers = { "Content-Type": "application/json", Host: host ?? `127.0.0.1:${port}` };
+    if (token !== undefined) headers.Authorization = `Bearer ${token}`;
+    const req = http.request({ host: "127.0.0.1", port, path: `/${route}`, method, headers }, (res) => {
+      let text = "";
+      res.setEncoding("utf8");
+      res.on("data", (chunk) => (text += chunk));
+      res.on("end", () => resolve({ status: res.statusCode, reply: JSON.parse(text) }));
+    });
+    req.on("error", reject);
+    req.end(body);
+  });
+}
+
+export function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function eventually(condition, limitMs = 5000) {
+  const end = Date.now() + limitMs;
+  while (Date.now() < end) {
+    if (await condition()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  return condition();
+}

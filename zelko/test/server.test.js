@@ -1,0 +1,88 @@
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import Database from "better-sqlite3";
+import { SERVER, alive, eventually, post, startServer, tempFolder } from "./helpers.js";
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(async () => {
+  await server.stop();
+});
+
+test("announces a loopback port and a random token", () => {
+  assert.match(server.line, /^TAVRO_ZELKO_READY \d+ [0-9a-f]{64}\n$/);
+  assert.ok(server.port > 0);
+});
+
+test("progress answers the three kinds the page waits for", async () => {
+  const { status, reply } = await post(server.port, "progress", { token: server.token });
+  assert.equal(status, 200);
+  assert.deepEqual(reply, { ok: true, data: { dedup: null, index: null, memories: null } });
+});
+
+test("refuses requests without the token or for another host", async () => {
+  const cases = [
+    { name: "no token", options: {}, status: 401, error: "unauthorized" },
+    { name: "wrong token", options: { token: "0".repeat(64) }, status: 401, error: "unauthorized" },
+    { name: "token prefix", options: { token: server.token.slice(0, 10) }, status: 401, error: "unauthorized" },
+    { name: "localhost", options: { token: server.token, host: `localhost:${server.port}` }, status: 403, error: "forbidden host" },
+    { name: "other port", options: { token: server.token, host: "127.0.0.1:1" }, status: 403, error: "forbidden host" },
+  ];
+  for (const { name, options, status, error } of cases) {
+    const answer = await post(server.port, "progress", options);
+    assert.deepEqual(answer, { status, reply: { ok: false, error } }, name);
+  }
+});
+
+test("unknown routes, other methods and bodies that are not JSON answer ok false", async () => {
+  const token = server.token;
+  assert.deepEqual((await post(server.port, "bots_list", { token })).reply, {
+    ok: false,
+    error: "unknown route: bots_list",
+  });
+  assert.deepEqual((await post(server.port, "progress", { token, method: "GET", body: "" })).reply, {
+    ok: false,
+    error: "method not allowed",
+  });
+  assert.deepEqual((await post(server.port, "progress", { token, body: "{" })).reply, {
+    ok: false,
+    error: "the request body is not JSON",
+  });
+});
+
+test("keeps its data in SQLite in WAL mode in the data folder", () => {
+  const db = new Database(path.join(server.home, "zelko.db"), { readonly: true });
+  assert.equal(db.pragma("journal_mode", { simple: true }), "wal");
+  db.close();
+});
+
+test("never writes its token to its error output", () => {
+  assert.ok(server.errors().length > 0);
+  assert.ok(!server.errors().includes(server.token));
+});
+
+test("ends when its parent dies", async () => {
+  const home = tempFolder();
+  // A parent that starts the server, passes on its pid and ready line, and exits.
+  const parent = `
+    const { spawn } = require("node:child_process");
+    const child = spawn(process.execPath, [${JSON.stringify(SERVER)}], { stdio: ["ignore", "pipe", "ignore"] });
+    child.stdout.once("data", (line) => { process.stdout.write(child.pid + "\\n" + line); process.exit(0); });`;
+  const shell = spawn(process.execPath, ["-e", parent], {
+    env: { ...process.env, TAVRO_HOME: home },
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  let out = "";
+  shell.stdout.setEncoding("utf8");
+  shell.stdout.on("data", (chunk) => (out += chunk));
+  assert.ok(await eventually(() => /TAVRO_ZELKO_READY/.test(out)));
+  const pid = Number(out.split("\n")[0]);
+  assert.ok(pid > 0);
+  assert.ok(await eventually(() => !alive(pid), 5000), "the orphaned server exits");
+  fs.rmSync(home, { recursive: true, force: true });
+});
