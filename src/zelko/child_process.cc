@@ -1,6 +1,7 @@
 #include "zelko/child_process.h"
 
 #include <glib.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include "lib/crash_log.h"
 
 namespace tavro {
 
@@ -52,7 +55,13 @@ std::optional<ZelkoChild> spawn_here(const std::filesystem::path& program,
 // The thread that starts every child; it never ends before the program.
 class LastingSpawner {
  public:
-  LastingSpawner() { std::thread([this] { run(); }).detach(); }
+  LastingSpawner() {
+    std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "zelko-spawner");
+      use_crash_stack_on_this_thread();
+      run();
+    }).detach();
+  }
 
   std::future<std::optional<ZelkoChild>> post(std::function<std::optional<ZelkoChild>()> job) {
     std::packaged_task<std::optional<ZelkoChild>()> task(std::move(job));

@@ -1,6 +1,7 @@
 #include "zelko/supervision.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "brain/data_folder.h"
+#include "lib/crash_log.h"
 #include "zelko/child_process.h"
 #include "zelko/connection.h"
 #include "zelko/paths.h"
@@ -28,10 +30,14 @@ using Clock = std::chrono::steady_clock;
 using Supervisor = std::shared_ptr<ZelkoSupervisor>;
 
 // A thread that cannot be started drops its job, and with it the pipe it
-// was to read.
-void run_detached(std::function<void()> job) {
+// was to read. The name shows in crash records.
+void run_detached(const char* name, std::function<void()> job) {
   try {
-    std::thread(std::move(job)).detach();
+    std::thread([name, job = std::move(job)] {
+      ::pthread_setname_np(::pthread_self(), name);
+      use_crash_stack_on_this_thread();
+      job();
+    }).detach();
   } catch (const std::system_error&) {
   }
 }
@@ -164,7 +170,7 @@ void start_zelko(const Supervisor& s, std::string_view version) {
   if (!child) return;
   PipeLineReader output(child->stdout_fd);
   auto errors = std::make_shared<PipeLineReader>(child->stderr_fd);
-  run_detached([errors, log] { copy_errors_to_log(std::move(*errors), log); });
+  run_detached("zelko-stderr", [errors, log] { copy_errors_to_log(std::move(*errors), log); });
 
   // The child goes into the slot before the ready wait, so that a stop during
   // the wait, or one that came while this restart was starting, ends it.
@@ -181,10 +187,10 @@ void start_zelko(const Supervisor& s, std::string_view version) {
 
   bool announced = wait_for_ready_line(*s, generation, output);
   auto rest = std::make_shared<PipeLineReader>(std::move(output));
-  run_detached([s, generation, rest, announced] {
+  run_detached("zelko-stdout", [s, generation, rest, announced] {
     drain_output(s, generation, std::move(*rest), announced);
   });
-  run_detached([s, log] { zelko_watchdog(s, log); });
+  run_detached("zelko-watchdog", [s, log] { zelko_watchdog(s, log); });
 }
 
 void stop_zelko(const Supervisor& s) {
