@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <libsoup/soup.h>
-
-#include <map>
-
+#include "fake_http_server.h"
 #include "host/update_flow.h"
 #include "minisign_signer.h"
 
@@ -12,41 +9,6 @@ using namespace tavro::host;
 using namespace tavro::testing;
 
 namespace {
-
-// A fake update server on 127.0.0.1 answering fixed bodies by path.
-class FakeUpdateServer {
- public:
-  FakeUpdateServer() : server_(soup_server_new(nullptr, nullptr)) {
-    soup_server_add_handler(server_, nullptr, &FakeUpdateServer::serve, this, nullptr);
-    GError* error = nullptr;
-    EXPECT_TRUE(soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error));
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
-  ~FakeUpdateServer() { g_object_unref(server_); }
-
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  std::map<std::string, std::string> bodies;
-
- private:
-  static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
-                    gpointer data) {
-    auto* self = static_cast<FakeUpdateServer*>(data);
-    auto it = self->bodies.find(path);
-    if (it == self->bodies.end()) {
-      soup_server_message_set_status(msg, 404, nullptr);
-      return;
-    }
-    soup_server_message_set_status(msg, 200, nullptr);
-    soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY,
-                                     it->second.data(), it->second.size());
-  }
-  SoupServer* server_;
-  int port_ = 0;
-};
 
 // Runs one step of the flow on the main loop and waits for its answer.
 template <typename Step>
@@ -71,7 +33,7 @@ Result run_step(Step step) {
 
 struct Fixture {
   Signer signer;
-  FakeUpdateServer server;
+  FakeHttpServer server;
   const std::string archive = "tavro 1.1.0 archive";
 
   UpdateFlow flow(const std::string& signed_bytes) {
@@ -81,9 +43,9 @@ struct Fixture {
                                 {"url", server.url("/download/tavro.tar.gz")},
                                 {"signature", b64(signer.sign(signed_bytes, true))}}
                                .dump();
-    server.bodies["/download/tavro.tar.gz"] = archive;
+    server.routes["/download/tavro.tar.gz"] = {200, {}, archive};
     std::string endpoint = server.url("/updater/{{target}}-{{arch}}.json");
-    server.bodies[update_manifest_url(endpoint).substr(server.url("").size())] = manifest;
+    server.routes[update_manifest_url(endpoint).substr(server.url("").size())] = {200, {}, manifest};
     return UpdateFlow(UpdaterConfig{endpoint, b64(signer.public_key_file())}, "1.0.98");
   }
 };
