@@ -162,6 +162,21 @@ test("window spine is refused dialogs and the HTTP fetch, and gets events sent t
   assert.deepEqual(await driver.getAllWindowHandles(), [mainHandle]);
 });
 
+test("the page's confirm answers before the calling code goes on", async () => {
+  const { driver } = session;
+  await driver.executeScript(`setTimeout(() => {
+    window.__steps = ["asked"];
+    const yes = confirm("Move this note to the trash?");
+    window.__steps.push(yes ? "trashed" : "kept");
+  }, 0); return true;`);
+  const dialog = await driver.wait(() => driver.switchTo().alert().catch(() => null), 5000, "the confirm");
+  assert.equal(await dialog.getText(), "Move this note to the trash?");
+  await dialog.dismiss();
+  assert.deepEqual(await driver.executeScript("return window.__steps"), ["asked", "kept"]);
+  // WebDriver takes no screenshot while a dialog is open.
+  await screenshot(driver, "07-confirm-answered");
+});
+
 test("links to other origins go to the system opener, never into a window", async () => {
   const { driver } = session;
   const before = await driver.getAllWindowHandles();
@@ -190,7 +205,7 @@ test("links to other origins go to the system opener, never into a window", asyn
   assert.deepEqual(got, want);
   assert.equal(await driver.executeScript("return location.href"), "asset://localhost/index.html");
   assert.deepEqual(await driver.getAllWindowHandles(), before);
-  await screenshot(driver, "07-links-to-opener");
+  await screenshot(driver, "08-links-to-opener");
   await driver.executeScript("document.querySelectorAll('a, iframe').forEach((e) => e.remove())");
 });
 
@@ -210,14 +225,14 @@ test("a second launch with an argument hands over and opens no second window", a
   await new Promise((r) => setTimeout(r, 500));
   assert.equal((await driver.getAllWindowHandles()).length, before);
   assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "main");
-  await screenshot(driver, "08-second-launch");
+  await screenshot(driver, "09-second-launch");
 });
 
 test("closing window main ends the program", async () => {
   const { driver, driverProcess } = session;
   const [program] = programsOf(driverProcess.pid);
   assert.ok(program, "the driver started build/tavro");
-  await screenshot(driver, "09-before-close");
+  await screenshot(driver, "10-before-close");
   // The page goes with its window: the call is made after this script has
   // answered the driver, and nothing waits for the call's own answer.
   await driver.executeScript(
