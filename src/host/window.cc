@@ -151,6 +151,16 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
   gtk_window_set_resizable(GTK_WINDOW(window), options.resizable);
   gtk_window_set_keep_above(GTK_WINDOW(window), options.always_on_top);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), options.skip_taskbar);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window), options.skip_taskbar);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window), options.takes_focus);
+  if (options.on_all_workspaces) gtk_window_stick(GTK_WINDOW(window));
+  if (options.transparent) {
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+      gtk_widget_set_visual(window, rgba);
+    gtk_widget_set_app_paintable(window, TRUE);
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
   connect(window, "delete-event", on_delete, app, options.label);

@@ -12,8 +12,11 @@
 
 #include "host/assets.h"
 #include "host/desktop.h"
+#include "lib/app_setup.h"
 #include "lib/crash_log.h"
+#include "lib/deep_links.h"
 #include "lib/dispatch.h"
+#include "lib/window_events.h"
 
 namespace tavro {
 
@@ -62,8 +65,15 @@ host::AppConfig build_context_on_big_stack() {
 
 int app_run(int argc, char** argv) {
   install_crash_hook();
+  prepare_zelko_environment();
   host::Hooks hooks;
   hooks.command_handler = [](Call call) { return invoke_dispatch(std::move(call)); };
+  hooks.setup = [](host::Desktop& app) { return app_setup(app); };
+  hooks.second_instance = on_second_instance;
+  hooks.window_event = [](host::Desktop& app, const std::string& label, host::WindowEvent& event) {
+    handle_window_event(app, label, event);
+  };
+  hooks.exit = [](host::Desktop& app) { on_app_exit(app); };
   host::AppConfig config = build_context_on_big_stack();
   return host::run_desktop(config, std::move(hooks), argc, argv);
 }

@@ -28,6 +28,11 @@ struct WindowOptions {
   bool visible = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
+  // The window and its page are see-through where the page paints nothing.
+  bool transparent = false;
+  // Whether showing the window gives it the keyboard focus.
+  bool takes_focus = true;
+  bool on_all_workspaces = false;
 };
 
 struct ScreenArea {

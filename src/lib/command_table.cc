@@ -2,7 +2,9 @@
 // the only place that lists them; data/commands.json names all of them with
 // their kind and failure class, and a test holds the two together.
 #include "lib/command_bind.h"
+#include "lib/deep_links.h"
 #include "lib/dispatch.h"
+#include "spine/spine_commands.h"
 #include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
 
@@ -14,11 +16,22 @@ using K = CommandKind;
 using F = FailureClass;
 
 constexpr CommandEntry kCommands[] = {
+    // Deep links
+    {"take_auth_callback_url", K::immediate, F::immediate, &run_command<&take_auth_callback_url>},
+    {"take_import_code", K::immediate, F::immediate, &run_command<&take_import_code>},
+    {"take_invite_code", K::immediate, F::immediate, &run_command<&take_invite_code>},
+    {"take_openclaw_callback", K::immediate, F::immediate, &run_command<&take_openclaw_callback>},
     // Zelko bridge
     {"zelko_up", K::immediate, F::immediate, &run_command<&zelko_up>},
     {"zelko_progress", K::async, F::ordinary, &run_command<&zelko_progress>},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
+    // Spine
+    {"spine_set", K::inline_arm, F::immediate, &run_command<&spine_set, "on", "edge">},
+    {"spine_fly", K::inline_arm, F::immediate, &run_command<&spine_fly, "bot", "anchor">},
+    {"spine_rail_size", K::inline_arm, F::immediate, &run_command<&spine_rail_size, "height">},
+    {"spine_fly_size", K::inline_arm, F::immediate, &run_command<&spine_fly_size, "height">},
+    {"spine_current", K::inline_arm, F::immediate, &run_command<&spine_current>},
 };
 
 }  // namespace
