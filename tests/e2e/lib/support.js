@@ -170,3 +170,28 @@ export function isRunning(pid) {
     return false;
   }
 }
+
+// The running child processes of `parent`, with their command lines.
+export function childrenOf(parent) {
+  const children = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (ppid !== parent || !isRunning(Number(entry))) continue;
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0").filter(Boolean);
+      children.push({ pid: Number(entry), cmdline });
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return children;
+}
+
+// Polls `check` every 100 ms until it holds or `ms` have passed.
+export async function until(check, ms) {
+  const end = Date.now() + ms;
+  while (!check() && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+  return check();
+}
