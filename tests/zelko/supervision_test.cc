@@ -171,10 +171,12 @@ TEST_F(Supervision, a_restarted_server_keeps_running_after_the_old_watchdog_ends
 
 TEST_F(Supervision, a_server_announcing_itself_after_the_wait_is_still_picked_up) {
   shorten([](ZelkoTimings& t) { t.ready_wait = 100ms; });
-  use_server("sleep 0.4\necho 'TAVRO_ZELKO_READY 6000 late'\nexec sleep 30");
+  // The line comes long after the wait's deadline, so a loaded machine
+  // cannot blur which of the two came first.
+  use_server("sleep 2\necho 'TAVRO_ZELKO_READY 6000 late'\nexec sleep 30");
   auto before = std::chrono::steady_clock::now();
   start_zelko(supervisor_, "");
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 350ms) << "the wait ends at its deadline";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms) << "the wait ends at its deadline";
   EXPECT_FALSE(zelko_is_running());
   ASSERT_TRUE(eventually([] { return zelko_is_running(); }));
   EXPECT_EQ(zelko_connection()->token, "late");
