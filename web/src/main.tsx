@@ -1,9 +1,11 @@
-import { StrictMode } from "react";
+import "@fontsource/hanken-grotesk/400.css";
+import "@fontsource/hanken-grotesk/600.css";
+import "@fontsource/hanken-grotesk/800.css";
+import "@fontsource/newsreader/400.css";
+import "@fontsource/newsreader/400-italic.css";
+import "@fontsource/ibm-plex-mono/400.css";
+import "./styles.css";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import { WindowRouter } from "./WindowRouter";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+createRoot(document.getElementById("root")!).render(<WindowRouter />);

@@ -1,0 +1,7 @@
+// The "Brain pages" view of the classic shell; its own issue builds it.
+import { Placeholder } from "../Placeholder";
+import type { ViewProps } from "../classicViews";
+
+export function BrainPagesView(_props: ViewProps) {
+  return <Placeholder label="Brain pages" />;
+}

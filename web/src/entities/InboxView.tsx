@@ -1,0 +1,7 @@
+// The "Inbox" view of the classic shell; its own issue builds it.
+import { Placeholder } from "../Placeholder";
+import type { ViewProps } from "../classicViews";
+
+export function InboxView(_props: ViewProps) {
+  return <Placeholder label="Inbox" />;
+}

@@ -1,0 +1,48 @@
+// Small text forms shared by many screens.
+import { platformKind } from "./platformWording";
+
+const KIB = 1024;
+const MIB = KIB * 1024;
+const GIB = MIB * 1024;
+
+export function formatBytes(value: unknown): string {
+  if (typeof value !== "number" || !Number.isFinite(value)) return "";
+  if (value < KIB) return `${value} B`;
+  if (value < MIB) return `${Math.round(value / KIB)} KB`;
+  if (value < GIB) return `${(value / MIB).toFixed(1)} MB`;
+  return `${(value / GIB).toFixed(2)} GB`;
+}
+
+export function formatDuration(seconds: unknown): string {
+  if (typeof seconds !== "number" || !Number.isFinite(seconds) || seconds <= 0) return "";
+  const whole = Math.floor(seconds);
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, "0")}`;
+}
+
+export function homePathDisplay(relative: string, kind = platformKind()): string {
+  const rest = String(relative ?? "").replace(/^[~/\\]+/, "");
+  if (kind === "windows") return rest === "" ? "%USERPROFILE%" : `%USERPROFILE%\\${rest.replace(/\//g, "\\")}`;
+  return rest === "" ? "~" : `~/${rest}`;
+}
+
+export type McpPolicy = {
+  enabled: boolean;
+  tools: Record<string, unknown>;
+  kinds: Record<string, unknown>;
+  blockedWords: unknown[];
+  privateFolders: unknown[];
+};
+
+const isPlainObject = (v: unknown): v is Record<string, unknown> =>
+  v !== null && typeof v === "object" && !Array.isArray(v);
+
+export function normalizeMcpPolicy(policy: unknown): McpPolicy | null {
+  if (!isPlainObject(policy)) return null;
+  return {
+    enabled: policy.enabled !== false,
+    tools: isPlainObject(policy.tools) ? policy.tools : {},
+    kinds: isPlainObject(policy.kinds) ? policy.kinds : {},
+    blockedWords: Array.isArray(policy.blockedWords) ? policy.blockedWords : [],
+    privateFolders: Array.isArray(policy.privateFolders) ? policy.privateFolders : [],
+  };
+}

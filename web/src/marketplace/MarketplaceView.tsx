@@ -1,0 +1,7 @@
+// The "Marketplace" view of the classic shell; its own issue builds it.
+import { Placeholder } from "../Placeholder";
+import type { ViewProps } from "../classicViews";
+
+export function MarketplaceView(_props: ViewProps) {
+  return <Placeholder label="Marketplace" />;
+}

@@ -1,0 +1,7 @@
+// The "Dashboard" view of the classic shell; its own issue builds it.
+import { Placeholder } from "../Placeholder";
+import type { ViewProps } from "../classicViews";
+
+export function DashboardView(_props: ViewProps) {
+  return <Placeholder label="Dashboard" />;
+}

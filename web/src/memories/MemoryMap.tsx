@@ -1,0 +1,6 @@
+// The memory map overlay; its own issue builds it.
+import { OverlayPlaceholder } from "../Placeholder";
+
+export function MemoryMap({ onClose }: { onClose: () => void }) {
+  return <OverlayPlaceholder label="Memory map" onClose={onClose} />;
+}

@@ -1,0 +1,50 @@
+// Words that change with the platform the page runs on, read from the
+// browser's platform hints.
+
+export type PlatformKind = "windows" | "mac" | "other";
+
+type NavigatorWithHints = Navigator & { userAgentData?: { platform?: string } };
+
+export function platformKind(): PlatformKind {
+  const nav = (typeof navigator === "undefined" ? undefined : navigator) as NavigatorWithHints | undefined;
+  const hint = nav?.userAgentData?.platform || nav?.platform || "";
+  if (/Win/.test(hint)) return "windows";
+  if (/Mac/.test(hint)) return "mac";
+  return "other";
+}
+
+export type PlatformWords = {
+  fileManager: string;
+  reveal: string;
+  modSymbol: string;
+  modWord: string;
+  machine: string;
+  keyStore: string;
+  terminal: string;
+  enterKey: string;
+};
+
+export function platformWords(kind: PlatformKind = platformKind()): PlatformWords {
+  const mac = kind === "mac";
+  const fileManager = kind === "windows" ? "File Explorer" : mac ? "Finder" : "your file manager";
+  return {
+    fileManager,
+    reveal: `Show in ${fileManager}`,
+    modSymbol: mac ? "⌘" : "Ctrl",
+    modWord: mac ? "Cmd" : "Ctrl",
+    machine: kind === "windows" ? "PC" : mac ? "Mac" : "computer",
+    keyStore:
+      kind === "windows"
+        ? "Windows' protected storage for your account"
+        : mac
+          ? "your Mac's Keychain"
+          : "your system keyring",
+    terminal: kind === "windows" ? "PowerShell" : mac ? "Terminal" : "a terminal",
+    enterKey: mac ? "Return" : "Enter",
+  };
+}
+
+/** The shortcut of the modifier with a key: "⌘K" on a Mac, "Ctrl+K" elsewhere. */
+export function shortcutLabel(key: string, kind: PlatformKind = platformKind()): string {
+  return kind === "mac" ? `⌘${key}` : `Ctrl+${key}`;
+}

@@ -1,0 +1,6 @@
+// The support dialog; its own issue builds it.
+import { OverlayPlaceholder } from "../Placeholder";
+
+export function SupportDialog({ onClose }: { version: string; onClose: () => void }) {
+  return <OverlayPlaceholder label="Contact support" onClose={onClose} />;
+}

@@ -1,0 +1,7 @@
+// The "Teams" view of the classic shell; its own issue builds it.
+import { Placeholder } from "../Placeholder";
+import type { ViewProps } from "../classicViews";
+
+export function TeamsView(_props: ViewProps) {
+  return <Placeholder label="Teams" />;
+}
