@@ -1,0 +1,19 @@
+// Loads a page module afresh inside a fake desktop program whose commands
+// answer through the given function.
+import { vi } from "vitest";
+
+export type Answerer = (name: string, args: Record<string, unknown>) => unknown;
+
+export async function loadInShell<T>(load: () => Promise<T>, answer: Answerer, label = "main") {
+  const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => answer(name, args));
+  const emit = vi.fn(async () => {});
+  const listeners = new Map<string, (payload: unknown) => void>();
+  const listen = vi.fn(async (event: string, cb: (payload: unknown) => void) => {
+    listeners.set(event, cb);
+    return () => listeners.delete(event);
+  });
+  window.__TAVRO__ = { invoke, listen, emit, label };
+  vi.resetModules();
+  const module = await load();
+  return { module, invoke, emit, listeners };
+}
