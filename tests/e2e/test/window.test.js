@@ -29,7 +29,7 @@ test("window main opens with the built page", async () => {
   const { driver } = session;
   assert.equal(await driver.getTitle(), "Tavro");
   const page = await driver.executeScript(
-    "return { href: location.href, label: window.__TAVRO__.label, heading: document.querySelector('h1')?.textContent };",
+    "return { href: location.href, label: window.__TAVRO__.label, heading: document.querySelector('.titlebar-name')?.textContent.trim() };",
   );
   assert.deepEqual(page, { href: "asset://localhost/index.html", label: "main", heading: "Tavro" });
   const info = await invoke(driver, "host:window.info");

@@ -1,0 +1,115 @@
+// The app shell in the real window: its title bar and window buttons, which
+// act on the window, and the classic shell's Ctrl+K search overlay. A small
+// window manager runs for these checks, since only one maximizes and
+// minimizes windows.
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import { after, before, test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+import {
+  endSession, invoke, pageReady, screenshot, startSession, temporaryEnvironment,
+} from "../lib/support.js";
+
+let session;
+let root;
+let windowManager;
+
+before(async () => {
+  let env;
+  ({ root, env } = temporaryEnvironment());
+  windowManager = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
+  await new Promise((r) => setTimeout(r, 500));
+  session = await startSession(env);
+  await pageReady(session.driver);
+});
+
+after(async () => {
+  await endSession(session ?? {}, root);
+  windowManager?.kill();
+});
+
+async function windowState(driver) {
+  const info = await invoke(driver, "host:window.info");
+  assert.equal(info.ok, true, info.error);
+  return info.value;
+}
+
+function waitForState(driver, check, what) {
+  return driver.wait(async () => check(await windowState(driver)), 5000, what);
+}
+
+const button = (driver, name) => driver.findElement(By.css(`.window-buttons button[aria-label="${name}"]`));
+
+test("the shell renders with its title bar and window buttons", async () => {
+  const { driver } = session;
+  const bar = await driver.wait(until.elementLocated(By.css("header.titlebar")), 10000);
+  assert.equal((await bar.getText()).trim().split("\n")[0], "Tavro");
+  assert.equal(Math.round((await bar.getRect()).height), 38);
+  const names = await driver.executeScript(
+    "return [...document.querySelectorAll('.window-buttons button')].map((b) => b.getAttribute('aria-label'))",
+  );
+  assert.deepEqual(names, ["Minimize", "Maximize", "Close"]);
+  assert.ok(await driver.findElement(By.css('[data-placeholder="Onboarding"]')));
+  await screenshot(driver, "shell-01-title-bar");
+});
+
+test("Ctrl+K opens the search overlay in the classic shell", async () => {
+  const { driver } = session;
+  await driver.executeScript(`
+    localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
+    localStorage.setItem("tavro-phase", "app");
+    localStorage.setItem("tavro-classic-view", "1");
+    location.reload();`);
+  await pageReady(driver);
+  await driver.wait(until.elementLocated(By.css("nav.classic-sidebar")), 10000);
+  assert.equal(await driver.findElements(By.css('[role="dialog"][aria-label="Search"]')).then((l) => l.length), 0);
+  await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+  const overlay = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Search"]')), 5000);
+  assert.equal(await overlay.isDisplayed(), true);
+  await screenshot(driver, "shell-02-search-overlay");
+  await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+  await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][aria-label="Search"]'))).length === 0, 5000);
+});
+
+test("maximize and restore act on the window", async () => {
+  const { driver } = session;
+  assert.equal((await windowState(driver)).maximized, false);
+  await button(driver, "Maximize").click();
+  await waitForState(driver, (s) => s.maximized, "the window to maximize");
+  await driver.wait(until.elementLocated(By.css('.window-buttons button[aria-label="Restore"]')), 5000);
+  await screenshot(driver, "shell-03-maximized");
+  await button(driver, "Restore").click();
+  await waitForState(driver, (s) => !s.maximized, "the window to restore");
+  await driver.wait(until.elementLocated(By.css('.window-buttons button[aria-label="Maximize"]')), 5000);
+});
+
+// While the window is minimized nothing is painted, so screenshots and real
+// clicks would wait for a frame: the page presses the button itself, and the
+// window is restored before anything else is asked of it.
+const press = (driver, name) =>
+  driver.executeScript(`const b = document.querySelector('.window-buttons button[aria-label="${name}"]'); setTimeout(() => b.click(), 0);`);
+
+test("minimize acts on the window", async () => {
+  const { driver } = session;
+  await screenshot(driver, "shell-04-before-minimize");
+  await press(driver, "Minimize");
+  await waitForState(driver, (s) => s.minimized, "the window to minimize");
+  // The driver cannot bring a minimized window back; the window manager can.
+  const restore = spawnSync("wmctrl", ["-a", "Tavro"], { env: process.env, timeout: 5000 });
+  assert.equal(restore.status, 0, String(restore.stderr));
+  await waitForState(driver, (s) => !s.minimized, "the window to come back");
+  await screenshot(driver, "shell-05-restored");
+});
+
+test("close closes the window", async () => {
+  const { driver } = session;
+  await press(driver, "Close");
+  const gone = await driver.wait(async () => {
+    try {
+      return (await driver.getAllWindowHandles()).length === 0;
+    } catch {
+      return true;
+    }
+  }, 10000, "the window to close");
+  assert.equal(gone, true);
+});
