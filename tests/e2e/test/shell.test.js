@@ -18,7 +18,11 @@ before(async () => {
   let env;
   ({ root, env } = temporaryEnvironment());
   windowManager = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
-  await new Promise((r) => setTimeout(r, 500));
+  // The window must map under a running manager to be maximized and minimized.
+  for (let tries = 0; spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0; tries += 1) {
+    if (tries > 50) throw new Error("the window manager did not start");
+    await new Promise((r) => setTimeout(r, 100));
+  }
   session = await startSession(env);
   await pageReady(session.driver);
 });
@@ -103,7 +107,9 @@ test("minimize acts on the window", async () => {
 
 test("close closes the window", async () => {
   const { driver } = session;
-  await press(driver, "Close");
+  // The window may go while the driver still reads the script's answer;
+  // what counts is that it is gone.
+  await press(driver, "Close").catch(() => {});
   const gone = await driver.wait(async () => {
     try {
       return (await driver.getAllWindowHandles()).length === 0;
