@@ -7,7 +7,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { after, before, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import {
-  endSession, invoke, pageReady, screenshot, startSession, temporaryEnvironment,
+  endSession, invoke, isRunning, pageReady, programsOf, screenshot, startSession, temporaryEnvironment,
 } from "../lib/support.js";
 
 let session;
@@ -105,17 +105,15 @@ test("minimize acts on the window", async () => {
   await screenshot(driver, "shell-05-restored");
 });
 
-test("close closes the window", async () => {
-  const { driver } = session;
-  // The window may go while the driver still reads the script's answer;
-  // what counts is that it is gone.
-  await press(driver, "Close").catch(() => {});
-  const gone = await driver.wait(async () => {
-    try {
-      return (await driver.getAllWindowHandles()).length === 0;
-    } catch {
-      return true;
-    }
-  }, 10000, "the window to close");
-  assert.equal(gone, true);
+test("close closes the window and ends the program", async () => {
+  const { driver, driverProcess } = session;
+  const [program] = programsOf(driverProcess.pid);
+  assert.ok(program, "the driver started build/tavro");
+  // Pressed after this script has answered the driver, since the page goes
+  // with its window.
+  await driver.executeScript(`const b = document.querySelector('.window-buttons button[aria-label="Close"]');
+    setTimeout(() => b.click(), 300); return true;`);
+  const end = Date.now() + 10000;
+  while (isRunning(program) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(isRunning(program), false, "tavro still runs 10 s after its window closed");
 });
