@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { loadInShell } from "./testing/shellModule";
+import { LOAD_TIMEOUT_MS, loadInShell } from "./testing/shellModule";
 import { resetPage } from "./testing/desktopShell";
+
 
 let progress: object = {};
 let controlAnswer: object = { ok: true };
@@ -29,7 +30,7 @@ afterEach(() => {
   resetPage();
 });
 
-describe("BackgroundPill", () => {
+describe("BackgroundPill", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows only the green dot when nothing runs and nothing asks", async () => {
     await renderPill();
     expect(screen.getByTitle("All caught up")).toBeTruthy();

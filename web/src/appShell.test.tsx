@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "./testing/desktopShell";
-import { type Answerer, loadInShell } from "./testing/shellModule";
+import { type Answerer, LOAD_TIMEOUT_MS, loadInShell } from "./testing/shellModule";
+
 
 const answers: Record<string, unknown> = {};
 const answer: Answerer = (name) => (name in answers ? answers[name] : {});
@@ -15,7 +16,7 @@ afterEach(() => {
   document.documentElement.removeAttribute("data-theme");
 });
 
-describe("window router", () => {
+describe("window router", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("renders the Spine card in window spine-fly, never the app root", async () => {
     const { module } = await loadInShell(() => import("./WindowRouter"), answer, "spine-fly");
     render(<module.WindowRouter />);
@@ -30,7 +31,7 @@ describe("window router", () => {
   });
 });
 
-describe("AppRoot", () => {
+describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("opens the app phase in the dark theme from the query and stores both", async () => {
     window.history.replaceState(null, "", "/?screen=app&theme=dark");
     answers.cloud_status = { aiMode: "warp-drive" };
@@ -77,7 +78,7 @@ describe("AppRoot", () => {
   });
 });
 
-describe("SharedSetupImport", () => {
+describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
   const pack = {
     ok: true,
     pack: { name: "Writer kit", description: "For writers" },

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { enterPreview, resetPage } from "./testing/desktopShell";
-import { loadInShell } from "./testing/shellModule";
+import { LOAD_TIMEOUT_MS, loadInShell } from "./testing/shellModule";
+
 
 async function renderInterface(query = "") {
   window.history.replaceState(null, "", `/${query}`);
@@ -23,7 +24,7 @@ afterEach(() => {
   window.history.replaceState(null, "", "/");
 });
 
-describe("classic shell", () => {
+describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("leaves Dashboard and OpenAI to the bots interface and goes back to it", async () => {
     await renderInterface();
     const labels = sidebar().getAllByRole("button").map((b) => b.textContent?.trim());

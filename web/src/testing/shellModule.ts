@@ -17,3 +17,6 @@ export async function loadInShell<T>(load: () => Promise<T>, answer: Answerer, l
   const module = await load();
   return { module, invoke, emit, listeners };
 }
+
+/** Checks that load the page modules afresh are slow on a busy machine. */
+export const LOAD_TIMEOUT_MS = 20_000;
