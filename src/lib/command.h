@@ -101,6 +101,9 @@ struct Call {
 struct Result {
   ordered_json value;
   std::optional<std::string> error;
+  // The command has handed its work on and answers through the call's reply
+  // itself; the dispatcher sends nothing.
+  bool answered_later = false;
 
   Result() = default;
   Result(const json& v) : value(v) {}
@@ -108,6 +111,11 @@ struct Result {
   static Result fail(std::string text) {
     Result r;
     r.error = std::move(text);
+    return r;
+  }
+  static Result later() {
+    Result r;
+    r.answered_later = true;
     return r;
   }
 };

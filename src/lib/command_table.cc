@@ -2,6 +2,7 @@
 // the only place that lists them; data/commands.json names all of them with
 // their kind and failure class, and a test holds the two together.
 #include "lib/command_bind.h"
+#include "index/build_index_command.h"
 #include "lib/deep_links.h"
 #include "lib/dispatch.h"
 #include "spine/spine_commands.h"
@@ -24,6 +25,8 @@ constexpr CommandEntry kCommands[] = {
     // Zelko bridge
     {"zelko_up", K::immediate, F::immediate, &run_command<&zelko_up>},
     {"zelko_progress", K::async, F::ordinary, &run_command<&zelko_progress>},
+    // Notes library
+    {"build_index", K::immediate, F::immediate, &run_command<&build_index, "root", "force">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

@@ -33,6 +33,7 @@ const std::vector<CommandEntry>& sorted_table() {
 }
 
 void answer(const Call& call, const Result& result) {
+  if (result.answered_later) return;
   if (result.error) call.reply->reject(*result.error);
   else call.reply->resolve(result.value);
 }

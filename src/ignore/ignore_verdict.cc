@@ -1,0 +1,111 @@
+#include "ignore/ignore_verdict.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "ignore/skip_rules.h"
+#include "ignore/unicode_text.h"
+
+namespace tavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds kVerdictLifetime{60};
+
+template <size_t N>
+bool listed(const std::array<std::string_view, N>& table, std::string_view name) {
+  return std::find(table.begin(), table.end(), name) != table.end();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_kit_name(std::string_view n) {
+  for (std::string_view prefix : SOFTWARE_KIT_PREFIXES)
+    if (n.starts_with(prefix)) return true;
+  if (n.starts_with("jdk") && std::any_of(n.begin(), n.end(), is_digit)) return true;
+  size_t dash = n.rfind('-');
+  if (dash == std::string_view::npos) return false;
+  std::string_view version = n.substr(dash + 1);
+  return !version.empty() &&
+         std::all_of(version.begin(), version.end(),
+                     [](char c) { return is_digit(c) || c == '.'; }) &&
+         version.find('.') != std::string_view::npos;
+}
+
+std::string_view strip_repeated(std::string_view text, std::string_view suffix) {
+  while (text.ends_with(suffix)) text.remove_suffix(suffix.size());
+  return text;
+}
+
+bool listed_folder_entry(const std::vector<std::string>& entries, std::string_view text) {
+  for (const auto& entry : entries) {
+    if (text == entry) return true;
+    if (text.size() > entry.size() && text.starts_with(entry) &&
+        (text[entry.size()] == '/' || text[entry.size()] == '\\'))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Locked<IgnoreVerdictCache> lock_ignore_verdict_cache() {
+  static std::mutex mu;
+  static IgnoreVerdictCache cache;
+  return Locked<IgnoreVerdictCache>(mu, cache);
+}
+
+bool project_folder_verdict(const fs::path& path, std::string_view lower_name) {
+  if (is_kit_name(lower_name)) return true;
+  std::error_code ec;
+  fs::directory_iterator it(path, ec);
+  if (ec) return false;
+  bool marker = false;
+  int markdown = 0;
+  int boilerplate = 0;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    auto type = it->symlink_status(ec).type();
+    if (ec || type == fs::file_type::directory || type == fs::file_type::symlink) continue;
+    std::string lower = lower_text(path_text(it->path().filename()));
+    if (listed(PROJECT_MARKER_FILES, lower) ||
+        (lower.size() >= 7 && std::string_view(lower).ends_with(".csproj")))
+      marker = true;
+    if (is_markdown_name(lower)) {
+      ++markdown;
+      std::string_view stem = strip_repeated(lower, ".markdown");
+      stem = strip_repeated(stem, ".mdx");
+      stem = strip_repeated(stem, ".md");
+      if (listed(BOILERPLATE_NOTE_NAMES, stem)) ++boilerplate;
+    }
+  }
+  if (markdown == 0) return false;
+  if (markdown == boilerplate) return true;
+  return marker;
+}
+
+bool is_ignored_path(const RawStore& rules, const fs::path& path, bool is_folder) {
+  std::string text = path_text(path);
+  if (std::find(rules.files.begin(), rules.files.end(), text) != rules.files.end()) return true;
+  if (listed_folder_entry(rules.folders, text)) return true;
+  std::string lower_name = lower_text(last_component_text(path));
+  for (const auto& glob : rules.globs)
+    if (glob_match(glob, lower_name)) return true;
+  if (!is_folder) return false;
+
+  {
+    auto cache = lock_ignore_verdict_cache();
+    auto found = cache->verdicts.find(text);
+    if (found != cache->verdicts.end() &&
+        cache->now() - found->second.computed_at < kVerdictLifetime)
+      return found->second.ignored;
+  }
+  bool ignored = project_folder_verdict(path, lower_name);
+  auto cache = lock_ignore_verdict_cache();
+  cache->verdicts[text] = IgnoreVerdict{ignored, cache->now()};
+  return ignored;
+}
+
+}  // namespace tavro

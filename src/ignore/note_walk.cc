@@ -1,0 +1,35 @@
+#include "ignore/note_walk.h"
+
+#include "ignore/ignore_verdict.h"
+#include "ignore/skip_rules.h"
+#include "ignore/unicode_text.h"
+
+namespace tavro {
+
+namespace fs = std::filesystem;
+
+void walk_note_files(const fs::path& folder, unsigned depth, std::vector<fs::path>& paths,
+                     const RawStore& rules) {
+  if (paths.size() >= kMaxIndexedNotes) return;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    if (paths.size() >= kMaxIndexedNotes) return;
+    std::error_code type_error;
+    fs::file_type type = it->symlink_status(type_error).type();
+    if (type_error || type == fs::file_type::symlink) continue;
+    const fs::path& path = it->path();
+    std::string name = path_text(path.filename());
+    if (type == fs::file_type::directory) {
+      if (!is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
+          !is_ignored_path(rules, path, true))
+        walk_note_files(path, depth + 1, paths, rules);
+    } else if (is_markdown_name(name) && !is_ignored_path(rules, path, false)) {
+      paths.push_back(path);
+    }
+  }
+}
+
+}  // namespace tavro

@@ -1,0 +1,24 @@
+// Collects the paths of the Markdown notes under a folder for the index.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "ignore/ignore_store.h"
+
+namespace tavro {
+
+// At most this many notes in one index, over all of its roots together.
+inline constexpr size_t kMaxIndexedNotes = 5000;
+// Folders down to this many levels below a root are listed.
+inline constexpr unsigned kMaxFolderDepth = 16;
+
+// Appends the notes under `folder` (at `depth` below its root) to `paths`, in
+// the order the file system lists them, depth first. Links are never
+// followed, unreadable folders and entries are passed over, and the walk
+// stops once `paths` holds kMaxIndexedNotes.
+void walk_note_files(const std::filesystem::path& folder, unsigned depth,
+                     std::vector<std::filesystem::path>& paths, const RawStore& rules);
+
+}  // namespace tavro

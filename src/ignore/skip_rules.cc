@@ -1,0 +1,71 @@
+#include "ignore/skip_rules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "brain/data_folder.h"
+#include "brain/path_scope.h"
+#include "ignore/unicode_text.h"
+
+namespace tavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <size_t N>
+bool listed(const std::array<std::string_view, N>& table, std::string_view name) {
+  return std::find(table.begin(), table.end(), name) != table.end();
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool is_markdown_name(std::string_view name) {
+  std::string lower = lower_text(name);
+  std::string_view l = lower;
+  return l.ends_with(".md") || l.ends_with(".markdown") || l.ends_with(".mdx");
+}
+
+bool is_skipped_folder(const fs::path& path, std::string_view name) {
+  if (listed(SKIPPED_FOLDER_NAMES, name)) return true;
+  fs::path home = normalize_path(home_dir_or_root());
+  fs::path folder = normalize_path(path);
+  bool below_agent_folder = false;
+  for (std::string_view agent : AGENT_HOME_FOLDERS) {
+    fs::path agent_folder = home / agent;
+    if (folder == agent_folder) return false;
+    if (path_is_within(folder, agent_folder)) below_agent_folder = true;
+  }
+  if (below_agent_folder && listed(AGENT_SKIPPED_SUBFOLDERS, lower_text(name))) return true;
+  return name.starts_with('.');
+}
+
+bool glob_match(std::string_view pattern, std::string_view name) {
+  size_t p = 0;
+  size_t n = 0;
+  // Where the last "*" stood and how much of the name it has taken so far:
+  // on a mismatch it takes one byte more.
+  size_t star = std::string_view::npos;
+  size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace tavro

@@ -1,0 +1,99 @@
+#include "ignore/unicode_text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
+namespace tavro {
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  int32_t length = static_cast<int32_t>(bytes.size());
+  for (int32_t i = 0; i < length;) {
+    if (s[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  if (is_ascii(bytes) || is_valid_utf8(bytes)) return std::string(bytes);
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  int32_t length = static_cast<int32_t>(bytes.size());
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (int32_t i = 0; i < length;) {
+    int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) out += "\xEF\xBF\xBD";
+    else out.append(bytes.data() + start, static_cast<size_t>(i - start));
+  }
+  return out;
+}
+
+std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+
+std::string last_component_text(const std::filesystem::path& path) {
+  std::string_view text = path.native();
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  size_t slash = text.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  if (name == "..") return {};
+  return lossy_utf8(name);
+}
+
+std::string lower_text(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+  }
+  icu::UnicodeString wide = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  std::string out;
+  wide.toLower(icu::Locale::getRoot()).toUTF8String(out);
+  return out;
+}
+
+std::string_view trim_space(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t start = 0;
+  int32_t end = static_cast<int32_t>(text.size());
+  while (start < end) {
+    int32_t next = start;
+    UChar32 c;
+    U8_NEXT(s, next, end, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    start = next;
+  }
+  while (end > start) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(s, start, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = previous;
+  }
+  return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+}  // namespace tavro

@@ -1,0 +1,31 @@
+// The note parser's regular expressions, compiled once per process with
+// Unicode-aware classes (PCRE2 with UTF and UCP, line feed as the line end).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tavro {
+
+enum class NotePattern { fenced_code, inline_code, tag, wiki_link, heading };
+
+// The pattern text, as the parser's rules give it.
+std::string_view note_pattern_text(NotePattern pattern);
+
+struct PatternMatch {
+  std::string_view whole;
+  std::string_view group1;  // empty when the pattern has no group 1
+};
+
+// Calls `each` for every non-overlapping match, left to right, until it
+// returns false. The subject must be valid UTF-8.
+void for_each_match(NotePattern pattern, std::string_view subject,
+                    const std::function<bool(const PatternMatch&)>& each);
+
+// The subject with every match replaced by `replacement`.
+std::string replace_matches(NotePattern pattern, std::string_view subject,
+                            std::string_view replacement);
+
+}  // namespace tavro

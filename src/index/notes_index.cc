@@ -1,0 +1,253 @@
+#include "index/notes_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "brain/data_folder.h"
+#include "brain/json_store.h"
+#include "brain/path_scope.h"
+#include "ignore/ignore_store.h"
+#include "ignore/note_walk.h"
+#include "ignore/unicode_text.h"
+#include "index/note_parser.h"
+
+namespace tavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The path's components, each followed by a zero byte (which no name holds),
+// so that comparing two keys as bytes compares the paths component by
+// component; the root comes first as an empty component.
+std::string component_key(const fs::path& path) {
+  std::string_view text = path.native();
+  std::string key;
+  key.reserve(text.size() + 2);
+  if (text.starts_with('/')) key.push_back('\0');
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = std::min(text.find('/', start), text.size());
+    std::string_view name = text.substr(start, end - start);
+    // Like the path's own components: "." counts only at the very start.
+    if (!name.empty() && (name != "." || start == 0)) key.append(name).push_back('\0');
+    start = end + 1;
+  }
+  return key;
+}
+
+std::vector<fs::path> sorted_unique(std::vector<fs::path> paths) {
+  std::vector<std::pair<std::string, fs::path>> keyed;
+  keyed.reserve(paths.size());
+  for (auto& path : paths) keyed.emplace_back(component_key(path), std::move(path));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<fs::path> out;
+  out.reserve(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i)
+    if (i == 0 || keyed[i].first != keyed[i - 1].first) out.push_back(std::move(keyed[i].second));
+  return out;
+}
+
+std::vector<fs::path> roots_to_walk(const fs::path& root) {
+  if (normalize_path(root) != normalize_path(home_dir_or_root())) return {root};
+  // The home folder itself is never walked: only what the user confirmed.
+  std::vector<fs::path> roots;
+  auto scope = read_json_file(data_dir() / "memory-scope.json");
+  if (!scope || !scope->is_object()) return roots;
+  auto confirmed = scope->find("confirmed");
+  auto folders = scope->find("folders");
+  if (confirmed == scope->end() || *confirmed != true || folders == scope->end() ||
+      !folders->is_array())
+    return roots;
+  std::error_code ec;
+  for (const auto& element : *folders) {
+    if (!element.is_string()) continue;
+    fs::path folder(element.get<std::string>());
+    if (folder.is_absolute() && fs::is_directory(folder, ec)) roots.push_back(folder);
+  }
+  fs::path memory_files = memory_files_dir();
+  if (!roots.empty() && fs::is_directory(memory_files, ec)) roots.push_back(memory_files);
+  return roots;
+}
+
+std::optional<std::string> read_small_file(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+double modified_ms(const struct stat& st) {
+  if (st.st_mtim.tv_sec < 0) return 0;
+  double seconds = static_cast<double>(st.st_mtim.tv_sec) +
+                   static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+  return seconds * 1000.0;
+}
+
+std::string relative_text(const fs::path& path, const std::string& root_key,
+                          const std::string& path_key) {
+  if (root_key.empty() || !path_key.starts_with(root_key) || path_key.size() == root_key.size())
+    return path_text(path);
+  std::string rel = path_key.substr(root_key.size());
+  rel.pop_back();
+  std::replace(rel.begin(), rel.end(), '\0', '/');
+  return lossy_utf8(rel);
+}
+
+std::optional<IndexedNote> index_note(const fs::path& path, const std::string& root_key) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  IndexedNote note;
+  note.path = path_text(path);
+  note.name = path_text(path.filename());
+  note.base = note_base_name(note.name);
+  note.dir = path_text(path.parent_path());
+  note.rel = relative_text(path, root_key, component_key(path));
+  note.size = static_cast<uint64_t>(st.st_size);
+  note.mtime = modified_ms(st);
+  note.title = note.base;
+  if (note.size > kMaxNoteTextBytes) return note;
+  auto bytes = read_small_file(path);
+  if (!bytes || !is_valid_utf8(*bytes)) return note;
+  ParsedNote parsed = parse_note(*bytes, note.base);
+  note.title = std::move(parsed.title);
+  note.tags = std::move(parsed.tags);
+  note.links = std::move(parsed.links);
+  note.text = std::move(parsed.text);
+  return note;
+}
+
+std::vector<TagCount> tag_table(const std::vector<IndexedNote>& notes) {
+  std::vector<TagCount> tags;
+  std::unordered_map<std::string_view, size_t> row_of;
+  for (const auto& note : notes) {
+    for (const auto& tag : note.tags) {
+      auto [it, added] = row_of.try_emplace(tag, tags.size());
+      if (added) tags.push_back({tag, 0});
+      ++tags[it->second].count;
+    }
+  }
+  std::vector<std::pair<std::string, TagCount>> keyed;
+  keyed.reserve(tags.size());
+  for (auto& row : tags) keyed.emplace_back(lower_text(row.tag), std::move(row));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.second.count != b.second.count) return a.second.count > b.second.count;
+    return a.first < b.first;
+  });
+  tags.clear();
+  for (auto& [lower, row] : keyed) tags.push_back(std::move(row));
+  return tags;
+}
+
+std::optional<std::string_view> last_link_component(std::string_view link) {
+  while (!link.empty() && (link.back() == '/' || link.back() == '\\')) link.remove_suffix(1);
+  size_t separator = link.find_last_of("/\\");
+  std::string_view name = separator == std::string_view::npos ? link : link.substr(separator + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return name;
+}
+
+std::map<std::string, std::vector<NoteSummary>> backlink_table(
+    const std::vector<IndexedNote>& notes) {
+  // The first note in path order owns a key.
+  std::unordered_map<std::string, size_t> owner;
+  for (size_t i = 0; i < notes.size(); ++i)
+    for (const std::string* name : {&notes[i].base, &notes[i].title, &notes[i].rel}) {
+      std::string key = note_link_key(*name);
+      if (!key.empty()) owner.try_emplace(std::move(key), i);
+    }
+
+  std::map<std::string, std::vector<NoteSummary>> backlinks;
+  for (size_t s = 0; s < notes.size(); ++s) {
+    for (const auto& link : notes[s].links) {
+      auto found = owner.find(note_link_key(link));
+      if (found == owner.end()) {
+        if (auto name = last_link_component(link)) found = owner.find(note_link_key(*name));
+      }
+      if (found == owner.end() || found->second == s) continue;
+      backlinks[notes[found->second].path].push_back(
+          {notes[s].path, notes[s].title, notes[s].base});
+    }
+  }
+  return backlinks;
+}
+
+}  // namespace
+
+std::string note_base_name(const std::string& name) {
+  std::string lower = lower_text(name);
+  for (std::string_view ending : {".md", ".markdown", ".mdx"}) {
+    if (!std::string_view(lower).ends_with(ending) || name.size() < ending.size()) continue;
+    size_t cut = name.size() - ending.size();
+    // Lower-casing can change a character's length: never cut one in two.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+  }
+  return name;
+}
+
+NotesIndex build_notes_index(const fs::path& root) {
+  RawStore rules = load_ignore_rules();
+  std::vector<fs::path> paths;
+  for (const auto& folder : roots_to_walk(root)) walk_note_files(folder, 0, paths, rules);
+
+  NotesIndex index;
+  index.root = path_text(root);
+  std::string root_key = component_key(root);
+  for (const auto& path : sorted_unique(std::move(paths)))
+    if (auto note = index_note(path, root_key)) index.notes.push_back(std::move(*note));
+
+  index.files.reserve(index.notes.size());
+  for (const auto& note : index.notes) index.files.push_back(note);
+  index.tags = tag_table(index.notes);
+  index.backlinks = backlink_table(index.notes);
+  index.count = index.notes.size();
+  index.capped = index.count >= kMaxIndexedNotes;
+  return index;
+}
+
+void to_json(ordered_json& out, const NoteEntry& entry) {
+  out = ordered_json::object();
+  out["path"] = entry.path;
+  out["base"] = entry.base;
+  out["name"] = entry.name;
+  out["title"] = entry.title;
+  out["dir"] = entry.dir;
+  out["rel"] = entry.rel;
+  out["tags"] = entry.tags;
+  out["size"] = entry.size;
+  out["mtime"] = entry.mtime;
+}
+
+void to_json(ordered_json& out, const TagCount& tag) {
+  out = ordered_json::object();
+  out["tag"] = tag.tag;
+  out["count"] = tag.count;
+}
+
+void to_json(ordered_json& out, const NoteSummary& summary) {
+  out = ordered_json::object();
+  out["path"] = summary.path;
+  out["title"] = summary.title;
+  out["base"] = summary.base;
+}
+
+}  // namespace tavro
