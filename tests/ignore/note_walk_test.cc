@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "ignore/ignore_verdict.h"
+#include "ignore/note_walk.h"
+#include "support/temp_home.h"
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "# note\n";
+}
+
+class NoteWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto cache = lock_ignore_verdict_cache();
+    cache->verdicts.clear();
+    cache->now = [this] { return now_; };
+  }
+  void TearDown() override {
+    auto cache = lock_ignore_verdict_cache();
+    cache->verdicts.clear();
+    cache->now = Clock::now;
+  }
+
+  std::set<std::string> walk(const fs::path& folder, const RawStore& rules = {}) {
+    std::vector<fs::path> paths;
+    walk_note_files(folder, 0, paths, rules);
+    std::set<std::string> rel;
+    for (const auto& path : paths) rel.insert(path.lexically_relative(folder).string());
+    EXPECT_EQ(rel.size(), paths.size()) << "each note once";
+    return rel;
+  }
+
+  testing::TempHome home_;
+  Clock::time_point now_ = Clock::now();
+};
+
+TEST_F(NoteWalk, applies_every_skip_rule) {
+  fs::path h = home_.home();
+  fs::path deep16 = h, deep17 = h;
+  for (int level = 1; level <= 17; ++level) {
+    deep17 /= "d" + std::to_string(level);
+    if (level <= 16) deep16 /= "d" + std::to_string(level);
+  }
+  const char* collected[] = {
+      "top.md", "Upper.MARKDOWN", "x.mdx", ".claude/CLAUDE.md", ".claude/skills/s.md",
+      ".codex/notes.md", "vault/library/a.md", "vault/mixed/README.md", "vault/mixed/plan.md",
+      "vault/pkg/sub/x.md", "vault/older/a.md"};
+  const char* left_out[] = {
+      "notes.md.bak", "todo.txt", ".claude/projects/p.md", ".claude/Logs/l.md",
+      ".claude/skills/x/cache/c.md", "vault/.claude/a.md", "vault/Library/a.md",
+      "vault/node_modules/a.md", "vault/.obsidian/a.md", "vault/.trash/a.md", "vault/build/a.md",
+      "vault/code/plan.md", "vault/code/sub/inner.md", "vault/docs/README.md",
+      "vault/docs/LICENSE.md", "vault/docs/guide/deep.md", "vault/apache-maven-3.9.6/a.md",
+      "vault/old/a.md", "vault/hidden.md", "vault/Notes.TMP.md"};
+  for (const char* rel : collected) touch(h / rel);
+  for (const char* rel : left_out) touch(h / rel);
+  touch(deep16 / "deep.md");
+  touch(deep17 / "deep.md");
+  touch(h / "vault/code/package.json");
+  touch(h / "vault/pkg/package.json");
+  touch(home_.outside() / "linked/e.md");
+  fs::create_directory_symlink(home_.outside() / "linked", h / "vault/link-to-folder");
+  fs::create_symlink(h / "top.md", h / "vault/link.md");
+
+  RawStore rules;
+  rules.folders = {(h / "vault/old").string()};
+  rules.files = {(h / "vault/hidden.md").string()};
+  rules.globs = {"*.tmp.md"};
+
+  std::set<std::string> expected(std::begin(collected), std::end(collected));
+  expected.insert((deep16 / "deep.md").lexically_relative(h).string());
+  EXPECT_EQ(walk(h, rules), expected);
+}
+
+TEST_F(NoteWalk, stops_at_the_note_ceiling) {
+  fs::path vault = home_.home() / "big";
+  fs::create_directories(vault);
+  for (int i = 0; i < 5003; ++i) std::ofstream(vault / ("n" + std::to_string(i) + ".md"));
+  std::vector<fs::path> paths;
+  walk_note_files(vault, 0, paths, {});
+  EXPECT_EQ(paths.size(), kMaxIndexedNotes);
+
+  std::vector<fs::path> full(kMaxIndexedNotes, "/x.md");
+  walk_note_files(vault, 0, full, {});
+  EXPECT_EQ(full.size(), kMaxIndexedNotes);
+}
+
+TEST_F(NoteWalk, reuses_a_project_verdict_for_sixty_seconds) {
+  fs::path vault = home_.home() / "vault";
+  touch(vault / "proj/plan.md");
+  EXPECT_EQ(walk(vault), std::set<std::string>{"proj/plan.md"});
+
+  touch(vault / "proj/Makefile");
+  now_ += std::chrono::milliseconds(59999);
+  EXPECT_EQ(walk(vault), std::set<std::string>{"proj/plan.md"}) << "the old verdict still holds";
+
+  now_ += std::chrono::milliseconds(1);
+  EXPECT_TRUE(walk(vault).empty()) << "after 60 s the folder is judged anew";
+
+  fs::remove(vault / "proj/Makefile");
+  lock_ignore_verdict_cache()->verdicts.clear();
+  EXPECT_EQ(walk(vault), std::set<std::string>{"proj/plan.md"}) << "a reset judges anew at once";
+}
+
+}  // namespace
+}  // namespace tavro

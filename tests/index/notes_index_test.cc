@@ -1,0 +1,169 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "ignore/ignore_verdict.h"
+#include "index/notes_index.h"
+#include "support/temp_home.h"
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+const IndexedNote* find_note(const NotesIndex& index, const std::string& name) {
+  for (const auto& note : index.notes)
+    if (note.rel == name) return &note;
+  return nullptr;
+}
+
+std::vector<std::string> rels(const NotesIndex& index) {
+  std::vector<std::string> out;
+  for (const auto& note : index.notes) out.push_back(note.rel);
+  return out;
+}
+
+class BuildNotesIndex : public ::testing::Test {
+ protected:
+  void SetUp() override { lock_ignore_verdict_cache()->verdicts.clear(); }
+  fs::path vault() const { return home_.home() / "vault"; }
+  void confirm_scope(const std::vector<std::string>& folders, bool confirmed = true) {
+    write(home_.home() / ".tavro/memory-scope.json",
+          json{{"confirmed", confirmed}, {"folders", folders}}.dump());
+  }
+  testing::TempHome home_;
+};
+
+TEST_F(BuildNotesIndex, reads_notes_up_to_the_size_limit) {
+  std::string head = "# Big\n#tag [[Other]]\n";
+  write(vault() / "at.md", head + std::string(1572864 - head.size(), 'x'));
+  write(vault() / "over.md", head + std::string(1572865 - head.size(), 'x'));
+  write(vault() / "latin1.md", "# Caf\xe9\n#tag\n");
+  NotesIndex index = build_notes_index(vault());
+
+  const IndexedNote* at = find_note(index, "at.md");
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->size, 1572864u);
+  EXPECT_EQ(at->title, "Big");
+  EXPECT_EQ(at->tags, std::vector<std::string>{"tag"});
+  EXPECT_EQ(at->links, std::vector<std::string>{"Other"});
+
+  for (const char* name : {"over.md", "latin1.md"}) {
+    SCOPED_TRACE(name);
+    const IndexedNote* note = find_note(index, name);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->title, note->base);
+    EXPECT_TRUE(note->tags.empty());
+    EXPECT_TRUE(note->links.empty());
+    EXPECT_TRUE(note->text.empty());
+    EXPECT_GT(note->mtime, 0);
+  }
+  EXPECT_EQ(find_note(index, "over.md")->size, 1572865u);
+}
+
+TEST_F(BuildNotesIndex, names_each_note_and_orders_by_components) {
+  write(vault() / "a-b.md", "");
+  write(vault() / "a/x.MarkDown", "");
+  write(vault() / "a/Z.md", "");
+  write(vault() / "old.md", "");
+  struct timespec times[2] = {{-86400, 0}, {-86400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (vault() / "old.md").c_str(), times, 0), 0);
+
+  NotesIndex index = build_notes_index(vault());
+  // "a" comes before "a-b.md" as a component, though "-" sorts before "/".
+  EXPECT_EQ(rels(index), (std::vector<std::string>{"a/Z.md", "a/x.MarkDown", "a-b.md", "old.md"}));
+  const IndexedNote& x = index.notes[1];
+  EXPECT_EQ(x.path, (vault() / "a/x.MarkDown").string());
+  EXPECT_EQ(x.name, "x.MarkDown");
+  EXPECT_EQ(x.base, "x");
+  EXPECT_EQ(x.title, "x");
+  EXPECT_EQ(x.dir, (vault() / "a").string());
+  EXPECT_EQ(index.notes[3].mtime, 0) << "before 1970";
+  EXPECT_EQ(index.root, vault().string());
+  EXPECT_EQ(index.count, 4u);
+  ASSERT_EQ(index.files.size(), 4u);
+  EXPECT_EQ(index.files[1].path, x.path);
+}
+
+TEST_F(BuildNotesIndex, home_folder_stands_for_its_confirmed_memory_scope) {
+  write(home_.home() / "loose.md", "");
+  write(vault() / "v.md", "");
+  write(vault() / "sub/s.md", "");
+  write(home_.home() / ".tavro/memory-files/m.md", "");
+  EXPECT_EQ(build_notes_index(home_.home()).count, 0u) << "no memory-scope.json";
+
+  confirm_scope({vault().string()}, false);
+  EXPECT_EQ(build_notes_index(home_.home()).count, 0u) << "not confirmed";
+
+  confirm_scope({(home_.home() / "missing").string(), "relative/path"});
+  EXPECT_EQ(build_notes_index(home_.home()).count, 0u)
+      << "memory files count only beside a scope folder";
+
+  confirm_scope({(vault() / "sub").string(), vault().string()});
+  NotesIndex index = build_notes_index(home_.home());
+  EXPECT_EQ(rels(index),
+            (std::vector<std::string>{".tavro/memory-files/m.md", "vault/sub/s.md", "vault/v.md"}));
+}
+
+TEST_F(BuildNotesIndex, capped_counts_notes_not_collected_paths) {
+  write(vault() / "sub/keep.md", "");
+  for (int i = 0; i < 2999; ++i) std::ofstream(vault() / "sub" / ("s" + std::to_string(i) + ".md"));
+  fs::create_directories(vault() / "other");
+  for (int i = 0; i < 2500; ++i) std::ofstream(vault() / "other" / ("o" + std::to_string(i) + ".md"));
+
+  // The second walk of one folder fills the 5,000 paths with duplicates.
+  confirm_scope({(vault() / "sub").string(), (vault() / "sub").string()});
+  NotesIndex overlapping = build_notes_index(home_.home());
+  EXPECT_EQ(overlapping.count, 3000u);
+  EXPECT_FALSE(overlapping.capped);
+
+  NotesIndex full = build_notes_index(vault());
+  EXPECT_EQ(full.count, 5000u);
+  EXPECT_TRUE(full.capped);
+}
+
+TEST_F(BuildNotesIndex, counts_tags_most_frequent_first) {
+  write(vault() / "1.md", "---\ntags: [x, Beta, alpha, x]\n---\n");
+  write(vault() / "2.md", "#Gamma #x");
+  NotesIndex index = build_notes_index(vault());
+  std::vector<std::pair<std::string, uint64_t>> table;
+  for (const auto& row : index.tags) table.emplace_back(row.tag, row.count);
+  EXPECT_EQ(table, (std::vector<std::pair<std::string, uint64_t>>{
+                       {"x", 3}, {"alpha", 1}, {"Beta", 1}, {"Gamma", 1}}));
+}
+
+TEST_F(BuildNotesIndex, links_resolve_to_the_first_note_owning_a_key) {
+  write(vault() / "a/Idea.md", "");
+  write(vault() / "b/Idea.md", "");
+  write(vault() / "c/Plan.md", "---\ntitle: The Plan\n---\n[[Plan]] [[Idea]] [[idea.md]] [[Nowhere]]");
+  write(vault() / "d/Links.md", "[[Folder/Idea]] [[the plan]] [[c/plan.md]]");
+  NotesIndex index = build_notes_index(vault());
+
+  auto linking = [&](const std::string& rel) {
+    std::vector<std::string> paths;
+    auto found = index.backlinks.find((vault() / rel).string());
+    if (found != index.backlinks.end())
+      for (const auto& s : found->second) paths.push_back(fs::path(s.path).lexically_relative(vault()));
+    return std::multiset<std::string>(paths.begin(), paths.end());
+  };
+  EXPECT_EQ(linking("a/Idea.md"), (std::multiset<std::string>{"c/Plan.md", "c/Plan.md", "d/Links.md"}));
+  EXPECT_EQ(linking("b/Idea.md"), std::multiset<std::string>{});
+  EXPECT_EQ(linking("c/Plan.md"), (std::multiset<std::string>{"d/Links.md", "d/Links.md"}))
+      << "by title and by rel; never from itself";
+  const auto& summary = index.backlinks.at((vault() / "c/Plan.md").string()).front();
+  EXPECT_EQ(summary.title, "Links");
+  EXPECT_EQ(summary.base, "Links");
+}
+
+}  // namespace
+}  // namespace tavro
