@@ -1,4 +1,5 @@
 # make run: set up, build and start Tavro.   make test: set up, build and run every test.
+# make bench: build and run the benchmarks.
 BUILD := build
 JOBS := $(shell nproc)
 
@@ -20,6 +21,9 @@ run: build
 
 test: build
 	scripts/test
+
+bench: build
+	bench/run
 
 clean:
 	rm -rf $(BUILD) dist

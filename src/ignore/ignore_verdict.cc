@@ -67,8 +67,7 @@ bool project_folder_verdict(const fs::path& path, std::string_view lower_name) {
   int boilerplate = 0;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    auto type = it->symlink_status(ec).type();
-    if (ec || type == fs::file_type::directory || type == fs::file_type::symlink) continue;
+    if (entry_kind(*it) != EntryKind::file) continue;
     std::string lower = lower_text(path_text(it->path().filename()));
     if (listed(PROJECT_MARKER_FILES, lower) ||
         (lower.size() >= 7 && std::string_view(lower).ends_with(".csproj")))

@@ -17,12 +17,11 @@ void walk_note_files(const fs::path& folder, unsigned depth, std::vector<fs::pat
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return;
     if (paths.size() >= kMaxIndexedNotes) return;
-    std::error_code type_error;
-    fs::file_type type = it->symlink_status(type_error).type();
-    if (type_error || type == fs::file_type::symlink) continue;
+    EntryKind kind = entry_kind(*it);
+    if (kind == EntryKind::link || kind == EntryKind::unreadable) continue;
     const fs::path& path = it->path();
     std::string name = path_text(path.filename());
-    if (type == fs::file_type::directory) {
+    if (kind == EntryKind::folder) {
       if (!is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
           !is_ignored_path(rules, path, true))
         walk_note_files(path, depth + 1, paths, rules);

@@ -22,6 +22,15 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 3
 
 }  // namespace
 
+EntryKind entry_kind(const fs::directory_entry& entry) {
+  std::error_code ec;
+  if (entry.is_symlink(ec)) return EntryKind::link;
+  if (ec) return EntryKind::unreadable;
+  bool folder = entry.is_directory(ec);
+  if (ec) return EntryKind::unreadable;
+  return folder ? EntryKind::folder : EntryKind::file;
+}
+
 bool is_markdown_name(std::string_view name) {
   std::string lower = lower_text(name);
   std::string_view l = lower;

@@ -29,6 +29,11 @@ inline constexpr std::array<std::string_view, 25> AGENT_SKIPPED_SUBFOLDERS = {
     "vendor_imports", "tmp", "node_repl", "log", "logs", "process_manager", "computer-use",
     "ambient-suggestions", "browser-logs", "ai-tracking", "extensions", "history"};
 
+// How walkers see a folder entry: links are passed over whatever they point
+// to. Uses the type the listing gave, without asking the disk again.
+enum class EntryKind { folder, file, link, unreadable };
+EntryKind entry_kind(const std::filesystem::directory_entry& entry);
+
 // Is `name` a Markdown note: its lower-cased form ends with ".md",
 // ".markdown" or ".mdx".
 bool is_markdown_name(std::string_view name);

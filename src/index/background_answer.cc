@@ -10,11 +10,9 @@ namespace tavro {
 
 namespace {
 
-void run_and_answer(const std::function<Result()>& work, Reply& reply) {
+void run_and_answer(const std::function<void(Reply&)>& work, Reply& reply) {
   try {
-    Result result = work();
-    if (result.error) reply.reject(*result.error);
-    else reply.resolve(result.value);
+    work(reply);
   } catch (const std::exception& e) {
     reply.reject(e.what());
   } catch (...) {
@@ -24,14 +22,14 @@ void run_and_answer(const std::function<Result()>& work, Reply& reply) {
 
 }  // namespace
 
-Result answer_in_background(const Call& call, std::function<Result()> work) {
+Result answer_in_background(const Call& call, std::function<void(Reply&)> work) {
   std::shared_ptr<Reply> reply = call.reply;
-  auto job = std::make_shared<std::function<Result()>>(std::move(work));
+  auto job = std::make_shared<std::function<void(Reply&)>>(std::move(work));
   try {
     command_pool().submit([job, reply] { run_and_answer(*job, *reply); });
   } catch (const std::system_error&) {
     // No thread to hand it to: do the work here rather than not at all.
-    return (*job)();
+    run_and_answer(*job, *reply);
   }
   return Result::later();
 }

@@ -1,8 +1,7 @@
 // For immediate commands whose work can take long (an index build): the work
-// runs on the command pool and the call is answered when it ends, so the
-// window never waits for it. The answer is the one the command would give
-// on the main thread: its value, or a rejection with its error text or with
-// the failure's message.
+// runs on the command pool and answers the call when it ends, so the window
+// never waits for it. A failure it throws rejects the call with its message,
+// as it would on the main thread.
 #pragma once
 
 #include <functional>
@@ -11,7 +10,8 @@
 
 namespace tavro {
 
-// Returns the Result to hand back to the dispatcher.
-Result answer_in_background(const Call& call, std::function<Result()> work);
+// Returns the Result to hand back to the dispatcher, which then sends
+// nothing itself.
+Result answer_in_background(const Call& call, std::function<void(Reply&)> work);
 
 }  // namespace tavro

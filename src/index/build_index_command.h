@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "index/notes_index.h"
 #include "lib/command.h"
 
 namespace tavro {
@@ -12,8 +11,5 @@ namespace tavro {
 // Immediate command; the build itself runs off the main thread. Rejects with
 // the path scope check's text.
 Result build_index(const Call& call, std::string root, std::optional<bool> force);
-
-// {root, count, capped, files, tags, backlinks}, in that order.
-ordered_json index_answer(const NotesIndex& index);
 
 }  // namespace tavro

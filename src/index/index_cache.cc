@@ -45,7 +45,7 @@ IndexResult get_or_build_index(std::string_view root, bool force) {
   auto index = std::make_shared<const NotesIndex>(build_notes_index(allowed.path));
   auto cache = lock_notes_index_cache();
   // A clear during the build may mean notes changed after they were read.
-  if (cache->clears == clears_before) cache->entries[key] = CacheEntry{index, cache->now()};
+  if (cache->clears == clears_before) cache->entries[key] = CacheEntry{index, cache->now(), nullptr};
   return {key, index, ""};
 }
 

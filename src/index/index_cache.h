@@ -18,6 +18,8 @@ struct CacheEntry {
   // Never changed once built, so a reader may keep it after the lock is gone.
   std::shared_ptr<const NotesIndex> index;
   std::chrono::steady_clock::time_point built_at;
+  // The build_index answer for this index, once written.
+  std::shared_ptr<const std::string> answer_text;
 };
 
 struct NotesIndexCache {

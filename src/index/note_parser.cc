@@ -96,21 +96,31 @@ FrontMatter read_front_matter(std::string_view text) {
   return front;
 }
 
-std::string strip_code(std::string_view text) {
-  std::string without_blocks = text.find("```") != std::string_view::npos ||
-                                       text.find("~~~") != std::string_view::npos
-                                   ? replace_matches(NotePattern::fenced_code, text, " ")
-                                   : std::string(text);
-  if (without_blocks.find('`') == std::string::npos) return without_blocks;
-  return replace_matches(NotePattern::inline_code, without_blocks, " ");
+std::string strip_code(std::string text) {
+  if (text.find("```") != std::string::npos || text.find("~~~") != std::string::npos)
+    text = replace_matches(NotePattern::fenced_code, std::move(text), " ");
+  if (text.find('`') == std::string::npos) return text;
+  return replace_matches(NotePattern::inline_code, std::move(text), " ");
 }
 
+// A hashtag match starts at the character before a "#", or at the very start
+// of the text before one, so trying the pattern only there finds exactly the
+// matches that a scan of the whole text finds, without visiting every blank.
 void add_body_tags(std::string_view text, std::vector<std::string>& tags) {
-  if (text.find('#') == std::string_view::npos) return;
-  for_each_match(NotePattern::tag, text, [&](const PatternMatch& m) {
-    if (!holds(tags, m.group1)) tags.emplace_back(m.group1);
-    return true;
-  });
+  size_t matched_to = 0;  // matches do not overlap
+  for (size_t hash = text.find('#'); hash != std::string_view::npos;
+       hash = text.find('#', hash + 1)) {
+    size_t start = hash;
+    if (hash > 0) {
+      start = hash - 1;
+      while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    }
+    if (start < matched_to) continue;
+    auto match = match_at(NotePattern::tag, text, start);
+    if (!match) continue;
+    matched_to = start + match->whole.size();
+    if (!holds(tags, match->group1)) tags.emplace_back(match->group1);
+  }
 }
 
 std::vector<std::string> wiki_links(std::string_view text) {
@@ -139,15 +149,16 @@ std::optional<std::string> first_heading(std::string_view text) {
 
 }  // namespace
 
-ParsedNote parse_note(std::string_view text, std::string_view base) {
+ParsedNote parse_note(std::string text, std::string_view base) {
   ParsedNote note;
+  // Links and the heading come from the text as written, code included.
   FrontMatter front = read_front_matter(text);
-  note.tags = std::move(front.tags);
-  note.text = strip_code(text);
-  add_body_tags(note.text, note.tags);
   note.links = wiki_links(text);
   if (front.title) note.title = std::move(*front.title);
   else note.title = first_heading(text).value_or(std::string(base));
+  note.tags = std::move(front.tags);
+  note.text = strip_code(std::move(text));
+  add_body_tags(note.text, note.tags);
   return note;
 }
 

@@ -19,8 +19,8 @@ struct ParsedNote {
   std::string text;               // code blocks and spans replaced by one blank each
 };
 
-// `text` must be valid UTF-8.
-ParsedNote parse_note(std::string_view text, std::string_view base);
+// `text` must be valid UTF-8; it becomes the note's code-free text.
+ParsedNote parse_note(std::string text, std::string_view base);
 
 // The key by which wiki links find notes: lower-cased, less one trailing
 // ".md", else ".markdown", else ".mdx".

@@ -12,11 +12,7 @@ namespace tavro {
 
 namespace {
 
-struct Compiled {
-  pcre2_code* code = nullptr;
-};
-
-Compiled compile(std::string_view text) {
+pcre2_code* compile(std::string_view text) {
   std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
       pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
@@ -32,21 +28,50 @@ Compiled compile(std::string_view text) {
   }
   // Without JIT the interpreter gives the same matches, only slower.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  return {code};
+  return code;
 }
 
-const Compiled& compiled(NotePattern pattern) {
+const pcre2_code* compiled(NotePattern pattern) {
   // Compiled together on first use (a function-local static, so safe under
   // concurrent first calls) and kept for the life of the process.
-  static const std::array<Compiled, 5> all = [] {
-    std::array<Compiled, 5> patterns;
-    for (int i = 0; i < 5; ++i) patterns[i] = compile(note_pattern_text(NotePattern(i)));
-    return patterns;
+  static const std::array<pcre2_code*, 5> all = [] {
+    std::array<pcre2_code*, 5> codes;
+    for (size_t i = 0; i < codes.size(); ++i)
+      codes[i] = compile(note_pattern_text(static_cast<NotePattern>(i)));
+    return codes;
   }();
   return all[static_cast<size_t>(pattern)];
 }
 
-using MatchData = std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>;
+// One per pattern and thread, kept for the thread's life, so that a match
+// allocates nothing.
+struct ThreadMatchData {
+  std::array<pcre2_match_data*, 5> slots{};
+  ~ThreadMatchData() {
+    for (pcre2_match_data* data : slots) pcre2_match_data_free(data);
+  }
+};
+
+pcre2_match_data* match_data_for(NotePattern pattern) {
+  thread_local ThreadMatchData data;
+  pcre2_match_data*& slot = data.slots[static_cast<size_t>(pattern)];
+  if (slot == nullptr) slot = pcre2_match_data_create_from_pattern(compiled(pattern), nullptr);
+  return slot;
+}
+
+// One match from `start` on, or nothing (no match, or a resource limit).
+std::optional<PatternMatch> match_from(const pcre2_code* code, pcre2_match_data* data,
+                                       std::string_view subject, size_t start, uint32_t options) {
+  // The caller has checked the text once; each match need not check again.
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                       options | PCRE2_NO_UTF_CHECK, data, nullptr);
+  if (rc < 0) return std::nullopt;
+  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+  PatternMatch match;
+  match.whole = subject.substr(ov[0], ov[1] - ov[0]);
+  if (rc > 1 && ov[2] != PCRE2_UNSET) match.group1 = subject.substr(ov[2], ov[3] - ov[2]);
+  return match;
+}
 
 }  // namespace
 
@@ -61,44 +86,47 @@ std::string_view note_pattern_text(NotePattern pattern) {
   return {};
 }
 
+std::optional<PatternMatch> match_at(NotePattern pattern, std::string_view subject,
+                                     size_t offset) {
+  return match_from(compiled(pattern), match_data_for(pattern), subject, offset, PCRE2_ANCHORED);
+}
+
 void for_each_match(NotePattern pattern, std::string_view subject,
                     const std::function<bool(const PatternMatch&)>& each) {
-  const Compiled& re = compiled(pattern);
-  MatchData data(pcre2_match_data_create_from_pattern(re.code, nullptr), &pcre2_match_data_free);
-  const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  const pcre2_code* code = compiled(pattern);
+  pcre2_match_data* data = match_data_for(pattern);
   size_t start = 0;
   while (start <= subject.size()) {
-    // The caller has checked the text once; each match need not check again.
-    int rc = pcre2_match(re.code, bytes, subject.size(), start, PCRE2_NO_UTF_CHECK, data.get(),
-                         nullptr);
-    if (rc < 0) return;  // no further match, or a resource limit: stop quietly
-    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
-    PatternMatch match;
-    match.whole = subject.substr(ov[0], ov[1] - ov[0]);
-    if (rc > 1 && ov[2] != PCRE2_UNSET) match.group1 = subject.substr(ov[2], ov[3] - ov[2]);
-    if (!each(match)) return;
-    if (ov[1] > ov[0]) {
-      start = ov[1];
-    } else {
+    auto match = match_from(code, data, subject, start, 0);
+    if (!match || !each(*match)) return;
+    size_t begin = static_cast<size_t>(match->whole.data() - subject.data());
+    size_t end = begin + match->whole.size();
+    start = end;
+    if (end == begin) {
       // An empty match: step over one whole character.
-      start = ov[1] + 1;
+      ++start;
       while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80)
         ++start;
     }
   }
 }
 
-std::string replace_matches(NotePattern pattern, std::string_view subject,
+std::string replace_matches(NotePattern pattern, std::string subject,
                             std::string_view replacement) {
+  std::string_view text = subject;
   std::string out;
   size_t copied = 0;
-  for_each_match(pattern, subject, [&](const PatternMatch& m) {
-    size_t at = static_cast<size_t>(m.whole.data() - subject.data());
-    out.append(subject.substr(copied, at - copied)).append(replacement);
+  bool matched = false;
+  for_each_match(pattern, text, [&](const PatternMatch& m) {
+    size_t at = static_cast<size_t>(m.whole.data() - text.data());
+    if (!matched) out.reserve(text.size());
+    matched = true;
+    out.append(text.substr(copied, at - copied)).append(replacement);
     copied = at + m.whole.size();
     return true;
   });
-  out.append(subject.substr(copied));
+  if (!matched) return subject;
+  out.append(text.substr(copied));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,12 @@ struct PatternMatch {
 void for_each_match(NotePattern pattern, std::string_view subject,
                     const std::function<bool(const PatternMatch&)>& each);
 
-// The subject with every match replaced by `replacement`.
-std::string replace_matches(NotePattern pattern, std::string_view subject,
+// The match that starts exactly at `offset`, if any.
+std::optional<PatternMatch> match_at(NotePattern pattern, std::string_view subject, size_t offset);
+
+// The subject with every match replaced by `replacement`; the subject itself
+// when nothing matches.
+std::string replace_matches(NotePattern pattern, std::string subject,
                             std::string_view replacement);
 
 }  // namespace tavro

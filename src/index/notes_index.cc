@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "brain/data_folder.h"
@@ -76,22 +81,19 @@ std::vector<fs::path> roots_to_walk(const fs::path& root) {
   return roots;
 }
 
-std::optional<std::string> read_small_file(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_whole_file(int fd, size_t expected_size) {
+  std::string bytes(expected_size, '\0');
+  size_t filled = 0;
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
+    ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    filled += static_cast<size_t>(n);
   }
-  ::close(fd);
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -113,8 +115,14 @@ std::string relative_text(const fs::path& path, const std::string& root_key,
 }
 
 std::optional<IndexedNote> index_note(const fs::path& path, const std::string& root_key) {
+  // Opening first spares a second look-up of the path; a note that cannot
+  // be opened is still listed when its metadata can be read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (fd >= 0 ? ::fstat(fd, &st) != 0 : ::stat(path.c_str(), &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
   IndexedNote note;
   note.path = path_text(path);
   note.name = path_text(path.filename());
@@ -124,15 +132,44 @@ std::optional<IndexedNote> index_note(const fs::path& path, const std::string& r
   note.size = static_cast<uint64_t>(st.st_size);
   note.mtime = modified_ms(st);
   note.title = note.base;
-  if (note.size > kMaxNoteTextBytes) return note;
-  auto bytes = read_small_file(path);
+  if (fd < 0) return note;
+  std::optional<std::string> bytes;
+  if (note.size <= kMaxNoteTextBytes) bytes = read_whole_file(fd, note.size);
+  ::close(fd);
   if (!bytes || !is_valid_utf8(*bytes)) return note;
-  ParsedNote parsed = parse_note(*bytes, note.base);
+  ParsedNote parsed = parse_note(std::move(*bytes), note.base);
   note.title = std::move(parsed.title);
   note.tags = std::move(parsed.tags);
   note.links = std::move(parsed.links);
   note.text = std::move(parsed.text);
   return note;
+}
+
+// Calls work(i) for every i below n, spread over the processor's cores.
+// Reading and parsing one note depends on no other, so the notes come out as
+// a single thread would build them, only sooner.
+void for_each_index_in_parallel(size_t n, const std::function<void(size_t)>& work) {
+  constexpr size_t kChunk = 16;
+  size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  size_t workers = std::min(cores, (n + kChunk - 1) / kChunk);
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_mu;
+  auto run = [&] {
+    try {
+      for (size_t start; (start = next.fetch_add(kChunk)) < n;)
+        for (size_t i = start; i < std::min(n, start + kChunk); ++i) work(i);
+    } catch (...) {
+      std::lock_guard lock(failure_mu);
+      if (!failure) failure = std::current_exception();
+      next = n;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t w = 1; w < workers; ++w) helpers.emplace_back(run);
+  run();
+  for (auto& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::vector<TagCount> tag_table(const std::vector<IndexedNote>& notes) {
@@ -175,17 +212,24 @@ std::map<std::string, std::vector<NoteSummary>> backlink_table(
       if (!key.empty()) owner.try_emplace(std::move(key), i);
     }
 
-  std::map<std::string, std::vector<NoteSummary>> backlinks;
+  std::vector<std::vector<size_t>> linked_from(notes.size());
   for (size_t s = 0; s < notes.size(); ++s) {
     for (const auto& link : notes[s].links) {
       auto found = owner.find(note_link_key(link));
       if (found == owner.end()) {
         if (auto name = last_link_component(link)) found = owner.find(note_link_key(*name));
       }
-      if (found == owner.end() || found->second == s) continue;
-      backlinks[notes[found->second].path].push_back(
-          {notes[s].path, notes[s].title, notes[s].base});
+      if (found != owner.end() && found->second != s) linked_from[found->second].push_back(s);
     }
+  }
+
+  std::map<std::string, std::vector<NoteSummary>> backlinks;
+  for (size_t target = 0; target < notes.size(); ++target) {
+    if (linked_from[target].empty()) continue;
+    auto& summaries = backlinks[notes[target].path];
+    summaries.reserve(linked_from[target].size());
+    for (size_t s : linked_from[target])
+      summaries.push_back({notes[s].path, notes[s].title, notes[s].base});
   }
   return backlinks;
 }
@@ -212,8 +256,13 @@ NotesIndex build_notes_index(const fs::path& root) {
   NotesIndex index;
   index.root = path_text(root);
   std::string root_key = component_key(root);
-  for (const auto& path : sorted_unique(std::move(paths)))
-    if (auto note = index_note(path, root_key)) index.notes.push_back(std::move(*note));
+  std::vector<fs::path> ordered = sorted_unique(std::move(paths));
+  std::vector<std::optional<IndexedNote>> built(ordered.size());
+  for_each_index_in_parallel(ordered.size(),
+                             [&](size_t i) { built[i] = index_note(ordered[i], root_key); });
+  index.notes.reserve(built.size());
+  for (auto& note : built)
+    if (note) index.notes.push_back(std::move(*note));
 
   index.files.reserve(index.notes.size());
   for (const auto& note : index.notes) index.files.push_back(note);

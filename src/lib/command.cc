@@ -22,5 +22,6 @@ void Reply::resolve_value(const J& value) {
 void Reply::resolve(const json& value) { resolve_value(value); }
 void Reply::resolve(const ordered_json& value) { resolve_value(value); }
 void Reply::reject(std::string text) { send(false, std::move(text)); }
+void Reply::resolve_text(std::string json_text) { send(true, std::move(json_text)); }
 
 }  // namespace tavro

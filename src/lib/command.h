@@ -77,6 +77,9 @@ class Reply {
   void resolve(const json& value);
   void resolve(const ordered_json& value);
   void reject(std::string text);
+  // Sends JSON text written beforehand, for answers too large to build and
+  // write anew on every call.
+  void resolve_text(std::string json_text);
   bool answered() const { return done_.load(); }
 
  private:

@@ -1,0 +1,43 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "index/index_answer.h"
+
+namespace tavro {
+namespace {
+
+// What the library writes for the same record, member by member.
+std::string library_text(const NotesIndex& index) {
+  ordered_json answer;
+  answer["root"] = index.root;
+  answer["count"] = index.count;
+  answer["capped"] = index.capped;
+  answer["files"] = index.files;
+  answer["tags"] = index.tags;
+  answer["backlinks"] = ordered_json::object();
+  for (const auto& [path, summaries] : index.backlinks) answer["backlinks"][path] = summaries;
+  return answer.dump();
+}
+
+TEST(IndexAnswerText, writes_what_the_json_library_writes) {
+  const std::string awkward = "q\"b\\s/ é\x7f\x01\x1f\b\f\n\r\t end";
+  NotesIndex index;
+  index.root = "/h/" + awkward;
+  NoteEntry a{"/h/a.md", "a", "a.md", awkward, "/h", "a.md", {awkward, "x"}, 12, 1700000000500.25};
+  NoteEntry b{"/h/b.md", "b", "b.md", "", "/h", "b.md", {}, 0, 0};
+  NoteEntry c{"/h/c.md", "c", "c.md", "c", "/h", "c.md", {}, 1, std::nan("")};
+  NoteEntry d{"/h/d.md", "d", "d.md", "d", "/h", "d.md", {}, 1, 1e300};
+  index.files = {a, b, c, d};
+  index.count = 4;
+  index.capped = true;
+  index.tags = {{awkward, 2}, {"x", 1}};
+  index.backlinks["/h/" + awkward] = {{"/h/a.md", awkward, "a"}, {"/h/b.md", "", "b"}};
+  index.backlinks["/h/b.md"] = {{"/h/a.md", "t", "a"}};
+  EXPECT_EQ(index_answer_text(index), library_text(index));
+
+  EXPECT_EQ(index_answer_text(NotesIndex{}), library_text(NotesIndex{}));
+}
+
+}  // namespace
+}  // namespace tavro
