@@ -43,15 +43,23 @@ IndexResult get_or_build_index(std::string_view root, bool force) {
   }
 
   auto index = std::make_shared<const NotesIndex>(build_notes_index(allowed.path));
-  auto cache = lock_notes_index_cache();
-  // A clear during the build may mean notes changed after they were read.
-  if (cache->clears == clears_before) cache->entries[key] = CacheEntry{index, cache->now(), nullptr};
+  CacheEntry replaced;  // freed after the lock is released
+  {
+    auto cache = lock_notes_index_cache();
+    // A clear during the build may mean notes changed after they were read.
+    if (cache->clears == clears_before) {
+      CacheEntry& slot = cache->entries[key];
+      replaced = std::move(slot);
+      slot = CacheEntry{index, cache->now(), nullptr};
+    }
+  }
   return {key, index, ""};
 }
 
 void clear_index_cache() {
+  std::unordered_map<std::string, CacheEntry> dropped;  // freed after the lock is released
   auto cache = lock_notes_index_cache();
-  cache->entries.clear();
+  dropped.swap(cache->entries);
   ++cache->clears;
 }
 

@@ -212,25 +212,31 @@ std::map<std::string, std::vector<NoteSummary>> backlink_table(
       if (!key.empty()) owner.try_emplace(std::move(key), i);
     }
 
-  std::vector<std::vector<size_t>> linked_from(notes.size());
-  for (size_t s = 0; s < notes.size(); ++s) {
+  // Resolving and copying are independent per note: both run in parallel,
+  // and the lists keep the order of the linking notes.
+  std::vector<std::vector<size_t>> targets(notes.size());
+  for_each_index_in_parallel(notes.size(), [&](size_t s) {
     for (const auto& link : notes[s].links) {
       auto found = owner.find(note_link_key(link));
       if (found == owner.end()) {
         if (auto name = last_link_component(link)) found = owner.find(note_link_key(*name));
       }
-      if (found != owner.end() && found->second != s) linked_from[found->second].push_back(s);
+      if (found != owner.end() && found->second != s) targets[s].push_back(found->second);
     }
-  }
+  });
+  std::vector<std::vector<size_t>> linked_from(notes.size());
+  for (size_t s = 0; s < notes.size(); ++s)
+    for (size_t target : targets[s]) linked_from[target].push_back(s);
 
-  std::map<std::string, std::vector<NoteSummary>> backlinks;
-  for (size_t target = 0; target < notes.size(); ++target) {
-    if (linked_from[target].empty()) continue;
-    auto& summaries = backlinks[notes[target].path];
-    summaries.reserve(linked_from[target].size());
+  std::vector<std::vector<NoteSummary>> lists(notes.size());
+  for_each_index_in_parallel(notes.size(), [&](size_t target) {
+    lists[target].reserve(linked_from[target].size());
     for (size_t s : linked_from[target])
-      summaries.push_back({notes[s].path, notes[s].title, notes[s].base});
-  }
+      lists[target].push_back({notes[s].path, notes[s].title, notes[s].base});
+  });
+  std::map<std::string, std::vector<NoteSummary>> backlinks;
+  for (size_t target = 0; target < notes.size(); ++target)
+    if (!lists[target].empty()) backlinks.emplace(notes[target].path, std::move(lists[target]));
   return backlinks;
 }
 
