@@ -20,6 +20,7 @@
 #include "ignore/note_walk.h"
 #include "ignore/unicode_text.h"
 #include "index/note_parser.h"
+#include "lib/crash_log.h"
 
 namespace tavro {
 
@@ -166,7 +167,11 @@ void for_each_index_in_parallel(size_t n, const std::function<void(size_t)>& wor
     }
   };
   std::vector<std::thread> helpers;
-  for (size_t w = 1; w < workers; ++w) helpers.emplace_back(run);
+  for (size_t w = 1; w < workers; ++w)
+    helpers.emplace_back([&run] {
+      use_crash_stack_on_this_thread();
+      run();
+    });
   run();
   for (auto& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
