@@ -19,19 +19,23 @@ const UNAVAILABLE_LINK = "This shared link isn't available.";
 export function SharedSetupImport() {
   const [stage, setStage] = useState<Stage>({ kind: "closed" });
   const loading = useRef(false);
+  // The code on screen; a click outside forgets it, so a late answer for it is dropped.
+  const shown = useRef<string | null>(null);
 
   const open = useCallback(async (raw: unknown) => {
     const code = typeof raw === "string" ? raw.trim() : "";
     if (code === "" || loading.current) return;
     loading.current = true;
+    shown.current = code;
     setStage({ kind: "loading", code });
     try {
       const answer = await api.packByCode({ code });
+      if (shown.current !== code) return;
       if (answer?.unavailable) setStage({ kind: "closed" });
       else if (answer?.ok) setStage({ kind: "ready", code, answer });
       else setStage({ kind: "failed", text: UNAVAILABLE_LINK });
     } catch {
-      setStage({ kind: "failed", text: UNAVAILABLE_LINK });
+      if (shown.current === code) setStage({ kind: "failed", text: UNAVAILABLE_LINK });
     } finally {
       loading.current = false;
     }
@@ -55,7 +59,10 @@ export function SharedSetupImport() {
   }, [open]);
 
   if (stage.kind === "closed") return null;
-  const close = () => setStage({ kind: "closed" });
+  const close = () => {
+    shown.current = null;
+    setStage({ kind: "closed" });
+  };
 
   const add = async (code: string, answer: Answer) => {
     setStage({ kind: "importing", code, answer });

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { installLabel } from "./UpdateBanner";
 import { resetPage } from "./testing/desktopShell";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell } from "./testing/shellModule";
 
@@ -133,5 +134,17 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(invoke).toHaveBeenCalledWith("pack_by_code", { code: "EARLY" });
     fireEvent.click(screen.getByText("Add to my Claude setup"));
     expect(await screen.findByText("Added 3 items to your Claude setup.")).toBeTruthy();
+  });
+});
+
+describe("update banner button", () => {
+  it.each<[Parameters<typeof installLabel>, string]>([
+    [[null, null, false], "Install & restart"],
+    [[{ phase: "started", downloaded: 0, total: 0 }, null, true], "Downloading…"],
+    [[{ phase: "downloading", downloaded: 50, total: 200 }, null, true], "Downloading 25%"],
+    [[{ phase: "installing", downloaded: 200, total: 200 }, null, true], "Installing…"],
+    [[null, "Update failed. Please try again.", false], "Retry"],
+  ])("%j reads %s", (args, label) => {
+    expect(installLabel(...args)).toBe(label);
   });
 });
