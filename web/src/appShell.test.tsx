@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { installLabel } from "./UpdateBanner";
-import { resetPage } from "./testing/desktopShell";
+import { enterPreview, resetPage } from "./testing/desktopShell";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell } from "./testing/shellModule";
 
 
@@ -146,5 +146,22 @@ describe("update banner button", () => {
     [[null, "Update failed. Please try again.", false], "Retry"],
   ])("%j reads %s", (args, label) => {
     expect(installLabel(...args)).toBe(label);
+  });
+});
+
+describe("DemoShell", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("shows the demo bar in demo mode, and leaves for the app root on Exit demo", async () => {
+    enterPreview("demo");
+    const { module, invoke } = await loadInShell(() => import("./WindowRouter"), answer);
+    render(<module.WindowRouter />);
+    await act(async () => {});
+    expect(screen.getByRole("status").textContent).toContain("New user demo");
+    expect(screen.getByText("Onboarding", { selector: "[aria-current]" })).toBeTruthy();
+    // Only the framework's own window and update calls reach the program.
+    expect(invoke.mock.calls.filter(([name]) => !name.startsWith("host:"))).toEqual([]);
+    fireEvent.click(screen.getByText("Exit demo"));
+    await act(async () => {});
+    expect(screen.queryByText("New user demo")).toBeNull();
+    expect(localStorage.getItem("tavro-preview-mode")).toBeNull();
   });
 });
