@@ -5,6 +5,11 @@
 #include "index/build_index_command.h"
 #include "lib/deep_links.h"
 #include "lib/dispatch.h"
+#include "fsx/create_entry.h"
+#include "fsx/file_content.h"
+#include "fsx/file_op.h"
+#include "fsx/list_dir.h"
+#include "fsx/roots.h"
 #include "spine/spine_commands.h"
 #include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
@@ -35,6 +40,13 @@ constexpr CommandEntry kCommands[] = {
     {"spine_rail_size", K::inline_arm, F::immediate, &run_command<&spine_rail_size, "height">},
     {"spine_fly_size", K::inline_arm, F::immediate, &run_command<&spine_fly_size, "height">},
     {"spine_current", K::inline_arm, F::immediate, &run_command<&spine_current>},
+    // Files
+    {"roots", K::immediate, F::immediate, &run_command<&roots>},
+    {"list_dir", K::async, F::rejecting, &run_command<&list_dir, "path", "includeIgnored">},
+    {"read_file", K::async, F::rejecting, &run_command<&read_file, "path">},
+    {"write_file", K::immediate, F::immediate, &run_command<&write_file, "path", "content">},
+    {"create_entry", K::immediate, F::immediate, &run_command<&create_entry, "args">},
+    {"file_op", K::immediate, F::immediate, &run_command<&file_op, "args">},
 };
 
 }  // namespace
