@@ -1,0 +1,100 @@
+// Bounded walks over note folders: links are never followed, hidden and tool
+// folders are passed over, and a walk stops at its caps of depth and entries.
+import fs from "node:fs";
+import path from "node:path";
+
+export const MAX_DEPTH = 16;
+export const MAX_ENTRIES = 200_000;
+
+const SKIPPED = new Set([
+  "node_modules", "vendor", "dist", "build", "out", "venv", "env", "__pycache__", "coverage",
+  "Library", "Applications", "Movies", "Music", "Pictures", "AppData", "DerivedData", "Pods",
+]);
+
+export function isMarkdownName(name) {
+  return /\.(md|markdown|mdx)$/i.test(name);
+}
+
+export function isPdfName(name) {
+  return name.toLowerCase().endsWith(".pdf");
+}
+
+export function isSkippedFolder(name) {
+  return name.startsWith(".") || SKIPPED.has(name);
+}
+
+// Calls `onFile(fullPath, name, depth)` for every file under `root`, depth
+// first. Answers { truncated } when the entry cap cut the walk short.
+export function walkFiles(root, onFile, { maxDepth = MAX_DEPTH, maxEntries = MAX_ENTRIES, onFolder } = {}) {
+  let left = maxEntries;
+  let truncated = false;
+  const visit = (folder, depth) => {
+    let entries;
+    try {
+      entries = fs.readdirSync(folder, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const entry of entries) {
+      if (left-- <= 0) {
+        truncated = true;
+        return;
+      }
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory()) {
+        if (isSkippedFolder(entry.name) || depth >= maxDepth) continue;
+        if (onFolder && onFolder(full, entry.name, depth) === false) continue;
+        visit(full, depth + 1);
+        if (truncated) return;
+      } else if (entry.isFile()) {
+        if (onFile(full, entry.name, depth) === false) {
+          truncated = true;
+          left = 0;
+          return;
+        }
+      }
+    }
+  };
+  visit(root, 0);
+  return { truncated };
+}
+
+// The Markdown notes under `root`, at most `limit` of them.
+export function listNotes(root, { limit = 5000 } = {}) {
+  const notes = [];
+  const { truncated } = walkFiles(root, (full, name) => {
+    if (!isMarkdownName(name)) return true;
+    notes.push(full);
+    return notes.length < limit;
+  });
+  return { notes, truncated };
+}
+
+// Writes through a temporary file in the same folder, so a reader never sees
+// half a file. With `exclusive`, an existing target is left alone and the
+// call answers false.
+export function writeFileAtomic(target, text, { exclusive = false } = {}) {
+  const temp = path.join(path.dirname(target), `.${path.basename(target)}.${process.pid}.${Date.now()}.tmp`);
+  const fd = fs.openSync(temp, "wx");
+  try {
+    fs.writeSync(fd, text);
+    fs.fsyncSync(fd);
+  } finally {
+    fs.closeSync(fd);
+  }
+  try {
+    if (!exclusive) {
+      fs.renameSync(temp, target);
+      return true;
+    }
+    try {
+      fs.linkSync(temp, target);
+      return true;
+    } catch (error) {
+      if (error.code === "EEXIST") return false;
+      throw error;
+    }
+  } finally {
+    fs.rmSync(temp, { force: true });
+  }
+}

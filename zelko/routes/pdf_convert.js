@@ -1,0 +1,74 @@
+// convert_pdf, convert_list, convert_status: PDFs become Markdown notes of
+// the same name beside them. An existing note is never replaced.
+import fs from "node:fs";
+import path from "node:path";
+import { extractText, getDocumentProxy, getMeta } from "unpdf";
+import { checkPathAllowed } from "../lib/path_scope.js";
+import { isPdfName, walkFiles, writeFileAtomic } from "../lib/note_files.js";
+
+export const MAX_PDF_BYTES = 100 * 1024 * 1024;
+export const LIST_MAX_PDFS = 2000;
+
+export function noteTarget(pdfPath) {
+  return pdfPath.replace(/\.pdf$/i, "") + ".md";
+}
+
+function collapse(text) {
+  return text
+    .split("\n")
+    .map((line) => line.replace(/[ \t]+/g, " ").trim())
+    .join("\n")
+    .replace(/\n{3,}/g, "\n\n")
+    .trim();
+}
+
+export function noteText({ title, fileName, pages }) {
+  const body = pages.map(collapse).filter((page) => page !== "").join("\n\n");
+  return `# ${title}\n\n*Converted from ${fileName}.*\n\n${body}\n`;
+}
+
+async function readPdf(file) {
+  const stat = fs.statSync(file);
+  if (!stat.isFile()) throw new Error("This is not a PDF file.");
+  if (stat.size > MAX_PDF_BYTES) throw new Error("This PDF is too large to convert.");
+  let document;
+  try {
+    document = await getDocumentProxy(new Uint8Array(fs.readFileSync(file)), { verbosity: 0 });
+  } catch (error) {
+    if (error?.name === "PasswordException") throw new Error("This PDF is protected by a password.");
+    throw new Error("Could not read this PDF.");
+  }
+  const { text } = await extractText(document, { mergePages: false });
+  const meta = await getMeta(document).catch(() => ({}));
+  const title = typeof meta?.info?.Title === "string" && meta.info.Title.trim() ? meta.info.Title.trim() : null;
+  return { pages: text, title };
+}
+
+export const routes = {
+  convert_pdf: async (params, context) => {
+    const file = checkPathAllowed(params?.path, context);
+    if (!isPdfName(file)) throw new Error("This is not a PDF file.");
+    const target = noteTarget(file);
+    if (fs.existsSync(target)) return { target, skipped: true };
+    const { pages, title } = await readPdf(file);
+    if (pages.every((page) => collapse(page) === ""))
+      throw new Error("This PDF has no readable text: it may be scanned or protected.");
+    const fileName = path.basename(file);
+    const text = noteText({ title: title ?? fileName.replace(/\.pdf$/i, ""), fileName, pages });
+    const written = writeFileAtomic(target, text, { exclusive: true });
+    return { target, skipped: !written, pages: pages.length };
+  },
+
+  convert_list: (params, context) => {
+    const dir = checkPathAllowed(params?.dir, context);
+    const pdfs = [];
+    const { truncated } = walkFiles(dir, (full, name) => {
+      if (!isPdfName(name)) return true;
+      pdfs.push({ path: full, name, converted: fs.existsSync(noteTarget(full)) });
+      return pdfs.length < LIST_MAX_PDFS;
+    });
+    return truncated ? { pdfs, truncated } : { pdfs };
+  },
+
+  convert_status: () => ({ available: true, tools: ["unpdf"] }),
+};

@@ -1,0 +1,92 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { routes } from "../routes/note_ai.js";
+import { NO_MODEL_TEXT } from "../lib/model_config.js";
+import { startFakeModel } from "./fake_model_server.js";
+import { tempFolder } from "./helpers.js";
+
+function setup(settings) {
+  const home = tempFolder();
+  const dataDir = path.join(home, ".tavro");
+  fs.mkdirSync(dataDir);
+  if (settings) fs.writeFileSync(path.join(dataDir, "local-models.json"), JSON.stringify(settings));
+  return { home, dataDir };
+}
+
+test("with no model set up both routes say so in their own shape", async () => {
+  for (const settings of [undefined, { chatProvider: "auto", chatModel: null }, { aiMode: "cloud", cloudModel: "m" }]) {
+    const context = setup(settings);
+    assert.deepEqual(await routes.note_enhance({ text: "t", kind: "title" }, context), {
+      available: false,
+      kind: "title",
+      error: NO_MODEL_TEXT,
+    });
+    assert.deepEqual(await routes.ask({ question: "what?" }, context), {
+      empty: true,
+      answer: NO_MODEL_TEXT,
+      sources: [],
+      unavailable: true,
+    });
+  }
+});
+
+test("suggestions come from the configured model through each provider's API", async (t) => {
+  const model = await startFakeModel({ reply: "#Planning, roadmap\n- Q3 goals, planning" });
+  t.after(model.close);
+  const cases = [
+    [{ chatModel: "llama3", ollamaHost: model.url }, "/api/chat", undefined],
+    [{ chatProvider: "lmstudio", chatModel: "qwen", lmstudioHost: model.url }, "/v1/chat/completions", undefined],
+    [{ aiMode: "cloud", cloudProvider: "openrouter", cloudModel: "ds", openrouterKey: "sk-1" }, "/or/chat/completions", "Bearer sk-1"],
+    [{ aiMode: "cloud", cloudProvider: "anthropic", cloudModel: "c", anthropicKey: "ak" }, "/an/messages", undefined],
+  ];
+  const endpoints = {
+    openrouter: { api: "openai", baseUrl: `${model.url}/or`, keyMember: "openrouterKey" },
+    anthropic: { api: "anthropic", baseUrl: `${model.url}/an`, keyMember: "anthropicKey" },
+  };
+  for (const [settings, url, authorization] of cases) {
+    const answer = await routes.note_enhance({ text: "We plan Q3.", kind: "tags" }, { ...setup(settings), endpoints });
+    assert.deepEqual(answer.tags, ["planning", "roadmap", "q3 goals"], url);
+    assert.equal(answer.available, true);
+    const request = model.requests.at(-1);
+    assert.equal(request.url, url);
+    assert.equal(request.headers.authorization, authorization);
+    assert.match(JSON.stringify(request.body), /We plan Q3\./);
+  }
+  assert.equal(model.requests.at(-1).headers["x-api-key"], "ak");
+});
+
+test("a question is answered from the notes that match it, which are its sources", async (t) => {
+  const model = await startFakeModel({ reply: "The launch is in May [1]." });
+  t.after(model.close);
+  const context = setup({ chatModel: "llama3", ollamaHost: model.url });
+  const root = path.join(context.home, "notes");
+  fs.mkdirSync(root);
+  fs.writeFileSync(path.join(root, "launch.md"), "# Launch plan\n\nThe launch happens in May.");
+  fs.writeFileSync(path.join(root, "cats.md"), "# Cats\n\nNothing about it here.");
+
+  const answer = await routes.ask({ question: "When is the launch?", root }, context);
+  assert.deepEqual(answer, {
+    empty: false,
+    answer: "The launch is in May [1].",
+    sources: [{ path: path.join(root, "launch.md"), title: "Launch plan" }],
+    model: "llama3",
+  });
+  assert.match(model.requests[0].body.messages[1].content, /The launch happens in May\./);
+  assert.doesNotMatch(model.requests[0].body.messages[1].content, /Cats/);
+
+  const none = await routes.ask({ question: "zebras?", root }, context);
+  assert.equal(none.empty, true);
+  assert.equal(model.requests.length, 1);
+  await assert.rejects(routes.ask({ question: "launch", root: "/etc" }, context), /outside your home folder/);
+});
+
+test("a failing model becomes the route's error", async (t) => {
+  const model = await startFakeModel({ status: 503 });
+  t.after(model.close);
+  const context = setup({ chatModel: "llama3", ollamaHost: model.url });
+  await assert.rejects(routes.note_enhance({ text: "x", kind: "summary" }, context), /ollama model failed: model overloaded/);
+  const down = setup({ chatModel: "llama3", ollamaHost: "http://127.0.0.1:9" });
+  await assert.rejects(routes.note_enhance({ text: "x", kind: "title" }, down), /could not be reached/);
+});
