@@ -1,6 +1,11 @@
 // The command table: every command the page can call, with its arm. This is
 // the only place that lists them; data/commands.json names all of them with
 // their kind and failure class, and a test holds the two together.
+#include "brain/folder_scan.h"
+#include "brain/folder_scan_bridges.h"
+#include "brain/note_enhance.h"
+#include "brain/pdf_convert.h"
+#include "brain/site_export.h"
 #include "lib/command_bind.h"
 #include "index/build_index_command.h"
 #include "lib/deep_links.h"
@@ -32,6 +37,17 @@ constexpr CommandEntry kCommands[] = {
     {"zelko_progress", K::async, F::ordinary, &run_command<&zelko_progress>},
     // Notes library
     {"build_index", K::immediate, F::immediate, &run_command<&build_index, "root", "force">},
+    // Folder scans, PDF conversion, site export, note enhancement and questions
+    {"count_markdown", K::async, F::path_checked, &run_command<&count_markdown, "path">},
+    {"data_sources_scan", K::async, F::path_checked, &run_command<&data_sources_scan, "path">},
+    {"notes_scan_folders", K::async, F::ordinary, &run_command<&notes_scan_folders, "force">},
+    {"notes_scan_dismiss", K::async, F::ordinary, &run_command<&notes_scan_dismiss, "path">},
+    {"convert_pdf", K::async, F::ordinary, &run_command<&convert_pdf, "path">},
+    {"convert_list", K::async, F::ordinary, &run_command<&convert_list, "dir">},
+    {"convert_status", K::async, F::ordinary, &run_command<&convert_status>},
+    {"export_site", K::async, F::ordinary, &run_command<&export_site, "root", "out">},
+    {"note_enhance", K::async, F::ordinary, &run_command<&note_enhance, "text", "kind">},
+    {"ask_notes", K::async, F::ordinary, &run_command<&ask_notes, "question", "root">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

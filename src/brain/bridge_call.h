@@ -1,0 +1,20 @@
+// The road of a command that hands its work to one Zelko route: its own
+// answer when the server is down or the call fails, else the route's data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "lib/command.h"
+
+namespace tavro {
+
+using FailedCallAnswer = std::function<json(const std::string& error)>;
+
+// `when_down` is answered without contacting the server.
+json bridge_call(std::string_view route, const json& params, uint64_t timeout_seconds,
+                 const json& when_down, const FailedCallAnswer& when_failed);
+
+}  // namespace tavro

@@ -1,0 +1,148 @@
+#include "brain/folder_scan.h"
+
+#include <system_error>
+
+#include "brain/path_scope.h"
+#include "ignore/ignore_verdict.h"
+#include "ignore/note_walk.h"
+#include "ignore/skip_rules.h"
+#include "ignore/unicode_text.h"
+
+namespace tavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Calls `visit(kind, path, name)` for each readable entry that is not a link,
+// in listing order, while the budget lasts.
+template <typename Visit>
+void list_folder(const fs::path& folder, ScanBudget& budget, Visit&& visit) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    EntryKind kind = entry_kind(*it);
+    if (kind == EntryKind::link || kind == EntryKind::unreadable) continue;
+    if (!budget.take()) return;
+    const fs::path& path = it->path();
+    visit(kind, path, path_text(path.filename()));
+  }
+}
+
+bool may_enter(const RawStore& rules, const fs::path& path, std::string_view name,
+               unsigned depth) {
+  return !is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
+         !is_ignored_path(rules, path, true);
+}
+
+uint64_t count_walk(const fs::path& folder, unsigned depth, const RawStore& rules,
+                    ScanBudget& budget) {
+  uint64_t count = 0;
+  list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
+    if (kind == EntryKind::folder) {
+      if (may_enter(rules, path, name, depth)) count += count_walk(path, depth + 1, rules, budget);
+    } else if (is_markdown_name(name) && !is_ignored_path(rules, path, false)) {
+      ++count;
+    }
+  });
+  return count;
+}
+
+bool holds_obsidian_folder(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder / ".obsidian", ec);
+}
+
+}  // namespace
+
+bool ScanBudget::take() {
+  if (entries_left == 0) {
+    exhausted = true;
+    return false;
+  }
+  --entries_left;
+  return true;
+}
+
+ordered_json source_scan_json(const SourceScan& scan) {
+  ordered_json vaults = ordered_json::array();
+  for (const auto& vault : scan.vaults)
+    vaults.push_back(ordered_json{{"name", vault.name}, {"noteCount", vault.noteCount}});
+  ordered_json out = {{"markdownLoose", scan.markdownLoose},
+                      {"markdownInVaults", scan.markdownInVaults},
+                      {"pdf", scan.pdf},
+                      {"obsidianFound", scan.obsidianFound},
+                      {"vaultCount", scan.vaultCount},
+                      {"vaults", std::move(vaults)}};
+  if (scan.truncated) out["truncated"] = true;
+  return out;
+}
+
+MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {
+  RawStore rules = load_ignore_rules();
+  uint64_t count = count_walk(folder, 0, rules, budget);
+  return {count, budget.exhausted};
+}
+
+uint64_t count_markdown_files(const fs::path& folder) {
+  ScanBudget budget;
+  return count_markdown_files(folder, budget).count;
+}
+
+void scan_folder_for_sources(const fs::path& folder, unsigned depth, const RawStore& rules,
+                             bool in_vault, size_t vault, SourceScan& scan, ScanBudget& budget) {
+  list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
+    if (kind == EntryKind::folder) {
+      if (name == ".obsidian" || !may_enter(rules, path, name, depth)) return;
+      if (in_vault) {
+        scan_folder_for_sources(path, depth + 1, rules, true, vault, scan, budget);
+      } else if (holds_obsidian_folder(path)) {
+        scan.vaults.push_back({name, 0});
+        scan.obsidianFound = true;
+        scan.vaultCount += 1;
+        scan_folder_for_sources(path, depth + 1, rules, true, scan.vaults.size() - 1, scan, budget);
+      } else {
+        scan_folder_for_sources(path, depth + 1, rules, false, 0, scan, budget);
+      }
+      return;
+    }
+    if (is_markdown_name(name)) {
+      if (is_ignored_path(rules, path, false)) return;
+      if (in_vault) {
+        scan.markdownInVaults += 1;
+        scan.vaults[vault].noteCount += 1;
+      } else {
+        scan.markdownLoose += 1;
+      }
+    } else if (is_pdf_name(name) && !is_ignored_path(rules, path, false)) {
+      scan.pdf += 1;
+    }
+  });
+}
+
+bool is_pdf_name(std::string_view name) { return lower_text(name).ends_with(".pdf"); }
+
+Result count_markdown(std::string path) {
+  AllowedPath allowed = check_path_allowed(path);
+  if (!allowed) return Result::fail(allowed.error);
+  ScanBudget budget;
+  MarkdownCount counted = count_markdown_files(allowed.path, budget);
+  json out = {{"path", allowed.path.string()}, {"count", counted.count}};
+  if (counted.truncated) out["truncated"] = true;
+  return out;
+}
+
+Result data_sources_scan(std::string path) {
+  AllowedPath allowed = check_path_allowed(path);
+  if (!allowed) return Result::fail(allowed.error);
+  RawStore rules = load_ignore_rules();
+  SourceScan scan;
+  ScanBudget budget;
+  scan_folder_for_sources(allowed.path, 0, rules, false, 0, scan, budget);
+  scan.truncated = budget.exhausted;
+  return source_scan_json(scan);
+}
+
+}  // namespace tavro
