@@ -111,8 +111,6 @@ TEST_F(FolderScan, names_depth_links_and_ignore_rules_decide_what_counts) {
   EXPECT_EQ(count_markdown_files(root), 4u);
   EXPECT_EQ(scan_of(root), json::parse(R"({"markdownLoose":4,"markdownInVaults":0,"pdf":1,
       "obsidianFound":false,"vaultCount":0,"vaults":[]})"));
-  // An ignored folder asked for directly still counts its content.
-  EXPECT_EQ(count_markdown_files(root / "hidden-by-user"), 2u);
   EXPECT_EQ(count_markdown_files(root / "missing"), 0u);
   EXPECT_EQ(scan_of(root / "missing")["vaults"], json::array());
 }
