@@ -5,19 +5,19 @@ import { test } from "node:test";
 import { routes } from "../routes/note_ai.js";
 import { NO_MODEL_TEXT } from "../lib/model_config.js";
 import { startFakeModel } from "./fake_model_server.js";
-import { tempFolder } from "./helpers.js";
+import { scratchFolder } from "./scratch.js";
 
-function setup(settings) {
-  const home = tempFolder();
+function setup(t, settings) {
+  const home = scratchFolder(t);
   const dataDir = path.join(home, ".tavro");
   fs.mkdirSync(dataDir);
   if (settings) fs.writeFileSync(path.join(dataDir, "local-models.json"), JSON.stringify(settings));
   return { home, dataDir };
 }
 
-test("with no model set up both routes say so in their own shape", async () => {
+test("with no model set up both routes say so in their own shape", async (t) => {
   for (const settings of [undefined, { chatProvider: "auto", chatModel: null }, { aiMode: "cloud", cloudModel: "m" }]) {
-    const context = setup(settings);
+    const context = setup(t, settings);
     assert.deepEqual(await routes.note_enhance({ text: "t", kind: "title" }, context), {
       available: false,
       kind: "title",
@@ -46,7 +46,7 @@ test("suggestions come from the configured model through each provider's API", a
     anthropic: { api: "anthropic", baseUrl: `${model.url}/an`, keyMember: "anthropicKey" },
   };
   for (const [settings, url, authorization] of cases) {
-    const answer = await routes.note_enhance({ text: "We plan Q3.", kind: "tags" }, { ...setup(settings), endpoints });
+    const answer = await routes.note_enhance({ text: "We plan Q3.", kind: "tags" }, { ...setup(t, settings), endpoints });
     assert.deepEqual(answer.tags, ["planning", "roadmap", "q3 goals"], url);
     assert.equal(answer.available, true);
     const request = model.requests.at(-1);
@@ -60,7 +60,7 @@ test("suggestions come from the configured model through each provider's API", a
 test("a question is answered from the notes that match it, which are its sources", async (t) => {
   const model = await startFakeModel({ reply: "The launch is in May [1]." });
   t.after(model.close);
-  const context = setup({ chatModel: "llama3", ollamaHost: model.url });
+  const context = setup(t, { chatModel: "llama3", ollamaHost: model.url });
   const root = path.join(context.home, "notes");
   fs.mkdirSync(root);
   fs.writeFileSync(path.join(root, "launch.md"), "# Launch plan\n\nThe launch happens in May.");
@@ -85,8 +85,8 @@ test("a question is answered from the notes that match it, which are its sources
 test("a failing model becomes the route's error", async (t) => {
   const model = await startFakeModel({ status: 503 });
   t.after(model.close);
-  const context = setup({ chatModel: "llama3", ollamaHost: model.url });
+  const context = setup(t, { chatModel: "llama3", ollamaHost: model.url });
   await assert.rejects(routes.note_enhance({ text: "x", kind: "summary" }, context), /ollama model failed: model overloaded/);
-  const down = setup({ chatModel: "llama3", ollamaHost: "http://127.0.0.1:9" });
+  const down = setup(t, { chatModel: "llama3", ollamaHost: "http://127.0.0.1:9" });
   await assert.rejects(routes.note_enhance({ text: "x", kind: "title" }, down), /could not be reached/);
 });

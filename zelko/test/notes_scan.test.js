@@ -3,15 +3,15 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { routes } from "../routes/notes_scan.js";
-import { tempFolder } from "./helpers.js";
+import { scratchFolder } from "./scratch.js";
 
 function notes(folder, count) {
   fs.mkdirSync(folder, { recursive: true });
   for (let i = 0; i < count; i++) fs.writeFileSync(path.join(folder, `n${i}.md`), "x");
 }
 
-test("note folders are found under home, cached, forced afresh and dismissed", () => {
-  const home = tempFolder();
+test("note folders are found under home, cached, forced afresh and dismissed", (t) => {
+  const home = scratchFolder(t);
   const dataDir = path.join(home, ".tavro");
   notes(path.join(home, "Journal"), 4);
   notes(path.join(home, "Journal", "2024"), 2);

@@ -4,16 +4,16 @@ import path from "node:path";
 import { test } from "node:test";
 import { routes, noteTarget } from "../routes/pdf_convert.js";
 import { makePdf } from "./make_pdf.js";
-import { tempFolder } from "./helpers.js";
+import { scratchFolder } from "./scratch.js";
 
-function setup() {
-  const home = tempFolder();
+function setup(t) {
+  const home = scratchFolder(t);
   const dataDir = path.join(home, ".tavro");
   return { home, context: { home, dataDir } };
 }
 
-test("a PDF becomes a note beside it whose text is the PDF's text", async () => {
-  const { home, context } = setup();
+test("a PDF becomes a note beside it whose text is the PDF's text", async (t) => {
+  const { home, context } = setup(t);
   const pdf = path.join(home, "Report.PDF");
   fs.writeFileSync(pdf, makePdf(["Quarterly results (draft)", "Revenue grew by 12 percent"]));
 
@@ -29,8 +29,8 @@ test("a PDF becomes a note beside it whose text is the PDF's text", async () => 
   assert.equal(fs.readFileSync(answer.target, "utf8"), "my own edits");
 });
 
-test("conversion refuses paths outside home, files that are no PDF and PDFs without text", async () => {
-  const { home, context } = setup();
+test("conversion refuses paths outside home, files that are no PDF and PDFs without text", async (t) => {
+  const { home, context } = setup(t);
   await assert.rejects(routes.convert_pdf({ path: "/etc/passwd.pdf" }, context), /outside your home folder/);
   await assert.rejects(routes.convert_pdf({ path: `${home}/../x.pdf` }, context), /outside your home folder/);
   fs.writeFileSync(path.join(home, "fake.pdf"), "not a pdf at all");
@@ -42,8 +42,8 @@ test("conversion refuses paths outside home, files that are no PDF and PDFs with
   await assert.rejects(routes.convert_pdf({ path: path.join(home, "notes.txt") }, context), /not a PDF/);
 });
 
-test("the list names every PDF below the folder and whether it has its note", () => {
-  const { home, context } = setup();
+test("the list names every PDF below the folder and whether it has its note", (t) => {
+  const { home, context } = setup(t);
   fs.mkdirSync(path.join(home, "docs/old"), { recursive: true });
   fs.mkdirSync(path.join(home, "docs/.hidden"), { recursive: true });
   fs.writeFileSync(path.join(home, "docs/a.pdf"), makePdf(["a"]));

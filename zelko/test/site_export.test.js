@@ -3,14 +3,14 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { routes } from "../routes/site_export.js";
-import { tempFolder } from "./helpers.js";
+import { scratchFolder } from "./scratch.js";
 
 function hrefs(html) {
   return [...html.matchAll(/href="([^"]+)"/g)].map((m) => decodeURIComponent(m[1]));
 }
 
-test("the exported site has a page per note, wiki links between them and an index", () => {
-  const home = tempFolder();
+test("the exported site has a page per note, wiki links between them and an index", (t) => {
+  const home = scratchFolder(t);
   const root = path.join(home, "notes");
   fs.mkdirSync(path.join(root, "projects"), { recursive: true });
   fs.writeFileSync(path.join(root, "Home.md"), "# Welcome\n\nSee [[Plan|the plan]] and [[Nowhere]].\n<script>alert(1)</script>\n");
@@ -35,8 +35,8 @@ test("the exported site has a page per note, wiki links between them and an inde
     for (const href of hrefs(html)) assert.ok(fs.existsSync(path.join(out, path.dirname(page), href)), `${page} -> ${href}`);
 });
 
-test("export refuses folders outside home and writes to the data folder when no output is named", () => {
-  const home = tempFolder();
+test("export refuses folders outside home and writes to the data folder when no output is named", (t) => {
+  const home = scratchFolder(t);
   const dataDir = path.join(home, ".tavro");
   const root = path.join(home, "notes");
   fs.mkdirSync(root);
