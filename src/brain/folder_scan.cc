@@ -86,11 +86,6 @@ MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {
   return {count, budget.exhausted};
 }
 
-uint64_t count_markdown_files(const fs::path& folder) {
-  ScanBudget budget;
-  return count_markdown_files(folder, budget).count;
-}
-
 void scan_folder_for_sources(const fs::path& folder, unsigned depth, const RawStore& rules,
                              bool in_vault, size_t vault, SourceScan& scan, ScanBudget& budget) {
   list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
@@ -121,8 +116,6 @@ void scan_folder_for_sources(const fs::path& folder, unsigned depth, const RawSt
     }
   });
 }
-
-bool is_pdf_name(std::string_view name) { return lower_text(name).ends_with(".pdf"); }
 
 Result count_markdown(std::string path) {
   AllowedPath allowed = check_path_allowed(path);

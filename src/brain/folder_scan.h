@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ignore/ignore_store.h"
+#include "ignore/markdown_count.h"
 #include "lib/command.h"
 
 namespace tavro {
@@ -48,9 +49,7 @@ struct MarkdownCount {
   bool truncated = false;
 };
 
-// The notes under `folder`, down to the index's folder depth; 0 when the
-// folder cannot be listed. Loads the ignore rules on every call.
-uint64_t count_markdown_files(const std::filesystem::path& folder);
+// count_markdown_files within a budget. Loads the ignore rules on every call.
 MarkdownCount count_markdown_files(const std::filesystem::path& folder, ScanBudget& budget);
 
 // Adds what `folder` holds at `depth` to `scan`; notes count towards vault
@@ -58,9 +57,6 @@ MarkdownCount count_markdown_files(const std::filesystem::path& folder, ScanBudg
 void scan_folder_for_sources(const std::filesystem::path& folder, unsigned depth,
                              const RawStore& rules, bool in_vault, size_t vault, SourceScan& scan,
                              ScanBudget& budget);
-
-// The name's text alone: ends with ".pdf" in any letter case.
-bool is_pdf_name(std::string_view name);
 
 // Commands. The path check refuses before anything is read; the answer names
 // the normalised path.
