@@ -43,13 +43,15 @@ bool write_all(int fd, std::string_view bytes) {
 
 std::string write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temp = path.parent_path() / temp_name_for(path);
-  mode_t mode = 0644;
+  // A replaced file keeps its permission bits; a new one gets what the
+  // user's umask gives any new file.
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  bool replacing = ::stat(path.c_str(), &existing) == 0;
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
   if (fd < 0) return os_error_text(errno);
-  bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = write_all(fd, bytes) && (!replacing || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+            ::fsync(fd) == 0;
   int failure = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

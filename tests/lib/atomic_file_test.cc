@@ -33,6 +33,17 @@ TEST(AtomicWrite, replaces_the_content_keeps_the_mode_and_leaves_no_temporary) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST(AtomicWrite, a_new_file_follows_the_umask) {
+  testing::TempHome temp;
+  mode_t before = ::umask(077);
+  std::string error = write_file_atomic(temp.home() / "private.md", "x");
+  ::umask(before);
+  ASSERT_EQ(error, "");
+  struct stat info;
+  ASSERT_EQ(::stat((temp.home() / "private.md").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(AtomicWrite, a_missing_folder_reports_os_error_2) {
   testing::TempHome temp;
   auto text = write_file_atomic(temp.home() / "no-such-folder" / "x.json", "{}");
