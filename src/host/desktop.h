@@ -3,6 +3,7 @@
 // commands only ever meet the `AppHandle` of lib/command.h.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,13 +45,19 @@ struct SchemeRequest {
   std::string path;    // percent-decoded
   std::string method;
   std::string window;  // label of the requesting window, empty when unknown
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct SchemeResponse {
   int status = 200;
-  std::string mime = "application/octet-stream";
+  std::string mime = "application/octet-stream";  // empty: no Content-Type
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // A body handed to the web view piece by piece as it reads, instead of
+  // `body`: each call fills the next piece (from a thread of the host's own)
+  // and answers false after the last one. `body_length` bytes are announced.
+  std::function<bool(std::string& piece)> body_stream;
+  int64_t body_length = 0;
 };
 
 // Answers the request exactly once, from any thread.

@@ -1,9 +1,14 @@
 // The program's URI schemes: the embedded page under "asset", and the
 // schemes other parts of the program register (the local-file protocol).
 // All are secure and CORS-enabled, so modules, fetch and the clipboard work.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
+#include <thread>
 
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
 #include "host/assets.h"
@@ -14,13 +19,53 @@ namespace tavro::host {
 
 namespace {
 
+// The web view reads a streamed body from one end of a socket pair while a
+// thread writes the pieces into the other; a reader that goes away ends the
+// writer at its next piece.
+GInputStream* start_stream(const std::function<bool(std::string&)>& next) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return nullptr;
+  try {
+    std::thread([fd = fds[1], next] {
+      std::string piece;
+      bool open = true;
+      while (open && next(piece)) {
+        size_t sent = 0;
+        while (sent < piece.size()) {
+          ssize_t n = send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) {
+            open = false;
+            break;
+          }
+          sent += static_cast<size_t>(n);
+        }
+      }
+      close(fd);
+    }).detach();
+  } catch (const std::system_error&) {
+    close(fds[0]);
+    close(fds[1]);
+    return nullptr;
+  }
+  return g_unix_input_stream_new(fds[0], TRUE);
+}
+
 void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
   GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* answer =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  GInputStream* stream = nullptr;
+  gint64 length = static_cast<gint64>(response.body.size());
+  if (response.body_stream) {
+    stream = start_stream(response.body_stream);
+    length = response.body_length;
+  }
+  if (stream == nullptr) {
+    stream = g_memory_input_stream_new_from_bytes(bytes);
+    length = static_cast<gint64>(response.body.size());
+  }
+  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
+  if (!response.mime.empty())
+    webkit_uri_scheme_response_set_content_type(answer, response.mime.c_str());
   if (!response.headers.empty()) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : response.headers)
@@ -97,6 +142,14 @@ void serve_registered(WebKitURISchemeRequest* request, gpointer data) {
   req.method = method ? method : "GET";
   if (HostWindow* w = app.find_by_view(webkit_uri_scheme_request_get_web_view(request)))
     req.window = w->label;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char* name;
+    const char* value;
+    while (soup_message_headers_iter_next(&iter, &name, &value))
+      req.headers.emplace_back(name, value);
+  }
 
   auto pending = std::make_shared<PendingRequest>(request);
   SchemeResponder responder = [pending](SchemeResponse response) { pending->answer(response); };

@@ -17,6 +17,7 @@
 #include "lib/deep_links.h"
 #include "lib/dispatch.h"
 #include "lib/window_events.h"
+#include "preview/tavfile_scheme.h"
 
 namespace tavro {
 
@@ -74,6 +75,7 @@ int app_run(int argc, char** argv) {
     handle_window_event(app, label, event);
   };
   hooks.exit = [](host::Desktop& app) { on_app_exit(app); };
+  hooks.schemes.push_back(tavfile_uri_scheme());
   host::AppConfig config = build_context_on_big_stack();
   return host::run_desktop(config, std::move(hooks), argc, argv);
 }

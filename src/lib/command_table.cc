@@ -15,6 +15,8 @@
 #include "fsx/file_op.h"
 #include "fsx/list_dir.h"
 #include "fsx/roots.h"
+#include "permissions/permission_commands.h"
+#include "preview/preview_commands.h"
 #include "spine/spine_commands.h"
 #include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
@@ -48,6 +50,15 @@ constexpr CommandEntry kCommands[] = {
     {"export_site", K::async, F::ordinary, &run_command<&export_site, "root", "out">},
     {"note_enhance", K::async, F::ordinary, &run_command<&note_enhance, "text", "kind">},
     {"ask_notes", K::async, F::ordinary, &run_command<&ask_notes, "question", "root">},
+    // Previews and desktop integration
+    {"preview_stat", K::immediate, F::immediate, &run_command<&preview_stat, "paths", "bases">},
+    {"preview_open", K::immediate, F::immediate, &run_command<&preview_open, "path">},
+    {"preview_save_as", K::immediate, F::immediate, &run_command<&preview_save_as, "from", "to">},
+    {"preview_thumb", K::async, F::preview, &run_command<&preview_thumb, "path", "size">},
+    {"permissions_status", K::immediate, F::immediate, &run_command<&permissions_status>},
+    {"fda_status", K::immediate, F::immediate, &run_command<&fda_status>},
+    {"open_settings_pane", K::immediate, F::immediate, &run_command<&open_settings_pane, "url">},
+    {"reveal_path", K::immediate, F::immediate, &run_command<&reveal_path, "path">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine
