@@ -11,9 +11,11 @@ host::SchemeResponse to_scheme_response(TavfileReply reply) {
   host::SchemeResponse response;
   response.status = reply.status;
   response.mime.clear();
+  // The web view takes the type from the header list once there is one, and
+  // the response's own type for the rest.
   for (auto& [name, value] : reply.headers) {
     if (name == "Content-Type") response.mime = value;
-    else response.headers.emplace_back(std::move(name), std::move(value));
+    response.headers.emplace_back(std::move(name), std::move(value));
   }
   if (auto body = reply.body) {
     response.body_length = static_cast<int64_t>(body->length());
