@@ -1,13 +1,20 @@
 // The command table: every command the page can call, with its arm. This is
 // the only place that lists them; data/commands.json names all of them with
 // their kind and failure class, and a test holds the two together.
+#include "brain/bookmarks.h"
 #include "brain/folder_scan.h"
 #include "brain/folder_scan_bridges.h"
+#include "brain/home_index.h"
+#include "brain/ignore_bridges.h"
 #include "brain/note_enhance.h"
 #include "brain/pdf_convert.h"
+#include "brain/semantic_search.h"
 #include "brain/site_export.h"
 #include "lib/command_bind.h"
+#include "ignore/ignore_edits.h"
 #include "index/build_index_command.h"
+#include "index/related_notes.h"
+#include "index/search_notes.h"
 #include "lib/deep_links.h"
 #include "lib/dispatch.h"
 #include "fsx/create_entry.h"
@@ -59,6 +66,26 @@ constexpr CommandEntry kCommands[] = {
     {"fda_status", K::immediate, F::immediate, &run_command<&fda_status>},
     {"open_settings_pane", K::immediate, F::immediate, &run_command<&open_settings_pane, "url">},
     {"reveal_path", K::immediate, F::immediate, &run_command<&reveal_path, "path">},
+    // Search, related notes, ignore rules and bookmarks
+    {"search_notes", K::async, F::ordinary, &run_command<&search_notes, "root", "q", "limit">},
+    {"related_notes", K::immediate, F::immediate, &run_command<&related_notes, "root", "path">},
+    {"start_home_index", K::immediate, F::immediate, &run_command<&start_home_index>},
+    {"search_semantic", K::async, F::ordinary, &run_command<&search_semantic, "root", "q", "limit">},
+    {"find_duplicates", K::async, F::rejecting, &run_command<&find_duplicates, "root">},
+    {"get_ignore", K::immediate, F::immediate, &run_command<&get_ignore>},
+    {"add_ignore", K::immediate, F::immediate, &run_command<&add_ignore, "path", "kind", "ai">},
+    {"remove_ignore", K::immediate, F::immediate, &run_command<&remove_ignore, "path">},
+    {"ignore_cascade", K::async, F::ordinary,
+     &run_command<&ignore_cascade, "path", "kind", "removeMemories">},
+    {"unignore_reprocess", K::async, F::ordinary,
+     &run_command<&unignore_reprocess, "path", "kind", "root">},
+    {"ignore_suggest", K::async, F::ordinary, &run_command<&ignore_suggest, "root">},
+    {"source_states", K::async, F::ordinary, &run_command<&source_states, "folder">},
+    {"ignore_memory_count", K::async, F::ordinary,
+     &run_command<&ignore_memory_count, "path", "kind">},
+    {"get_bookmarks", K::async, F::ordinary, &run_command<&get_bookmarks>},
+    {"add_bookmark", K::async, F::rejecting, &run_command<&add_bookmark, "path">},
+    {"remove_bookmark", K::async, F::rejecting, &run_command<&remove_bookmark, "path">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

@@ -1,0 +1,43 @@
+#include "brain/home_index.h"
+
+#include <pthread.h>
+
+#include <system_error>
+#include <thread>
+
+#include "brain/data_folder.h"
+#include "ignore/unicode_text.h"
+#include "index/index_cache.h"
+#include "lib/crash_log.h"
+#include "zelko/call.h"
+#include "zelko/connection.h"
+
+namespace tavro {
+
+void home_index_zelko_thread(std::string home) {
+  zelko_call("build_index", json{{"force", true}, {"root", home}}, 600);
+}
+
+void home_index_local_thread(std::string home) { index_notes_under_root(home, false); }
+
+Result start_home_index() {
+  std::string home = path_text(home_dir_or_root());
+  bool running = zelko_is_running();
+  try {
+    std::thread([home, running] {
+      ::pthread_setname_np(::pthread_self(), "home-index");
+      use_crash_stack_on_this_thread();
+      if (running) home_index_zelko_thread(home);
+      else home_index_local_thread(home);
+    }).detach();
+  } catch (const std::system_error& e) {
+    return Result::fail(std::string("could not start the home index: ") + e.what());
+  }
+  ordered_json answer = ordered_json::object();
+  answer["started"] = true;
+  answer["root"] = home;
+  answer["zelko"] = running;
+  return answer;
+}
+
+}  // namespace tavro

@@ -1,0 +1,18 @@
+// The command start_home_index: warms an index of the home folder in the
+// background, our Zelko server's when it runs, else the local one.
+#pragma once
+
+#include <string>
+
+#include "lib/command.h"
+
+namespace tavro {
+
+// Immediate; answers {started, root, zelko} at once and leaves the work to a
+// thread of its own. Rejects only when no thread can be started.
+Result start_home_index();
+
+void home_index_zelko_thread(std::string home);
+void home_index_local_thread(std::string home);
+
+}  // namespace tavro

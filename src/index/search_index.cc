@@ -1,0 +1,122 @@
+#include "index/search_index.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+#include "ignore/unicode_text.h"
+#include "index/search_scoring.h"
+
+namespace tavro {
+
+namespace {
+
+// Collects words note by note, then sorts the vocabulary once.
+class PostingsBuilder {
+ public:
+  void add(uint32_t note, std::string_view word) {
+    auto [it, fresh] = ids_.try_emplace(std::string(word), static_cast<uint32_t>(lists_.size()));
+    if (fresh) lists_.emplace_back();
+    auto& list = lists_[it->second];
+    if (!list.empty() && list.back().first == note) ++list.back().second;
+    else list.emplace_back(note, 1);
+  }
+
+  WordPostings finish() {
+    std::vector<std::pair<std::string_view, uint32_t>> order;
+    order.reserve(ids_.size());
+    for (const auto& [word, id] : ids_) order.emplace_back(word, id);
+    std::sort(order.begin(), order.end());
+    WordPostings out;
+    out.words.reserve(order.size());
+    out.notes.reserve(order.size());
+    for (const auto& [word, id] : order) {
+      out.words.emplace_back(word);
+      out.notes.push_back(std::move(lists_[id]));
+    }
+    return out;
+  }
+
+ private:
+  std::unordered_map<std::string, uint32_t> ids_;
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lists_;
+};
+
+// Calls `each` with the postings of every word that matches the term.
+template <typename Each>
+void for_matching_words(const WordPostings& postings, const std::string& term, bool prefix,
+                        Each each) {
+  auto it = std::lower_bound(postings.words.begin(), postings.words.end(), term);
+  for (; it != postings.words.end(); ++it) {
+    bool match = prefix ? it->starts_with(term) : *it == term;
+    if (!match) break;
+    each(postings.notes[static_cast<size_t>(it - postings.words.begin())]);
+    if (!prefix) break;
+  }
+}
+
+struct CachedWords {
+  std::weak_ptr<const NotesIndex> index;
+  std::shared_ptr<const NoteSearchIndex> words;
+};
+
+}  // namespace
+
+NoteSearchIndex build_note_search_index(const NotesIndex& index) {
+  PostingsBuilder text, title;
+  NoteSearchIndex out;
+  out.text_bytes.reserve(index.notes.size());
+  for (size_t i = 0; i < index.notes.size(); ++i) {
+    const IndexedNote& note = index.notes[i];
+    auto id = static_cast<uint32_t>(i);
+    for_each_word(lower_text(note.text), [&](std::string_view w) { text.add(id, w); });
+    for_each_word(lower_text(note.title), [&](std::string_view w) { title.add(id, w); });
+    out.text_bytes.push_back(note.text.size());
+  }
+  out.text = text.finish();
+  out.title = title.finish();
+  return out;
+}
+
+std::shared_ptr<const NoteSearchIndex> note_search_index(
+    const std::shared_ptr<const NotesIndex>& index) {
+  static std::mutex mu;
+  static std::map<const NotesIndex*, CachedWords> cache;
+  std::lock_guard lock(mu);
+  std::erase_if(cache, [](const auto& entry) { return entry.second.index.expired(); });
+  auto found = cache.find(index.get());
+  if (found != cache.end()) return found->second.words;
+  auto words = std::make_shared<const NoteSearchIndex>(build_note_search_index(*index));
+  cache[index.get()] = {index, words};
+  return words;
+}
+
+std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
+                                    const std::vector<std::string>& terms) {
+  size_t count = words.text_bytes.size();
+  std::vector<std::vector<TermMatch>> matches(terms.size(), std::vector<TermMatch>(count));
+  for (size_t j = 0; j < terms.size(); ++j) {
+    bool prefix = j + 1 == terms.size();
+    auto& term_matches = matches[j];
+    for_matching_words(words.text, terms[j], prefix, [&](const auto& list) {
+      for (auto [note, times] : list) term_matches[note].hits += times;
+    });
+    for_matching_words(words.title, terms[j], prefix, [&](const auto& list) {
+      for (auto [note, times] : list) term_matches[note].in_title = true;
+    });
+  }
+  std::vector<ScoredNote> scored;
+  std::vector<TermMatch> note_matches(terms.size());
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t j = 0; j < terms.size(); ++j) note_matches[j] = matches[j][i];
+    double score = score_from_matches(note_matches, words.text_bytes[i]);
+    if (score >= 0) scored.push_back({i, score});
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const ScoredNote& a, const ScoredNote& b) { return a.score > b.score; });
+  return scored;
+}
+
+}  // namespace tavro

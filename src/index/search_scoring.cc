@@ -1,0 +1,125 @@
+#include "index/search_scoring.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ignore/unicode_text.h"
+
+namespace tavro {
+
+namespace {
+
+bool is_word_char(UChar32 c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
+  int8_t type = u_charType(c);
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+
+// `count` characters back from `at`, or the start.
+size_t back_chars(std::string_view text, size_t at, int count) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t i = static_cast<int32_t>(at);
+  for (; count > 0 && i > 0; --count) U8_BACK_1(s, 0, i);
+  return static_cast<size_t>(i);
+}
+
+size_t forward_chars(std::string_view text, size_t at, int count) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t i = static_cast<int32_t>(at);
+  int32_t length = static_cast<int32_t>(text.size());
+  for (; count > 0 && i < length; --count) U8_FWD_1(s, i, length);
+  return static_cast<size_t>(i);
+}
+
+}  // namespace
+
+std::vector<std::string> search_terms(std::string_view lowered_query) {
+  std::vector<std::string> terms;
+  std::string piece;
+  auto flush = [&] {
+    if (!piece.empty()) terms.push_back(std::move(piece));
+    piece.clear();
+  };
+  const auto* s = reinterpret_cast<const uint8_t*>(lowered_query.data());
+  int32_t length = static_cast<int32_t>(lowered_query.size());
+  for (int32_t i = 0; i < length;) {
+    int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (is_space(c)) flush();
+    else if (c != '"') piece.append(lowered_query.substr(start, i - start));
+  }
+  flush();
+  return terms;
+}
+
+void for_each_word(std::string_view text, const std::function<void(std::string_view)>& each) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t length = static_cast<int32_t>(text.size());
+  int32_t word_start = -1;
+  for (int32_t i = 0; i < length;) {
+    int32_t start = i;
+    UChar32 c;
+    if (s[i] < 0x80) c = s[i++];
+    else U8_NEXT(s, i, length, c);
+    if (is_word_char(c)) {
+      if (word_start < 0) word_start = start;
+    } else if (word_start >= 0) {
+      each(text.substr(word_start, start - word_start));
+      word_start = -1;
+    }
+  }
+  if (word_start >= 0) each(text.substr(word_start));
+}
+
+double score_from_matches(const std::vector<TermMatch>& matches, size_t text_bytes) {
+  double raw = 0;
+  for (const TermMatch& match : matches) {
+    if (!match.in_title && match.hits == 0) return -1;
+    if (match.in_title) raw += 3.0;
+    if (match.hits > 0) raw += 1.0 + 0.25 * std::min(match.hits, 8u);
+  }
+  double factor = 0.6 + 0.4 / (1.0 + static_cast<double>(text_bytes) / 4000.0);
+  return raw * factor;
+}
+
+double rounded_score(double score) { return std::round(score * 1000.0) / 1000.0; }
+
+std::string make_snippet(std::string_view text, const std::vector<std::string>& terms) {
+  std::string lowered = lower_text(text);
+  size_t p = 0;
+  for (const std::string& term : terms) {
+    size_t at = lowered.find(term);
+    if (at != std::string::npos) {
+      p = at;
+      break;
+    }
+  }
+  // Lower-casing can change byte lengths: take the nearest character start
+  // at or before the match in the stored text.
+  p = std::min(p, text.size());
+  while (p > 0 && p < text.size() && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
+  size_t start = p == 0 ? 0 : back_chars(text, p, 60);
+  size_t end = forward_chars(text, start, 140);
+
+  std::string window(trim_space(text.substr(start, end - start)));
+  std::replace(window.begin(), window.end(), '\n', ' ');
+  std::string collapsed;
+  collapsed.reserve(window.size());
+  for (char c : window) {
+    if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
+    collapsed.push_back(c);
+  }
+  std::string snippet = start > 0 ? "\u2026" : "";
+  snippet += collapsed;
+  if (end < text.size()) snippet += "\u2026";
+  return snippet;
+}
+
+}  // namespace tavro
