@@ -1,0 +1,126 @@
+// Our own index of the user's notes, in the server's SQLite file: one row per
+// note of each indexed root, with a full-text table over titles and texts.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { readIgnoreStore } from "./ignore_file.js";
+import { readNote, walkNotes } from "./note_reader.js";
+
+// Roots indexed within this window are searched as they are.
+export const REUSE_MS = 20000;
+
+export function ensureNotesSchema(db) {
+  db.exec(`
+    CREATE TABLE IF NOT EXISTS notes (
+      root TEXT NOT NULL, path TEXT NOT NULL, rel TEXT NOT NULL, title TEXT NOT NULL,
+      tags TEXT NOT NULL, text TEXT NOT NULL, size INTEGER NOT NULL, mtime REAL NOT NULL,
+      PRIMARY KEY (root, path));
+    CREATE VIRTUAL TABLE IF NOT EXISTS notes_fts USING fts5(
+      title, text, content='notes', tokenize='unicode61 remove_diacritics 0');
+    CREATE TRIGGER IF NOT EXISTS notes_added AFTER INSERT ON notes BEGIN
+      INSERT INTO notes_fts(rowid, title, text) VALUES (new.rowid, new.title, new.text);
+    END;
+    CREATE TRIGGER IF NOT EXISTS notes_removed AFTER DELETE ON notes BEGIN
+      INSERT INTO notes_fts(notes_fts, rowid, title, text) VALUES ('delete', old.rowid, old.title, old.text);
+    END;
+    CREATE TABLE IF NOT EXISTS indexed_roots (
+      root TEXT PRIMARY KEY, indexed_at INTEGER NOT NULL, count INTEGER NOT NULL);
+  `);
+}
+
+function readJson(file) {
+  try {
+    return JSON.parse(fs.readFileSync(file, "utf8"));
+  } catch {
+    return null;
+  }
+}
+
+// The home folder stands for the confirmed memory-scope folders, and the
+// memory files folder beside them; any other root for itself.
+export function foldersOfRoot(root, dataDir, home = os.homedir()) {
+  if (root !== home) return [root];
+  const scope = readJson(path.join(dataDir, "memory-scope.json"));
+  if (!scope || scope.confirmed !== true || !Array.isArray(scope.folders)) return [];
+  const folders = scope.folders.filter((f) => typeof f === "string" && path.isAbsolute(f));
+  const store = readJson(path.join(dataDir, "memory-store.json"));
+  const memoryFiles =
+    store && typeof store.path === "string" ? store.path : path.join(dataDir, "memory-files");
+  if (folders.length > 0 && fs.existsSync(memoryFiles)) folders.push(memoryFiles);
+  return folders;
+}
+
+export function normalRoot(root) {
+  if (typeof root !== "string" || !path.isAbsolute(root)) throw new Error("root must be an absolute path");
+  return path.resolve(root);
+}
+
+// Walks the root and brings its rows up to date: notes whose size and
+// modification time are unchanged are not read again.
+// `reuse` false walks even inside the reuse window; `force` reads every note.
+export function indexRoot(db, root, { dataDir, progress, force = false, reuse = true, now = Date.now } = {}) {
+  ensureNotesSchema(db);
+  const known = db.prepare("SELECT indexed_at FROM indexed_roots WHERE root = ?").get(root);
+  if (!force && reuse && known && now() - known.indexed_at < REUSE_MS) return { root, count: null, reused: true };
+
+  const files = walkNotes(foldersOfRoot(root, dataDir), readIgnoreStore());
+  const existing = new Map(
+    db.prepare("SELECT path, size, mtime FROM notes WHERE root = ?").all(root).map((r) => [r.path, r]),
+  );
+  const remove = db.prepare("DELETE FROM notes WHERE root = ? AND path = ?");
+  const insert = db.prepare(
+    "INSERT INTO notes (root, path, rel, title, tags, text, size, mtime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+  );
+  let done = 0;
+  progress?.report("index", { phase: "running", kind: "notes", done, total: files.length, label: root });
+  db.transaction(() => {
+    const seen = new Set(files);
+    for (const file of existing.keys()) if (!seen.has(file)) remove.run(root, file);
+    for (const file of files) {
+      done += 1;
+      const old = existing.get(file);
+      let stat;
+      try {
+        stat = fs.statSync(file);
+      } catch {
+        if (old) remove.run(root, file);
+        continue;
+      }
+      if (!force && old && old.size === stat.size && old.mtime === stat.mtimeMs) continue;
+      const note = readNote(file, root);
+      if (old) remove.run(root, file);
+      if (note) {
+        insert.run(root, note.path, note.rel, note.title, JSON.stringify(note.tags), note.text, note.size, note.mtime);
+      }
+    }
+    db.prepare(
+      "INSERT INTO indexed_roots (root, indexed_at, count) VALUES (?, ?, ?) " +
+        "ON CONFLICT(root) DO UPDATE SET indexed_at = excluded.indexed_at, count = excluded.count",
+    ).run(root, now(), files.length);
+  })();
+  progress?.report("index", {
+    phase: "done", kind: "notes", done, total: files.length, label: root, updatedAt: now(),
+  });
+  return { root, count: files.length, reused: false };
+}
+
+export function notesOfRoot(db, root) {
+  return db.prepare("SELECT rowid, path, rel, title, tags, text, size, mtime FROM notes WHERE root = ? ORDER BY path").all(root);
+}
+
+// Every indexed row of the path: the note itself, or all under a folder.
+export function removeIndexedPath(db, target) {
+  ensureNotesSchema(db);
+  const result = db
+    .prepare("DELETE FROM notes WHERE path = ? OR substr(path, 1, ?) = ?")
+    .run(target, target.length + 1, `${target}/`);
+  return result.changes;
+}
+
+// An FTS5 query that finds every note holding each term as a word, the last
+// one also as a word's beginning: a superset of the keyword search's matches.
+export function ftsQuery(terms) {
+  return terms
+    .map((term, j) => `"${term.replaceAll('"', '""')}"${j === terms.length - 1 ? "*" : ""}`)
+    .join(" AND ");
+}

@@ -1,0 +1,186 @@
+// Our index of the user's notes: build_index, keyword search, search by
+// meaning (an embedding model when one is chosen, else word similarity,
+// answered with semantic false) and near-duplicate notes.
+import { cosine, embedTexts, embeddingConfig } from "../lib/embedding.js";
+import {
+  lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, termMatches, trimSpace, words,
+} from "../lib/note_words.js";
+import { ensureNotesSchema, ftsQuery, indexRoot, normalRoot, notesOfRoot } from "../lib/notes_store.js";
+import { nearDuplicateGroups, sparseCosine, tfidfModel } from "../lib/similarity.js";
+
+function emptyAnswer() {
+  return { results: [], count: 0, tookMs: 0 };
+}
+
+function limitOf(value, fallback) {
+  return Number.isInteger(value) && value >= 0 ? value : fallback;
+}
+
+function refresh(db, root, { dataDir, progress }) {
+  indexRoot(db, root, { dataDir, progress });
+}
+
+// Notes that may hold every term, in path order; all notes of the root when
+// the terms cannot be written as a full-text query.
+function candidates(db, root, terms) {
+  try {
+    return db
+      .prepare(
+        "SELECT n.path, n.rel, n.title, n.text, n.mtime FROM notes_fts f " +
+          "JOIN notes n ON n.rowid = f.rowid WHERE notes_fts MATCH ? AND n.root = ? ORDER BY n.path",
+      )
+      .all(ftsQuery(terms), root);
+  } catch {
+    return notesOfRoot(db, root);
+  }
+}
+
+function searchNotes(params, { db, dataDir, progress }) {
+  const started = performance.now();
+  const root = normalRoot(params.root);
+  const limit = limitOf(params.limit, 20);
+  const trimmed = trimSpace(String(params.q ?? ""));
+  if (Buffer.byteLength(trimmed) < 2) return emptyAnswer();
+  refresh(db, root, { dataDir, progress });
+  const terms = searchTerms(lower(trimmed));
+  if (terms.length === 0) return emptyAnswer();
+
+  const scored = [];
+  for (const note of candidates(db, root, terms)) {
+    const matches = termMatches(terms, words(lower(note.title)), words(lower(note.text)));
+    const score = scoreFromMatches(matches, Buffer.byteLength(note.text));
+    if (score >= 0) scored.push({ note, score });
+  }
+  scored.sort((a, b) => b.score - a.score);
+  const results = scored.slice(0, limit).map(({ note, score }) => ({
+    path: note.path,
+    title: note.title,
+    rel: note.rel,
+    snippet: makeSnippet(note.text, terms),
+    score: roundedScore(score),
+    mtime: note.mtime,
+  }));
+  return { results, count: results.length, tookMs: Math.floor(performance.now() - started) };
+}
+
+function semanticResult(note, terms, score) {
+  return {
+    path: note.path, title: note.title, rel: note.rel,
+    snippet: makeSnippet(note.text, terms), score: roundedScore(score),
+  };
+}
+
+// Lexical models by root, kept while the root's rows are unchanged.
+const lexicalModels = new Map();
+
+function lexicalModel(db, root, notes) {
+  const stamp = db.prepare("SELECT indexed_at FROM indexed_roots WHERE root = ?").get(root)?.indexed_at;
+  const cached = lexicalModels.get(root);
+  if (cached && cached.stamp === stamp && cached.size === notes.length) return cached.model;
+  const model = tfidfModel(notes.map((n) => `${n.title}\n${n.title}\n${n.text}`));
+  lexicalModels.set(root, { stamp, size: notes.length, model });
+  return model;
+}
+
+function ensureEmbeddingSchema(db) {
+  db.exec(`CREATE TABLE IF NOT EXISTS note_embeddings (
+    path TEXT NOT NULL, model TEXT NOT NULL, mtime REAL NOT NULL, vector TEXT NOT NULL,
+    PRIMARY KEY (path, model))`);
+}
+
+const EMBED_BATCH = 32;
+const EMBED_CHARS = 4000;
+
+async function noteVectors(db, config, notes) {
+  ensureEmbeddingSchema(db);
+  const get = db.prepare("SELECT mtime, vector FROM note_embeddings WHERE path = ? AND model = ?");
+  const put = db.prepare(
+    "INSERT INTO note_embeddings (path, model, mtime, vector) VALUES (?, ?, ?, ?) " +
+      "ON CONFLICT(path, model) DO UPDATE SET mtime = excluded.mtime, vector = excluded.vector",
+  );
+  const vectors = new Array(notes.length);
+  const missing = [];
+  notes.forEach((note, i) => {
+    const row = get.get(note.path, config.model);
+    if (row && row.mtime === note.mtime) vectors[i] = JSON.parse(row.vector);
+    else missing.push(i);
+  });
+  for (let at = 0; at < missing.length; at += EMBED_BATCH) {
+    const batch = missing.slice(at, at + EMBED_BATCH);
+    const texts = batch.map((i) => `${notes[i].title}\n${notes[i].text}`.slice(0, EMBED_CHARS));
+    const embedded = await embedTexts(config, texts);
+    batch.forEach((i, k) => {
+      vectors[i] = embedded[k];
+      put.run(notes[i].path, config.model, notes[i].mtime, JSON.stringify(embedded[k]));
+    });
+  }
+  return vectors;
+}
+
+function ranked(notes, scores, limit, terms) {
+  return notes
+    .map((note, i) => ({ note, score: scores[i] }))
+    .filter(({ score }) => score > 0)
+    .sort((a, b) => b.score - a.score)
+    .slice(0, limit)
+    .map(({ note, score }) => semanticResult(note, terms, score));
+}
+
+async function searchSemantic(params, { db, dataDir, progress }) {
+  const root = normalRoot(params.root);
+  const limit = limitOf(params.limit, 8);
+  const q = trimSpace(String(params.q ?? ""));
+  if (q === "") return { results: [], semantic: false };
+  refresh(db, root, { dataDir, progress });
+  const notes = notesOfRoot(db, root);
+  const terms = searchTerms(lower(q));
+  const config = embeddingConfig(db);
+  let embedError;
+  if (config) {
+    try {
+      const [query] = await embedTexts(config, [q]);
+      const vectors = await noteVectors(db, config, notes);
+      const scores = vectors.map((v) => cosine(query, v));
+      return { results: ranked(notes, scores, limit, terms), semantic: true, model: config.model };
+    } catch (error) {
+      embedError = error instanceof Error ? error.message : String(error);
+    }
+  }
+  const model = lexicalModel(db, root, notes);
+  const query = model.query(q);
+  const scores = model.vectors.map((v) => sparseCosine(query, v));
+  const answer = { results: ranked(notes, scores, limit, terms), semantic: false, similarity: "lexical" };
+  if (embedError !== undefined) answer.embedError = embedError;
+  return answer;
+}
+
+function dedup(params, { db, dataDir, progress }) {
+  const root = normalRoot(params.root);
+  refresh(db, root, { dataDir, progress });
+  const notes = notesOfRoot(db, root);
+  progress?.report("dedup", { phase: "running", kind: "notes", done: 0, total: notes.length, label: root });
+  const groups = nearDuplicateGroups(notes.map((n) => n.text));
+  const clusters = groups.map(({ members, similarity }) => ({
+    reason: `similar text (${Math.round(similarity * 100)}% of word runs shared)`,
+    similarity: roundedScore(similarity),
+    notes: members.map((i) => ({
+      path: notes[i].path, title: notes[i].title, rel: notes[i].rel, size: notes[i].size,
+    })),
+  }));
+  progress?.report("dedup", { phase: "done", kind: "notes", done: notes.length, total: notes.length, label: root });
+  return { clusters };
+}
+
+function buildIndex(params, { db, dataDir, progress }) {
+  const root = normalRoot(params.root);
+  ensureNotesSchema(db);
+  const { count } = indexRoot(db, root, { dataDir, progress, force: params.force === true, reuse: false });
+  return { root, count: count ?? notesOfRoot(db, root).length };
+}
+
+export const routes = {
+  build_index: buildIndex,
+  search_notes: searchNotes,
+  search_semantic: searchSemantic,
+  dedup,
+};
