@@ -15,26 +15,39 @@ function emptyStore() {
   return { aiSuggested: [], files: [], folders: [], globs: [] };
 }
 
-// Four empty lists unless the file is exactly one object whose known members
-// are arrays of strings.
-export function readIgnoreStore(file = ignoreFilePath()) {
+// The store the text holds, or null unless it is exactly one object whose
+// known members are arrays of strings.
+export function parseIgnoreText(text) {
+  if (/^\uFEFF/.test(text)) return null;
   let value;
   try {
-    const text = fs.readFileSync(file, "utf8");
-    if (/^\uFEFF/.test(text)) return emptyStore();
     value = JSON.parse(text);
   } catch {
-    return emptyStore();
+    return null;
   }
-  if (value === null || typeof value !== "object" || Array.isArray(value)) return emptyStore();
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return null;
   const store = emptyStore();
   for (const name of LISTS) {
     if (!(name in value)) continue;
     const list = value[name];
-    if (!Array.isArray(list) || !list.every((entry) => typeof entry === "string")) return emptyStore();
+    if (!Array.isArray(list) || !list.every((entry) => typeof entry === "string")) return null;
     store[name] = list;
   }
   return store;
+}
+
+function readText(file) {
+  try {
+    return fs.readFileSync(file, "utf8");
+  } catch {
+    return null;
+  }
+}
+
+// Four empty lists when the file is missing, unreadable or invalid.
+export function readIgnoreStore(file = ignoreFilePath()) {
+  const text = readText(file);
+  return (text === null ? null : parseIgnoreText(text)) ?? emptyStore();
 }
 
 export function ignoreStoreText(store) {
@@ -61,9 +74,13 @@ export function writeIgnoreStore(store, file = ignoreFilePath()) {
   fs.renameSync(temporary, file);
 }
 
-// One read, change and write; the change edits the store in place.
-export function editIgnoreStore(change, file = ignoreFilePath()) {
-  const store = readIgnoreStore(file);
+// One read, change and write; the change edits the store in place. A file
+// that cannot be read as the store is kept beside itself first.
+export function editIgnoreStore(change, file = ignoreFilePath(), now = Date.now) {
+  const text = readText(file);
+  let store = text === null ? null : parseIgnoreText(text);
+  if (text !== null && store === null) fs.copyFileSync(file, `${file}.invalid-${now()}`);
+  store ??= emptyStore();
   change(store);
   writeIgnoreStore(store, file);
   return store;

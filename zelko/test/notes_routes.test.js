@@ -175,3 +175,13 @@ test("suggestions name folders of software, not notes", () => {
   assert.deepEqual(answer.suggested.map((s) => path.basename(s.path)).sort(), ["kit", "tool"]);
   assert.deepEqual(answer.ignore, { aiSuggested: [], files: [], folders: [], globs: [] });
 });
+
+test("an ignore.json the server cannot read is kept before it is replaced", () => {
+  const file = ignoreFilePath();
+  write(file, '{"folders": null}');
+  routes.ignore_cascade({ path: path.join(vault, "a.md"), removeMemories: false }, context);
+  const kept = fs.readdirSync(path.dirname(file)).filter((name) => name.startsWith("ignore.json.invalid-"));
+  assert.equal(kept.length, 1);
+  assert.equal(fs.readFileSync(path.join(path.dirname(file), kept[0]), "utf8"), '{"folders": null}');
+  assert.deepEqual(JSON.parse(fs.readFileSync(file, "utf8")).files, [path.join(vault, "a.md")]);
+});
