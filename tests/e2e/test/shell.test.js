@@ -62,8 +62,8 @@ test("Ctrl+K opens the search overlay in the classic shell", async () => {
   await driver.executeScript(`
     localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
     localStorage.setItem("tavro-phase", "app");
-    localStorage.setItem("tavro-classic-view", "1");
-    location.reload();`);
+    localStorage.setItem("tavro-classic-view", "1");`);
+  await driver.navigate().refresh();
   await pageReady(driver);
   await driver.wait(until.elementLocated(By.css("nav.classic-sidebar")), 10000);
   assert.equal(await driver.findElements(By.css('[role="dialog"][aria-label="Search"]')).then((l) => l.length), 0);
