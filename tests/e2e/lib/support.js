@@ -7,6 +7,7 @@ import {
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { after, before } from "node:test";
 import { Builder } from "selenium-webdriver";
 
 export const repo = path.resolve(import.meta.dirname, "../../..");
@@ -115,6 +116,38 @@ export async function endSession({ driver, driverProcess }, root) {
   }
   if (driverProcess && driverProcess.exitCode === null) driverProcess.kill("SIGKILL");
   rmSync(root, { recursive: true, force: true });
+}
+
+// One program for the whole test file, started in a temporary home once the
+// page is ready. `prepare(env)` runs in that home before the program starts.
+// The answer is filled in by the file's `before` hook: `driver`,
+// `driverProcess`, and `root`, `env`, `opened` of temporaryEnvironment.
+export function sessionForFile(prepare = async () => {}) {
+  const session = {};
+  before(async () => {
+    Object.assign(session, temporaryEnvironment());
+    await prepare(session.env);
+    Object.assign(session, await startSession(session.env));
+    await pageReady(session.driver);
+  });
+  after(async () => {
+    await endSession(session, session.root);
+  });
+  return session;
+}
+
+// Launches build/tavro a second time with `args` beside the running one and
+// answers its exit code; it must end within 10 s.
+export function secondLaunch(env, args) {
+  const second = spawn(tavro, args, { env, stdio: "ignore" });
+  return withTimeout(
+    new Promise((resolve) => second.once("exit", (c) => resolve(c))),
+    10000,
+    "the second launch",
+  ).catch((e) => {
+    second.kill("SIGKILL");
+    throw e;
+  });
 }
 
 // Waits until the page has loaded and the bridge is there.

@@ -1,41 +1,18 @@
 // Links handed to a second launch reach the running program's page, and the
 // Zelko server ends with window main.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  childrenOf, endSession, invoke, isRunning, pageReady, programsOf, screenshot, startSession,
-  tavro, temporaryEnvironment, until, withTimeout,
+  childrenOf, invoke, isRunning, programsOf, screenshot, secondLaunch, sessionForFile, until,
 } from "../lib/support.js";
 
-let session;
-let root;
-let env;
-
-before(async () => {
-  ({ root, env } = temporaryEnvironment());
-  session = await startSession(env);
-  await pageReady(session.driver);
-});
-
-after(async () => {
-  await endSession(session ?? {}, root);
-});
+const session = sessionForFile();
 
 test("a second launch with an import link ends at once and the page gets the code", async () => {
   const { driver } = session;
   await driver.executeScript(`window.__imports = [];
     window.__TAVRO__.listen("deep-link://import", (code) => window.__imports.push(code));`);
-  const second = spawn(tavro, ["tavro://import?code=abcd"], { env, stdio: "ignore" });
-  const code = await withTimeout(
-    new Promise((resolve) => second.once("exit", (c) => resolve(c))),
-    10000,
-    "the second launch",
-  ).catch((e) => {
-    second.kill("SIGKILL");
-    throw e;
-  });
-  assert.equal(code, 0);
+  assert.equal(await secondLaunch(session.env, ["tavro://import?code=abcd"]), 0);
   const imports = await driver.wait(async () => {
     const got = await driver.executeScript("return window.__imports");
     return got.length ? got : null;

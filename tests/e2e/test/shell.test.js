@@ -4,31 +4,25 @@
 // minimizes windows.
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { after, before, test } from "node:test";
+import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import {
-  endSession, invoke, isRunning, pageReady, programsOf, screenshot, startSession, temporaryEnvironment,
+  invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile,
 } from "../lib/support.js";
 
-let session;
-let root;
 let windowManager;
 
-before(async () => {
-  let env;
-  ({ root, env } = temporaryEnvironment());
+const session = sessionForFile(async (env) => {
   windowManager = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
   // The window must map under a running manager to be maximized and minimized.
   for (let tries = 0; spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0; tries += 1) {
     if (tries > 50) throw new Error("the window manager did not start");
     await new Promise((r) => setTimeout(r, 100));
   }
-  session = await startSession(env);
-  await pageReady(session.driver);
 });
 
-after(async () => {
-  await endSession(session ?? {}, root);
+// After the program has ended.
+after(() => {
   windowManager?.kill();
 });
 

@@ -8,14 +8,9 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import {
-  endSession, invoke, pageReady, screenshot, startSession, temporaryEnvironment,
-} from "../lib/support.js";
+import { test } from "node:test";
+import { invoke, pageReady, screenshot, sessionForFile } from "../lib/support.js";
 
-let session;
-let root;
-let env;
 let bots;
 let clipSize;
 
@@ -31,8 +26,7 @@ function makeMedia(folder) {
     "!", "pngenc", "!", "filesink", `location=${folder}/still.png`);
 }
 
-before(async () => {
-  ({ root, env } = temporaryEnvironment());
+const session = sessionForFile(async (env) => {
   bots = path.join(env.HOME, "Tavro");
   mkdirSync(bots, { recursive: true });
   makeMedia(bots);
@@ -50,12 +44,6 @@ before(async () => {
 </script><p>A page a bot wrote.</p>`);
   mkdirSync(path.join(env.HOME, "Documents"), { recursive: true });
   writeFileSync(path.join(env.HOME, "Documents", "mentioned.txt"), "reported");
-  session = await startSession(env);
-  await pageReady(session.driver);
-});
-
-after(async () => {
-  await endSession(session ?? {}, root);
 });
 
 test("an image, a video in ranges and a range fetch load from tavfile", async () => {
@@ -130,7 +118,7 @@ test("an image, a video in ranges and a range fetch load from tavfile", async ()
 
 test("a file elsewhere in the home folder loads only once preview_stat reported it", async () => {
   const { driver } = session;
-  const file = path.join(env.HOME, "Documents", "mentioned.txt");
+  const file = path.join(session.env.HOME, "Documents", "mentioned.txt");
   const status = () => driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      fetch(arguments[0]).then((r) => done(r.status), (e) => done(String(e)));`, fileUrl(file));

@@ -1,29 +1,14 @@
 // The real program in a real window: the page, the command bridge and its
 // refusals, per-window permissions, the embedded page and single instance.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  endSession, invoke, isRunning, pageReady, programsOf, repo, screenshot, startSession, tavro,
-  temporaryEnvironment, withTimeout,
+  invoke, isRunning, pageReady, programsOf, repo, screenshot, secondLaunch, sessionForFile,
 } from "../lib/support.js";
 
-let session;
-let root;
-let env;
-let opened;
-
-before(async () => {
-  ({ root, env, opened } = temporaryEnvironment());
-  session = await startSession(env);
-  await pageReady(session.driver);
-});
-
-after(async () => {
-  await endSession(session ?? {}, root);
-});
+const session = sessionForFile();
 
 test("window main opens with the built page", async () => {
   const { driver } = session;
@@ -178,7 +163,7 @@ test("the page's confirm answers before the calling code goes on", async () => {
 });
 
 test("links to other origins go to the system opener, never into a window", async () => {
-  const { driver } = session;
+  const { driver, opened } = session;
   const before = await driver.getAllWindowHandles();
   await driver.executeScript(`
     for (const [id, href, target] of [["blank", "https://example.invalid/new-window", "_blank"],
@@ -212,16 +197,7 @@ test("links to other origins go to the system opener, never into a window", asyn
 test("a second launch with an argument hands over and opens no second window", async () => {
   const { driver } = session;
   const before = (await driver.getAllWindowHandles()).length;
-  const second = spawn(tavro, ["tavro://import?code=abcd"], { env, stdio: "ignore" });
-  const code = await withTimeout(
-    new Promise((resolve) => second.once("exit", (c) => resolve(c))),
-    10000,
-    "the second launch",
-  ).catch((e) => {
-    second.kill("SIGKILL");
-    throw e;
-  });
-  assert.equal(code, 0);
+  assert.equal(await secondLaunch(session.env, ["tavro://import?code=abcd"]), 0);
   await new Promise((r) => setTimeout(r, 500));
   assert.equal((await driver.getAllWindowHandles()).length, before);
   assert.equal(await driver.executeScript("return window.__TAVRO__.label"), "main");
