@@ -1,0 +1,59 @@
+// A note's Markdown as the notes screens show it: front matter left out,
+// [[wiki links]] and relative links followed through the caller, images
+// looked up beside the note, script URLs blocked.
+import { type KeyboardEvent, memo, type ReactNode, useMemo } from "react";
+import Markdown, { type Components } from "react-markdown";
+import remarkGfm from "remark-gfm";
+import { classifyLink, filterUrl, noteFolder, noteSourceForRendering, type ResolveNote } from "./markdownSource";
+import { NoteImage } from "./NoteImage";
+import "./notes.css";
+
+export type NoteMarkdownProps = {
+  source: string;
+  onWiki?: (target: string) => void;
+  resolveNote?: ResolveNote;
+  components?: Components;
+  linksInert?: boolean;
+  notePath?: string;
+};
+
+const INERT_TITLE = "Open this note from the Notes tab once you're inside Tavro.";
+const PLUGINS = [remarkGfm];
+
+type LinkOptions = Pick<NoteMarkdownProps, "onWiki" | "resolveNote" | "linksInert">;
+
+function drawLink({ onWiki, resolveNote, linksInert }: LinkOptions, href: string | undefined, children: ReactNode) {
+  const link = classifyLink(href, resolveNote);
+  if (link.kind === "external") {
+    return <a href={href} target="_blank" rel="noreferrer">{children}</a>;
+  }
+  if (linksInert) return <span className="md-link-inert" title={INERT_TITLE}>{children}</span>;
+  if (link.kind === "unresolved") {
+    return <span className="wikilink-unresolved" title={`No note found for "${link.target}"`}>{children}</span>;
+  }
+  const follow = () => onWiki?.(link.target);
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    follow();
+  };
+  return <span className="wikilink" role="link" tabIndex={0} onClick={follow} onKeyDown={onKeyDown}>{children}</span>;
+}
+
+function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert, notePath }: NoteMarkdownProps) {
+  const text = useMemo(() => noteSourceForRendering(source), [source]);
+  const renderers = useMemo<Components>(() => {
+    const base = notePath === undefined ? undefined : noteFolder(notePath);
+    const images: Components =
+      base === undefined ? {} : { img: ({ src, alt, title }) => <NoteImage src={typeof src === "string" ? src : ""} alt={alt} title={title} base={base} /> };
+    const options = { onWiki, resolveNote, linksInert };
+    return { ...images, ...components, a: ({ href, children }) => drawLink(options, href, children) };
+  }, [notePath, components, onWiki, resolveNote, linksInert]);
+  return (
+    <div className="md">
+      <Markdown remarkPlugins={PLUGINS} urlTransform={filterUrl} components={renderers}>{text}</Markdown>
+    </div>
+  );
+}
+
+export const NoteMarkdown = memo(NoteMarkdownBlock);
