@@ -43,7 +43,7 @@ function drawLink({ onWiki, resolveNote, linksInert }: LinkOptions, href: string
 function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert, notePath }: NoteMarkdownProps) {
   const text = useMemo(() => noteSourceForRendering(source), [source]);
   const renderers = useMemo<Components>(() => {
-    const base = notePath === undefined ? undefined : noteFolder(notePath);
+    const base = notePath ? noteFolder(notePath) : undefined;
     const images: Components =
       base === undefined ? {} : { img: ({ src, alt, title }) => <NoteImage src={typeof src === "string" ? src : ""} alt={alt} title={title} base={base} /> };
     const options = { onWiki, resolveNote, linksInert };

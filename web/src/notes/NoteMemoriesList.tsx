@@ -77,7 +77,7 @@ export function NoteMemoriesList(props: NoteMemoriesListProps) {
   if (memories === null) return <p className="note-memories-note">Loading…</p>;
   if (memories.length === 0) return <p className="note-memories-note">{emptyHint ?? "No memories from this note yet."}</p>;
   return (
-    <ul className="note-memories" aria-label="Memories from this note">
+    <ul className="note-memories">
       {memories.map((memory, index) => {
         const checked = Boolean(memory.id && selected?.has(memory.id));
         return (
