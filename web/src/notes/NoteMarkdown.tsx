@@ -22,10 +22,12 @@ const PLUGINS = [remarkGfm];
 
 type LinkOptions = Pick<NoteMarkdownProps, "onWiki" | "resolveNote" | "linksInert">;
 
-function drawLink({ onWiki, resolveNote, linksInert }: LinkOptions, href: string | undefined, children: ReactNode) {
+type LinkProps = { href?: string; title?: string; children?: ReactNode };
+
+function drawLink({ onWiki, resolveNote, linksInert }: LinkOptions, { href, title, children }: LinkProps) {
   const link = classifyLink(href, resolveNote);
   if (link.kind === "external") {
-    return <a href={href} target="_blank" rel="noreferrer">{children}</a>;
+    return <a href={href} title={title} target="_blank" rel="noreferrer">{children}</a>;
   }
   if (linksInert) return <span className="md-link-inert" title={INERT_TITLE}>{children}</span>;
   if (link.kind === "unresolved") {
@@ -47,7 +49,7 @@ function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert
     const images: Components =
       base === undefined ? {} : { img: ({ src, alt, title }) => <NoteImage src={typeof src === "string" ? src : ""} alt={alt} title={title} base={base} /> };
     const options = { onWiki, resolveNote, linksInert };
-    return { ...images, ...components, a: ({ href, children }) => drawLink(options, href, children) };
+    return { ...images, ...components, a: ({ href, title, children }) => drawLink(options, { href, title, children }) };
   }, [notePath, components, onWiki, resolveNote, linksInert]);
   return (
     <div className="md">

@@ -38,6 +38,8 @@ export function NoteMemoriesList(props: NoteMemoriesListProps) {
   const onLoaded = useRef(props.onLoaded);
   onLoaded.current = props.onLoaded;
   const loadCount = useRef(0);
+  // A ref, not the state, so a second click before the next render is refused too.
+  const running = useRef(false);
 
   const reload = useCallback(async () => {
     const ticket = ++loadCount.current;
@@ -61,13 +63,15 @@ export function NoteMemoriesList(props: NoteMemoriesListProps) {
   }, [reload, sourcePath]);
 
   const forget = async (memory: NoteMemory) => {
-    if (!memory.id || forgetting) return;
+    if (!memory.id || running.current) return;
+    running.current = true;
     setForgetting(memory.id);
     try {
       await api.forgetApply(forgetTopic(memory), "forget", [{ id: memory.id, action: "delete" }], []);
     } catch {
       // The list reloads below and shows whether the memory is still there.
     }
+    running.current = false;
     setForgetting(null);
     setConfirming(null);
     onForgot?.(memory);
@@ -94,7 +98,7 @@ export function NoteMemoriesList(props: NoteMemoriesListProps) {
                   <>
                     <button type="button" className="btn btn-small btn-danger" disabled={forgetting !== null}
                       onClick={() => void forget(memory)}>
-                      {forgetting !== null && forgetting === memory.id ? "…" : "Forget"}
+                      {forgetting === memory.id ? "…" : "Forget"}
                     </button>
                     <button type="button" className="btn btn-small" onClick={() => setConfirming(null)}>Cancel</button>
                   </>
