@@ -83,7 +83,7 @@ export function ClassicShell(props: ClassicShellProps) {
     const keys = (e: KeyboardEvent) => {
       if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
       const key = e.key.toLowerCase();
-      if (key === "k" && !e.shiftKey) {
+      if (key === "k") {
         e.preventDefault();
         setPalette((open) => !open);
       } else if (key === "c" && e.shiftKey) {

@@ -58,7 +58,7 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
     await renderInterface();
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     expect(screen.getByRole("dialog", { name: "Search" })).toBeTruthy();
-    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    fireEvent.keyDown(window, { key: "K", ctrlKey: true, shiftKey: true });
     expect(screen.queryByRole("dialog", { name: "Search" })).toBeNull();
     fireEvent.keyDown(window, { key: "C", ctrlKey: true, shiftKey: true });
     expect(screen.getByRole("dialog", { name: "Quick capture" })).toBeTruthy();
