@@ -2,6 +2,7 @@
 // capture file of the notes root.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../api";
+import "./palette.css";
 import { saveCapture } from "./captureFile";
 
 export type QuickCaptureProps = { root: string | null; onClose: () => void };

@@ -2,6 +2,7 @@
 // list of actions that the query filters.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../api";
+import "./palette.css";
 import { Spinner } from "../ui";
 import { hitFileName, hitMatchText, isSearchable, matchActions, type NoteHit, paletteTerm } from "./paletteQuery";
 
