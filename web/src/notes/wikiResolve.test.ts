@@ -26,5 +26,4 @@ describe("wiki link resolution", () => {
   ])("%s", (_name, target, path) => {
     expect(resolveWiki(files, target)).toBe(path);
   });
-
 });
