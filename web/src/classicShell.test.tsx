@@ -31,7 +31,7 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(labels).toEqual(expect.arrayContaining(["Back to bots", "Claude", "Connections", "Notes", "Memories", "Brain pages"]));
     expect(labels).not.toContain("Dashboard");
     expect(labels).not.toContain("OpenAI");
-    expect(screen.getByText("Notes", { selector: "p" })).toBeTruthy();
+    expect(screen.getByText("Nothing open.")).toBeTruthy();
     fireEvent.click(sidebar().getByText("Back to bots"));
     expect(localStorage.getItem("tavro-classic-view")).toBe("0");
     expect(screen.getByText("Bots")).toBeTruthy();

@@ -1,5 +1,20 @@
-// The notes browser; its own issue builds it.
-import { Placeholder } from "../Placeholder";
+// The notes browser: the folder sidebar, the open note shown rendered, as its
+// source or both, and the enhancement and connections panels beside it.
+import { useCallback, useDeferredValue, useEffect, useRef, useState } from "react";
+import { api } from "../api";
+import { ConnectionsPanel } from "./ConnectionsPanel";
+import { EnhancePanel } from "./EnhancePanel";
+import { HideConfirmDialog } from "./HideConfirmDialog";
+import { NoteEditor } from "./NoteEditor";
+import { type NoteMode, NoteHeader } from "./NoteHeader";
+import { NoteMarkdown } from "./NoteMarkdown";
+import { NotesEmpty } from "./NotesEmpty";
+import type { IndexFile } from "./notesTypes";
+import { SidebarResize } from "./SidebarResize";
+import { useNoteDocument } from "./useNoteDocument";
+import { useNoteHiding } from "./useNoteHiding";
+import { resolveWiki } from "./wikiResolve";
+import "./NotesView.css";
 
 export type NotesViewProps = {
   root: string;
@@ -11,6 +26,108 @@ export type NotesViewProps = {
   scoped?: boolean;
 };
 
-export function NotesView(_props: NotesViewProps) {
-  return <Placeholder label="Notes" />;
+export const HEADING_SCROLL_MS = 60;
+
+function useIndexFiles(root: string, scoped: boolean): IndexFile[] {
+  const [files, setFiles] = useState<IndexFile[]>([]);
+  useEffect(() => {
+    setFiles([]);
+    if (!root || scoped) return;
+    let alive = true;
+    api.buildIndex(root, false).then(
+      (index: { files?: unknown } | null) => alive && Array.isArray(index?.files) && setFiles(index.files as IndexFile[]),
+      () => {},
+    );
+    return () => {
+      alive = false;
+    };
+  }, [root, scoped]);
+  return files;
+}
+
+export function NotesView(props: NotesViewProps) {
+  const { root, openNotePath, setOpenNotePath, scoped = false } = props;
+  const [mode, setModeState] = useState<NoteMode>("preview");
+  const [sidebarShown, setSidebarShown] = useState(true);
+  const [sidebarWidth, setSidebarWidth] = useState(232);
+  const [aiOpen, setAiOpen] = useState(false);
+  const [connectionsOpen, setConnectionsOpen] = useState(false);
+  const files = useIndexFiles(root, scoped);
+  const { note, text, saving, edit, replace } = useNoteDocument(openNotePath);
+  const rendered = useDeferredValue(text);
+  const renderedPane = useRef<HTMLDivElement>(null);
+
+  const setMode = (next: NoteMode) => {
+    setModeState(next);
+    setSidebarShown(next === "preview");
+  };
+
+  const resolve = useCallback((target: string) => resolveWiki(files, target) ?? undefined, [files]);
+  const follow = useCallback(
+    (target: string) => {
+      const path = files.some((f) => f.path === target) ? target : resolveWiki(files, target);
+      if (path) setOpenNotePath(path);
+    },
+    [files, setOpenNotePath],
+  );
+
+  const hiding = useNoteHiding(() => setOpenNotePath(null));
+
+  const scrollToHeading = (heading: string) => {
+    if (mode === "edit") setModeState("split");
+    setTimeout(() => {
+      const wanted = heading.trim().toLowerCase();
+      const found = [...(renderedPane.current?.querySelectorAll("h1, h2, h3, h4, h5, h6") ?? [])].find(
+        (h) => (h.textContent ?? "").trim().toLowerCase() === wanted,
+      );
+      found?.scrollIntoView({ behavior: "smooth", block: "start" });
+    }, HEADING_SCROLL_MS);
+  };
+
+  const editor = note && <NoteEditor docKey={note.path} value={text} onChange={edit} />;
+  const preview = note && (
+    <div className="note-rendered" ref={renderedPane}>
+      <NoteMarkdown source={rendered} notePath={note.path} resolveNote={resolve} onWiki={follow} />
+    </div>
+  );
+
+  return (
+    <div className="notes-view">
+      {sidebarShown ? (
+        <>
+          <div className="notes-sidebar-slot" style={{ width: sidebarWidth }} />
+          <SidebarResize width={sidebarWidth} setWidth={setSidebarWidth} />
+        </>
+      ) : (
+        <button type="button" className="notes-sidebar-strip" title="Show sidebar" onClick={() => setSidebarShown(true)}>
+          »
+        </button>
+      )}
+      <section className="notes-main">
+        {note ? (
+          <>
+            <NoteHeader name={note.name} path={note.path} text={rendered} saving={saving} mode={mode} setMode={setMode}
+              aiOpen={aiOpen} toggleAi={() => setAiOpen((o) => !o)} connectionsOpen={connectionsOpen}
+              toggleConnections={() => setConnectionsOpen((o) => !o)}
+              onHide={() => void hiding.hide(note.path, note.name)} onHeading={scrollToHeading} />
+            <div className={`note-body note-body-${mode}`}>
+              {mode !== "preview" && editor}
+              {mode !== "edit" && preview}
+            </div>
+          </>
+        ) : (
+          <NotesEmpty files={files} openPalette={props.openPalette} openNote={setOpenNotePath} />
+        )}
+      </section>
+      {note && aiOpen && <EnhancePanel text={text} onApply={replace} />}
+      {note && connectionsOpen && (
+        <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath} setTagFilter={props.setTagFilter}
+          onForgot={() => {}} />
+      )}
+      {hiding.pending && (
+        <HideConfirmDialog target={hiding.pending.target} count={hiding.pending.count} sourcePath={hiding.pending.target.path}
+          onRemoveSelected={hiding.forgetAndHide} onRemove={hiding.remove} onKeep={hiding.keep} onClose={hiding.close} />
+      )}
+    </div>
+  );
 }

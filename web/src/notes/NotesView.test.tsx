@@ -1,0 +1,185 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import type { IndexFile } from "./notesTypes";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+
+const indexFile = (path: string, title: string): IndexFile => {
+  const name = path.split("/").pop()!;
+  return { path, name, title, base: name.replace(/\.md$/, ""), rel: path.slice(3), dir: "", tags: [], size: 0, mtime: 0 };
+};
+
+const INDEX = [indexFile("/n/a.md", "Alpha"), indexFile("/n/b.md", "Beta"), indexFile("/n/m/Standup.md", "Meeting Notes")];
+
+type Answers = Record<string, (args: Record<string, unknown>) => unknown>;
+
+async function mountView(disk: Map<string, string>, answers: Answers = {}) {
+  const { module, invoke } = await loadInShell(() => import("./NotesView"), (name, args) => {
+    if (answers[name]) return answers[name](args);
+    const path = String(args.path);
+    if (name === "read_file") {
+      if (!disk.has(path)) throw new Error("No such file or directory (os error 2)");
+      return { path, name: path.split("/").pop(), content: disk.get(path), size: 1, mtime: 1 };
+    }
+    if (name === "write_file") {
+      disk.set(path, String(args.content));
+      return { ok: true, path };
+    }
+    if (name === "build_index") return { files: INDEX };
+    return {};
+  });
+  const { EditorView } = await import("@codemirror/view");
+  const setOpenNotePath = vi.fn();
+  const view = (path: string | null) => (
+    <module.NotesView root="/n" openNotePath={path} setOpenNotePath={setOpenNotePath} tagFilter={null}
+      setTagFilter={() => {}} openPalette={() => {}} />
+  );
+  const rendered = render(view("/n/a.md"));
+  await settle();
+  const typeAtEnd = (text: string) => {
+    const editor = EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
+    act(() => editor.dispatch({ changes: { from: editor.state.doc.length, insert: text }, userEvent: "input.type" }));
+  };
+  const calls = (command: string) => invoke.mock.calls.filter(([name]) => name === command).map(([, a = {}]) => a);
+  const writes = () => calls("write_file").map((a) => [a.path, a.content]);
+  return { open: (path: string | null) => rendered.rerender(view(path)), typeAtEnd, writes, calls, setOpenNotePath };
+}
+
+async function settle(ms = 0) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+// The editor measures text through ranges, which the test document cannot lay out.
+beforeAll(() => {
+  Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+});
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  delete window.__TAVRO__;
+});
+
+describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("still saves the first note when another is opened within the autosave delay", async () => {
+    const disk = new Map([["/n/a.md", "Alpha text"], ["/n/b.md", "Beta text"]]);
+    const v = await mountView(disk);
+    fireEvent.click(screen.getByRole("button", { name: "edit" }));
+    v.typeAtEnd(" more");
+    expect(screen.getByTitle("Saving…")).toBeTruthy();
+    await settle(300);
+    v.open("/n/b.md");
+    await settle(400);
+    expect(v.writes()).toEqual([["/n/a.md", "Alpha text more"]]);
+    expect(screen.getByText("/n/b.md")).toBeTruthy();
+    expect(screen.queryByTitle("Saving…")).toBeNull();
+  });
+
+  it("asks before writing over a note changed on disk, and writes nothing when declined", async () => {
+    const disk = new Map([["/n/a.md", "Alpha text"]]);
+    const v = await mountView(disk);
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
+    fireEvent.click(screen.getByRole("button", { name: "split" }));
+    v.typeAtEnd("!");
+    disk.set("/n/a.md", "Rewritten by another app");
+    await settle(700);
+    expect(confirm).toHaveBeenCalledWith(expect.stringContaining('"a.md" was changed on disk since you opened it.'));
+    expect(v.writes()).toEqual([]);
+    expect(disk.get("/n/a.md")).toBe("Rewritten by another app");
+    expect(screen.getByTitle("Saving…")).toBeTruthy();
+  });
+
+  it("hides the sidebar in edit and split and shows it again in preview", async () => {
+    await mountView(new Map([["/n/a.md", "x"]]));
+    expect(screen.queryByTitle("Show sidebar")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "edit" }));
+    expect(screen.getByTitle("Show sidebar")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "preview" }));
+    expect(screen.queryByTitle("Show sidebar")).toBeNull();
+  });
+
+  it("applies a suggested title at once and drops the autosave pending from earlier typing", async () => {
+    const disk = new Map([["/n/a.md", "Alpha text"]]);
+    const v = await mountView(disk, { note_enhance: () => ({ title: "Plan: Q3", available: true }) });
+    fireEvent.click(screen.getByRole("button", { name: "edit" }));
+    v.typeAtEnd(" typed");
+    fireEvent.click(screen.getByRole("button", { name: "✦ AI" }));
+    fireEvent.click(screen.getByRole("button", { name: "Suggest title" }));
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Apply title" }));
+    await settle(1000);
+    expect(v.writes()).toEqual([["/n/a.md", '---\ntitle: "Plan: Q3"\n---\n\nAlpha text typed']]);
+    expect(screen.getByRole("button", { name: "✓ Applied" }).hasAttribute("disabled")).toBe(true);
+  });
+
+  it("asks to turn the brain on when no suggestion can be made", async () => {
+    await mountView(new Map([["/n/a.md", "x"]]), { note_enhance: () => ({ available: false, kind: "tags" }) });
+    fireEvent.click(screen.getByRole("button", { name: "✦ AI" }));
+    fireEvent.click(screen.getByRole("button", { name: "Extract tags" }));
+    await settle();
+    expect(screen.getByText(/^Turn on your brain to suggest titles, tags and summaries\./)).toBeTruthy();
+  });
+
+  it.each([
+    ["without memories through the cascade", { ignore_memory_count: () => ({ memories: 0 }) }, "ignore_cascade",
+      { path: "/n/a.md", kind: "file", removeMemories: false }],
+    ["through a plain ignore rule when the count fails", { ignore_memory_count: () => { throw new Error("down"); } },
+      "add_ignore", { path: "/n/a.md", kind: "file", ai: false }],
+    ["through a plain ignore rule when the cascade fails",
+      { ignore_memory_count: () => ({ memories: 0 }), ignore_cascade: () => { throw new Error("down"); } },
+      "add_ignore", { path: "/n/a.md", kind: "file", ai: false }],
+  ] as const)("hides the open note %s and closes it", async (_name, answers, command, args) => {
+    const v = await mountView(new Map([["/n/a.md", "x"]]), answers);
+    fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));
+    await settle();
+    expect(v.calls(command)).toEqual([args]);
+    expect(v.setOpenNotePath).toHaveBeenCalledWith(null);
+  });
+
+  it("forgets the picked memories under the note's name before hiding it", async () => {
+    const v = await mountView(new Map([["/n/a.md", "x"]]), {
+      ignore_memory_count: () => ({ memories: 2 }),
+      list_memories: () => ({ memories: [{ id: "m1", fact: "One" }, { id: "m2", fact: "Two" }] }),
+    });
+    fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));
+    await settle();
+    fireEvent.click(screen.getAllByRole("checkbox")[1]);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Forget 1 & hide" }));
+    await settle();
+    expect(v.calls("forget_apply")).toEqual([
+      { topic: "Hidden: a.md", mode: "forget", memories: [{ id: "m1", action: "delete" }], files: [] },
+    ]);
+    expect(v.calls("ignore_cascade")).toEqual([{ path: "/n/a.md", kind: "file", removeMemories: false }]);
+    expect(v.setOpenNotePath).toHaveBeenCalledWith(null);
+  });
+
+  it("scrolls the rendered note to a heading chosen in the outline, leaving edit for split", async () => {
+    await mountView(new Map([["/n/a.md", "# Plan\n\n```\ncode here\n```\n\n## Goals ##\nShip it"]]));
+    const scroll = vi.fn();
+    Element.prototype.scrollIntoView = scroll;
+    fireEvent.click(screen.getByRole("button", { name: "edit" }));
+    fireEvent.click(screen.getByRole("button", { name: "7 words · 1 min" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Goals" }));
+    expect(screen.getByRole("button", { name: "split" }).getAttribute("aria-pressed")).toBe("true");
+    await settle(60);
+    expect(scroll).toHaveBeenCalledTimes(1);
+    expect(scroll.mock.contexts[0]).toBe(screen.getByRole("heading", { name: "Goals" }));
+  });
+
+  it("follows a wiki link to the note it names by title", async () => {
+    const v = await mountView(new Map([["/n/a.md", "See [[meeting notes]] and [[Nowhere]]."]]));
+    fireEvent.click(screen.getByRole("link", { name: "meeting notes" }));
+    expect(v.setOpenNotePath).toHaveBeenCalledWith("/n/m/Standup.md");
+  });
+
+  it("offers the first four index notes when nothing is open", async () => {
+    const v = await mountView(new Map());
+    v.open(null);
+    await settle();
+    expect(screen.getByText("Nothing open.")).toBeTruthy();
+    fireEvent.click(screen.getByText("Beta"));
+    expect(v.setOpenNotePath).toHaveBeenCalledWith("/n/b.md");
+  });
+});
