@@ -1,10 +1,14 @@
 // The synthetic vault the benchmarks share: 5,000 notes of realistic shape
-// in nested folders, beside folders that the index must pass over.
+// in nested folders, beside folders that the index must pass over, in a
+// temporary home of their own.
 #pragma once
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +80,29 @@ inline std::vector<fs::path> make_vault(const fs::path& vault) {
   write_file(vault / "tools/app/package.json", "{}");
   write_file(vault / ".git/HEAD", "ref: refs/heads/main\n");
   return notes;
+}
+
+// Where a run works: a fresh HOME under /tmp, so the data files the commands
+// keep never land in the real one, and the vault's place in it. `--keep` on
+// the command line leaves both in place at the end.
+struct BenchHome {
+  fs::path home;
+  fs::path vault;
+  bool keep = false;
+};
+
+// Makes the home and points HOME at it; nothing when it cannot be made.
+inline std::optional<BenchHome> make_bench_home(int argc, char** argv) {
+  char home_template[] = "/tmp/tavro-bench-XXXXXX";
+  if (::mkdtemp(home_template) == nullptr) return std::nullopt;
+  ::setenv("HOME", home_template, 1);
+  ::unsetenv("TAVRO_HOME");
+  fs::path home = home_template;
+  return BenchHome{home, home / "vault", argc > 1 && std::string(argv[1]) == "--keep"};
+}
+
+inline void remove_bench_home(const BenchHome& run) {
+  if (!run.keep) fs::remove_all(run.home);
 }
 
 }  // namespace tavro::bench

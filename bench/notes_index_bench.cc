@@ -90,13 +90,9 @@ void forget_verdicts() { tavro::lock_ignore_verdict_cache()->verdicts.clear(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool keep = argc > 1 && std::string(argv[1]) == "--keep";
-  char home_template[] = "/tmp/tavro-bench-XXXXXX";
-  if (::mkdtemp(home_template) == nullptr) return 1;
-  fs::path home = home_template;
-  ::setenv("HOME", home.c_str(), 1);
-  ::unsetenv("TAVRO_HOME");
-  fs::path vault = home / "vault";
+  std::optional<tavro::bench::BenchHome> run = tavro::bench::make_bench_home(argc, argv);
+  if (!run) return 1;
+  const fs::path& vault = run->vault;
 
   auto made = Clock::now();
   std::vector<fs::path> notes = make_vault(vault);
@@ -137,6 +133,6 @@ int main(int argc, char** argv) {
   std::printf("  cold build_index / rg    %8.2f\n", cold / rg);
   std::printf("  cached answer            %8.2f ms (goal < 5 ms: %s)\n", hit,
               hit < 5 ? "met" : "missed");
-  if (!keep) fs::remove_all(home);
+  tavro::bench::remove_bench_home(*run);
   return 0;
 }

@@ -4,8 +4,6 @@
 //   build/notes_search_bench [--keep]   (--keep leaves the vault in place)
 //
 // Goal: a cached search at least 20 times faster than rg.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,13 +52,9 @@ double ripgrep(const fs::path& vault, const std::string& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool keep = argc > 1 && std::string(argv[1]) == "--keep";
-  char home_template[] = "/tmp/tavro-bench-XXXXXX";
-  if (::mkdtemp(home_template) == nullptr) return 1;
-  fs::path home = home_template;
-  ::setenv("HOME", home.c_str(), 1);
-  ::unsetenv("TAVRO_HOME");
-  fs::path vault = home / "vault";
+  std::optional<tavro::bench::BenchHome> run = tavro::bench::make_bench_home(argc, argv);
+  if (!run) return 1;
+  const fs::path& vault = run->vault;
   tavro::bench::make_vault(vault);
   std::printf("vault: %d notes under %s\n", tavro::bench::kNotes, vault.c_str());
 
@@ -89,6 +83,6 @@ int main(int argc, char** argv) {
   double ratio = total_rg / total_search;
   std::printf("all queries: search %.2f ms, rg %.2f ms, ratio %.1fx (goal >= 20x: %s)\n",
               total_search, total_rg, ratio, ratio >= 20 ? "met" : "missed");
-  if (!keep) fs::remove_all(home);
+  tavro::bench::remove_bench_home(*run);
   return 0;
 }
