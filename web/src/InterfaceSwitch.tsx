@@ -1,23 +1,15 @@
 // The main interface: the bots interface, or in the internal preview with
 // the classic view switched on, the classic shell.
 import { useEffect, useState } from "react";
-import { BotsInterface } from "./bots/BotsInterface";
+import { BotsInterface, type BotsInterfaceProps } from "./bots/BotsInterface";
 import { ClassicShell } from "./ClassicShell";
 import { PAGE_EVENTS } from "./pageEvents";
-import type { AiMode, Theme } from "./preferences";
 import { usePreviewMode } from "./previewMode";
 import { isClassicView, setClassicView } from "./viewPreferences";
 
-export type InterfaceSwitchProps = {
-  theme: Theme;
-  setTheme: (theme: Theme) => void;
-  aiMode: AiMode;
-  setAiMode: (mode: AiMode) => void;
-  brain?: string;
-  setBrain?: (brain: string) => void;
-  replayOnboarding: () => void;
-  initialView: string | null;
-};
+// What the bots interface gets, but for the way to the classic shell, which
+// this switch gives it.
+export type InterfaceSwitchProps = Omit<BotsInterfaceProps, "openClassic">;
 
 export function InterfaceSwitch(props: InterfaceSwitchProps) {
   const mode = usePreviewMode();
