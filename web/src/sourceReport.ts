@@ -75,123 +75,133 @@ function websiteCount(site: Answer): number {
   return sites.filter((s: Answer) => s?.connected).length;
 }
 
-export async function buildSourceReport(): Promise<SourceRecord[]> {
-  const roots = await settle(() => api.roots());
-  const home = typeof roots?.home === "string" ? roots.home : "";
-  const [scan, notion, murmio, dictation, linkedin, website, aiApps, gmail, gdrive, imap] = await Promise.all([
-    home === "" ? Promise.resolve(null) : settle(() => api.dataSourcesScan(home)),
-    settle(() => api.notionStatus()),
-    settle(() => api.murmioStatus()),
-    settle(() => api.dictationStatus()),
-    settle(() => api.linkedinStatus()),
-    settle(() => api.websiteStatus()),
-    settle(() => api.aiAppsState()),
-    settle(() => api.gmailStatus()),
-    settle(() => api.gdriveStatus()),
-    settle(() => api.gmailImapStatus()),
-  ]);
-  const records: SourceRecord[] = [];
-  if (scan) records.push(...folderRecords(scan));
-  if (notion) {
-    records.push(
-      source({
-        key: "notion",
-        label: "Notion",
-        connected: !!notion.connected,
-        available: !!notion.available,
-        itemCount: count(notion.pageCount),
-        memoryCount: count(notion.memoryCount),
-      }),
-    );
-  }
-  if (murmio) {
-    records.push(
-      source({
-        key: "murmio",
-        label: "Murmio",
-        connected: !!murmio.connected,
-        available: !!murmio.available,
-        itemCount: count(murmio.noteCount),
-        memoryCount: count(murmio.memoryCount),
-      }),
-    );
-  }
-  if (dictation?.sources && typeof dictation.sources === "object") {
-    for (const [name, app] of Object.entries<Answer>(dictation.sources)) {
-      records.push(
-        source({
-          key: name,
-          label: app?.label || name,
-          connected: count(app?.memoryCount) > 0,
-          available: !!app?.found,
-          itemCount: count(app?.noteCount),
-          memoryCount: count(app?.memoryCount),
-        }),
-      );
-    }
-  }
-  if (linkedin) {
-    records.push(
-      source({
-        key: "linkedin",
-        label: "LinkedIn",
-        connected: !!linkedin.connected,
-        available: !!linkedin.ready,
-        itemCount: count(linkedin.processedCount),
-        memoryCount: count(linkedin.memoryCount),
-        detail: linkedin.username ? `@${linkedin.username}` : null,
-      }),
-    );
-  }
-  if (website) {
-    records.push(
-      source({
-        key: "website",
-        label: "Website",
-        connected: !!website.connected,
-        available: !!website.connected,
-        itemCount: websiteCount(website),
-        memoryCount: count(website.memoryCount),
-        detail: websiteDetail(website),
-      }),
-    );
-  }
-  if (gmail || imap) {
-    records.push(
-      source({
-        key: "gmail",
-        label: "Gmail",
-        connected: !!(gmail?.connected && gmail?.forwardingActive) || !!(imap?.connected && !imap?.needsUser),
-        available: !!gmail?.connected || !!imap?.connected,
-        itemCount: count(gmail?.processedCount) + count(imap?.processedCount),
-        memoryCount: Math.max(count(gmail?.memoryCount), count(imap?.memoryCount)),
-      }),
-    );
-  }
-  if (gdrive) {
-    records.push(
-      source({
-        key: "gdrive",
-        label: "Google Drive",
-        connected: !!gdrive.connected,
-        available: !!gdrive.available,
-        itemCount: count(gdrive.processedCount),
-        memoryCount: count(gdrive.memoryCount),
-      }),
-    );
-  }
-  for (const app of Array.isArray(aiApps?.apps) ? aiApps.apps : []) {
-    if (!app?.id) continue;
-    records.push({
+// A source whose status answer says whether it is connected and available,
+// and counts its items and its memories.
+type StatusRow = {
+  key: string;
+  label: string;
+  read: () => Promise<Answer>;
+  /** The answer's flag for "available", when not `available` itself. */
+  available?: string;
+  items: (status: Answer) => number;
+  detail?: (status: Answer) => string | null;
+};
+
+const field = (name: string) => (status: Answer) => count(status[name]);
+
+// One section of the report: the status reads it needs, made at once with
+// every other section's, and the records it makes of their answers (null
+// where a read failed). Sections stand in the order the report lists them.
+type Section = { reads: (() => Promise<Answer>)[]; records: (answers: (Answer | null)[]) => SourceRecord[] };
+
+function statusSection(row: StatusRow): Section {
+  return {
+    reads: [row.read],
+    records: ([status]) =>
+      status
+        ? [
+            source({
+              key: row.key,
+              label: row.label,
+              connected: !!status.connected,
+              available: !!status[row.available ?? "available"],
+              itemCount: row.items(status),
+              memoryCount: count(status.memoryCount),
+              ...(row.detail ? { detail: row.detail(status) } : {}),
+            }),
+          ]
+        : [],
+  };
+}
+
+function dictationRecords(dictation: Answer | null): SourceRecord[] {
+  if (!dictation?.sources || typeof dictation.sources !== "object") return [];
+  return Object.entries<Answer>(dictation.sources).map(([name, app]) =>
+    source({
+      key: name,
+      label: app?.label || name,
+      connected: count(app?.memoryCount) > 0,
+      available: !!app?.found,
+      itemCount: count(app?.noteCount),
+      memoryCount: count(app?.memoryCount),
+    }),
+  );
+}
+
+// Gmail is connected through forwarding or through IMAP: one record for both.
+function gmailRecords(gmail: Answer | null, imap: Answer | null): SourceRecord[] {
+  if (!gmail && !imap) return [];
+  return [
+    source({
+      key: "gmail",
+      label: "Gmail",
+      connected: !!(gmail?.connected && gmail?.forwardingActive) || !!(imap?.connected && !imap?.needsUser),
+      available: !!gmail?.connected || !!imap?.connected,
+      itemCount: count(gmail?.processedCount) + count(imap?.processedCount),
+      memoryCount: Math.max(count(gmail?.memoryCount), count(imap?.memoryCount)),
+    }),
+  ];
+}
+
+function aiAppRecords(aiApps: Answer | null): SourceRecord[] {
+  const apps: Answer[] = Array.isArray(aiApps?.apps) ? aiApps.apps : [];
+  return apps
+    .filter((app) => app?.id)
+    .map((app): SourceRecord => ({
       key: `aiapp:${app.id}`,
       label: app.name || app.id,
       category: "aiapp",
       connected: !!app.connected,
       available: !!app.installed,
       itemCount: 0,
-    });
-  }
-  return records;
+    }));
+}
+
+function reportSections(home: string): Section[] {
+  return [
+    {
+      reads: home === "" ? [] : [() => api.dataSourcesScan(home)],
+      records: ([scan]) => (scan ? folderRecords(scan) : []),
+    },
+    statusSection({ key: "notion", label: "Notion", read: () => api.notionStatus(), items: field("pageCount") }),
+    statusSection({ key: "murmio", label: "Murmio", read: () => api.murmioStatus(), items: field("noteCount") }),
+    { reads: [() => api.dictationStatus()], records: ([dictation]) => dictationRecords(dictation) },
+    statusSection({
+      key: "linkedin",
+      label: "LinkedIn",
+      read: () => api.linkedinStatus(),
+      available: "ready",
+      items: field("processedCount"),
+      detail: (linkedin) => (linkedin.username ? `@${linkedin.username}` : null),
+    }),
+    statusSection({
+      key: "website",
+      label: "Website",
+      read: () => api.websiteStatus(),
+      available: "connected",
+      items: websiteCount,
+      detail: websiteDetail,
+    }),
+    {
+      reads: [() => api.gmailStatus(), () => api.gmailImapStatus()],
+      records: ([gmail, imap]) => gmailRecords(gmail, imap),
+    },
+    statusSection({
+      key: "gdrive",
+      label: "Google Drive",
+      read: () => api.gdriveStatus(),
+      items: field("processedCount"),
+    }),
+    { reads: [() => api.aiAppsState()], records: ([aiApps]) => aiAppRecords(aiApps) },
+  ];
+}
+
+export async function buildSourceReport(): Promise<SourceRecord[]> {
+  const roots = await settle(() => api.roots());
+  const home = typeof roots?.home === "string" ? roots.home : "";
+  const sections = reportSections(home);
+  const answers = await Promise.all(sections.map((section) => Promise.all(section.reads.map(settle))));
+  return sections.flatMap((section, i) => section.records(answers[i]));
 }
 
 export async function sendSourceReport(): Promise<boolean> {
