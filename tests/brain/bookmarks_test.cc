@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::read_file;
 
 class BookmarksTest : public ::testing::Test {
  protected:
@@ -78,7 +75,7 @@ TEST_F(BookmarksTest, a_file_that_is_not_a_list_is_left_untouched) {
     EXPECT_FALSE(answer.resolved);
     EXPECT_TRUE(answer.payload.starts_with("background task failed: ")) << answer.payload;
   }
-  EXPECT_EQ(read(file()), R"({"mine": true})");
+  EXPECT_EQ(read_file(file()), R"({"mine": true})");
 }
 
 TEST_F(BookmarksTest, other_members_and_entries_pass_through) {
@@ -101,7 +98,7 @@ TEST_F(BookmarksTest, fifty_concurrent_additions_leave_fifty) {
       return testing::call_command("add_bookmark", {{"path", path}});
     }));
   for (auto& answer : answers) EXPECT_TRUE(answer.get().resolved);
-  EXPECT_EQ(json::parse(read(file())).size(), 50u);
+  EXPECT_EQ(json::parse(read_file(file())).size(), 50u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -14,17 +13,13 @@
 #include "brain/data_folder.h"
 #include "brain/json_store.h"
 #include "lib/atomic_file.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 TEST(JsonStore, unreadable_files_read_as_the_default) {
   const std::pair<const char*, std::string> cases[] = {
@@ -48,7 +43,7 @@ TEST(JsonStore, writes_the_exact_pretty_bytes) {
   value["b"] = json{{"z", json::array()}, {"y", json::object()}};
   value["a"] = json{1, "é"};
   ASSERT_EQ(write_json_pretty("agents.json", value), "");
-  EXPECT_EQ(read_all(temp.home() / ".tavro" / "agents.json"),
+  EXPECT_EQ(read_file(temp.home() / ".tavro" / "agents.json"),
             "{\n  \"a\": [\n    1,\n    \"é\"\n  ],\n  \"b\": {\n    \"y\": {},\n    \"z\": []\n  }\n}");
   EXPECT_EQ(read_json_or_default("agents.json", nullptr), value);
 }
@@ -63,11 +58,11 @@ TEST(JsonStore, an_unparsable_file_is_kept_before_it_is_replaced) {
     std::string name = entry.path().filename();
     if (name.rfind("mcp.json.invalid-", 0) == 0) {
       ++kept;
-      EXPECT_EQ(read_all(entry.path()), "{ hand edited");
+      EXPECT_EQ(read_file(entry.path()), "{ hand edited");
     }
   }
   EXPECT_EQ(kept, 1);
-  EXPECT_EQ(read_all(temp.home() / ".tavro" / "mcp.json"), "{}");
+  EXPECT_EQ(read_file(temp.home() / ".tavro" / "mcp.json"), "{}");
 }
 
 // A value big enough that writing it takes many system calls.
@@ -110,7 +105,7 @@ TEST(JsonStore, a_writer_killed_mid_write_leaves_the_old_or_the_new_file) {
     }
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
-    std::string text = read_all(folder / "packs.json");
+    std::string text = read_file(folder / "packs.json");
     json read_back = json::parse(text, nullptr, false);
     ASSERT_FALSE(read_back.is_discarded()) << "torn file of " << text.size() << " bytes";
     EXPECT_TRUE(read_back == old_value || read_back == new_value);
@@ -152,7 +147,7 @@ TEST(JsonStore, two_writers_never_mix_their_bytes) {
   for (auto& writer : writers) writer.join();
   done = true;
   reader.join();
-  std::string text = read_all(temp.home() / ".tavro" / "agents.json");
+  std::string text = read_file(temp.home() / ".tavro" / "agents.json");
   EXPECT_TRUE(text == pretty_json(values[0]) || text == pretty_json(values[1]));
 }
 

@@ -2,13 +2,13 @@
 // server, on files the test makes.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 #include "zelko/connection.h"
 #include "zelko/supervision.h"
@@ -17,6 +17,7 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
 using testing::call_command;
 
 // A valid one-page PDF holding `text` in a standard font.
@@ -44,13 +45,6 @@ std::string one_page_pdf(const std::string& text) {
   out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return out;
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class NotesRealServer : public ::testing::Test {
@@ -81,7 +75,7 @@ TEST_F(NotesRealServer, a_pdf_becomes_a_note_and_notes_become_a_site) {
   json answer = converted.value();
   ASSERT_EQ(answer["target"], (docs / "minutes.md").string()) << converted.payload;
   EXPECT_EQ(answer["skipped"], false);
-  EXPECT_EQ(read_text(docs / "minutes.md"),
+  EXPECT_EQ(read_file(docs / "minutes.md"),
             "# minutes\n\n*Converted from minutes.pdf.*\n\nBoard meeting minutes\n");
   EXPECT_EQ(call_command("convert_pdf", {{"path", (docs / "minutes.pdf").string()}}).value()["skipped"],
             true);
@@ -90,9 +84,9 @@ TEST_F(NotesRealServer, a_pdf_becomes_a_note_and_notes_become_a_site) {
   fs::path site = temp.home() / "site";
   auto exported = call_command("export_site", {{"root", docs.string()}, {"out", site.string()}});
   EXPECT_EQ(exported.value()["pages"], 2) << exported.payload;
-  EXPECT_NE(read_text(site / "index-me.html").find("<a href=\"minutes.html\">minutes</a>"),
+  EXPECT_NE(read_file(site / "index-me.html").find("<a href=\"minutes.html\">minutes</a>"),
             std::string::npos);
-  EXPECT_NE(read_text(site / "index.html").find("href=\"index-me.html\""), std::string::npos);
+  EXPECT_NE(read_file(site / "index.html").find("href=\"index-me.html\""), std::string::npos);
 
   auto asked = call_command("note_enhance", {{"text", "x"}, {"kind", "title"}});
   EXPECT_EQ(asked.value()["available"], false) << asked.payload;

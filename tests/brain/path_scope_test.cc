@@ -2,21 +2,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "brain/data_folder.h"
 #include "brain/path_scope.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using testing::write_file;
 
 TEST(NormalizePath, is_lexical) {
   const std::pair<const char*, const char*> cases[] = {
@@ -75,7 +72,7 @@ TEST(PathScope, accepts_home_and_confirmed_memory_locations_only) {
       return text;
     };
     if (!c.scope_file.empty())
-      write(temp.home() / ".tavro" / "memory-scope.json", expand(c.scope_file));
+      write_file(temp.home() / ".tavro" / "memory-scope.json", expand(c.scope_file));
     if (!c.link.empty()) {
       std::filesystem::create_directories(std::filesystem::path(expand(c.link)).parent_path());
       std::filesystem::create_symlink(expand(c.link_target), expand(c.link));
@@ -112,7 +109,7 @@ TEST(PathScope, without_a_home_folder_every_path_is_refused) {
 
 TEST(PathScope, a_link_inside_home_cannot_lead_outside) {
   testing::TempHome temp;
-  write(temp.outside() / "secret.txt", "x");
+  write_file(temp.outside() / "secret.txt", "x");
   std::filesystem::create_directory_symlink(temp.outside(), temp.home() / "escape");
   EXPECT_FALSE(check_path_allowed((temp.home() / "escape/secret.txt").string()));
   EXPECT_FALSE(check_path_allowed((temp.home() / "escape/new-file.md").string()));
@@ -124,10 +121,10 @@ TEST(PathScope, a_link_inside_home_cannot_lead_outside) {
 TEST(MemoryFilesDir, comes_from_the_store_file_when_absolute) {
   testing::TempHome temp;
   EXPECT_EQ(memory_files_dir(), temp.home() / ".tavro" / "memory-files");
-  write(temp.home() / ".tavro" / "memory-store.json", R"({"dir":"relative/mem"})");
+  write_file(temp.home() / ".tavro" / "memory-store.json", R"({"dir":"relative/mem"})");
   EXPECT_EQ(memory_files_dir(), temp.home() / ".tavro" / "memory-files");
-  write(temp.home() / ".tavro" / "memory-store.json",
-        R"({"dir":")" + (temp.outside() / "mem").string() + R"("})");
+  write_file(temp.home() / ".tavro" / "memory-store.json",
+             R"({"dir":")" + (temp.outside() / "mem").string() + R"("})");
   EXPECT_EQ(memory_files_dir(), temp.outside() / "mem");
   EXPECT_TRUE(check_path_allowed((temp.outside() / "mem/m.md").string()));
 }

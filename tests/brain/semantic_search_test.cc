@@ -1,11 +1,11 @@
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "index/index_cache.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
@@ -15,11 +15,7 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 class SemanticSearchTest : public ::testing::Test {
  protected:
@@ -61,10 +57,10 @@ TEST_F(SemanticSearchTest, a_timed_out_call_gives_its_error) {
 }
 
 TEST_F(SemanticSearchTest, duplicates_fall_back_to_equal_titles) {
-  write(vault() / "a.md", "# Plan");
-  write(vault() / "b.md", "# plan");
-  write(vault() / "c.md", "# PLAN");
-  write(vault() / "d.md", "# Plans");
+  write_file(vault() / "a.md", "# Plan");
+  write_file(vault() / "b.md", "# plan");
+  write_file(vault() / "c.md", "# PLAN");
+  write_file(vault() / "d.md", "# Plans");
   testing::FakeHttpServer no_clusters(
       testing::ScriptedReply(testing::http_reply(200, R"({"ok":true,"data":{"groups":[]}})")));
   set_zelko_connection({no_clusters.port(), "t"});
@@ -79,7 +75,7 @@ TEST_F(SemanticSearchTest, duplicates_fall_back_to_equal_titles) {
   EXPECT_EQ(value["clusters"][0]["notes"][0]["size"], 6);
 
   clear_zelko_connection();
-  write(vault() / "c.md", "# Other");
+  write_file(vault() / "c.md", "# Other");
   clear_index_cache();
   EXPECT_EQ(testing::call_command("find_duplicates", {{"root", vault().string()}}).value()
                 ["clusters"][0]["notes"].size(), 2u);

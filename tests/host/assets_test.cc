@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/assets.h"
 #include "host/embedded_assets.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
+using tavro::testing::read_file;
 using namespace tavro::host;
-
-namespace {
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
 
 TEST(EmbeddedPage, every_built_file_is_served_back_byte_for_byte) {
   fs::path dist = fs::path(TAVRO_SOURCE_DIR) / "dist";
@@ -31,7 +20,7 @@ TEST(EmbeddedPage, every_built_file_is_served_back_byte_for_byte) {
     std::string key = "/" + fs::relative(entry.path(), dist).generic_string();
     auto served = load_asset(key);
     ASSERT_TRUE(served) << key;
-    EXPECT_EQ(*served, read_bytes(entry.path())) << key;
+    EXPECT_EQ(*served, read_file(entry.path())) << key;
   }
   EXPECT_EQ(embedded_assets().size(), files);
   EXPECT_EQ(check_embedded_page(), std::nullopt);

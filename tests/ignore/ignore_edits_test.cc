@@ -7,17 +7,14 @@
 #include "ignore/ignore_edits.h"
 #include "ignore/ignore_store.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::read_file;
 
 class IgnoreEditsTest : public ::testing::Test {
  protected:
@@ -49,7 +46,7 @@ TEST_F(IgnoreEditsTest, commands_edit_the_lists) {
   EXPECT_EQ(view["folders"], json({"/h/g"}));
   EXPECT_EQ(view["files"], json::array());
   EXPECT_EQ(view["aiSuggested"], json::array());
-  EXPECT_EQ(read(file()),
+  EXPECT_EQ(read_file(file()),
             "{\n  \"aiSuggested\": [],\n  \"files\": [],\n  \"folders\": [\n    \"/h/g\"\n  ],\n"
             "  \"globs\": []\n}");
 }
@@ -61,7 +58,7 @@ TEST_F(IgnoreEditsTest, removal_is_exact_and_leaves_globs) {
   EXPECT_EQ(view["folders"], json({"/h/A"}));
   call("remove_ignore", {{"path", "*.tmp"}});
   EXPECT_EQ(load_ignore_rules().globs, std::vector<std::string>{"*.tmp"});
-  EXPECT_EQ(read(file()).find("other"), std::string::npos);
+  EXPECT_EQ(read_file(file()).find("other"), std::string::npos);
 }
 
 TEST_F(IgnoreEditsTest, concurrent_edits_lose_nothing) {

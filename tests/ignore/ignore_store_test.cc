@@ -1,26 +1,18 @@
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "ignore/ignore_store.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
+using testing::write_file;
 
 std::vector<fs::path> invalid_copies(const fs::path& folder) {
   std::vector<fs::path> copies;
@@ -66,7 +58,7 @@ TEST(LoadIgnoreRules, reads_only_a_strict_store) {
   testing::TempHome home;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    write_bytes(ignore_file_path(), c.text);
+    write_file(ignore_file_path(), c.text);
     EXPECT_EQ(load_ignore_rules(), c.expected);
   }
 }
@@ -86,7 +78,7 @@ TEST(IgnoreFilePath, stays_under_the_home_folder_whatever_TAVRO_HOME_says) {
 TEST(WriteIgnoreStore, writes_the_exact_layout) {
   testing::TempHome home;
   write_ignore_store({{"C:\\Notes\\old", "/h/\"q\""}, {"/h/é.md"}, {}, {"/h/tab\there"}});
-  EXPECT_EQ(read_bytes(ignore_file_path()),
+  EXPECT_EQ(read_file(ignore_file_path()),
             "{\n"
             "  \"aiSuggested\": [\n"
             "    \"/h/tab\\there\"\n"
@@ -106,9 +98,9 @@ TEST(WriteIgnoreStore, writes_the_exact_layout) {
 
 TEST(WriteIgnoreStore, drops_members_of_other_names_on_write_back) {
   testing::TempHome home;
-  write_bytes(ignore_file_path(), R"({"files":["x"],"note":"kept by hand"})");
+  write_file(ignore_file_path(), R"({"files":["x"],"note":"kept by hand"})");
   write_ignore_store(load_ignore_rules());
-  EXPECT_EQ(read_bytes(ignore_file_path()),
+  EXPECT_EQ(read_file(ignore_file_path()),
             "{\n  \"aiSuggested\": [],\n  \"files\": [\n    \"x\"\n  ],\n  \"folders\": [],\n"
             "  \"globs\": []\n}");
   EXPECT_TRUE(invalid_copies(ignore_file_path().parent_path()).empty())
@@ -118,7 +110,7 @@ TEST(WriteIgnoreStore, drops_members_of_other_names_on_write_back) {
 TEST(WriteIgnoreStore, keeps_an_unreadable_file_before_replacing_it) {
   testing::TempHome home;
   const std::string broken = R"({"folders": null, "files": ["/h/precious.md"]})";
-  write_bytes(ignore_file_path(), broken);
+  write_file(ignore_file_path(), broken);
   RawStore rules = load_ignore_rules();
   EXPECT_EQ(rules, RawStore{});
   rules.folders.push_back("/h/new");
@@ -126,7 +118,7 @@ TEST(WriteIgnoreStore, keeps_an_unreadable_file_before_replacing_it) {
 
   auto copies = invalid_copies(ignore_file_path().parent_path());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(read_bytes(copies[0]), broken);
+  EXPECT_EQ(read_file(copies[0]), broken);
   EXPECT_EQ(load_ignore_rules().folders, std::vector<std::string>{"/h/new"});
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,19 +10,16 @@
 #include "ignore/ignore_verdict.h"
 #include "index/index_cache.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::write_file;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 void set_mtime(const fs::path& path, time_t seconds, long nanoseconds) {
   struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
@@ -55,9 +51,9 @@ class NotesIndexCacheTest : public ::testing::Test {
 };
 
 TEST_F(NotesIndexCacheTest, reuses_a_build_for_twenty_seconds) {
-  write(vault() / "a.md", "");
+  write_file(vault() / "a.md", "");
   auto first = index();
-  write(vault() / "b.md", "");
+  write_file(vault() / "b.md", "");
   now_ += milliseconds(5000);
   EXPECT_EQ(index(), first) << "5 s later the folders are not walked";
   now_ += milliseconds(14999);
@@ -138,8 +134,8 @@ std::string expected_record(const fs::path& vault) {
 }
 
 void write_small_vault(const fs::path& vault) {
-  write(vault / "Idea.md", "#b #a\n");
-  write(vault / "plan.md", "# Plan\n[[Idea]] #a `#code`");
+  write_file(vault / "Idea.md", "#b #a\n");
+  write_file(vault / "plan.md", "# Plan\n[[Idea]] #a `#code`");
   set_mtime(vault / "Idea.md", 1700000000, 500000000);
   set_mtime(vault / "plan.md", -5, 0);
 }

@@ -9,17 +9,14 @@
 
 #include "ignore/ignore_verdict.h"
 #include "index/notes_index.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 const IndexedNote* find_note(const NotesIndex& index, const std::string& name) {
   for (const auto& note : index.notes)
@@ -38,17 +35,17 @@ class BuildNotesIndex : public ::testing::Test {
   void SetUp() override { lock_ignore_verdict_cache()->verdicts.clear(); }
   fs::path vault() const { return home_.home() / "vault"; }
   void confirm_scope(const std::vector<std::string>& folders, bool confirmed = true) {
-    write(home_.home() / ".tavro/memory-scope.json",
-          json{{"confirmed", confirmed}, {"folders", folders}}.dump());
+    write_file(home_.home() / ".tavro/memory-scope.json",
+               json{{"confirmed", confirmed}, {"folders", folders}}.dump());
   }
   testing::TempHome home_;
 };
 
 TEST_F(BuildNotesIndex, reads_notes_up_to_the_size_limit) {
   std::string head = "# Big\n#tag [[Other]]\n";
-  write(vault() / "at.md", head + std::string(1572864 - head.size(), 'x'));
-  write(vault() / "over.md", head + std::string(1572865 - head.size(), 'x'));
-  write(vault() / "latin1.md", "# Caf\xe9\n#tag\n");
+  write_file(vault() / "at.md", head + std::string(1572864 - head.size(), 'x'));
+  write_file(vault() / "over.md", head + std::string(1572865 - head.size(), 'x'));
+  write_file(vault() / "latin1.md", "# Caf\xe9\n#tag\n");
   NotesIndex index = build_notes_index(vault());
 
   const IndexedNote* at = find_note(index, "at.md");
@@ -72,10 +69,10 @@ TEST_F(BuildNotesIndex, reads_notes_up_to_the_size_limit) {
 }
 
 TEST_F(BuildNotesIndex, names_each_note_and_orders_by_components) {
-  write(vault() / "a-b.md", "");
-  write(vault() / "a/x.MarkDown", "");
-  write(vault() / "a/Z.md", "");
-  write(vault() / "old.md", "");
+  write_file(vault() / "a-b.md", "");
+  write_file(vault() / "a/x.MarkDown", "");
+  write_file(vault() / "a/Z.md", "");
+  write_file(vault() / "old.md", "");
   struct timespec times[2] = {{-86400, 0}, {-86400, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (vault() / "old.md").c_str(), times, 0), 0);
 
@@ -96,10 +93,10 @@ TEST_F(BuildNotesIndex, names_each_note_and_orders_by_components) {
 }
 
 TEST_F(BuildNotesIndex, home_folder_stands_for_its_confirmed_memory_scope) {
-  write(home_.home() / "loose.md", "");
-  write(vault() / "v.md", "");
-  write(vault() / "sub/s.md", "");
-  write(home_.home() / ".tavro/memory-files/m.md", "");
+  write_file(home_.home() / "loose.md", "");
+  write_file(vault() / "v.md", "");
+  write_file(vault() / "sub/s.md", "");
+  write_file(home_.home() / ".tavro/memory-files/m.md", "");
   EXPECT_EQ(build_notes_index(home_.home()).count, 0u) << "no memory-scope.json";
 
   confirm_scope({vault().string()}, false);
@@ -116,7 +113,7 @@ TEST_F(BuildNotesIndex, home_folder_stands_for_its_confirmed_memory_scope) {
 }
 
 TEST_F(BuildNotesIndex, capped_counts_notes_not_collected_paths) {
-  write(vault() / "sub/keep.md", "");
+  write_file(vault() / "sub/keep.md", "");
   for (int i = 0; i < 2999; ++i) std::ofstream(vault() / "sub" / ("s" + std::to_string(i) + ".md"));
   fs::create_directories(vault() / "other");
   for (int i = 0; i < 2500; ++i) std::ofstream(vault() / "other" / ("o" + std::to_string(i) + ".md"));
@@ -133,8 +130,8 @@ TEST_F(BuildNotesIndex, capped_counts_notes_not_collected_paths) {
 }
 
 TEST_F(BuildNotesIndex, counts_tags_most_frequent_first) {
-  write(vault() / "1.md", "---\ntags: [x, Beta, alpha, x]\n---\n");
-  write(vault() / "2.md", "#Gamma #x");
+  write_file(vault() / "1.md", "---\ntags: [x, Beta, alpha, x]\n---\n");
+  write_file(vault() / "2.md", "#Gamma #x");
   NotesIndex index = build_notes_index(vault());
   std::vector<std::pair<std::string, uint64_t>> table;
   for (const auto& row : index.tags) table.emplace_back(row.tag, row.count);
@@ -143,10 +140,10 @@ TEST_F(BuildNotesIndex, counts_tags_most_frequent_first) {
 }
 
 TEST_F(BuildNotesIndex, links_resolve_to_the_first_note_owning_a_key) {
-  write(vault() / "a/Idea.md", "");
-  write(vault() / "b/Idea.md", "");
-  write(vault() / "c/Plan.md", "---\ntitle: The Plan\n---\n[[Plan]] [[Idea]] [[idea.md]] [[Nowhere]]");
-  write(vault() / "d/Links.md", "[[Folder/Idea]] [[the plan]] [[c/plan.md]]");
+  write_file(vault() / "a/Idea.md", "");
+  write_file(vault() / "b/Idea.md", "");
+  write_file(vault() / "c/Plan.md", "---\ntitle: The Plan\n---\n[[Plan]] [[Idea]] [[idea.md]] [[Nowhere]]");
+  write_file(vault() / "d/Links.md", "[[Folder/Idea]] [[the plan]] [[c/plan.md]]");
   NotesIndex index = build_notes_index(vault());
 
   auto linking = [&](const std::string& rel) {

@@ -1,21 +1,17 @@
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "index/index_cache.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 class RelatedNotesTest : public ::testing::Test {
  protected:
@@ -30,13 +26,13 @@ class RelatedNotesTest : public ::testing::Test {
 };
 
 TEST_F(RelatedNotesTest, reasons_scores_order_and_the_cap_of_eight) {
-  write(vault() / "target.md", "---\ntags: [a, b]\n---\nSee [[linked]].");
-  write(vault() / "linked.md", "plain");
-  write(vault() / "both.md", "---\ntags: [b, a]\n---\nabout [[Target]]");
-  write(vault() / "cased.md", "---\ntags: [A]\n---\n");
-  write(vault() / "backer.md", "[[target.md]]");
+  write_file(vault() / "target.md", "---\ntags: [a, b]\n---\nSee [[linked]].");
+  write_file(vault() / "linked.md", "plain");
+  write_file(vault() / "both.md", "---\ntags: [b, a]\n---\nabout [[Target]]");
+  write_file(vault() / "cased.md", "---\ntags: [A]\n---\n");
+  write_file(vault() / "backer.md", "[[target.md]]");
   for (int i = 0; i < 8; ++i)
-    write(vault() / ("t" + std::to_string(i) + ".md"), "---\ntags: [a]\n---\n");
+    write_file(vault() / ("t" + std::to_string(i) + ".md"), "---\ntags: [a]\n---\n");
   auto answer = related(vault() / "target.md");
   ASSERT_TRUE(answer.resolved) << answer.payload;
   ordered_json value = ordered_json::parse(answer.payload);
@@ -70,8 +66,8 @@ TEST_F(RelatedNotesTest, reasons_scores_order_and_the_cap_of_eight) {
 }
 
 TEST_F(RelatedNotesTest, rejects_notes_outside_the_index_and_the_scope) {
-  write(vault() / "a.md", "alone");
-  write(home_.home() / "elsewhere.md", "");
+  write_file(vault() / "a.md", "alone");
+  write_file(home_.home() / "elsewhere.md", "");
   auto alone = related(vault() / "a.md");
   ASSERT_TRUE(alone.resolved);
   EXPECT_EQ(json::parse(alone.payload)["related"], json::array());

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include "index/search_notes.h"
 #include "index/search_scoring.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
@@ -15,11 +15,7 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 // Filler words that no query below looks for, up to exactly `bytes`.
 std::string padded(std::string text, size_t bytes) {
@@ -51,8 +47,8 @@ class SearchNotesTest : public ::testing::Test {
 };
 
 TEST_F(SearchNotesTest, worked_example_scores_as_stated) {
-  write(vault() / "Budget 2025.md",
-        padded("budget budget budget planning plan", 2000));
+  write_file(vault() / "Budget 2025.md",
+             padded("budget budget budget planning plan", 2000));
   ordered_json answer = search("budget plan");
   ASSERT_EQ(answer["count"], 1);
   EXPECT_EQ(answer["results"][0]["score"], 5.417);
@@ -65,9 +61,9 @@ TEST_F(SearchNotesTest, worked_example_scores_as_stated) {
 }
 
 TEST_F(SearchNotesTest, only_the_last_term_matches_as_a_prefix) {
-  write(vault() / "a.md", "the meeting notes");
-  write(vault() / "b.md", "nothing here");
-  write(vault() / "c.md", "co-op don't");
+  write_file(vault() / "a.md", "the meeting notes");
+  write_file(vault() / "b.md", "nothing here");
+  write_file(vault() / "c.md", "co-op don't");
   EXPECT_EQ(titles(search("Meet")), std::vector<std::string>{"a"});
   EXPECT_TRUE(search("meet notes")["results"].empty());
   EXPECT_EQ(titles(search("meeting not")), std::vector<std::string>{"a"});
@@ -76,10 +72,10 @@ TEST_F(SearchNotesTest, only_the_last_term_matches_as_a_prefix) {
 }
 
 TEST_F(SearchNotesTest, scores_follow_the_rules) {
-  write(vault() / "title only.md", "");
-  write(vault() / "eight.md", padded("alpha alpha alpha alpha alpha alpha alpha alpha", 400));
-  write(vault() / "nine.md", padded("alpha alpha alpha alpha alpha alpha alpha alpha alpha", 400));
-  write(vault() / "half.md", "alpha");
+  write_file(vault() / "title only.md", "");
+  write_file(vault() / "eight.md", padded("alpha alpha alpha alpha alpha alpha alpha alpha", 400));
+  write_file(vault() / "nine.md", padded("alpha alpha alpha alpha alpha alpha alpha alpha alpha", 400));
+  write_file(vault() / "half.md", "alpha");
   ordered_json only = search("only");
   ASSERT_EQ(only["count"], 1);
   EXPECT_EQ(only["results"][0]["score"], 3.0);  // title, empty text: factor 1
@@ -95,14 +91,14 @@ TEST_F(SearchNotesTest, scores_follow_the_rules) {
 }
 
 TEST_F(SearchNotesTest, limit_counts_what_is_returned) {
-  for (int i = 0; i < 10; ++i) write(vault() / ("n" + std::to_string(i) + ".md"), "word");
+  for (int i = 0; i < 10; ++i) write_file(vault() / ("n" + std::to_string(i) + ".md"), "word");
   EXPECT_EQ(search("word", 3)["count"], 3);
   EXPECT_EQ(search("word", 0)["count"], 0);
   EXPECT_EQ(search("word", 0)["results"], ordered_json::array());
 }
 
 TEST_F(SearchNotesTest, short_and_empty_queries_answer_without_an_index) {
-  write(vault() / "e.md", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  write_file(vault() / "e.md", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9");
   ordered_json empty = ordered_json::parse(R"({"results":[],"count":0,"tookMs":0})");
   EXPECT_EQ(search_notes((home_.outside() / "x").string(), " a ", 20), empty);
   EXPECT_EQ(search("\"\""), empty);
@@ -124,7 +120,7 @@ TEST_F(SearchNotesTest, snippet_starts_sixty_characters_before_the_match) {
 }
 
 TEST_F(SearchNotesTest, zelko_answer_with_results_is_passed_through_else_local) {
-  write(vault() / "local.md", "word");
+  write_file(vault() / "local.md", "word");
   testing::FakeHttpServer ok(testing::ScriptedReply(testing::http_reply(
       200, R"({"ok":true,"data":{"results":[{"path":"/z"}],"extra":1}})")));
   set_zelko_connection({ok.port(), "t"});
@@ -144,7 +140,7 @@ TEST_F(SearchNotesTest, zelko_answer_with_results_is_passed_through_else_local) 
 }
 
 TEST_F(SearchNotesTest, command_reads_its_arguments) {
-  write(vault() / "a.md", "word");
+  write_file(vault() / "a.md", "word");
   auto answer = testing::call_command("search_notes", {{"root", vault().string()}, {"q", "word"}});
   ASSERT_TRUE(answer.resolved) << answer.payload;
   EXPECT_EQ(answer.value()["count"], 1);

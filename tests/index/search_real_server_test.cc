@@ -1,12 +1,12 @@
 // Keyword search through our real Zelko server and, with it stopped, through
 // the local index: both find the same best note.
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "index/index_cache.h"
 #include "index/search_notes.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 #include "zelko/connection.h"
 #include "zelko/supervision.h"
@@ -15,11 +15,7 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 TEST(SearchThroughRealServer, gives_the_same_top_hit_as_the_local_search) {
   testing::TempHome home;
@@ -28,10 +24,10 @@ TEST(SearchThroughRealServer, gives_the_same_top_hit_as_the_local_search) {
   clear_zelko_connection();
   clear_index_cache();
   fs::path vault = home.home() / "vault";
-  write(vault / "Budget 2025.md", "Budget for the year: budget lines, the budget plan and planning.");
-  write(vault / "trips/Summer plans.md", "# Summer plans\nA budget for the trip.");
-  write(vault / "groceries.md", "Milk, bread, a plan for dinner.");
-  write(vault / "node_modules/pkg/budget.md", "budget plan budget plan");
+  write_file(vault / "Budget 2025.md", "Budget for the year: budget lines, the budget plan and planning.");
+  write_file(vault / "trips/Summer plans.md", "# Summer plans\nA budget for the trip.");
+  write_file(vault / "groceries.md", "Milk, bread, a plan for dinner.");
+  write_file(vault / "node_modules/pkg/budget.md", "budget plan budget plan");
 
   auto supervisor = std::make_shared<ZelkoSupervisor>();
   start_zelko(supervisor, "0.0.0-test");

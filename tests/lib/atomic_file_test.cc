@@ -1,22 +1,17 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "lib/atomic_file.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 TEST(AtomicWrite, replaces_the_content_keeps_the_mode_and_leaves_no_temporary) {
   testing::TempHome temp;
@@ -24,7 +19,7 @@ TEST(AtomicWrite, replaces_the_content_keeps_the_mode_and_leaves_no_temporary) {
   ASSERT_EQ(write_file_atomic(file, "first"), "");
   ::chmod(file.c_str(), 0640);
   ASSERT_EQ(write_file_atomic(file, "second"), "");
-  EXPECT_EQ(read_all(file), "second");
+  EXPECT_EQ(read_file(file), "second");
   struct stat info;
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -57,7 +52,7 @@ TEST(InvalidCopy, keeps_the_unreadable_file_beside_itself) {
   std::ofstream(file) << "{ not json";
   auto copy = keep_invalid_copy(file, 1700000000000);
   EXPECT_EQ(copy, temp.home() / "ignore.json.invalid-1700000000000");
-  EXPECT_EQ(read_all(copy), "{ not json");
+  EXPECT_EQ(read_file(copy), "{ not json");
 }
 
 TEST(PathLock, one_mutex_per_file) {

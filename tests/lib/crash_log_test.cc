@@ -17,19 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "lib/crash_log.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 struct Record {
   long long seconds = -1;
@@ -77,7 +72,7 @@ TEST(CrashLog, record_names_time_version_thread_message_location_and_backtrace) 
     write_crash_log_to(logs.c_str(), {"x", {}});
   }).join();
 
-  std::string text = read_all(logs / "crash.log");
+  std::string text = read_file(logs / "crash.log");
   EXPECT_EQ(text.find('\r'), std::string::npos);
   auto records = parse_log(text);
   ASSERT_EQ(records.size(), 3u) << text;
@@ -104,10 +99,10 @@ TEST(CrashLog, rotates_only_past_two_mebibytes) {
     write_crash_log_to(logs.c_str(), {"boom", {}});
     if (size == kCrashLogLimit) {
       EXPECT_GT(static_cast<long>(fs::file_size(logs / "crash.log")), size);
-      EXPECT_EQ(read_all(logs / "crash.log.1"), "oldest");
+      EXPECT_EQ(read_file(logs / "crash.log.1"), "oldest");
     } else {
       EXPECT_EQ(static_cast<long>(fs::file_size(logs / "crash.log.1")), size);
-      EXPECT_EQ(parse_log(read_all(logs / "crash.log")).size(), 1u);
+      EXPECT_EQ(parse_log(read_file(logs / "crash.log")).size(), 1u);
     }
   }
 }
@@ -136,7 +131,7 @@ ChildEnd run_crashing_child(const fs::path& folder, const std::function<void()>&
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, read_all(err)};
+  return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, read_file(err)};
 }
 
 volatile int g_depth_limit = -1;
@@ -194,7 +189,7 @@ TEST(CrashHook, a_child_that_dies_leaves_one_record_and_then_dies_as_before) {
     ChildEnd end = run_crashing_child(temp.outside(), c.die);
     EXPECT_EQ(end.signal, c.signal) << "the default action still ends the child";
     EXPECT_NE(end.stderr_text.find(c.default_report), std::string::npos) << end.stderr_text;
-    auto records = parse_log(read_all(temp.home() / ".tavro" / "logs" / "crash.log"));
+    auto records = parse_log(read_file(temp.home() / ".tavro" / "logs" / "crash.log"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].message.rfind(c.message, 0), 0u) << records[0].message;
     EXPECT_NE(records[0].location.find(c.location), std::string::npos) << records[0].location;

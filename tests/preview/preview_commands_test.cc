@@ -8,18 +8,15 @@
 #include "permissions/system_opener.h"
 #include "preview/tavfile_access.h"
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::write_file;
 using testing::call_command;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 struct RecordingOpener : SystemOpener {
   std::vector<std::string> opened;
@@ -56,21 +53,21 @@ class Preview : public ::testing::Test {
 };
 
 TEST_F(Preview, stat_table) {
-  write(docs / "a b.png", "12345");
-  write(docs / "report.html", "<p>");
-  write(docs / "beside.png", "b");
-  write(home / "index.html", "<p>");
-  write(home / "loose.png", "l");
-  write(home / "Tavro/out.md", "# out");
-  write(home / "Tavro/run2/chart.png", "c2");
-  write(home / "Tavro/run3/chart.png", "c3");
+  write_file(docs / "a b.png", "12345");
+  write_file(docs / "report.html", "<p>");
+  write_file(docs / "beside.png", "b");
+  write_file(home / "index.html", "<p>");
+  write_file(home / "loose.png", "l");
+  write_file(home / "Tavro/out.md", "# out");
+  write_file(home / "Tavro/run2/chart.png", "c2");
+  write_file(home / "Tavro/run3/chart.png", "c3");
   fs::path work = home / "Work";
-  write(work / "passwords.csv", "x");
-  write(work / "neighbour.png", "n");
-  write(home / ".ssh/chart.png", "h");
-  write(temp.outside() / "chart.png", "o");
-  write(temp.outside() / "page.html", "<p>");
-  write(temp.outside() / "near.png", "n");
+  write_file(work / "passwords.csv", "x");
+  write_file(work / "neighbour.png", "n");
+  write_file(home / ".ssh/chart.png", "h");
+  write_file(temp.outside() / "chart.png", "o");
+  write_file(temp.outside() / "page.html", "<p>");
+  write_file(temp.outside() / "near.png", "n");
   fs::create_symlink(temp.outside() / "page.html", work / "linked.html");
   std::string a = (docs / "a b.png").string();
   std::string bases[] = {(home / "Tavro/run1").string(), (home / "Tavro/run2").string(),
@@ -130,9 +127,9 @@ TEST_F(Preview, stat_table) {
 }
 
 TEST_F(Preview, unusable_bases_are_dropped) {
-  write(home / "chart.png", "home");
-  write(home / ".ssh/chart.png", "h");
-  write(temp.outside() / "chart.png", "o");
+  write_file(home / "chart.png", "home");
+  write_file(home / ".ssh/chart.png", "h");
+  write_file(temp.outside() / "chart.png", "o");
   json answer = stat({"chart.png"}, {temp.outside().string(), home.string(),
                                      (home / ".ssh").string(), "relative/base"});
   EXPECT_EQ(answer[0]["exists"], false);
@@ -141,7 +138,7 @@ TEST_F(Preview, unusable_bases_are_dropped) {
 TEST_F(Preview, examines_at_most_60_paths) {
   json paths = json::array();
   for (int i = 0; i < 61; ++i) {
-    write(docs / ("p" + std::to_string(i) + ".png"), "p");
+    write_file(docs / ("p" + std::to_string(i) + ".png"), "p");
     paths.push_back((docs / ("p" + std::to_string(i) + ".png")).string());
   }
   json answer = stat(paths);
@@ -151,7 +148,7 @@ TEST_F(Preview, examines_at_most_60_paths) {
 }
 
 TEST_F(Preview, open_and_save_only_what_was_reported) {
-  write(docs / "a.png", "image");
+  write_file(docs / "a.png", "image");
   std::string a = (docs / "a.png").string();
   std::string copy = (docs / "copy.png").string();
   EXPECT_EQ(call_command("preview_open", {{"path", a}}).value(),
@@ -164,7 +161,7 @@ TEST_F(Preview, open_and_save_only_what_was_reported) {
   EXPECT_EQ(call_command("preview_open", {{"path", a}}).value(), json({{"ok", true}}));
   EXPECT_EQ(opener.opened, std::vector<std::string>{a});
 
-  write(copy, "older and longer");
+  write_file(copy, "older and longer");
   EXPECT_EQ(call_command("preview_save_as", {{"from", a}, {"to", copy}}).value(),
             json({{"ok", true}, {"path", copy}}));
   std::ifstream in(copy);

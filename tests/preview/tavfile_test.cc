@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,21 +6,18 @@
 #include "brain/path_scope.h"
 #include "preview/tavfile_access.h"
 #include "preview/tavfile_serve.h"
+#include "support/files.h"
 #include "support/temp_home.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 // A file of `size` bytes without writing them (a sparse file reads as zeros).
 void sized(const fs::path& path, uint64_t size) {
-  write(path, "");
+  write_file(path, "");
   fs::resize_file(path, size);
 }
 
@@ -50,19 +46,19 @@ class Tavfile : public ::testing::Test {
 };
 
 TEST_F(Tavfile, request_table) {
-  write(tavro / "k.txt", pattern(1000));
+  write_file(tavro / "k.txt", pattern(1000));
   sized(tavro / "ten.bin", 10485760);
   sized(tavro / "at_limit.bin", 50331648);
   sized(tavro / "over_limit.bin", 50331649);
-  write(tavro / "empty.txt", "");
-  write(tavro / "a b.png", "png");
-  write(tavro / "%G1 and %.txt", "odd");
-  write(tavro / "environment.md", "fine");
+  write_file(tavro / "empty.txt", "");
+  write_file(tavro / "a b.png", "png");
+  write_file(tavro / "%G1 and %.txt", "odd");
+  write_file(tavro / "environment.md", "fine");
   for (const char* name : {".env", "id_rsa.txt", "Secrets.md", "server.PEM", "env.local", "env"})
-    write(tavro / name, "secret");
-  write(tavro / ".cache/a.png", "hidden");
+    write_file(tavro / name, "secret");
+  write_file(tavro / ".cache/a.png", "hidden");
   allow_tavfile_base(tavro / ".cache/a.png", false);
-  write(temp.outside() / "away.png", "away");
+  write_file(temp.outside() / "away.png", "away");
   allow_tavfile_base(temp.outside() / "away.png", false);
   fs::create_symlink(temp.outside() / "away.png", tavro / "link.png");
   fs::create_directories(tavro / "folder");
@@ -137,18 +133,18 @@ TEST_F(Tavfile, request_table) {
 
 TEST_F(Tavfile, bodies_are_the_bytes_asked_for) {
   std::string text = pattern(1000);
-  write(tavro / "k.txt", text);
+  write_file(tavro / "k.txt", text);
   EXPECT_EQ(body_of(get(url(tavro / "k.txt"))), text);
   EXPECT_EQ(body_of(get(url(tavro / "k.txt"), "bytes=500-")), text.substr(500));
   EXPECT_EQ(body_of(get(url(tavro / "k.txt"), "bytes=-3")), text.substr(997));
 }
 
 TEST_F(Tavfile, headers_follow_the_extension) {
-  write(tavro / "page.html", "<p>");
-  write(tavro / "pic.svg", "<svg/>");
-  write(tavro / "notes.txt", "t");
-  write(tavro / "clip.webm", "v");
-  write(tavro / "README", "r");
+  write_file(tavro / "page.html", "<p>");
+  write_file(tavro / "pic.svg", "<svg/>");
+  write_file(tavro / "notes.txt", "t");
+  write_file(tavro / "clip.webm", "v");
+  write_file(tavro / "README", "r");
   TavfileReply html = get(url(tavro / "page.html"));
   EXPECT_EQ(html.header("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(html.header("Content-Security-Policy"),
@@ -184,9 +180,9 @@ TEST_F(Tavfile, options_answers_for_any_path) {
 TEST_F(Tavfile, previews_folder_is_served_though_it_sits_under_a_dot_folder) {
   fs::path previews = previews_dir();
   ASSERT_TRUE(path_is_within(previews, temp.home() / ".local/share"));
-  write(previews / "shot.png", "png");
-  write(previews / ".private/shot.png", "png");
-  write(previews / "id_rsa.png", "png");
+  write_file(previews / "shot.png", "png");
+  write_file(previews / ".private/shot.png", "png");
+  write_file(previews / "id_rsa.png", "png");
   EXPECT_EQ(get(url(previews / "shot.png")).status, 200);
   EXPECT_EQ(get(url(previews / ".private/shot.png")).status, 403);
   EXPECT_EQ(get(url(previews / "id_rsa.png")).status, 403);
@@ -202,8 +198,8 @@ TEST(TavfileDecode, keeps_malformed_escapes) {
 }
 
 TEST_F(Tavfile, allow_list_keeps_the_newest_4000) {
-  write(temp.home() / "Documents/first.png", "1");
-  write(temp.home() / "Documents/second.png", "2");
+  write_file(temp.home() / "Documents/first.png", "1");
+  write_file(temp.home() / "Documents/second.png", "2");
   allow_tavfile_base(temp.home() / "Documents/first.png", false);
   allow_tavfile_base(temp.home() / "Documents/second.png", false);
   allow_tavfile_base(temp.home() / "Documents/first.png", false);  // already there: no change

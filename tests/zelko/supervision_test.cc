@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/temp_home.h"
 #include "zelko/connection.h"
 #include "zelko/paths.h"
@@ -25,17 +26,11 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 std::vector<std::string> lines_of(const fs::path& path) {
   std::vector<std::string> lines;
-  std::istringstream in(read_text(path));
+  std::istringstream in(read_file(path));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -52,7 +47,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 // Gone, or a zombie that nobody has reaped yet.
 bool process_gone(pid_t pid) {
   if (::kill(pid, 0) != 0) return true;
-  std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z';
 }
@@ -124,9 +119,9 @@ TEST_F(Supervision, the_ready_line_fills_the_connection_and_the_child_gets_its_e
   ASSERT_TRUE(connection);
   EXPECT_EQ(connection->port, 4242);
   EXPECT_EQ(connection->token, "tok-1");
-  EXPECT_EQ(read_text(fake_dir_ / "env"), (home_.home() / ".tavro").string() + "|2.0.1\n");
+  EXPECT_EQ(read_file(fake_dir_ / "env"), (home_.home() / ".tavro").string() + "|2.0.1\n");
   ASSERT_TRUE(eventually([&] { return lines_of(log()).size() == 2; }));
-  EXPECT_EQ(read_text(log()), "first line to the log\nsecond\n");
+  EXPECT_EQ(read_file(log()), "first line to the log\nsecond\n");
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(zelko_connection()->token, "tok-1") << "only the first valid line counts";
 }
@@ -288,7 +283,7 @@ TEST(SupervisionDeath, the_child_dies_with_the_program) {
       },
       ::testing::ExitedWithCode(0), "");
   ::unsetenv("ZELKO_DEATH_TEST_HOME");
-  pid_t child = std::stoi(read_text(pid_file));
+  pid_t child = std::stoi(read_file(pid_file));
   EXPECT_TRUE(eventually([&] { return process_gone(child); }, 5s));
 }
 
