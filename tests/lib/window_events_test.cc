@@ -4,6 +4,7 @@
 
 #include "spine/spine_commands.h"
 #include "support/recording_app.h"
+#include "support/spine_fixture.h"
 
 namespace tavro {
 namespace {
@@ -11,18 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 using host::WindowEvent;
 using host::WindowEventKind;
-using testing::RecordingApp;
 using testing::SentEvent;
 
-class WindowEvents : public ::testing::Test {
+class WindowEvents : public testing::SpineTest {
  protected:
-  void SetUp() override {
-    SpineStore& store = spine_store();
-    std::lock_guard lock(store.mu);
-    store.abandoned = false;
-    store.state = SpineState{};
-    app.add_window("main");
-  }
   // Whether the handler cancelled the close or other event.
   bool send(const std::string& label, WindowEventKind kind,
             SpineClock::time_point now = SpineClock::now()) {
@@ -30,7 +23,6 @@ class WindowEvents : public ::testing::Test {
     handle_window_event(app, label, event, now);
     return event.cancel_close;
   }
-  RecordingApp app;
 };
 
 TEST_F(WindowEvents, the_card_losing_focus_hides_it_and_a_click_on_its_face_then_keeps_it_closed) {

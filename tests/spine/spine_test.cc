@@ -6,13 +6,13 @@
 #include "spine/spine_windows.h"
 #include "support/call_harness.h"
 #include "support/recording_app.h"
+#include "support/spine_fixture.h"
 
 namespace tavro {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::call_command;
-using testing::RecordingApp;
 using testing::SentEvent;
 
 struct Placement {
@@ -61,15 +61,8 @@ TEST(SpinePlacement, card_sits_beside_the_rail_at_the_clicked_face) {
   }
 }
 
-class SpineCommands : public ::testing::Test {
+class SpineCommands : public testing::SpineTest {
  protected:
-  void SetUp() override {
-    SpineStore& store = spine_store();
-    std::lock_guard lock(store.mu);
-    store.abandoned = false;
-    store.state = SpineState{};
-    app.add_window("main");
-  }
   void abandon_state() {
     try {
       auto state = lock_spine_state();
@@ -91,7 +84,6 @@ class SpineCommands : public ::testing::Test {
     ASSERT_TRUE(answer.resolved) << answer.payload;
     EXPECT_EQ(answer.value(), nullptr);
   }
-  RecordingApp app;
 };
 
 TEST_F(SpineCommands, spine_set_on_places_then_shows_the_rail_at_the_exact_edge) {
