@@ -4,9 +4,7 @@
 
 #include "brain/path_scope.h"
 #include "ignore/ignore_verdict.h"
-#include "ignore/note_walk.h"
 #include "ignore/skip_rules.h"
-#include "ignore/unicode_text.h"
 
 namespace tavro {
 
@@ -14,57 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Calls `visit(kind, path, name)` for each readable entry that is not a link,
-// in listing order, while the budget lasts.
-template <typename Visit>
-void list_folder(const fs::path& folder, ScanBudget& budget, Visit&& visit) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return;
-    EntryKind kind = entry_kind(*it);
-    if (kind == EntryKind::link || kind == EntryKind::unreadable) continue;
-    if (!budget.take()) return;
-    const fs::path& path = it->path();
-    visit(kind, path, path_text(path.filename()));
-  }
-}
-
-bool may_enter(const RawStore& rules, const fs::path& path, std::string_view name,
-               unsigned depth) {
-  return !is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
-         !is_ignored_path(rules, path, true);
-}
-
-uint64_t count_walk(const fs::path& folder, unsigned depth, const RawStore& rules,
-                    ScanBudget& budget) {
-  uint64_t count = 0;
-  list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
-    if (kind == EntryKind::folder) {
-      if (may_enter(rules, path, name, depth)) count += count_walk(path, depth + 1, rules, budget);
-    } else if (is_markdown_name(name) && !is_ignored_path(rules, path, false)) {
-      ++count;
-    }
-  });
-  return count;
-}
-
 bool holds_obsidian_folder(const fs::path& folder) {
   std::error_code ec;
   return fs::is_directory(folder / ".obsidian", ec);
 }
 
 }  // namespace
-
-bool ScanBudget::take() {
-  if (entries_left == 0) {
-    exhausted = true;
-    return false;
-  }
-  --entries_left;
-  return true;
-}
 
 ordered_json source_scan_json(const SourceScan& scan) {
   ordered_json vaults = ordered_json::array();
@@ -80,17 +33,11 @@ ordered_json source_scan_json(const SourceScan& scan) {
   return out;
 }
 
-MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {
-  RawStore rules = load_ignore_rules();
-  uint64_t count = count_walk(folder, 0, rules, budget);
-  return {count, budget.exhausted};
-}
-
 void scan_folder_for_sources(const fs::path& folder, unsigned depth, const RawStore& rules,
                              bool in_vault, size_t vault, SourceScan& scan, ScanBudget& budget) {
   list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
     if (kind == EntryKind::folder) {
-      if (name == ".obsidian" || !may_enter(rules, path, name, depth)) return;
+      if (name == ".obsidian" || !may_enter_folder(rules, path, name, depth)) return;
       if (in_vault) {
         scan_folder_for_sources(path, depth + 1, rules, true, vault, scan, budget);
       } else if (holds_obsidian_folder(path)) {

@@ -15,10 +15,6 @@
 
 namespace tavro {
 
-// A walk looks at no more than this many entries (files and folders
-// together); an answer cut short says so with "truncated" true.
-inline constexpr uint64_t kMaxScanEntries = 1'000'000;
-
 struct VaultSummary {
   std::string name;
   uint64_t noteCount = 0;
@@ -35,22 +31,6 @@ struct SourceScan {
 };
 
 ordered_json source_scan_json(const SourceScan& scan);
-
-// How much a walk may still look at.
-struct ScanBudget {
-  uint64_t entries_left = kMaxScanEntries;
-  bool exhausted = false;
-
-  bool take();
-};
-
-struct MarkdownCount {
-  uint64_t count = 0;
-  bool truncated = false;
-};
-
-// count_markdown_files within a budget. Loads the ignore rules on every call.
-MarkdownCount count_markdown_files(const std::filesystem::path& folder, ScanBudget& budget);
 
 // Adds what `folder` holds at `depth` to `scan`; notes count towards vault
 // `vault` when `in_vault`.

@@ -1,8 +1,10 @@
 #include "ignore/markdown_count.h"
 
+#include <limits>
+#include <system_error>
+
 #include "ignore/ignore_verdict.h"
 #include "ignore/note_walk.h"
-#include "ignore/skip_rules.h"
 #include "ignore/unicode_text.h"
 
 namespace tavro {
@@ -11,32 +13,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint64_t count_below(const fs::path& folder, unsigned depth, const RawStore& rules) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return 0;
+uint64_t count_walk(const fs::path& folder, unsigned depth, const RawStore& rules,
+                    ScanBudget& budget) {
   uint64_t count = 0;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    EntryKind kind = entry_kind(*it);
-    if (kind == EntryKind::link || kind == EntryKind::unreadable) continue;
-    const fs::path& path = it->path();
-    std::string name = path_text(path.filename());
+  list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
     if (kind == EntryKind::folder) {
-      if (depth < kMaxFolderDepth && !is_skipped_folder(path, name) &&
-          !is_ignored_path(rules, path, true))
-        count += count_below(path, depth + 1, rules);
+      if (may_enter_folder(rules, path, name, depth))
+        count += count_walk(path, depth + 1, rules, budget);
     } else if (is_markdown_name(name) && !is_ignored_path(rules, path, false)) {
       ++count;
     }
-  }
+  });
   return count;
 }
 
 }  // namespace
 
+bool ScanBudget::take() {
+  if (entries_left == 0) {
+    exhausted = true;
+    return false;
+  }
+  --entries_left;
+  return true;
+}
+
+void list_folder(const fs::path& folder, ScanBudget& budget,
+                 const std::function<void(EntryKind, const fs::path&, const std::string&)>& visit) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    EntryKind kind = entry_kind(*it);
+    if (kind == EntryKind::link || kind == EntryKind::unreadable) continue;
+    if (!budget.take()) return;
+    const fs::path& path = it->path();
+    visit(kind, path, path_text(path.filename()));
+  }
+}
+
+bool may_enter_folder(const RawStore& rules, const fs::path& path, std::string_view name,
+                      unsigned depth) {
+  return !is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
+         !is_ignored_path(rules, path, true);
+}
+
 uint64_t count_markdown_files(const fs::path& folder) {
-  return count_below(folder, 0, load_ignore_rules());
+  ScanBudget unlimited{std::numeric_limits<uint64_t>::max()};
+  return count_markdown_files(folder, unlimited).count;
+}
+
+MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {
+  RawStore rules = load_ignore_rules();
+  uint64_t count = count_walk(folder, 0, rules, budget);
+  return {count, budget.exhausted};
 }
 
 bool is_pdf_name(std::string_view name) {
