@@ -1,6 +1,8 @@
 #include "index/index_answer.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace tavro {
 
@@ -41,30 +43,44 @@ void append_key(std::string& out, std::string_view key) {
   out.push_back(':');
 }
 
-void append_strings(std::string& out, const std::vector<std::string>& list) {
+// `[a,b,...]`, each item written by `append_item`.
+template <typename List, typename AppendItem>
+void append_array(std::string& out, const List& list, AppendItem&& append_item) {
   out.push_back('[');
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out.push_back(',');
-    append_string(out, list[i]);
+    append_item(out, list[i]);
   }
   out.push_back(']');
 }
 
+template <typename Record>
+using TextMember = std::pair<std::string_view, std::string Record::*>;
+
+// `{"key":"text",...` for the text members of `record`, in the answer's
+// order; the record stays open for the members that follow.
+template <typename Record, size_t N>
+void open_record(std::string& out, const Record& record, const TextMember<Record> (&members)[N]) {
+  char separator = '{';
+  for (const auto& [key, member] : members) {
+    out.push_back(separator);
+    separator = ',';
+    append_key(out, key);
+    append_string(out, record.*member);
+  }
+}
+
+constexpr TextMember<NoteEntry> kEntryTexts[] = {
+    {"path", &NoteEntry::path}, {"base", &NoteEntry::base}, {"name", &NoteEntry::name},
+    {"title", &NoteEntry::title}, {"dir", &NoteEntry::dir},   {"rel", &NoteEntry::rel}};
+
+constexpr TextMember<NoteSummary> kSummaryTexts[] = {
+    {"path", &NoteSummary::path}, {"title", &NoteSummary::title}, {"base", &NoteSummary::base}};
+
 void append_entry(std::string& out, const NoteEntry& entry) {
-  out += "{\"path\":";
-  append_string(out, entry.path);
-  out += ",\"base\":";
-  append_string(out, entry.base);
-  out += ",\"name\":";
-  append_string(out, entry.name);
-  out += ",\"title\":";
-  append_string(out, entry.title);
-  out += ",\"dir\":";
-  append_string(out, entry.dir);
-  out += ",\"rel\":";
-  append_string(out, entry.rel);
+  open_record(out, entry, kEntryTexts);
   out += ",\"tags\":";
-  append_strings(out, entry.tags);
+  append_array(out, entry.tags, append_string);
   out += ",\"size\":" + std::to_string(entry.size);
   // The library's own number form (shortest round trip, ".0" on whole
   // numbers, null when not finite).
@@ -72,13 +88,14 @@ void append_entry(std::string& out, const NoteEntry& entry) {
 }
 
 void append_summary(std::string& out, const NoteSummary& summary) {
-  out += "{\"path\":";
-  append_string(out, summary.path);
-  out += ",\"title\":";
-  append_string(out, summary.title);
-  out += ",\"base\":";
-  append_string(out, summary.base);
+  open_record(out, summary, kSummaryTexts);
   out.push_back('}');
+}
+
+void append_tag(std::string& out, const TagCount& row) {
+  out += "{\"tag\":";
+  append_string(out, row.tag);
+  out += ",\"count\":" + std::to_string(row.count) + "}";
 }
 
 // Near the final length, so that a long answer is written into one buffer.
@@ -106,30 +123,17 @@ std::string index_answer_text(const NotesIndex& index) {
   append_string(out, index.root);
   out += ",\"count\":" + std::to_string(index.count);
   out += index.capped ? ",\"capped\":true" : ",\"capped\":false";
-  out += ",\"files\":[";
-  for (size_t i = 0; i < index.files.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    append_entry(out, index.files[i]);
-  }
-  out += "],\"tags\":[";
-  for (size_t i = 0; i < index.tags.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += "{\"tag\":";
-    append_string(out, index.tags[i].tag);
-    out += ",\"count\":" + std::to_string(index.tags[i].count) + "}";
-  }
-  out += "],\"backlinks\":{";
+  out += ",\"files\":";
+  append_array(out, index.files, append_entry);
+  out += ",\"tags\":";
+  append_array(out, index.tags, append_tag);
+  out += ",\"backlinks\":{";
   bool first = true;
   for (const auto& [path, summaries] : index.backlinks) {
     if (!first) out.push_back(',');
     first = false;
     append_key(out, path);
-    out.push_back('[');
-    for (size_t i = 0; i < summaries.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      append_summary(out, summaries[i]);
-    }
-    out.push_back(']');
+    append_array(out, summaries, append_summary);
   }
   out += "}}";
   return out;
