@@ -1,0 +1,99 @@
+// What the sidebar does to its files and folders: rename, duplicate, move to
+// the trash, create, hide and show again. Each change reloads the listing and
+// the counts; failures go to the system alert.
+import { useState } from "react";
+import { api } from "../api";
+import type { HideCount, HideTarget } from "./notesTypes";
+import { failureText, lastSegment } from "./sidebarText";
+
+export type HideDialog = { target: HideTarget; count: HideCount };
+
+const kindOf = (isFolder: boolean): HideTarget["kind"] => (isFolder ? "folder" : "file");
+
+// cascade=1 in the address opens the dialog on a sample, for looking at it.
+function sampleHideDialog(): HideDialog | null {
+  if (new URLSearchParams(window.location.search).get("cascade") !== "1") return null;
+  const path = "/Users/you/Notes/15-part-aida-email-formula.md";
+  return { target: { path, kind: "file", name: lastSegment(path) }, count: { memories: 10, files: 1 } };
+}
+
+/** The alert for a hide whose rule was recorded but whose cleanup failed, if any. */
+export function cleanupFailureText(answer: unknown): string | null {
+  const a = (answer ?? {}) as Record<string, unknown>;
+  if (a.ok !== false) return null;
+  const first = [a.error, a.memError, a.indexError].find((t) => typeof t === "string" && t !== "");
+  if (first === undefined) return null;
+  return `Hidden, but some cleanup did not finish: ${first}\nTry un-ignoring and ignoring again, or restart the brain.`;
+}
+
+async function withAlert(work: () => Promise<unknown>): Promise<void> {
+  try {
+    await work();
+  } catch (failure) {
+    window.alert(failureText(failure));
+  }
+}
+
+export function useEntryActions(root: string, dir: string, afterChange: () => void) {
+  const [hideDialog, setHideDialog] = useState<HideDialog | null>(sampleHideDialog);
+
+  const changeThenReload = async (work: () => Promise<unknown>) => {
+    await withAlert(work);
+    afterChange();
+  };
+
+  const rename = (path: string) => {
+    const name = window.prompt("New name:", lastSegment(path));
+    if (name === null || name.trim() === "") return;
+    void changeThenReload(() => api.fileOp({ action: "rename", path, name: name.trim() }));
+  };
+
+  const duplicate = (path: string) => void changeThenReload(() => api.fileOp({ action: "duplicate", path }));
+
+  const trash = (path: string) => {
+    if (!window.confirm("Move to trash?")) return;
+    void changeThenReload(() => api.fileOp({ action: "delete", path }));
+  };
+
+  const create = (type: "file" | "folder", name: string) => {
+    const trimmed = name.trim();
+    if (trimmed === "") return;
+    void changeThenReload(() => api.createEntry({ dir, type, name: trimmed }));
+  };
+
+  const cascade = async (target: HideTarget, removeMemories: boolean) => {
+    await withAlert(async () => {
+      const text = cleanupFailureText(await api.ignoreCascade(target.path, target.kind, removeMemories));
+      if (text) window.alert(text);
+    });
+    afterChange();
+  };
+
+  const hide = async (path: string, isFolder: boolean) => {
+    const kind = kindOf(isFolder);
+    const target: HideTarget = { path, kind, name: lastSegment(path) };
+    try {
+      const answer = await api.ignoreMemoryCount(path, kind);
+      const memories = typeof answer?.memories === "number" ? answer.memories : 0;
+      if (memories > 0) {
+        const files = typeof answer?.files === "number" ? answer.files : isFolder ? 0 : 1;
+        setHideDialog({ target, count: { memories, files } });
+        return;
+      }
+      const text = cleanupFailureText(await api.ignoreCascade(path, kind, false));
+      if (text) window.alert(text);
+      afterChange();
+    } catch {
+      // Without the brain's help the rule is still recorded locally.
+      await changeThenReload(() => api.addIgnore(path, kind, false));
+    }
+  };
+
+  const unhide = (path: string, isFolder: boolean) =>
+    void changeThenReload(() => api.unignoreReprocess(path, kindOf(isFolder), root));
+
+  return {
+    hideDialog, closeHideDialog: () => setHideDialog(null),
+    rename, duplicate, trash, create, hide, unhide, cascade,
+  };
+}
