@@ -40,7 +40,7 @@ async function mountView(disk: Map<string, string>, answers: Answers = {}) {
   };
   const calls = (command: string) => invoke.mock.calls.filter(([name]) => name === command).map(([, a = {}]) => a);
   const writes = () => calls("write_file").map((a) => [a.path, a.content]);
-  return { open: (path: string | null) => rendered.rerender(view(path)), typeAtEnd, writes, calls, setOpenNotePath };
+  return { open: (path: string | null) => rendered.rerender(view(path)), close: rendered.unmount, typeAtEnd, writes, calls, setOpenNotePath };
 }
 
 async function settle(ms = 0) {
@@ -74,6 +74,15 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(v.writes()).toEqual([["/n/a.md", "Alpha text more"]]);
     expect(screen.getByText("/n/b.md")).toBeTruthy();
     expect(screen.queryByTitle("Saving…")).toBeNull();
+  });
+
+  it("saves the pending edit at once when the view closes", async () => {
+    const v = await mountView(new Map([["/n/a.md", "Alpha text"]]));
+    fireEvent.click(screen.getByRole("button", { name: "edit" }));
+    v.typeAtEnd("!");
+    v.close();
+    await settle();
+    expect(v.writes()).toEqual([["/n/a.md", "Alpha text!"]]);
   });
 
   it("asks before writing over a note changed on disk, and writes nothing when declined", async () => {
