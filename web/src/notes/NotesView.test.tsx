@@ -101,11 +101,16 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("hides the sidebar in edit and split and shows it again in preview", async () => {
     await mountView(new Map([["/n/a.md", "x"]]));
-    expect(screen.queryByTitle("Show sidebar")).toBeNull();
+    const sidebar = () => screen.queryByRole("complementary", { name: "Notes folders" });
+    expect(sidebar()).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "edit" }));
-    expect(screen.getByTitle("Show sidebar")).toBeTruthy();
+    expect(sidebar()).toBeNull();
+    fireEvent.click(screen.getByTitle("Show sidebar"));
+    expect(sidebar()).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "split" }));
+    expect(sidebar()).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "preview" }));
-    expect(screen.queryByTitle("Show sidebar")).toBeNull();
+    expect(sidebar()).toBeTruthy();
   });
 
   it("applies a suggested title at once and drops the autosave pending from earlier typing", async () => {
@@ -138,12 +143,14 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
     ["through a plain ignore rule when the cascade fails",
       { ignore_memory_count: () => ({ memories: 0 }), ignore_cascade: () => { throw new Error("down"); } },
       "add_ignore", { path: "/n/a.md", kind: "file", ai: false }],
-  ] as const)("hides the open note %s and closes it", async (_name, answers, command, args) => {
+  ] as const)("hides the open note %s, closes it and reloads the sidebar", async (_name, answers, command, args) => {
     const v = await mountView(new Map([["/n/a.md", "x"]]), answers);
+    const listings = v.calls("list_dir").length;
     fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));
     await settle();
     expect(v.calls(command)).toEqual([args]);
     expect(v.setOpenNotePath).toHaveBeenCalledWith(null);
+    expect(v.calls("list_dir").length).toBeGreaterThan(listings);
   });
 
   it("forgets the picked memories under the note's name before hiding it", async () => {

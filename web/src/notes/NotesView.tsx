@@ -9,6 +9,7 @@ import { NoteEditor } from "./NoteEditor";
 import { type NoteMode, NoteHeader } from "./NoteHeader";
 import { NoteMarkdown } from "./NoteMarkdown";
 import { NotesEmpty } from "./NotesEmpty";
+import { NotesSidebar } from "./NotesSidebar";
 import type { IndexFile } from "./notesTypes";
 import { SidebarResize } from "./SidebarResize";
 import { useNoteDocument } from "./useNoteDocument";
@@ -50,12 +51,16 @@ export function NotesView(props: NotesViewProps) {
   const [mode, setModeState] = useState<NoteMode>("preview");
   const [sidebarShown, setSidebarShown] = useState(true);
   const [sidebarWidth, setSidebarWidth] = useState(232);
+  const [folderPath, setFolderPath] = useState(root);
   const [aiOpen, setAiOpen] = useState(false);
   const [connectionsOpen, setConnectionsOpen] = useState(false);
+  const [refresh, setRefresh] = useState(0);
   const files = useIndexFiles(root, scoped);
   const { note, text, saving, edit, replace } = useNoteDocument(openNotePath);
   const rendered = useDeferredValue(text);
   const renderedPane = useRef<HTMLDivElement>(null);
+
+  useEffect(() => setFolderPath(root), [root]);
 
   const setMode = (next: NoteMode) => {
     setModeState(next);
@@ -71,7 +76,10 @@ export function NotesView(props: NotesViewProps) {
     [files, setOpenNotePath],
   );
 
-  const hiding = useNoteHiding(() => setOpenNotePath(null));
+  const hiding = useNoteHiding(() => {
+    setRefresh((n) => n + 1);
+    setOpenNotePath(null);
+  });
 
   const scrollToHeading = (heading: string) => {
     if (mode === "edit") setModeState("split");
@@ -95,7 +103,12 @@ export function NotesView(props: NotesViewProps) {
     <div className="notes-view">
       {sidebarShown ? (
         <>
-          <div className="notes-sidebar-slot" style={{ width: sidebarWidth }} />
+          <div className="notes-sidebar-slot" style={{ width: sidebarWidth }}>
+            <NotesSidebar width={sidebarWidth} root={root} path={folderPath} setPath={setFolderPath}
+              openNotePath={openNotePath} openNote={setOpenNotePath} tagFilter={props.tagFilter}
+              setTagFilter={props.setTagFilter} allFiles={files} onCollapse={() => setSidebarShown(false)}
+              refreshSignal={refresh} scopeRoot={scoped ? root : undefined} />
+          </div>
           <SidebarResize width={sidebarWidth} setWidth={setSidebarWidth} />
         </>
       ) : (
@@ -122,7 +135,7 @@ export function NotesView(props: NotesViewProps) {
       {note && aiOpen && <EnhancePanel text={text} onApply={replace} />}
       {note && connectionsOpen && (
         <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath} setTagFilter={props.setTagFilter}
-          onForgot={() => {}} />
+          onForgot={() => setRefresh((n) => n + 1)} />
       )}
       {hiding.pending && (
         <HideConfirmDialog target={hiding.pending.target} count={hiding.pending.count} sourcePath={hiding.pending.target.path}
