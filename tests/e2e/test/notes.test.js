@@ -81,7 +81,7 @@ test("opens a note of the vault from the notes sidebar", async () => {
 
 test("an edit in the editor is saved to disk", async () => {
   const { driver } = session;
-  await (await buttonNamed(driver, "Edit")).click();
+  await (await driver.findElement(By.xpath("//*[@aria-label='View mode']/button[normalize-space(.)='edit']"))).click();
   const editor = await driver.wait(until.elementLocated(By.css(".cm-content")), 10000, "the editor");
   await editor.click();
   await chord(driver, Key.CONTROL, Key.END);
@@ -101,7 +101,7 @@ test("the search palette finds the edit and opens its note from another view", a
   const hit = await driver.wait(
     until.elementLocated(By.xpath("//*[@role='dialog']//button[.//b[normalize-space(.)='Project Plan']]")), 15000,
     "the note among the results");
-  assert.match(await hit.getText(), /train[\s\S]*Project Plan\.md/);
+  assert.match(await hit.getAttribute("textContent"), /Book the train to the offsite\..*Project Plan\.md$/);
   await shot(driver, "notes-03-palette-results");
   await hit.click();
   await driver.wait(until.elementLocated(By.xpath("//p[contains(., 'Book the train to the offsite.')]")), 10000,
