@@ -32,10 +32,11 @@ async function renderSidebar(answers: Record<string, Answerer> = {}, props: Part
     width: 260, root: DIR, path: DIR, setPath: vi.fn(), openNotePath: null, openNote: vi.fn(), tagFilter: null,
     setTagFilter: vi.fn(), allFiles: [], onCollapse: vi.fn(), refreshSignal: 0, ...props,
   };
-  render(<module.NotesSidebar {...all} />);
+  const view = render(<module.NotesSidebar {...all} />);
   await act(async () => {});
   const calls = (command: string) => invoke.mock.calls.filter(([name]) => name === command).map(([, args]) => args);
-  return { props: all, calls };
+  const rerender = (more: Partial<NotesSidebarProps>) => view.rerender(<module.NotesSidebar {...all} {...more} />);
+  return { props: all, calls, rerender };
 }
 
 const row = (text: string) => within(screen.getByText(text).closest(".ns-row") as HTMLElement);
@@ -48,6 +49,7 @@ function openMenuOn(text: string, item: string) {
 
 afterEach(() => {
   resetPage();
+  window.history.replaceState(null, "", "/");
   vi.restoreAllMocks();
 });
 
@@ -123,6 +125,26 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(confirm).toHaveBeenCalledWith("Move to trash?");
     await waitFor(() => expect(calls("file_op")).toHaveLength(1));
     expect(calls("file_op")).toEqual([{ args: { action: "rename", path: `${DIR}/plan.md`, name: "ideas.md" } }]);
+  });
+
+  it("reloads the listing and the counts for each new refresh signal", async () => {
+    const { calls, rerender } = await renderSidebar();
+    expect([calls("list_dir").length, calls("count_markdown").length]).toEqual([1, 1]);
+    rerender({ refreshSignal: 1 });
+    await waitFor(() => expect(calls("count_markdown")).toHaveLength(2));
+    expect(calls("list_dir")).toHaveLength(2);
+  });
+
+  it("lists ignored items for showIgnored=1 and un-hides one within the view's root", async () => {
+    window.history.replaceState(null, "", "/?showIgnored=1");
+    const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };
+    const { calls, props } = await renderSidebar({ list_dir: () => ignored });
+    expect(calls("list_dir")[0]).toEqual({ path: DIR, includeIgnored: true });
+    fireEvent.click(screen.getByText("old"));
+    expect(props.openNote).not.toHaveBeenCalled();
+    openMenuOn("old", "Un-ignore (re-process)");
+    await waitFor(() => expect(calls("unignore_reprocess")).toHaveLength(1));
+    expect(calls("unignore_reprocess")[0]).toEqual({ path: `${DIR}/old.md`, kind: "file", root: DIR });
   });
 
   it("shows a discovered folder of the home folder under ~", async () => {
