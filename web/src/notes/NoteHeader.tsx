@@ -36,7 +36,7 @@ export function NoteHeader(props: Props) {
           <span>{displayName(props.name)}</span>
           {props.saving && <span className="note-saving" title="Saving…" />}
         </div>
-        <div className="note-path">{props.path}</div>
+        <div className="note-path" title={props.path}>{props.path}</div>
       </div>
       <div className="note-outline">
         <button type="button" className="chip" aria-expanded={outlineOpen} onClick={() => setOutlineOpen((o) => !o)}>
