@@ -163,6 +163,15 @@ export async function pageReady(driver) {
 }
 
 // Calls a command through the page's bridge; answers {ok, value} or {ok, error}.
+// The classic shell is an internal preview, open to the build's reserved test
+// account; the page reads these keys when it next loads.
+export function chooseClassicShell(driver) {
+  return driver.executeScript(`
+    localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
+    localStorage.setItem("tavro-phase", "app");
+    localStorage.setItem("tavro-classic-view", "1");`);
+}
+
 export function invoke(driver, name, args = {}) {
   return driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];

@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, pageReady, screenshot, sessionForFile } from "../lib/support.js";
 
 let note;
 
@@ -19,10 +19,7 @@ const session = sessionForFile(async (env) => {
 
 test("a note opens rendered, is edited in split mode and lands on disk", async () => {
   const { driver } = session;
-  await driver.executeScript(`
-    localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
-    localStorage.setItem("tavro-phase", "app");
-    localStorage.setItem("tavro-classic-view", "1");`);
+  await chooseClassicShell(driver);
   const page = new URL(await driver.getCurrentUrl());
   page.search = new URLSearchParams({ view: "notes", note }).toString();
   await driver.get(page.toString());

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, pageReady, screenshot, sessionForFile } from "../lib/support.js";
 
 const PLAN = "# Project Plan\n\n## Goals\n\nShip the quarterly report before the offsite.\n";
 
@@ -62,10 +62,7 @@ const localDay = (d = new Date()) =>
 
 test("the classic shell starts on the notes view", async () => {
   const { driver } = session;
-  await driver.executeScript(`
-    localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
-    localStorage.setItem("tavro-phase", "app");
-    localStorage.setItem("tavro-classic-view", "1");`);
+  await chooseClassicShell(driver);
   await driver.navigate().refresh();
   await pageReady(driver);
   await driver.wait(until.elementLocated(By.css("nav.classic-sidebar")), 10000);

@@ -7,7 +7,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import {
-  invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile,
+  chooseClassicShell, invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile,
 } from "../lib/support.js";
 
 let windowManager;
@@ -53,10 +53,7 @@ test("the shell renders with its title bar and window buttons", async () => {
 
 test("Ctrl+K opens the search overlay in the classic shell", async () => {
   const { driver } = session;
-  await driver.executeScript(`
-    localStorage.setItem("tavro-account", JSON.stringify({ email: "preview@tavro.test", uid: null }));
-    localStorage.setItem("tavro-phase", "app");
-    localStorage.setItem("tavro-classic-view", "1");`);
+  await chooseClassicShell(driver);
   await driver.navigate().refresh();
   await pageReady(driver);
   await driver.wait(until.elementLocated(By.css("nav.classic-sidebar")), 10000);
