@@ -15,7 +15,8 @@ beforeEach(() => {
 
 describe("NoteMemoriesList", () => {
   it("forgets a long memory under its first 200 characters, then tells and reloads", async () => {
-    const fact = "x".repeat(300);
+    // 300 characters; the 200th is an emoji, which must not be cut in half.
+    const fact = `${"x".repeat(199)}${"😀".repeat(101)}`;
     memoriesForSource.mockResolvedValue({ memories: [{ id: "long", fact }] });
     const onForgot = vi.fn();
     render(<NoteMemoriesList sourcePath="/v/a.md" onForgot={onForgot} />);
@@ -25,7 +26,7 @@ describe("NoteMemoriesList", () => {
     fireEvent.click(button("Forget"));
     expect(button("…").disabled).toBe(true);
     await act(async () => {});
-    expect(forgetApply).toHaveBeenCalledWith("x".repeat(200), "forget", [{ id: "long", action: "delete" }], []);
+    expect(forgetApply).toHaveBeenCalledWith(`${"x".repeat(199)}😀`, "forget", [{ id: "long", action: "delete" }], []);
     expect(onForgot).toHaveBeenCalledWith({ id: "long", fact });
     expect(memoriesForSource).toHaveBeenCalledTimes(2);
   });

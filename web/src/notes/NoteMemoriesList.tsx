@@ -17,8 +17,10 @@ export type NoteMemoriesListProps = {
 
 const TOPIC_LIMIT = 200;
 
+// Cut by code point: half of a surrogate pair would leave the topic invalid text.
 export function forgetTopic(memory: NoteMemory): string {
-  return (memory.fact || memory.text || "").trim().slice(0, TOPIC_LIMIT) || "forgotten memory";
+  const text = (memory.fact || memory.text || "").trim();
+  return Array.from(text).slice(0, TOPIC_LIMIT).join("") || "forgotten memory";
 }
 
 async function loadMemories(sourcePath: string): Promise<NoteMemory[]> {

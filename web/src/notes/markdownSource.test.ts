@@ -18,6 +18,7 @@ describe("wiki links", () => {
     ["[[notes/Idea]]", "[notes/Idea](wiki:notes%2FIdea)"],
     ["[[ A | b | c ]]", "[b](wiki:A)"],
     ["[[a]] and [[b]]", "[a](wiki:a) and [b](wiki:b)"],
+    ["[[Plan (v2|the plan]]", "[the plan](wiki:Plan%20%28v2)"],
     ["[[broken\nline]] [[]]", "[[broken\nline]] [[]]"],
   ])("%j", (source, markdown) => {
     expect(rewriteWikiLinks(source)).toBe(markdown);

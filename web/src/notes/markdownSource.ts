@@ -19,8 +19,14 @@ export function rewriteWikiLinks(text: string): string {
     const [target, label] = inside.split("|");
     const shown = (label ?? target).trim();
     const page = target.split("#")[0].trim();
-    return `[${shown}](${WIKI_SCHEME}${encodeURIComponent(page)})`;
+    return `[${shown}](${WIKI_SCHEME}${percentEncoded(page)})`;
   });
+}
+
+// encodeURIComponent leaves "(" and ")" as they are, and an unbalanced one
+// would end the Markdown link's address early.
+function percentEncoded(text: string): string {
+  return encodeURIComponent(text).replace(/[!'()*]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`);
 }
 
 export function noteSourceForRendering(source: string): string {

@@ -73,9 +73,9 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
     (async () => {
       try {
         const answer = await api.roots();
-        setHome(typeof answer?.home === "string" ? answer.home : null);
         locationsRef.current = arrayOf<Location>(answer?.roots);
         setLocations(locationsRef.current);
+        setHome(locationsRef.current.find((loc) => loc.kind === "home")?.path ?? null);
         reloadCounts();
       } catch {
         // No locations to show.
