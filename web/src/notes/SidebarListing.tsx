@@ -62,15 +62,18 @@ function Breadcrumb({ path, scopeRoot, setPath }: { path: string; scopeRoot?: st
   const crumbs = breadcrumb(path, scopeRoot);
   return (
     <nav className="ns-crumbs" aria-label="Folder path">
-      {crumbs.map((c, i) => (
-        <span key={c.path}>
-          {i > 0 && <span className="ns-crumb-sep">/</span>}
-          <button type="button" className={`ns-crumb${i === crumbs.length - 1 ? " ns-crumb-last" : ""}`}
-            onClick={() => setPath(c.path)}>
-            {c.label}
-          </button>
-        </span>
-      ))}
+      {crumbs.map((c, i) => {
+        const last = i === crumbs.length - 1;
+        // The separator trails its segment, so a wrapped line never starts with "/".
+        return (
+          <span key={c.path}>
+            <button type="button" className={`ns-crumb${last ? " ns-crumb-last" : ""}`} onClick={() => setPath(c.path)}>
+              {c.label}
+            </button>
+            {!last && <span className="ns-crumb-sep">/</span>}
+          </span>
+        );
+      })}
     </nav>
   );
 }
