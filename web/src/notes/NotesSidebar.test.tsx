@@ -135,6 +135,15 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(calls("list_dir")).toHaveLength(2);
   });
 
+  it("shows the folder before the memory counts arrive, then their badges", async () => {
+    let answerStates: (answer: unknown) => void = () => {};
+    const states = new Promise((resolve) => { answerStates = resolve; });
+    await renderSidebar({ source_states: () => states });
+    expect(row("plan").getByText("2 KB")).toBeTruthy();
+    await act(async () => answerStates({ states: { [`${DIR}/plan.md`]: 1 } }));
+    expect(row("plan").getByTitle("1 memory from this note").textContent).toBe("◆ 1");
+  });
+
   it("lists ignored items for showIgnored=1 and un-hides one within the view's root", async () => {
     window.history.replaceState(null, "", "/?showIgnored=1");
     const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };

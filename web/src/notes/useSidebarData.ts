@@ -59,13 +59,25 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
     // Only the newest request may fill the listing, so a slow answer for a
     // folder left behind never replaces the folder on show.
     const request = ++listingRequest.current;
+    const newest = () => request === listingRequest.current;
     setLoading(true);
-    const [listed, states] = await Promise.allSettled([api.listDir(path, showIgnored), api.sourceStates(path)]);
-    if (request !== listingRequest.current) return;
-    setListing(listed.status === "fulfilled" ? listingOf(listed.value) : EMPTY_LISTING);
-    const map = states.status === "fulfilled" ? states.value?.states : null;
-    setMemoryCounts(map !== null && typeof map === "object" && !Array.isArray(map) ? map : {});
-    setLoading(false);
+    // The memory counts come from the brain, which may be slow; the folder
+    // shows as soon as it is listed and the badges follow.
+    const states = api.sourceStates(path).then((a) => a?.states, () => null).then((map) => {
+      if (!newest()) return;
+      setMemoryCounts(map !== null && typeof map === "object" && !Array.isArray(map) ? map : {});
+    });
+    let listed: Listing;
+    try {
+      listed = listingOf(await api.listDir(path, showIgnored));
+    } catch {
+      listed = EMPTY_LISTING;
+    }
+    if (newest()) {
+      setListing(listed);
+      setLoading(false);
+    }
+    await states;
   }, [path, showIgnored]);
 
   useEffect(() => {
