@@ -26,13 +26,14 @@ function suggestionOf(kind: Kind, answer: Record<string, unknown>): Suggestion {
 type Props = { text: string; onApply: (text: string) => void };
 
 export function EnhancePanel({ text, onApply }: Props) {
-  const [busy, setBusy] = useState<Kind | null>(null);
+  // Each card waits for its own answer: asking for tags while a title is on its way leaves both busy.
+  const [busy, setBusy] = useState<ReadonlySet<Kind>>(new Set());
   const [brainOff, setBrainOff] = useState(false);
   const [suggestions, setSuggestions] = useState<Partial<Record<Kind, Suggestion>>>({});
   const [applied, setApplied] = useState<Partial<Record<Kind, true>>>({});
 
   const ask = async (kind: Kind) => {
-    setBusy(kind);
+    setBusy((b) => new Set(b).add(kind));
     setBrainOff(false);
     try {
       const answer = await api.noteEnhance(text ?? "", kind);
@@ -41,7 +42,11 @@ export function EnhancePanel({ text, onApply }: Props) {
     } catch {
       setBrainOff(true);
     } finally {
-      setBusy(null);
+      setBusy((b) => {
+        const next = new Set(b);
+        next.delete(kind);
+        return next;
+      });
     }
   };
 
@@ -60,8 +65,8 @@ export function EnhancePanel({ text, onApply }: Props) {
         const shown = suggestion && !(suggestion.kind === "tags" && suggestion.value.length === 0);
         return (
           <div key={card.kind} className="notes-card">
-            <button type="button" className="btn btn-small" disabled={busy === card.kind} onClick={() => void ask(card.kind)}>
-              {busy === card.kind ? "Thinking…" : card.button}
+            <button type="button" className="btn btn-small" disabled={busy.has(card.kind)} onClick={() => void ask(card.kind)}>
+              {busy.has(card.kind) ? "Thinking…" : card.button}
             </button>
             {suggestion && shown && (
               <div className="enhance-suggestion">

@@ -82,7 +82,7 @@ export function NotesView(props: NotesViewProps) {
   });
 
   const scrollToHeading = (heading: string) => {
-    if (mode === "edit") setModeState("split");
+    if (mode === "edit") setMode("split");
     setTimeout(() => {
       const wanted = heading.trim().toLowerCase();
       const found = [...(renderedPane.current?.querySelectorAll("h1, h2, h3, h4, h5, h6") ?? [])].find(
