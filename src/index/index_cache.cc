@@ -4,6 +4,7 @@
 
 #include "brain/path_scope.h"
 #include "ignore/unicode_text.h"
+#include "index/memory_reuse.h"
 
 namespace tavro {
 
@@ -42,6 +43,7 @@ IndexResult get_or_build_index(std::string_view root, bool force) {
     clears_before = cache->clears;
   }
 
+  keep_freed_memory_for_reuse();
   auto index = std::make_shared<const NotesIndex>(build_notes_index(allowed.path));
   CacheEntry replaced;  // freed after the lock is released
   {
