@@ -96,11 +96,14 @@ FrontMatter read_front_matter(std::string_view text) {
   return front;
 }
 
+// A blank is shorter than any code match, and neither pattern looks behind,
+// so both passes can rewrite the text where it lies.
 std::string strip_code(std::string text) {
   if (text.find("```") != std::string::npos || text.find("~~~") != std::string::npos)
-    text = replace_matches(NotePattern::fenced_code, std::move(text), " ");
-  if (text.find('`') == std::string::npos) return text;
-  return replace_matches(NotePattern::inline_code, std::move(text), " ");
+    replace_matches_in_place(NotePattern::fenced_code, text, " ");
+  if (text.find('`') != std::string::npos)
+    replace_matches_in_place(NotePattern::inline_code, text, " ");
+  return text;
 }
 
 // A hashtag match starts at the character before a "#", or at the very start

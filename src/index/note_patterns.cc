@@ -3,7 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -111,23 +113,23 @@ void for_each_match(NotePattern pattern, std::string_view subject,
   }
 }
 
-std::string replace_matches(NotePattern pattern, std::string subject,
-                            std::string_view replacement) {
+void replace_matches_in_place(NotePattern pattern, std::string& subject,
+                              std::string_view replacement) {
   std::string_view text = subject;
-  std::string out;
-  size_t copied = 0;
-  bool matched = false;
+  char* out = subject.data();  // the rewritten text ends here; never past the scan
+  size_t copied = 0;           // the original text is kept up to here
   for_each_match(pattern, text, [&](const PatternMatch& m) {
     size_t at = static_cast<size_t>(m.whole.data() - text.data());
-    if (!matched) out.reserve(text.size());
-    matched = true;
-    out.append(text.substr(copied, at - copied)).append(replacement);
+    size_t kept = at - copied;
+    std::memmove(out, text.data() + copied, kept);
+    out += kept;
+    out = std::copy(replacement.begin(), replacement.end(), out);
     copied = at + m.whole.size();
     return true;
   });
-  if (!matched) return subject;
-  out.append(text.substr(copied));
-  return out;
+  size_t kept = subject.size() - copied;
+  std::memmove(out, text.data() + copied, kept);
+  subject.resize(static_cast<size_t>(out - subject.data()) + kept);
 }
 
 }  // namespace tavro

@@ -28,9 +28,12 @@ void for_each_match(NotePattern pattern, std::string_view subject,
 // The match that starts exactly at `offset`, if any.
 std::optional<PatternMatch> match_at(NotePattern pattern, std::string_view subject, size_t offset);
 
-// The subject with every match replaced by `replacement`; the subject itself
-// when nothing matches.
-std::string replace_matches(NotePattern pattern, std::string subject,
-                            std::string_view replacement);
+// Replaces every match in `subject` by `replacement`, in the subject's own
+// buffer: a note's text is megabytes over a whole index, and a copy per pass
+// would cost more than the matching. The replacement must be no longer than
+// any match, and the pattern must not look behind where a match starts,
+// since the text before the scan is rewritten while the scan goes on.
+void replace_matches_in_place(NotePattern pattern, std::string& subject,
+                              std::string_view replacement);
 
 }  // namespace tavro
