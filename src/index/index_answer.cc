@@ -1,5 +1,7 @@
 #include "index/index_answer.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -36,6 +38,14 @@ void append_string(std::string& out, std::string_view text) {
   }
   out.append(text.substr(plain));
   out.push_back('"');
+}
+
+// Digits written straight into the answer: a temporary text per number
+// would be one allocation per note and per tag.
+void append_count(std::string& out, uint64_t value) {
+  char digits[20];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 void append_key(std::string& out, std::string_view key) {
@@ -81,10 +91,13 @@ void append_entry(std::string& out, const NoteEntry& entry) {
   open_record(out, entry, kEntryTexts);
   out += ",\"tags\":";
   append_array(out, entry.tags, append_string);
-  out += ",\"size\":" + std::to_string(entry.size);
+  out += ",\"size\":";
+  append_count(out, entry.size);
   // The library's own number form (shortest round trip, ".0" on whole
   // numbers, null when not finite).
-  out += ",\"mtime\":" + ordered_json(entry.mtime).dump() + "}";
+  out += ",\"mtime\":";
+  out += ordered_json(entry.mtime).dump();
+  out.push_back('}');
 }
 
 void append_summary(std::string& out, const NoteSummary& summary) {
@@ -95,7 +108,9 @@ void append_summary(std::string& out, const NoteSummary& summary) {
 void append_tag(std::string& out, const TagCount& row) {
   out += "{\"tag\":";
   append_string(out, row.tag);
-  out += ",\"count\":" + std::to_string(row.count) + "}";
+  out += ",\"count\":";
+  append_count(out, row.count);
+  out.push_back('}');
 }
 
 // Near the final length, so that a long answer is written into one buffer.
@@ -121,7 +136,8 @@ std::string index_answer_text(const NotesIndex& index) {
   out.reserve(expected_length(index));
   out += "{\"root\":";
   append_string(out, index.root);
-  out += ",\"count\":" + std::to_string(index.count);
+  out += ",\"count\":";
+  append_count(out, index.count);
   out += index.capped ? ",\"capped\":true" : ",\"capped\":false";
   out += ",\"files\":";
   append_array(out, index.files, append_entry);
