@@ -115,7 +115,14 @@ export async function endSession({ driver, driverProcess }, root) {
     // The driver is ended below either way.
   }
   if (driverProcess && driverProcess.exitCode === null) driverProcess.kill("SIGKILL");
-  rmSync(root, { recursive: true, force: true });
+  // The web process may still be writing its shader cache into the home for a
+  // moment after the program ended: retry, and never fail a check over a
+  // leftover temporary folder.
+  try {
+    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.error(`e2e: could not remove ${root}: ${e.message}`);
+  }
 }
 
 // One program for the whole test file, started in a temporary home once the
