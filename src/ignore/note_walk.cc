@@ -1,7 +1,7 @@
 #include "ignore/note_walk.h"
 
 #include "ignore/ignore_verdict.h"
-#include "ignore/skip_rules.h"
+#include "ignore/markdown_count.h"
 #include "ignore/unicode_text.h"
 
 namespace tavro {
@@ -22,9 +22,7 @@ void walk_note_files(const fs::path& folder, unsigned depth, std::vector<fs::pat
     const fs::path& path = it->path();
     std::string name = path_text(path.filename());
     if (kind == EntryKind::folder) {
-      if (!is_skipped_folder(path, name) && depth < kMaxFolderDepth &&
-          !is_ignored_path(rules, path, true))
-        walk_note_files(path, depth + 1, paths, rules);
+      if (may_enter_folder(rules, path, name, depth)) walk_note_files(path, depth + 1, paths, rules);
     } else if (is_markdown_name(name) && !is_ignored_path(rules, path, false)) {
       paths.push_back(path);
     }
