@@ -56,7 +56,7 @@ void list_entry(const fs::directory_entry& dir_entry, const RawStore& rules, boo
     if (is_skipped_folder(path, name)) return;
     bool ignored = is_ignored_path(rules, path, true);
     if (ignored && !with_ignored) return;
-    uint64_t count = count_markdown_files(path);
+    uint64_t count = count_markdown_files(path, rules);
     if (count == 0 && !ignored) return;
     entry["count"] = count;
     if (ignored) entry["ignored"] = true;

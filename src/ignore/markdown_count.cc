@@ -60,8 +60,12 @@ bool may_enter_folder(const RawStore& rules, const fs::path& path, std::string_v
 }
 
 uint64_t count_markdown_files(const fs::path& folder) {
+  return count_markdown_files(folder, load_ignore_rules());
+}
+
+uint64_t count_markdown_files(const fs::path& folder, const RawStore& rules) {
   ScanBudget unlimited{std::numeric_limits<uint64_t>::max()};
-  return count_markdown_files(folder, unlimited).count;
+  return count_walk(folder, 0, rules, unlimited);
 }
 
 MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {

@@ -36,6 +36,9 @@ struct MarkdownCount {
 // counted; what cannot be read counts nothing.
 uint64_t count_markdown_files(const std::filesystem::path& folder);
 
+// The same count under rules the caller has already read.
+uint64_t count_markdown_files(const std::filesystem::path& folder, const RawStore& rules);
+
 // The same count within a budget.
 MarkdownCount count_markdown_files(const std::filesystem::path& folder, ScanBudget& budget);
 
