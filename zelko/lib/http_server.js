@@ -5,7 +5,7 @@
 // name that resolves to 127.0.0.1.
 import http from "node:http";
 import { timingSafeEqual } from "node:crypto";
-import { okReply, errorReply } from "./reply.js";
+import { okReply, errorReply, errorText } from "./reply.js";
 
 function send(res, status, reply) {
   const body = JSON.stringify(reply);
@@ -37,10 +37,6 @@ function readBody(req) {
     req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
     req.on("error", reject);
   });
-}
-
-function errorText(error) {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function createZelkoServer({ routes, token, context, log }) {

@@ -7,3 +7,8 @@ export function okReply(data) {
 export function errorReply(error) {
   return { ok: false, error: String(error) };
 }
+
+// What a thrown value says: an Error's message without its "Error: " name.
+export function errorText(error) {
+  return error instanceof Error ? error.message : String(error);
+}

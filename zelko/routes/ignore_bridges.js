@@ -8,6 +8,7 @@ import {
 } from "../lib/memories.js";
 import { walkNotes } from "../lib/note_reader.js";
 import { ensureNotesSchema, indexRoot, normalRoot, removeIndexedPath } from "../lib/notes_store.js";
+import { errorText } from "../lib/reply.js";
 
 function absolute(value, name) {
   if (typeof value !== "string" || !path.isAbsolute(value)) throw new Error(`${name} must be an absolute path`);
@@ -16,10 +17,6 @@ function absolute(value, name) {
 
 function kindOf(value) {
   return typeof value === "string" ? value : "file";
-}
-
-function errorText(error) {
-  return error instanceof Error ? error.message : String(error);
 }
 
 // The notes the path stands for: itself when it is a note, else those under it.

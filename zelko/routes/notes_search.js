@@ -6,6 +6,7 @@ import {
   lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, termMatches, trimSpace, words,
 } from "../lib/note_words.js";
 import { ensureNotesSchema, ftsQuery, indexRoot, normalRoot, notesOfRoot } from "../lib/notes_store.js";
+import { errorText } from "../lib/reply.js";
 import { nearDuplicateGroups, sparseCosine, tfidfModel } from "../lib/similarity.js";
 
 function emptyAnswer() {
@@ -143,7 +144,7 @@ async function searchSemantic(params, { db, dataDir, progress }) {
       const scores = vectors.map((v) => cosine(query, v));
       return { results: ranked(notes, scores, limit, terms), semantic: true, model: config.model };
     } catch (error) {
-      embedError = error instanceof Error ? error.message : String(error);
+      embedError = errorText(error);
     }
   }
   const model = lexicalModel(db, root, notes);
