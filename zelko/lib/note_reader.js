@@ -3,9 +3,9 @@
 import fs from "node:fs";
 import path from "node:path";
 import { isIgnored } from "./ignore_file.js";
+import { isMarkdownName, MAX_DEPTH } from "./note_files.js";
 
 export const MAX_NOTES = 5000;
-export const MAX_DEPTH = 16;
 export const MAX_TEXT_BYTES = 1572864;
 
 const SKIPPED_FOLDERS = new Set([
@@ -15,10 +15,6 @@ const SKIPPED_FOLDERS = new Set([
   ".hg", ".mypy_cache", ".pytest_cache", ".expo", ".turbo", "Applications", "Movies", "Music",
   "Pictures", "AppData", "Application Data", "Local Settings", "$Recycle.Bin",
 ]);
-
-export function isMarkdownName(name) {
-  return /\.(md|markdown|mdx)$/i.test(name);
-}
 
 export function baseName(name) {
   return name.replace(/\.(md|markdown|mdx)$/i, "");
