@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -14,12 +15,6 @@
 
 namespace tavro {
 
-void home_index_zelko_thread(std::string home) {
-  zelko_call("build_index", json{{"force", true}, {"root", home}}, 600);
-}
-
-void home_index_local_thread(std::string home) { index_notes_under_root(home, false); }
-
 Result start_home_index() {
   std::string home = path_text(home_dir_or_root());
   bool running = zelko_is_running();
@@ -27,8 +22,8 @@ Result start_home_index() {
     std::thread([home, running] {
       ::pthread_setname_np(::pthread_self(), "home-index");
       use_crash_stack_on_this_thread();
-      if (running) home_index_zelko_thread(home);
-      else home_index_local_thread(home);
+      if (running) zelko_call("build_index", json{{"force", true}, {"root", home}}, 600);
+      else index_notes_under_root(home, false);
     }).detach();
   } catch (const std::system_error& e) {
     return Result::fail(std::string("could not start the home index: ") + e.what());

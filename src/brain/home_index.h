@@ -2,8 +2,6 @@
 // background, our Zelko server's when it runs, else the local one.
 #pragma once
 
-#include <string>
-
 #include "lib/command.h"
 
 namespace tavro {
@@ -11,8 +9,5 @@ namespace tavro {
 // Immediate; answers {started, root, zelko} at once and leaves the work to a
 // thread of its own. Rejects only when no thread can be started.
 Result start_home_index();
-
-void home_index_zelko_thread(std::string home);
-void home_index_local_thread(std::string home);
 
 }  // namespace tavro
