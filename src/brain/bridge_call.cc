@@ -12,4 +12,10 @@ json bridge_call(std::string_view route, const json& params, uint64_t timeout_se
   return result.ok() ? result.data : when_failed(*result.error);
 }
 
+json bridge_call(std::string_view route, const json& params, uint64_t timeout_seconds,
+                 const json& fallback) {
+  return bridge_call(route, params, timeout_seconds, fallback,
+                     [&](const std::string&) { return fallback; });
+}
+
 }  // namespace tavro

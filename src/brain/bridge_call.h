@@ -17,4 +17,9 @@ using FailedCallAnswer = std::function<json(const std::string& error)>;
 json bridge_call(std::string_view route, const json& params, uint64_t timeout_seconds,
                  const json& when_down, const FailedCallAnswer& when_failed);
 
+// For a command whose answer without the route's data is the same whether the
+// server is down or the call failed.
+json bridge_call(std::string_view route, const json& params, uint64_t timeout_seconds,
+                 const json& fallback);
+
 }  // namespace tavro

@@ -33,9 +33,8 @@ json convert_list(std::string dir) {
 }
 
 json convert_status() {
-  const json fallback = {{"available", false}, {"tools", json::array()}};
-  return bridge_call("convert_status", json::object(), 20, fallback,
-                     [&](const std::string&) { return fallback; });
+  return bridge_call("convert_status", json::object(), 20,
+                     {{"available", false}, {"tools", json::array()}});
 }
 
 }  // namespace tavro
