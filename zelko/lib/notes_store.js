@@ -5,6 +5,7 @@ import os from "node:os";
 import path from "node:path";
 import { readIgnoreStore } from "./ignore_file.js";
 import { readNote, walkNotes } from "./note_reader.js";
+import { memoryFilesFolder, memoryScopeFolders } from "./path_scope.js";
 
 // Roots indexed within this window are searched as they are.
 export const REUSE_MS = 20000;
@@ -28,24 +29,12 @@ export function ensureNotesSchema(db) {
   `);
 }
 
-function readJson(file) {
-  try {
-    return JSON.parse(fs.readFileSync(file, "utf8"));
-  } catch {
-    return null;
-  }
-}
-
 // The home folder stands for the confirmed memory-scope folders, and the
 // memory files folder beside them; any other root for itself.
 export function foldersOfRoot(root, dataDir, home = os.homedir()) {
   if (root !== home) return [root];
-  const scope = readJson(path.join(dataDir, "memory-scope.json"));
-  if (!scope || scope.confirmed !== true || !Array.isArray(scope.folders)) return [];
-  const folders = scope.folders.filter((f) => typeof f === "string" && path.isAbsolute(f));
-  const store = readJson(path.join(dataDir, "memory-store.json"));
-  const memoryFiles =
-    store && typeof store.path === "string" ? store.path : path.join(dataDir, "memory-files");
+  const folders = memoryScopeFolders(dataDir);
+  const memoryFiles = memoryFilesFolder(dataDir);
   if (folders.length > 0 && fs.existsSync(memoryFiles)) folders.push(memoryFiles);
   return folders;
 }

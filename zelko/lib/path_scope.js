@@ -33,19 +33,27 @@ function resolvedForm(target) {
   }
 }
 
+// The absolute folders of a confirmed memory-scope.json; none before the
+// user has confirmed them.
+export function memoryScopeFolders(dataDir) {
+  const scope = readJson(path.join(dataDir, "memory-scope.json"));
+  if (scope?.confirmed !== true || !Array.isArray(scope.folders)) return [];
+  return scope.folders.filter((folder) => typeof folder === "string" && path.isAbsolute(folder));
+}
+
+// The memory files folder: the absolute dir of memory-store.json, else
+// memory-files of the data folder.
+export function memoryFilesFolder(dataDir) {
+  const store = readJson(path.join(dataDir, "memory-store.json"));
+  return typeof store?.dir === "string" && path.isAbsolute(store.dir)
+    ? path.resolve(store.dir)
+    : path.join(dataDir, "memory-files");
+}
+
 export function allowedRoots(dataDir, home = os.homedir()) {
   const roots = home ? [path.resolve(home)] : [];
-  const scope = readJson(path.join(dataDir, "memory-scope.json"));
-  if (scope?.confirmed === true && Array.isArray(scope.folders)) {
-    for (const folder of scope.folders)
-      if (typeof folder === "string" && path.isAbsolute(folder)) roots.push(path.resolve(folder));
-  }
-  const store = readJson(path.join(dataDir, "memory-store.json"));
-  roots.push(
-    typeof store?.dir === "string" && path.isAbsolute(store.dir)
-      ? path.resolve(store.dir)
-      : path.join(dataDir, "memory-files"),
-  );
+  for (const folder of memoryScopeFolders(dataDir)) roots.push(path.resolve(folder));
+  roots.push(memoryFilesFolder(dataDir));
   return roots;
 }
 
