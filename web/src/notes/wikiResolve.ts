@@ -1,16 +1,15 @@
 // Finds the note a [[wiki link]] points at among the files of the notes index.
+import { displayName, pathLeaf } from "./noteText";
 import type { IndexFile } from "./notesTypes";
 
 export function linkKey(text: string): string {
-  return text.trim().toLowerCase().replace(/\.(md|markdown|mdx)$/, "");
+  return displayName(text.trim().toLowerCase());
 }
-
-const lastSegment = (text: string) => text.split(/[/\\]/).pop() ?? "";
 
 /** The path of the note the target names, or null; the earlier rule wins over file order. */
 export function resolveWiki(files: readonly IndexFile[], target: string): string | null {
   const key = linkKey(target);
-  const short = linkKey(lastSegment(target));
+  const short = linkKey(pathLeaf(target));
   const rules: ((f: IndexFile) => boolean)[] = [
     (f) => linkKey(f.base) === key,
     (f) => linkKey(f.title) === key,
