@@ -27,7 +27,6 @@ function bookmarksOf(answer: unknown): Bookmark[] {
 }
 
 export function useSidebarData(path: string, showIgnored: boolean, scoped: boolean) {
-  const [home, setHome] = useState<string | null>(null);
   const [locations, setLocations] = useState<Location[]>([]);
   const [counts, setCounts] = useState<Record<string, number>>({});
   const [bookmarks, setBookmarks] = useState<Bookmark[]>([]);
@@ -35,6 +34,7 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
   const [listing, setListing] = useState<Listing | null>(null);
   const [loading, setLoading] = useState(false);
   const [memoryCounts, setMemoryCounts] = useState<Record<string, number>>({});
+  const home = locations.find((loc) => loc.kind === "home")?.path ?? null;
   const locationsRef = useRef<Location[]>([]);
   const listingRequest = useRef(0);
 
@@ -87,7 +87,6 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
         const answer = await api.roots();
         locationsRef.current = arrayOf<Location>(answer?.roots);
         setLocations(locationsRef.current);
-        setHome(locationsRef.current.find((loc) => loc.kind === "home")?.path ?? null);
         reloadCounts();
       } catch {
         // No locations to show.
