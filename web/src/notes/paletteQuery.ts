@@ -1,5 +1,6 @@
 // What the search palette makes of its query: the term it searches, whether
 // it filters by tag, and which actions the query matches.
+import { pathLeaf } from "./noteText";
 
 export type PaletteAction = { label: string; target: string };
 
@@ -58,9 +59,7 @@ export function matchActions(query: string): PaletteAction[] {
 export type NoteHit = { path: string; rel?: string; title?: string; snippet?: string; score?: unknown };
 
 export function hitFileName(hit: NoteHit): string {
-  const from = hit.rel || hit.path || "";
-  const parts = from.split(/[/\\]/);
-  return parts[parts.length - 1];
+  return pathLeaf(hit.rel || hit.path || "");
 }
 
 export function hitMatchText(hit: NoteHit, semantic: boolean): string {
