@@ -195,20 +195,30 @@ export async function screenshot(driver, name) {
   writeFileSync(path.join(shots, `${name}.png`), png, "base64");
 }
 
-// The running tavro processes that `parent` started.
-export function programsOf(parent) {
+// The processes whose parent is `parent`, zombies included.
+function childPids(parent) {
   const pids = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (ppid === parent && readlinkSync(`/proc/${entry}/exe`) === tavro) pids.push(Number(entry));
+      if (Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === parent) pids.push(Number(entry));
     } catch {
       // The process ended while we looked.
     }
   }
   return pids;
+}
+
+// The running tavro processes that `parent` started.
+export function programsOf(parent) {
+  return childPids(parent).filter((pid) => {
+    try {
+      return readlinkSync(`/proc/${pid}/exe`) === tavro;
+    } catch {
+      return false;
+    }
+  });
 }
 
 export function isRunning(pid) {
@@ -223,14 +233,10 @@ export function isRunning(pid) {
 // The running child processes of `parent`, with their command lines.
 export function childrenOf(parent) {
   const children = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
+  for (const pid of childPids(parent)) {
+    if (!isRunning(pid)) continue;
     try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (ppid !== parent || !isRunning(Number(entry))) continue;
-      const cmdline = readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0").filter(Boolean);
-      children.push({ pid: Number(entry), cmdline });
+      children.push({ pid, cmdline: readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").filter(Boolean) });
     } catch {
       // The process ended while we looked.
     }
