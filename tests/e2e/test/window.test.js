@@ -5,7 +5,7 @@ import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  invoke, isRunning, pageReady, programsOf, repo, screenshot, secondLaunch, sessionForFile,
+  invoke, isRunning, pageReady, programsOf, repo, screenshot, secondLaunch, sessionForFile, until,
 } from "../lib/support.js";
 
 const session = sessionForFile();
@@ -213,7 +213,6 @@ test("closing window main ends the program", async () => {
   // answered the driver, and nothing waits for the call's own answer.
   await driver.executeScript(
     "setTimeout(() => window.__TAVRO__.invoke('host:window.close'), 300); return true;");
-  const end = Date.now() + 10000;
-  while (isRunning(program) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+  await until(() => !isRunning(program), 10000);
   assert.equal(isRunning(program), false, "tavro still runs 10 s after its last window closed");
 });
