@@ -1,14 +1,10 @@
 // Loads the api module afresh as the desktop program would see it: with a
 // fake bridge whose invoke answers through the given function.
 import { vi } from "vitest";
-
-type Answerer = (name: string, args: Record<string, unknown>) => unknown;
+import { type Answerer, loadInShell } from "./shellModule";
 
 export async function loadApiInShell(answer: Answerer = () => ({ ok: true })) {
-  const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => answer(name, args));
-  window.__TAVRO__ = { invoke, listen: vi.fn(() => () => {}), emit: vi.fn(), label: "main" };
-  vi.resetModules();
-  const module = await import("../api");
+  const { module, invoke } = await loadInShell(() => import("../api"), answer);
   return { ...module, invoke };
 }
 
