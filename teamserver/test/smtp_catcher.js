@@ -1,6 +1,7 @@
 // A local SMTP server that keeps every message it is given, for tests that
 // read a code or an invite link out of the mail.
 import { SMTPServer } from "smtp-server";
+import { simpleParser } from "mailparser";
 
 export async function startSmtpCatcher() {
   const messages = [];
@@ -10,23 +11,26 @@ export async function startSmtpCatcher() {
     disabledCommands: ["STARTTLS", "AUTH"],
     logger: false,
     onData(stream, session, callback) {
-      const chunks = [];
-      stream.on("data", (chunk) => chunks.push(chunk));
-      stream.on("end", () => {
-        const message = {
-          to: session.envelope.rcptTo.map((rcpt) => rcpt.address),
-          raw: Buffer.concat(chunks).toString("utf8"),
-        };
-        messages.push(message);
-        for (const waiter of waiters.splice(0)) waiter();
-        callback();
-      });
+      simpleParser(stream).then(
+        (parsed) => {
+          messages.push({
+            to: session.envelope.rcptTo.map((rcpt) => rcpt.address),
+            subject: parsed.subject ?? "",
+            text: parsed.text ?? "",
+            replyTo: parsed.replyTo?.text ?? "",
+            attachments: parsed.attachments.map((a) => ({ filename: a.filename, contentType: a.contentType, content: a.content })),
+          });
+          for (const waiter of waiters.splice(0)) waiter();
+          callback();
+        },
+        (error) => callback(error),
+      );
     },
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.server.address();
   const find = (address, pattern) =>
-    messages.filter((m) => m.to.includes(address)).map((m) => pattern.exec(m.raw)).filter(Boolean).pop();
+    messages.filter((m) => m.to.includes(address)).map((m) => pattern.exec(`${m.subject}\n${m.text}`)).filter(Boolean).pop();
   return {
     url: `smtp://127.0.0.1:${port}`,
     messages,
