@@ -27,6 +27,27 @@ export async function call(url, method, route, { body, token } = {}) {
   return { status: answer.status, body: json };
 }
 
+// Starts a team server on a free port that mails through the catcher;
+// settings replace the configuration's, seams the clock or fetch.
+export async function startTestServer({ database, mail, settings = {}, seams = {} }) {
+  const log = memoryLog();
+  const config = { ...readConfig({}), port: 0, database, smtpUrl: mail.url, supportEmail: "support@tavro.test", ...settings };
+  const server = await startTeamServer(config, { log, ...seams });
+  server.log = log;
+  server.call = (method, route, options) => call(server.url, method, route, options);
+  return server;
+}
+
+// Signs a new address up by e-mailed code and answers its session token.
+export async function signUpByCode(server, mail, address) {
+  const started = await server.call("POST", "/v1/auth/start", { body: { email: address } });
+  if (started.status !== 200) throw new Error(`start failed: ${JSON.stringify(started.body)}`);
+  const code = await mail.take(address, /code is (\d{6})/);
+  const verified = await server.call("POST", "/v1/auth/verify", { body: { email: address, code } });
+  if (verified.status !== 200) throw new Error(`verify failed: ${JSON.stringify(verified.body)}`);
+  return verified.body.token;
+}
+
 export function eachEngine(suite) {
   let cluster = null;
   const folders = [];
@@ -51,33 +72,12 @@ export function eachEngine(suite) {
         folders.push(folder);
         return path.join(folder, "teamserver.db");
       };
-      // Starts a team server on a free port; options replace settings or seams.
       env.start = async ({ settings = {}, ...seams } = {}) => {
-        const log = memoryLog();
-        const config = {
-          ...readConfig({}),
-          port: 0,
-          database: await env.newDatabase(),
-          smtpUrl: env.mail.url,
-          supportEmail: "support@tavro.test",
-          ...settings,
-        };
-        const server = await startTeamServer(config, { log, ...seams });
-        server.log = log;
-        server.database = config.database;
-        server.call = (method, route, options) => call(server.url, method, route, options);
+        const server = await startTestServer({ database: await env.newDatabase(), mail: env.mail, settings, seams });
         env.servers.push(server);
         return server;
       };
-      // Signs a new address up by e-mailed code and answers its session token.
-      env.signUp = async (server, address) => {
-        const started = await server.call("POST", "/v1/auth/start", { body: { email: address } });
-        if (started.status !== 200) throw new Error(`start failed: ${JSON.stringify(started.body)}`);
-        const code = await env.mail.take(address, /code is (\d{6})/);
-        const verified = await server.call("POST", "/v1/auth/verify", { body: { email: address, code } });
-        if (verified.status !== 200) throw new Error(`verify failed: ${JSON.stringify(verified.body)}`);
-        return verified.body.token;
-      };
+      env.signUp = (server, address) => signUpByCode(server, env.mail, address);
       suite(env);
     });
 }
