@@ -1,5 +1,6 @@
 // What the team server's tests share: each suite runs once per engine, with
-// its own SMTP catcher, and on PostgreSQL a real server started for the file.
+// its own SMTP catcher, and on PostgreSQL a real server: the one the test
+// runner started (TEAMSERVER_TEST_POSTGRES), else one started for the file.
 import { describe, before, after } from "node:test";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -7,7 +8,7 @@ import path from "node:path";
 import { startTeamServer } from "../app.js";
 import { readConfig } from "../core/config.js";
 import { memoryLog } from "../core/log.js";
-import { startPostgres } from "./postgres.js";
+import { startPostgres, usePostgres } from "./postgres.js";
 import { startSmtpCatcher } from "./smtp_catcher.js";
 
 export const ENGINES = (process.env.TEAMSERVER_TEST_ENGINES || "sqlite,postgres").split(",");
@@ -60,7 +61,8 @@ export function eachEngine(suite) {
       const env = { engine, servers: [] };
       before(async () => {
         env.mail = await startSmtpCatcher();
-        if (engine === "postgres" && !cluster) cluster = await startPostgres();
+        if (engine === "postgres" && !cluster)
+          cluster = process.env.TEAMSERVER_TEST_POSTGRES ? usePostgres(process.env.TEAMSERVER_TEST_POSTGRES) : await startPostgres();
       });
       after(async () => {
         for (const server of env.servers) await server.close();

@@ -51,12 +51,24 @@ export async function startPostgres() {
   const port = await freePort();
   await as(pgCtl, [
     "-D", data, "-l", path.join(folder, "server.log"), "-w", "-t", "60",
-    "-o", `-F -p ${port} -k ${folder} -c listen_addresses=127.0.0.1 -c max_connections=200`,
+    "-o", `-F -p ${port} -k ${folder} -c listen_addresses=127.0.0.1 -c max_connections=300`,
     "start",
   ]);
-  const admin = `postgres://postgres@127.0.0.1:${port}/postgres`;
+  return {
+    ...usePostgres(`postgres://postgres@127.0.0.1:${port}/postgres`),
+    stop: async () => {
+      await as(pgCtl, ["-D", data, "-m", "immediate", "-w", "stop"]).catch(() => {});
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// A server that is already running (the test runner starts one for all test
+// files), given by the address of its administrative database.
+export function usePostgres(admin) {
   let made = 0;
   return {
+    admin,
     // A fresh database for each server a test starts, so tests share nothing.
     newDatabase: async () => {
       const { default: pg } = await import("pg");
@@ -65,11 +77,8 @@ export async function startPostgres() {
       await client.connect();
       await client.query(`CREATE DATABASE ${name}`);
       await client.end();
-      return `postgres://postgres@127.0.0.1:${port}/${name}`;
+      return admin.replace(/\/[^/]*$/, `/${name}`);
     },
-    stop: async () => {
-      await as(pgCtl, ["-D", data, "-m", "immediate", "-w", "stop"]).catch(() => {});
-      rmSync(folder, { recursive: true, force: true });
-    },
+    stop: async () => {},
   };
 }

@@ -1,0 +1,13 @@
+// Runs the team server's tests: one PostgreSQL server started for all test
+// files, which run side by side, each in databases of its own.
+import { spawn } from "node:child_process";
+import { startPostgres } from "./test/postgres.js";
+
+const cluster = await startPostgres();
+const child = spawn(process.execPath, ["--test", ...process.argv.slice(2), "test/"], {
+  stdio: "inherit",
+  env: { ...process.env, TEAMSERVER_TEST_POSTGRES: cluster.admin },
+});
+const code = await new Promise((resolve) => child.on("exit", (status, signal) => resolve(signal ? 1 : status)));
+await cluster.stop();
+process.exit(code);
