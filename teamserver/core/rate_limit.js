@@ -24,7 +24,9 @@ export async function checkLimit(db, kind, key, now) {
     refuse(429, "too many attempts, try again later");
 }
 
+// Attempts older than their window no longer count, so they are dropped here.
 export async function noteAttempt(db, kind, key, now) {
+  await db.run("DELETE FROM rate_events WHERE kind = ? AND subject = ? AND at <= ?", [kind, key, now - LIMITS[kind].windowMs]);
   await db.run("INSERT INTO rate_events (kind, subject, at) VALUES (?, ?, ?)", [kind, key, now]);
 }
 

@@ -79,7 +79,8 @@ eachEngine((env) => {
   });
 
   test("passwords and codes are rate limited", async () => {
-    const server = await env.start();
+    let clock = Date.now();
+    const server = await env.start({ now: () => clock });
     await server.call("POST", "/v1/auth/signup", { body: { email: "eve@example.com", password: "the real one" } });
     const tries = [];
     for (let i = 0; i < 11; i++)
@@ -87,6 +88,9 @@ eachEngine((env) => {
     assert.deepEqual(tries, [...Array(10).fill(401), 429]);
     const right = await server.call("POST", "/v1/auth/login", { body: { email: "eve@example.com", password: "the real one" } });
     assert.equal(right.status, 429, "the right password waits out the limit too");
+    clock += 16 * 60 * 1000;
+    const later = await server.call("POST", "/v1/auth/login", { body: { email: "eve@example.com", password: "the real one" } });
+    assert.deepEqual([later.status, later.body.error], [403, "email not verified"], "the limit ends with its window");
 
     const sends = [];
     for (let i = 0; i < 5; i++) sends.push((await server.call("POST", "/v1/auth/resend", { body: { email: "eve@example.com" } })).status);
