@@ -1,8 +1,9 @@
 // Many clients at once against one team server for a while: each reads its
-// teams and the team's pushes, changes the item it shares and syncs a new memory, over
-// and over. Clients of one person share that person's cloud copy and team, so
-// their writes meet. Afterwards every change a client was told was taken must
-// be there. Used by the load test and by the benchmark.
+// teams and the team's pushes, changes the skill it shares with its person's
+// other clients and syncs a new memory, over and over. Clients of one person
+// share that person's cloud copy and team, so their writes meet. Afterwards
+// every change a client was told was taken must be there. Used by the load
+// test and by the benchmark.
 import { call } from "./harness.js";
 
 export async function prepareLoad(server, signUp, { clients, people = 10 }) {
@@ -37,10 +38,11 @@ export async function runLoad(server, clients, { seconds }) {
         });
         if (synced.accepted?.some((entry) => entry.key === key)) tally.taken.push({ token, kind: "memory", key, n });
         cursor = synced.cursor ?? cursor;
-        const skill = `skill:c${client.id}`;
+        // The clients of one person change one skill together.
+        const skill = "skill:together";
         const shared = await request("POST", `/v1/teams/${teamId}/share`, {
           token,
-          body: { add: [{ itemType: "skill", itemKey: skill, name: `Skill ${client.id}`, content: { n } }] },
+          body: { add: [{ itemType: "skill", itemKey: skill, name: "Together", content: { client: client.id, n } }] },
         });
         if (shared.changed === 1) tally.taken.push({ token, teamId, kind: "skill", key: skill });
         await request("GET", `/v1/teams/${teamId}/pushes?deviceId=device-${client.id}`, { token });
@@ -68,8 +70,8 @@ export async function lostChanges(server, tally) {
         const items = pushes.body.pushes.flatMap((entry) => entry.items);
         skills.set(change.teamId, new Map(items.map((item) => [item.itemKey, item.version])));
       }
-      // Each share of a client's skill changed it, so its version counts them all.
-      const shares = tally.taken.filter((t) => t.kind === "skill" && t.key === change.key).length;
+      // Each share that was answered as a change made a new version.
+      const shares = tally.taken.filter((t) => t.kind === "skill" && t.teamId === change.teamId).length;
       if (skills.get(change.teamId).get(change.key) !== shares) lost.push(change.key);
     }
   }
