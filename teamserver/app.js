@@ -4,6 +4,7 @@ import { openDatabase } from "./core/db.js";
 import { migrate } from "./core/migrate.js";
 import { createHttpServer } from "./core/http.js";
 import { createMailer } from "./core/mail.js";
+import { serverKey } from "./core/server_key.js";
 import { authenticator } from "./accounts/sessions.js";
 import { accounts } from "./accounts/index.js";
 import { teams } from "./teams/index.js";
@@ -21,10 +22,11 @@ export const allMigrations = () => MODULES.flatMap((module) => module.migrations
 const health = { method: "GET", path: "/v1/health", auth: "none", handler: async (_, context) => ({ engine: context.db.engine }) };
 
 export async function startTeamServer(config, { log, now = Date.now, fetch: fetchImpl } = {}) {
+  const key = serverKey(config);
   const db = openDatabase(config.database);
   await migrate(db, allMigrations());
   const mail = createMailer({ smtpUrl: config.smtpUrl, from: config.mailFrom });
-  const context = { db, config, mail, log, now, fetch: fetchImpl };
+  const context = { db, config, mail, log, now, fetch: fetchImpl, serverKey: key };
   const server = createHttpServer({
     routes: [health, ...MODULES.flatMap((module) => module.routes)],
     authenticate: authenticator(context),

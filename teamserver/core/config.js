@@ -13,6 +13,7 @@ export function readConfig(env = process.env) {
     dataDir,
     database: env.TAVRO_TEAMSERVER_DATABASE || path.join(dataDir, "teamserver.db"),
     publicUrl: (env.TAVRO_TEAMSERVER_PUBLIC_URL || `http://${host}:${port}`).replace(/\/+$/, ""),
+    secretKey: env.TAVRO_TEAMSERVER_SECRET_KEY || "",
     smtpUrl: env.TAVRO_TEAMSERVER_SMTP_URL || "",
     mailFrom: env.TAVRO_TEAMSERVER_MAIL_FROM || "Tavro <no-reply@localhost>",
     supportEmail: env.TAVRO_TEAMSERVER_SUPPORT_EMAIL || "",

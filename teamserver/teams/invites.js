@@ -1,12 +1,13 @@
 // Invites by e-mail (pending, accepted, revoked, rejected, expired) and the
 // team's join link. An invite's code is mailed to its address and kept only
-// as a hash; the join code stays readable because every admin is shown it,
-// and rotating it makes the old one useless at once.
+// as a hash; a join code is made from the server's key, and rotating it makes
+// the old one useless at once.
 import { newId, newToken, tokenHash } from "../core/ids.js";
 import { refuse } from "../core/refusal.js";
 import { text, email, oneOf } from "../core/validate.js";
 import { recordAudit } from "../audit/record.js";
 import { memberOf, memberCount, join, ROLES } from "./store.js";
+import { joinCode, claimedTeam, joinCodeMatches } from "./join_codes.js";
 
 const V = "verified";
 const INVITE_DAYS = 7;
@@ -106,18 +107,22 @@ async function myInvites({ session }, context) {
   return { invites };
 }
 
-async function byCode(db, code) {
-  const invite = await db.get(`SELECT ${INVITE_COLUMNS} ${INVITE_JOIN} WHERE i.code_hash = ?`, [tokenHash(code)]);
+async function byCode(context, code) {
+  const invite = await context.db.get(`SELECT ${INVITE_COLUMNS} ${INVITE_JOIN} WHERE i.code_hash = ?`, [tokenHash(code)]);
   if (invite) return { invite };
-  const team = await db.get(
-    `SELECT t.id, t.name, u.name AS creator_name, u.email AS creator_email FROM teams t JOIN users u ON u.id = t.created_by WHERE t.join_code = ?`,
-    [code],
-  );
-  return team ? { team } : {};
+  const teamId = claimedTeam(code);
+  const team = teamId
+    ? await context.db.get(
+        `SELECT t.id, t.name, t.join_generation, u.name AS creator_name, u.email AS creator_email
+         FROM teams t JOIN users u ON u.id = t.created_by WHERE t.id = ?`,
+        [teamId],
+      )
+    : null;
+  return team && joinCodeMatches(context.serverKey, code, team.id, team.join_generation) ? { team } : {};
 }
 
 async function preview({ body }, context) {
-  const found = await byCode(context.db, codeOf(body));
+  const found = await byCode(context, codeOf(body));
   if (found.invite)
     return { state: stateOf(found.invite, context.now()), email: found.invite.email, ...(await describe(context.db, found.invite)) };
   if (found.team)
@@ -148,7 +153,7 @@ async function acceptInvite(context, session, invite) {
 }
 
 async function accept({ session, body }, context) {
-  const found = await byCode(context.db, codeOf(body));
+  const found = await byCode(context, codeOf(body));
   if (found.invite) return acceptInvite(context, session, found.invite);
   if (!found.team) refuse(404, "no invite with this code");
   const now = context.now();
@@ -178,13 +183,16 @@ async function reject({ session, params }, context) {
 
 async function joinInfo({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId, { admin: true });
-  return { code: member.join_code, acceptUrl: inviteLink(member.join_code) };
+  const code = joinCode(context.serverKey, member.team_id, member.join_generation);
+  return { code, acceptUrl: inviteLink(code) };
 }
 
 async function joinRotate({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId, { admin: true });
-  const code = newToken();
-  await context.db.run("UPDATE teams SET join_code = ? WHERE id = ?", [code, member.team_id]);
+  const generation = (
+    await context.db.get("UPDATE teams SET join_generation = join_generation + 1 WHERE id = ? RETURNING join_generation", [member.team_id])
+  ).join_generation;
+  const code = joinCode(context.serverKey, member.team_id, generation);
   await recordAudit(context.db, { action: "member.join_link_rotated", actor: session.user, teamId: member.team_id, targetType: "team", targetLabel: member.team_name }, context.now());
   return { code, acceptUrl: inviteLink(code) };
 }

@@ -8,7 +8,7 @@ export const migrations = [
         name TEXT NOT NULL,
         created_by TEXT NOT NULL REFERENCES users(id),
         created_at BIGINT NOT NULL,
-        join_code TEXT NOT NULL UNIQUE
+        join_generation INTEGER NOT NULL DEFAULT 1
       )`,
       `CREATE TABLE memberships (
         id TEXT PRIMARY KEY,

@@ -2,7 +2,7 @@
 // the caller is an active member of the team (an admin where the route says),
 // else 403. A team that does not exist gets the same answer as another
 // team's, so its existence is not given away.
-import { newId, newToken } from "../core/ids.js";
+import { newId } from "../core/ids.js";
 import { refuse } from "../core/refusal.js";
 import { recordAudit } from "../audit/record.js";
 
@@ -12,13 +12,7 @@ export async function createTeam(context, user, name) {
   const now = context.now();
   const team = { id: newId(), name };
   await context.db.transaction(async (tx) => {
-    await tx.run("INSERT INTO teams (id, name, created_by, created_at, join_code) VALUES (?, ?, ?, ?, ?)", [
-      team.id,
-      name,
-      user.id,
-      now,
-      newToken(),
-    ]);
+    await tx.run("INSERT INTO teams (id, name, created_by, created_at) VALUES (?, ?, ?, ?)", [team.id, name, user.id, now]);
     await tx.run("INSERT INTO memberships (id, team_id, user_id, role, joined_at) VALUES (?, ?, ?, 'admin', ?)", [
       newId(),
       team.id,
@@ -35,7 +29,7 @@ export async function memberOf(context, session, teamId, { admin = false } = {})
   const id = teamId === "active" ? session.activeTeamId : teamId;
   const row = id
     ? await context.db.get(
-        `SELECT m.id AS membership_id, m.role, m.sync_mode, t.id AS team_id, t.name AS team_name, t.join_code
+        `SELECT m.id AS membership_id, m.role, m.sync_mode, t.id AS team_id, t.name AS team_name, t.join_generation
          FROM memberships m JOIN teams t ON t.id = m.team_id
          WHERE m.team_id = ? AND m.user_id = ? AND m.status = 'active'`,
         [id, session.user.id],

@@ -3,6 +3,7 @@
 // runner started (TEAMSERVER_TEST_POSTGRES), else one started for the file.
 import { describe, before, after } from "node:test";
 import { mkdtempSync, rmSync } from "node:fs";
+import { randomBytes } from "node:crypto";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startTeamServer } from "../app.js";
@@ -75,7 +76,8 @@ export function eachEngine(suite) {
         return path.join(folder, "teamserver.db");
       };
       env.start = async ({ settings = {}, ...seams } = {}) => {
-        const server = await startTestServer({ database: await env.newDatabase(), mail: env.mail, settings, seams });
+        const key = engine === "postgres" ? { secretKey: randomBytes(32).toString("hex") } : {};
+        const server = await startTestServer({ database: await env.newDatabase(), mail: env.mail, settings: { ...key, ...settings }, seams });
         env.servers.push(server);
         return server;
       };

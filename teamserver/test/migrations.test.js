@@ -13,7 +13,7 @@ eachEngine((env) => {
       const newest = Math.max(...all.map((m) => m.id));
       assert.deepEqual(await migrate(db, all.filter((m) => m.id < newest)), all.map((m) => m.id).filter((id) => id < newest).sort((a, b) => a - b));
       await db.run("INSERT INTO users (id, email, name, created_at) VALUES ('u1', 'old@example.com', 'Old', 1)");
-      await db.run("INSERT INTO teams (id, name, created_by, created_at, join_code) VALUES ('t1', 'Old team', 'u1', 1, 'join-old')");
+      await db.run("INSERT INTO teams (id, name, created_by, created_at) VALUES ('t1', 'Old team', 'u1', 1)");
       await db.run("INSERT INTO memberships (id, team_id, user_id, role, joined_at) VALUES ('m1', 't1', 'u1', 'admin', 1)");
       assert.deepEqual(await migrate(db, all), [newest]);
       assert.deepEqual(await migrate(db, all), [], "a second start applies nothing");

@@ -89,6 +89,7 @@ eachEngine((env) => {
 
     const stored = await databaseText(server);
     assert.ok(!stored.includes("ghp_abcdefghijklmnopqrstuvwxyz0123456789"), "a refused secret is not kept");
+    for (const code of [oldCode, renewed.body.code, link.split("code=")[1]]) assert.ok(!stored.includes(code), "no usable code is kept");
     for (const line of server.log.lines) assert.ok(!line.includes(oldCode) && !line.includes(admin));
   });
 

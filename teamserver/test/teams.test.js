@@ -1,6 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { eachEngine } from "./harness.js";
+import { statSync } from "node:fs";
+import path from "node:path";
+import { eachEngine, startTestServer } from "./harness.js";
 
 const LINK = /(tavro:\/\/invite\?code=[A-Za-z0-9_-]+)/;
 
@@ -113,5 +115,28 @@ eachEngine((env) => {
       assert.deepEqual([answer.status, answer.body.error], [status, error], `${method} ${route}`);
     }
     assert.equal((await server.call("GET", "/v1/teams")).status, 401);
+  });
+
+  test("a join code outlives a restart, and a forged one is refused", async () => {
+    const database = await env.newDatabase();
+    const settings = env.engine === "postgres" ? { secretKey: "k".repeat(40) } : {};
+    const first = await startTestServer({ database, mail: env.mail, settings });
+    const token = await env.signUp(first, "keep@crew.test");
+    const teamId = (await first.call("POST", "/v1/teams", { token, body: { name: "Kept" } })).body.team.id;
+    const { code } = (await first.call("GET", `/v1/teams/${teamId}/join`, { token })).body;
+    await first.close();
+    if (env.engine === "sqlite") assert.equal(statSync(path.join(path.dirname(database), "server.key")).mode & 0o777, 0o600);
+
+    const second = await startTestServer({ database, mail: env.mail, settings });
+    try {
+      const preview = await second.call("POST", "/v1/invites/preview", { body: { code } });
+      assert.deepEqual([preview.body.state, preview.body.teamName], ["pending", "Kept"]);
+      const forged = `${teamId}${"A".repeat(32)}`;
+      assert.equal((await second.call("POST", "/v1/invites/preview", { body: { code: forged } })).status, 404);
+    } finally {
+      await second.close();
+    }
+    if (env.engine === "postgres")
+      await assert.rejects(startTestServer({ database, mail: env.mail }), /set TAVRO_TEAMSERVER_SECRET_KEY/);
   });
 });
