@@ -3,6 +3,7 @@
 // TEAMSERVER_BENCH_SECONDS sets how long each engine runs (10 by default).
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { randomBytes } from "node:crypto";
 import path from "node:path";
 import { startTestServer, signUpByCode } from "../teamserver/test/harness.js";
 import { startSmtpCatcher } from "../teamserver/test/smtp_catcher.js";
@@ -14,8 +15,8 @@ const CLIENTS = 50;
 // What a company of a few hundred people polling their teams needs of one server.
 const REFERENCE = 500;
 
-async function measure(engine, database, mail) {
-  const server = await startTestServer({ database, mail });
+async function measure(engine, database, mail, settings = {}) {
+  const server = await startTestServer({ database, mail, settings });
   try {
     const clients = await prepareLoad(server, (s, address) => signUpByCode(s, mail, address), { clients: CLIENTS });
     const tally = await runLoad(server, clients, { seconds: SECONDS });
@@ -33,7 +34,7 @@ const folder = mkdtempSync(path.join(tmpdir(), "teamserver-bench-"));
 const cluster = await startPostgres();
 try {
   await measure("sqlite", path.join(folder, "bench.db"), mail);
-  await measure("postgres", await cluster.newDatabase(), mail);
+  await measure("postgres", await cluster.newDatabase(), mail, { secretKey: randomBytes(32).toString("hex") });
 } finally {
   await cluster.stop();
   await mail.close();
