@@ -4,11 +4,20 @@ import { newId, sixDigits } from "../core/ids.js";
 import { checkLimit, noteAttempt, clearAttempts } from "../core/rate_limit.js";
 import { hashSecret, secretMatches } from "./secrets.js";
 
-export async function sendCode(context, user) {
+// ip is the sender's network address: one machine cannot make the server
+// mail codes to any number of addresses. Sign-up asks before it creates an
+// account, so a refused code leaves no account behind.
+export async function checkCodeLimits(context, address, ip) {
+  await checkLimit(context.db, "codeSend", address, context.now());
+  await checkLimit(context.db, "codeSendFromAddress", `ip:${ip}`, context.now());
+}
+
+export async function sendCode(context, user, ip) {
   const { db, config, mail, log } = context;
   const now = context.now();
-  await checkLimit(db, "codeSend", user.email, now);
+  await checkCodeLimits(context, user.email, ip);
   await noteAttempt(db, "codeSend", user.email, now);
+  await noteAttempt(db, "codeSendFromAddress", `ip:${ip}`, now);
   const code = sixDigits();
   await db.run("INSERT INTO email_codes (id, user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?, ?)", [
     newId(),

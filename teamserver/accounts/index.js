@@ -8,7 +8,7 @@ import { recordAudit } from "../audit/record.js";
 import { createTeam } from "../teams/store.js";
 import { hashSecret, secretMatches } from "./secrets.js";
 import { openSession, revokeSession } from "./sessions.js";
-import { sendCode, useCode } from "./codes.js";
+import { sendCode, useCode, checkCodeLimits } from "./codes.js";
 import { googleIdentity } from "./google.js";
 import { migrations } from "./migrations.js";
 
@@ -36,15 +36,16 @@ async function signedIn(context, row, how) {
   return { token: session.token, expiresAt: session.expiresAt, user: userOf(row) };
 }
 
-async function signup({ body }, context) {
+async function signup({ body, ip }, context) {
   const address = email(body);
   text(body, "password", { max: 1000, min: MIN_PASSWORD });
   const name = text(body, "name", { optional: true, max: 200 });
   const teamName = text(body, "teamName", { optional: true, max: 200 });
+  await checkCodeLimits(context, address, ip);
   const row = await newUser(context, { address, name, passwordHash: await hashSecret(body.password) });
   if (!row) refuse(409, "an account with this email already exists");
   if (teamName) await createTeam(context, userOf(row), teamName);
-  const verificationSent = await sendCode(context, row);
+  const verificationSent = await sendCode(context, row, ip);
   return { ...(await signedIn(context, row, "password")), requiresVerification: true, verificationSent };
 }
 
@@ -67,21 +68,22 @@ async function login({ body, ip }, context) {
   return signedIn(context, row, "password");
 }
 
-async function start({ body }, context) {
+async function start({ body, ip }, context) {
   const address = email(body);
+  await checkCodeLimits(context, address, ip);
   let row = await findUser(context.db, address);
   let created = false;
   if (!row) {
     row = (await newUser(context, { address })) ?? (await findUser(context.db, address));
     created = true;
   }
-  return { created, verificationSent: await sendCode(context, row) };
+  return { created, verificationSent: await sendCode(context, row, ip) };
 }
 
-async function resend({ body }, context) {
+async function resend({ body, ip }, context) {
   const row = await findUser(context.db, email(body));
   if (!row) refuse(404, "no account with this email");
-  return { verificationSent: await sendCode(context, row) };
+  return { verificationSent: await sendCode(context, row, ip) };
 }
 
 async function verify({ body }, context) {

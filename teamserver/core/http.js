@@ -25,9 +25,13 @@ function match(table, method, pathname) {
     pathKnown = true;
     if (route.method !== method) continue;
     const params = {};
-    route.names.forEach((name, i) => {
-      params[name] = decodeURIComponent(found[i + 1]);
-    });
+    try {
+      route.names.forEach((name, i) => {
+        params[name] = decodeURIComponent(found[i + 1]);
+      });
+    } catch {
+      return { route, badPath: true };
+    }
     return { route, params };
   }
   return { pathKnown };
@@ -77,11 +81,12 @@ export function createHttpServer({ routes, authenticate, log, context }) {
   return http.createServer(async (req, res) => {
     const started = Date.now();
     const url = new URL(req.url, "http://teamserver.invalid");
-    const { route, params, pathKnown } = match(table, req.method, url.pathname);
+    const { route, params, pathKnown, badPath } = match(table, req.method, url.pathname);
     let status = 200;
     let label = route ? `${route.method} ${route.path}` : `${req.method} (unknown path)`;
     try {
       if (!route) throw new Refusal(pathKnown ? 405 : 404, pathKnown ? "method not allowed" : "no such route");
+      if (badPath) throw new Refusal(400, "the address is not well formed");
       const body = await parseBody(req, route.limit ?? DEFAULT_LIMIT);
       const request = {
         params,

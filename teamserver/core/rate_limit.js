@@ -5,6 +5,7 @@ import { refuse } from "./refusal.js";
 
 export const LIMITS = {
   codeSend: { count: 5, windowMs: 60 * 60 * 1000 },
+  codeSendFromAddress: { count: 100, windowMs: 60 * 60 * 1000 },
   codeTry: { count: 10, windowMs: 15 * 60 * 1000 },
   passwordTry: { count: 10, windowMs: 15 * 60 * 1000 },
   support: { count: 10, windowMs: 60 * 60 * 1000 },

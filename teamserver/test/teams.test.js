@@ -105,6 +105,7 @@ eachEngine((env) => {
     assert.deepEqual([raw.status, (await raw.json()).error], [400, "the request body is not JSON"]);
     const cases = [
       ["GET", "/v1/nothing", undefined, 404, "no such route"],
+      ["GET", "/v1/teams/%E0%A4%A/members", undefined, 400, "the address is not well formed"],
       ["PUT", "/v1/teams", {}, 405, "method not allowed"],
       ["POST", "/v1/teams", {}, 400, "name is required"],
       ["POST", "/v1/teams", { name: "   " }, 400, "name must not be empty"],
