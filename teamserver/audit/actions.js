@@ -17,6 +17,7 @@ export const ACTIONS = {
   "member.team_renamed": ["member", "info"],
   "member.team_deleted": ["member", "alert"],
   "member.join_link_rotated": ["member", "info"],
+  "member.sync_mode_changed": ["member", "info"],
   "sharing.brain_published": ["sharing", "info"],
   "sharing.secrets_refused": ["sharing", "alert"],
   "sharing.push_installed": ["sharing", "info"],

@@ -15,6 +15,8 @@ export function text(body, key, { optional = false, max = 500, min = 1 } = {}) {
     refuse(400, min > 1 ? `${key} must have at least ${min} characters` : `${key} must not be empty`);
   }
   if (trimmed.length > max) refuse(400, `${key} is longer than ${max} characters`);
+  // Names, addresses and keys end up in mail headers and file names: one line.
+  if (max <= 500 && /[\u0000-\u001f\u007f]/.test(trimmed)) refuse(400, `${key} must be one line of text`);
   return trimmed;
 }
 

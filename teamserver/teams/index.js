@@ -80,6 +80,7 @@ async function syncModeSet({ session, params, body }, context) {
   const member = await memberOf(context, session, params.teamId);
   const syncMode = oneOf(body, "syncMode", ["manual", "auto"]);
   await context.db.run("UPDATE memberships SET sync_mode = ? WHERE id = ?", [syncMode, member.membership_id]);
+  await recordAudit(context.db, { action: "member.sync_mode_changed", actor: session.user, teamId: member.team_id, targetType: "team", targetLabel: member.team_name, detail: { syncMode } }, context.now());
   return { syncMode };
 }
 

@@ -110,6 +110,7 @@ eachEngine((env) => {
       ["POST", "/v1/teams", {}, 400, "name is required"],
       ["POST", "/v1/teams", { name: "   " }, 400, "name must not be empty"],
       ["POST", "/v1/teams", { name: 7 }, 400, "name must be text"],
+      ["POST", "/v1/teams", { name: "Ops\r\nBcc: all@example.com" }, 400, "name must be one line of text"],
     ];
     for (const [method, route, body, status, error] of cases) {
       const answer = await server.call(method, route, { token, body });
