@@ -30,14 +30,20 @@ function freePort() {
   });
 }
 
+export class NoClusterUser extends Error {}
+
+const exists = (name) => run("getent", ["passwd", name]).then(() => true, () => false);
+
+// The dedicated user, made if missing; else the system's "nobody".
 async function clusterUser() {
   if (process.getuid() !== 0) return null;
-  const known = await run("getent", ["passwd", CLUSTER_USER]).then(() => true, () => false);
-  if (!known)
-    await run("useradd", ["--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin", CLUSTER_USER]);
-  const { stdout } = await run("id", ["-u", CLUSTER_USER]);
-  const { stdout: group } = await run("id", ["-g", CLUSTER_USER]);
-  return { name: CLUSTER_USER, uid: Number(stdout), gid: Number(group) };
+  if (!(await exists(CLUSTER_USER)))
+    await run("useradd", ["--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin", CLUSTER_USER]).catch(() => {});
+  const name = (await exists(CLUSTER_USER)) ? CLUSTER_USER : (await exists("nobody")) ? "nobody" : null;
+  if (!name) throw new NoClusterUser(`PostgreSQL cannot run as root, and no unprivileged user (${CLUSTER_USER} or nobody) could be made`);
+  const { stdout } = await run("id", ["-u", name]);
+  const { stdout: group } = await run("id", ["-g", name]);
+  return { name, uid: Number(stdout), gid: Number(group) };
 }
 
 export async function startPostgres() {
