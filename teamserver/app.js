@@ -1,0 +1,51 @@
+// The team server assembled: the data layer with every module's migrations
+// applied, the route table of every module, and the HTTP server over them.
+import { openDatabase } from "./core/db.js";
+import { migrate } from "./core/migrate.js";
+import { createHttpServer } from "./core/http.js";
+import { createMailer } from "./core/mail.js";
+import { serverKey } from "./core/server_key.js";
+import { authenticator } from "./accounts/sessions.js";
+import { accounts } from "./accounts/index.js";
+import { teams } from "./teams/index.js";
+import { sharing } from "./sharing/index.js";
+import { cloud } from "./cloud/index.js";
+import { devices } from "./devices/index.js";
+import { audit } from "./audit/index.js";
+import { brains } from "./brains/index.js";
+import { support } from "./support/index.js";
+
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support];
+
+export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
+
+const health = { method: "GET", path: "/v1/health", auth: "none", handler: async (_, context) => ({ engine: context.db.engine }) };
+
+export async function startTeamServer(config, { log, now = Date.now, fetch: fetchImpl } = {}) {
+  const key = serverKey(config);
+  const db = openDatabase(config.database);
+  await migrate(db, allMigrations());
+  const mail = createMailer({ smtpUrl: config.smtpUrl, from: config.mailFrom });
+  const context = { db, config, mail, log, now, fetch: fetchImpl, serverKey: key };
+  const server = createHttpServer({
+    routes: [health, ...MODULES.flatMap((module) => module.routes)],
+    authenticate: authenticator(context),
+    log,
+    context,
+  });
+  await new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(config.port, config.host, resolve);
+  });
+  const { port } = server.address();
+  return {
+    url: `http://${config.host}:${port}`,
+    context,
+    close: async () => {
+      server.closeAllConnections?.();
+      await new Promise((resolve) => server.close(resolve));
+      mail.close();
+      await db.close();
+    },
+  };
+}

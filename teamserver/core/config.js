@@ -1,0 +1,29 @@
+// Settings of the team server, from TAVRO_TEAMSERVER_* environment variables.
+// Nothing secret has a built-in value: SMTP and Google sign-in stay off until
+// they are set.
+import path from "node:path";
+
+export function readConfig(env = process.env) {
+  const host = env.TAVRO_TEAMSERVER_HOST || "127.0.0.1";
+  const port = Number(env.TAVRO_TEAMSERVER_PORT || 8787);
+  const dataDir = env.TAVRO_TEAMSERVER_DATA || path.resolve("teamserver-data");
+  return {
+    host,
+    port,
+    dataDir,
+    database: env.TAVRO_TEAMSERVER_DATABASE || path.join(dataDir, "teamserver.db"),
+    publicUrl: (env.TAVRO_TEAMSERVER_PUBLIC_URL || `http://${host}:${port}`).replace(/\/+$/, ""),
+    secretKey: env.TAVRO_TEAMSERVER_SECRET_KEY || "",
+    smtpUrl: env.TAVRO_TEAMSERVER_SMTP_URL || "",
+    mailFrom: env.TAVRO_TEAMSERVER_MAIL_FROM || "Tavro <no-reply@localhost>",
+    supportEmail: env.TAVRO_TEAMSERVER_SUPPORT_EMAIL || "",
+    sessionDays: Number(env.TAVRO_TEAMSERVER_SESSION_DAYS || 30),
+    codeMinutes: Number(env.TAVRO_TEAMSERVER_CODE_MINUTES || 15),
+    google: {
+      tokenUrl: env.TAVRO_TEAMSERVER_GOOGLE_TOKEN_URL || "",
+      userinfoUrl: env.TAVRO_TEAMSERVER_GOOGLE_USERINFO_URL || "",
+      clientId: env.TAVRO_TEAMSERVER_GOOGLE_CLIENT_ID || "",
+      clientSecret: env.TAVRO_TEAMSERVER_GOOGLE_CLIENT_SECRET || "",
+    },
+  };
+}

@@ -1,0 +1,92 @@
+// The support endpoint that the desktop program's contact form posts to. It
+// needs no session: the sender may not have an account. Each message is kept
+// with its images and mailed to the support address; a failed mail still
+// leaves the message stored for the staff.
+import { newId } from "../core/ids.js";
+import { text, email, oneOf } from "../core/validate.js";
+import { checkLimit, noteAttempt } from "../core/rate_limit.js";
+import { recordAudit } from "../audit/record.js";
+import { readImages, MAX_IMAGES, MAX_IMAGE_BYTES } from "./images.js";
+
+const TYPES = ["bug", "feature", "question"];
+
+const migrations = [
+  {
+    id: 7,
+    name: "support",
+    statements: ({ blob }) => [
+      `CREATE TABLE support_requests (
+        id TEXT PRIMARY KEY,
+        email TEXT NOT NULL,
+        request_type TEXT NOT NULL,
+        message TEXT NOT NULL,
+        app_version TEXT NOT NULL,
+        platform TEXT NOT NULL,
+        created_at BIGINT NOT NULL,
+        mailed INTEGER NOT NULL DEFAULT 0
+      )`,
+      `CREATE TABLE support_images (
+        request_id TEXT NOT NULL REFERENCES support_requests(id) ON DELETE CASCADE,
+        position INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        type TEXT NOT NULL,
+        data ${blob} NOT NULL,
+        PRIMARY KEY (request_id, position)
+      )`,
+    ],
+  },
+];
+
+async function mailToStaff(context, request, images) {
+  if (!context.config.supportEmail) return false;
+  try {
+    await context.mail.send({
+      to: context.config.supportEmail,
+      replyTo: request.email,
+      subject: `Tavro support: ${request.requestType} from ${request.email}`,
+      text: `${request.message}\n\n--\nFrom: ${request.email}\nType: ${request.requestType}\nVersion: ${request.appVersion || "unknown"}\nPlatform: ${request.platform || "unknown"}\nRequest: ${request.id}\n`,
+      attachments: images.map((image) => ({ filename: image.name, contentType: image.type, content: image.bytes })),
+    });
+    return true;
+  } catch (error) {
+    context.log(`mailing a support request failed: ${error?.code ?? "error"}`);
+    return false;
+  }
+}
+
+async function submit({ body, ip }, context) {
+  const request = {
+    id: newId(),
+    email: email(body),
+    requestType: oneOf(body, "requestType", TYPES, { optional: true }) ?? "question",
+    message: text(body, "message", { max: 20_000 }),
+    appVersion: text(body, "appVersion", { optional: true, max: 100 }) ?? "",
+    platform: text(body, "platform", { optional: true, max: 100 }) ?? "",
+  };
+  const images = readImages(body.images);
+  const now = context.now();
+  await checkLimit(context.db, "support", `ip:${ip}`, now);
+  await noteAttempt(context.db, "support", `ip:${ip}`, now);
+  await context.db.transaction(async (tx) => {
+    await tx.run(
+      "INSERT INTO support_requests (id, email, request_type, message, app_version, platform, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      [request.id, request.email, request.requestType, request.message, request.appVersion, request.platform, now],
+    );
+    for (const [position, image] of images.entries())
+      await tx.run("INSERT INTO support_images (request_id, position, name, type, data) VALUES (?, ?, ?, ?, ?)", [
+        request.id, position, image.name, image.type, image.bytes,
+      ]);
+    await recordAudit(tx, { action: "system.support_sent", targetType: "support request", targetLabel: request.requestType, detail: { images: images.length } }, now);
+  });
+  const mailed = await mailToStaff(context, request, images);
+  if (mailed) await context.db.run("UPDATE support_requests SET mailed = 1 WHERE id = ?", [request.id]);
+  return { id: request.id };
+}
+
+// Base64 grows the images by a third; the rest of the message is small.
+const LIMIT = Math.ceil((MAX_IMAGES * MAX_IMAGE_BYTES * 4) / 3) + 256 * 1024;
+
+export const support = {
+  migrations,
+  routes: [{ method: "POST", path: "/v1/support", auth: "none", handler: submit, limit: LIMIT, status: 201 }],
+};
