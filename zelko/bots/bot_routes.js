@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
+import { currentBranch } from "./code_copies.js";
 import { engineOf } from "./engine.js";
 import { writeFolderFile } from "./folder_files.js";
 import { busyRuns, queuedRuns } from "./runs_store.js";
@@ -19,6 +20,7 @@ import {
   requireBot,
   updateBot,
 } from "./store.js";
+import { jobsOfBot } from "./routines.js";
 import { botListRecord } from "./views.js";
 
 export const ICON_PACKS = ["default", "veg", "animal", "anime"];
@@ -74,14 +76,17 @@ export const routes = {
 
   bots_list: (_params, { db, dataDir }) => listAnswer(db, dataDir),
 
-  bots_get: (params, { db }) => ({ bot: botListRecord(db, requireBot(db, params.id)), jobs: [] }),
+  bots_get: (params, { db }) => {
+    const bot = requireBot(db, params.id);
+    return { bot: botListRecord(db, bot), jobs: jobsOfBot(db, bot.id) };
+  },
 
   bots_create: (params, { db, dataDir }) => {
     const bot = createBot(db, dataDir, params);
     return { id: bot.id, bot };
   },
 
-  bots_create_project: (params, { db, dataDir }) => {
+  bots_create_project: async (params, { db, dataDir }) => {
     let folder;
     try {
       folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
@@ -89,7 +94,7 @@ export const routes = {
     } catch {
       throw new Error("That folder could not be opened.");
     }
-    const bot = createProjectBot(db, folder);
+    const bot = createProjectBot(db, folder, await currentBranch(folder));
     return { id: bot.id, bot, project: bot.project };
   },
 
