@@ -22,6 +22,8 @@ const KINDS = {
   markdown: ["md", "markdown", "txt"],
 };
 const OUTPUT_KINDS = new Set(["image", "video", "audio", "html", "pdf", "doc", "table"]);
+// The bot's own instructions and rules are not among what it made.
+const OWN_FILES = new Set(["instructions.md", "memory.md"]);
 const SAVED_EXTENSIONS = new Set(["md", "markdown", "txt", "json", "yaml", "yml"]);
 
 export function kindOf(name) {
@@ -134,7 +136,8 @@ export async function bots_outputs(params, { db }) {
   const limit = Number.isInteger(params.limit) && params.limit > 0 ? Math.min(params.limit, 2000) : 600;
   const all = (await walk(bot.folder))
     .map((file) => ({ path: file.path, name: file.name, kind: kindOf(file.name), size: file.size }))
-    .filter((file) => OUTPUT_KINDS.has(file.kind) || file.kind === "markdown");
+    .filter((file) => OUTPUT_KINDS.has(file.kind) || file.kind === "markdown")
+    .filter((file) => !OWN_FILES.has(path.relative(bot.folder, file.path)));
   const counts = {};
   for (const file of all) counts[file.kind] = (counts[file.kind] ?? 0) + 1;
   return { files: all.slice(0, limit), counts, total: all.length };
