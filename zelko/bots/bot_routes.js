@@ -18,6 +18,7 @@ import {
   ensureStandardBot,
   listBotRows,
   requireBot,
+  setProject,
   updateBot,
 } from "./store.js";
 import { jobsOfBot } from "./routines.js";
@@ -50,6 +51,16 @@ function listAnswer(db, dataDir) {
     name_prompt_done: meta(db).name_prompt_done === "1",
     folder: botsFolder(dataDir),
   };
+}
+
+function codeFolder(params, dataDir) {
+  try {
+    const folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
+    if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
+    return folder;
+  } catch {
+    throw new Error("That folder could not be opened.");
+  }
 }
 
 function savePicture(bot, base64) {
@@ -87,15 +98,14 @@ export const routes = {
   },
 
   bots_create_project: async (params, { db, dataDir }) => {
-    let folder;
-    try {
-      folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
-      if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
-    } catch {
-      throw new Error("That folder could not be opened.");
-    }
+    const folder = codeFolder(params, dataDir);
     const bot = createProjectBot(db, folder, await currentBranch(folder));
     return { id: bot.id, bot, project: bot.project };
+  },
+
+  bots_project_set: async (params, { db, dataDir }) => {
+    const folder = codeFolder(params, dataDir);
+    return { bot: setProject(db, params.id, folder, await currentBranch(folder)) };
   },
 
   bots_update: (params, { db }) => ({ bot: updateBot(db, params.id, params.patch) }),

@@ -6,7 +6,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { parsePatch } from "diff";
-import { MAX_DIFF_LINES } from "./file_changes.js";
+import { shownHunks } from "./file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
 import { threadOfRun } from "./runs_store.js";
 import { botsFolder, requireBot } from "./store.js";
@@ -107,16 +107,8 @@ async function changesOf(copy, { withHunks }) {
       undone: false,
     };
     if (withHunks) {
-      let left = MAX_DIFF_LINES;
-      record.hunks = entry.hunks.map((hunk) => {
-        const lines = hunk.lines
-          .filter((line) => !line.startsWith("\\"))
-          .slice(0, Math.max(0, left))
-          .map((line) => ({ t: line[0], s: line.slice(1) }));
-        left -= hunk.lines.length;
-        return { old_start: hunk.oldStart, new_start: hunk.newStart, lines };
-      });
-      record.truncated = left < 0;
+      const { hunks, truncated } = shownHunks(entry.hunks);
+      Object.assign(record, { hunks, truncated });
     }
     files.push(record);
   }

@@ -43,22 +43,27 @@ function stateOf(row) {
   return now.text === row.after ? "ok" : "changed";
 }
 
-function hunksOf(row) {
-  const patch = structuredPatch("a", "b", row.before ?? "", row.after ?? "", "", "", { context: 3 });
+// Hunks of the diff library as the page reads them, at most MAX_DIFF_LINES
+// lines in all, with the counts of added and removed lines of the whole diff.
+export function shownHunks(hunks) {
   let left = MAX_DIFF_LINES;
   let added = 0;
   let removed = 0;
-  const hunks = [];
-  for (const hunk of patch.hunks) {
+  const shown = [];
+  for (const hunk of hunks) {
     const lines = hunk.lines
       .filter((line) => !line.startsWith("\\"))
       .map((line) => ({ t: line[0], s: line.slice(1) }));
     added += lines.filter((line) => line.t === "+").length;
     removed += lines.filter((line) => line.t === "-").length;
-    if (left > 0) hunks.push({ old_start: hunk.oldStart, new_start: hunk.newStart, lines: lines.slice(0, left) });
+    if (left > 0) shown.push({ old_start: hunk.oldStart, new_start: hunk.newStart, lines: lines.slice(0, left) });
     left -= lines.length;
   }
-  return { hunks, added, removed, truncated: left < 0 };
+  return { hunks: shown, added, removed, truncated: left < 0 };
+}
+
+function hunksOf(row) {
+  return shownHunks(structuredPatch("a", "b", row.before ?? "", row.after ?? "", "", "", { context: 3 }).hunks);
 }
 
 function rowsOfRun(db, runId) {

@@ -109,7 +109,6 @@ const LATER = [
   "bots_own_wake",
   "bots_preview_office",
   "bots_prewarm",
-  "bots_project_set",
   "bots_servers_detect",
   "bots_strategy_refresh",
   "bots_taskel_get",
@@ -117,7 +116,6 @@ const LATER = [
   "bots_team_rules",
   "bots_team_rules_set",
   "bots_think",
-  "bots_threads_pick",
   "bots_usage",
 ];
 

@@ -71,20 +71,22 @@ function connection(db, server) {
   const key = JSON.stringify(server);
   const held = pool.get(server.name);
   if (held?.key === key) return held.ready;
-  held?.ready.then((c) => c.client?.close()).catch(() => {});
+  if (held) forget(db, server.name);
   const ready = connect(server);
   pool.set(server.name, { key, ready });
   return ready;
 }
 
+// Ends the server's connection; answers once its process has gone.
 function forget(db, name) {
   const pool = poolOf(db);
-  pool.get(name)?.ready.then((c) => c.client?.close()).catch(() => {});
+  const held = pool.get(name);
   pool.delete(name);
+  return held ? held.ready.then((c) => c.client?.close()).catch(() => {}) : Promise.resolve();
 }
 
 export function closeAllServers(db) {
-  for (const name of [...poolOf(db).keys()]) forget(db, name);
+  return Promise.all([...poolOf(db).keys()].map((name) => forget(db, name)));
 }
 
 const changes = (tool) => tool.annotations?.readOnlyHint !== true;

@@ -110,11 +110,28 @@ export function createBot(db, dataDir, { name, role, instructions }, now = Date.
 
 // A bot that works in a folder the user chose; `folder` has passed the path scope.
 // `defaultBranch` is the branch the project's checkout has out, for git projects.
+function projectOf(folder, defaultBranch) {
+  const git = fs.existsSync(path.join(folder, ".git"));
+  return { path: folder, home: folder, git, ...(git ? { default_branch: defaultBranch ?? "main" } : {}) };
+}
+
 export function createProjectBot(db, folder, defaultBranch = null, now = Date.now()) {
   const name = path.basename(folder).slice(0, 40) || "Project";
-  const git = fs.existsSync(path.join(folder, ".git"));
-  const project = { path: folder, home: folder, git, ...(git ? { default_branch: defaultBranch ?? "main" } : {}) };
+  const project = projectOf(folder, defaultBranch);
   return insert(db, { id: newId(name), name, role: `Works in ${name}`, folder, project }, now);
+}
+
+// A project bot moves to another code folder; its copies of the old one stay.
+export function setProject(db, id, folder, defaultBranch = null, now = Date.now()) {
+  const bot = requireBot(db, id);
+  if (!bot.project) throw new Error("not_a_project_bot");
+  db.prepare("UPDATE bots SET folder = ?, project = ?, updated_at = ? WHERE id = ?").run(
+    folder,
+    JSON.stringify(projectOf(folder, defaultBranch)),
+    now,
+    bot.id,
+  );
+  return findBot(db, bot.id);
 }
 
 export function updateBot(db, id, patch, now = Date.now()) {

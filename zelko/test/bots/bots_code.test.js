@@ -75,9 +75,13 @@ test("a code thread works on its own branch; commit, merge, and undo asks before
     { t: "+", s: "two" },
   ]);
 
-  const committed = await call("bots_code_commit", { ...thread, message: "Bump to two" });
+  // The message reaches git as one argument, never through a shell.
+  const message = "Bump $(touch pwned); `touch pwned`";
+  const committed = await call("bots_code_commit", { ...thread, message });
   assert.equal(committed.ok, true);
   assert.match(committed.sha, /^[0-9a-f]{7,}$/);
+  assert.equal(gitIn(home, "log", "-1", "--format=%s", branch), message);
+  assert.equal(fs.existsSync(path.join(home, "pwned")), false);
   assert.deepEqual(await call("bots_code_commit", thread), { ok: true, sha: null, already: true });
   untouched();
 

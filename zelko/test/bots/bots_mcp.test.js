@@ -17,7 +17,7 @@ test("a bot's MCP server lists its tools, reads freely, and a changing call wait
   ]);
   t.after(model.close);
   const { call, db, home, useModel } = botsFixture(t);
-  t.after(() => closeAllServers(db));
+  t.after(async () => closeAllServers(db));
   useModel(openaiModel(model.url));
   const store = path.join(home, "items.txt");
   fs.writeFileSync(store, "bread\n");
@@ -58,7 +58,7 @@ test("a server that cannot start shows as failed, and bots that do not load it n
   const model = await startStreamModel([{ text: ["Hi."] }]);
   t.after(model.close);
   const { call, db, useModel } = botsFixture(t);
-  t.after(() => closeAllServers(db));
+  t.after(async () => closeAllServers(db));
   useModel(openaiModel(model.url));
   await call("bots_server_add", { name: "broken", command: "/no/such/program", args: [] });
   await call("bots_server_add", { name: "items", command: process.execPath, args: [SERVER, "/dev/null"] });

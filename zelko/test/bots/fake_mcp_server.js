@@ -31,3 +31,5 @@ server.setRequestHandler(CallToolRequestSchema, async (request) => {
   return { content: [{ type: "text", text: `added ${request.params.arguments.text}` }] };
 });
 await server.connect(new StdioServerTransport());
+// Like a real MCP server, it ends when its client closes its input.
+process.stdin.on("end", () => process.exit(0));
