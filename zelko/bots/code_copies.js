@@ -8,6 +8,7 @@ import path from "node:path";
 import { parsePatch } from "diff";
 import { shownHunks } from "./file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
+import { firstAskOfThread } from "./messages.js";
 import { threadOfRun } from "./runs_store.js";
 import { botsFolder, requireBot } from "./store.js";
 import { threadTitle } from "./title.js";
@@ -128,13 +129,7 @@ async function remoteOf(home) {
 }
 
 function suggestion(db, bot, thread) {
-  const ask = db
-    .prepare(
-      "SELECT m.text FROM bot_messages m JOIN bot_runs r ON r.id = m.run_id WHERE r.bot_id = ? AND r.thread = ? " +
-        "AND m.role = 'user' ORDER BY m.id LIMIT 1",
-    )
-    .pluck()
-    .get(bot.id, thread);
+  const ask = firstAskOfThread(db, bot.id, thread);
   return ask ? threadTitle(ask) : "Changes from the bot";
 }
 

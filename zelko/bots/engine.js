@@ -5,7 +5,7 @@
 // reply stored. One engine per database; its waits are promises, never a
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
-import { addMessage, getMessage, updateMessage } from "./messages.js";
+import { addMessage, firstAskOfThread, getMessage, updateMessage } from "./messages.js";
 import { botChatModel, NO_MODEL_REPLY } from "./model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
@@ -53,7 +53,7 @@ function createEngine(context) {
   const ended = [];
   // Tools may start runs of other bots (delegations) through the engine.
   const engineRef = {};
-  const gate = createApprovalGate(context, events, { engine: engineRef, context });
+  const gate = createApprovalGate(context, events, { engine: engineRef });
   recover(db, Date.now());
 
   function firstTitle(run) {
@@ -62,11 +62,8 @@ function createEngine(context) {
       .pluck()
       .all(run.bot_id, run.thread, run.reply_message_id);
     if (replies.some((data) => JSON.parse(data).title)) return null;
-    const ask = db
-      .prepare(`SELECT m.text FROM ${THREAD_MESSAGES} AND m.role = 'user' ORDER BY m.id LIMIT 1`)
-      .pluck()
-      .get(run.bot_id, run.thread);
-    return ask === undefined ? null : threadTitle(ask);
+    const ask = firstAskOfThread(db, run.bot_id, run.thread);
+    return ask === null ? null : threadTitle(ask);
   }
 
   function finish(runId, status, { text, kind, data = {} } = {}) {
