@@ -79,6 +79,9 @@ export function createScheduler(context, engine) {
     timer?.unref?.();
   }
 
+  // Runs a previous start left working were ended by the engine's start.
+  db.prepare("UPDATE bot_jobs SET last_status = 'stopped' WHERE last_status = 'running'").run();
+
   engine.onEnd((run) => {
     if (run?.kind !== "job" || !run.job_id || !getJob(db, run.job_id)) return;
     setJob(db, run.job_id, { last_status: LAST_STATUS[run.status] ?? run.status });

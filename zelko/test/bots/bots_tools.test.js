@@ -87,3 +87,12 @@ test("the model finds the user's memories and notes, and remembers a fact only a
     ],
   );
 });
+
+test("edit_file puts the new text in as written, dollar signs included", async (t) => {
+  const { db } = botsFixture(t);
+  const folder = scratchFolder(t);
+  fs.writeFileSync(path.join(folder, "price.md"), "Price: TBD\n");
+  const context = { db, folder, botId: "b", runId: "r" };
+  assert.equal(await runTool("edit_file", { path: "price.md", find: "TBD", replace: "$& $1 $$5" }, context), "Changed price.md.");
+  assert.equal(fs.readFileSync(path.join(folder, "price.md"), "utf8"), "Price: $& $1 $$5\n");
+});

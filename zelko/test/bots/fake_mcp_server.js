@@ -6,6 +6,9 @@ import { StdioServerTransport } from "@modelcontextprotocol/sdk/server/stdio.js"
 import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
 
 const file = process.argv[2];
+// The test runner also starts every file of this folder, without a store:
+// then there is nothing to serve.
+if (!file) process.exit(0);
 const items = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8").split("\n").filter(Boolean) : []);
 
 const server = new Server({ name: "items", version: "1.0.0" }, { capabilities: { tools: {} } });
