@@ -132,3 +132,16 @@ test("with another branch out, a merge moves main without touching the user's fi
   assert.equal(gitIn(home, "show", "main:app.js"), "two");
   await assert.rejects(call("bots_code_commit", { ...thread, thread: "run_gone" }), { message: "copy_not_found" });
 });
+
+test("pushing the copy's branch to the project's remote, after which throwing the copy away needs no OK", async (t) => {
+  const { call, home, thread, runId } = await projectThread(t);
+  const remote = path.join(path.dirname(home), "remote.git");
+  execFileSync("git", ["init", "-q", "--bare", remote]);
+  gitIn(home, "remote", "add", "origin", remote);
+
+  const pushed = await call("bots_code_pr", { ...thread, message: "Bump" });
+  assert.deepEqual(pushed, { ok: true, pushed: `tavro/${runId}`, pr: false, url: null });
+  assert.equal(execFileSync("git", ["--git-dir", remote, "show", `tavro/${runId}:app.js`], { encoding: "utf8" }), "two\n");
+  assert.equal(gitIn(home, "rev-list", "--count", "main"), "1", "pushing leaves main alone");
+  assert.deepEqual(await call("bots_code_undo", thread), { ok: true, discarded: true });
+});
