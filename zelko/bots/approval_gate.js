@@ -9,6 +9,8 @@ import { TOOLS, runTool } from "./tools.js";
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
 const GRANTED = { once: true, always: true, app: true };
 
+const appGrant = (app) => `app:${app}`;
+
 function skipsApprovals(db, bot, run) {
   const mark = db
     .prepare(
@@ -26,10 +28,14 @@ function skipsApprovals(db, bot, run) {
 export function createApprovalGate({ db }, events, extra = {}) {
   const waiting = new Map();
 
-  function granted(bot, run, name) {
+  // A tool of an MCP server is also let through by a grant of its whole app.
+  function granted(bot, run, name, tool) {
+    const grants = [name, ...(tool?.app ? [appGrant(tool.app)] : [])];
     return (
       skipsApprovals(db, bot, run) ||
-      db.prepare("SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool = ?").get(bot.id, name) !== undefined
+      db
+        .prepare(`SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool IN (${grants.map(() => "?").join(", ")})`)
+        .get(bot.id, ...grants) !== undefined
     );
   }
 
@@ -72,12 +78,12 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const tool = Object.hasOwn(tools, call.name) ? tools[call.name] : null;
       const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
       const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
-      if (!tool?.changes || granted(bot, run, call.name)) return go();
+      if (!tool?.changes || granted(bot, run, call.name, tool)) return go();
       const { decision, answer, messageId } = await ask(bot, run, call, state, tool);
       if (decision === "always" || decision === "app")
         db.prepare("INSERT OR IGNORE INTO bot_tool_grants (bot_id, tool, granted_at) VALUES (?, ?, ?)").run(
           bot.id,
-          call.name,
+          decision === "app" && tool.app ? appGrant(tool.app) : call.name,
           Date.now(),
         );
       if (GRANTED[decision]) {

@@ -113,6 +113,7 @@ export async function mcpToolsFor(db, bot) {
     for (const tool of live.tools) {
       tools[toolName(server.name, tool.name)] = {
         changes: changes(tool),
+        app: server.name,
         description: tool.description ?? `${tool.name} in ${server.name}`,
         parameters: tool.inputSchema ?? { type: "object", properties: {} },
         card: (args) => ({

@@ -13,6 +13,7 @@ test("a bot's MCP server lists its tools, reads freely, and a changing call wait
   const model = await startStreamModel([
     { tools: [{ name: "mcp__items__list_items", arguments: {} }] },
     { tools: [{ name: "mcp__items__add_item", arguments: { text: "milk" } }] },
+    { tools: [{ name: "mcp__items__add_item", arguments: { text: "eggs" } }] },
     { text: ["Added."] },
   ]);
   t.after(model.close);
@@ -48,10 +49,12 @@ test("a bot's MCP server lists its tools, reads freely, and a changing call wait
   assert.equal(model.requests[1].body.messages.at(-1).content, "bread", "the read ran without asking");
   assert.ok(model.requests[0].body.tools.some((tool) => tool.function.name === "mcp__items__add_item"));
 
-  await call("bots_approval", { id: item.id, decision: "once" });
+  // Allowing the whole app lets its next changing call through.
+  await call("bots_approval", { id: item.id, decision: "app" });
   await follow(call, sent.run.id);
-  assert.equal(fs.readFileSync(store, "utf8"), "bread\nmilk\n");
+  assert.equal(fs.readFileSync(store, "utf8"), "bread\nmilk\neggs\n");
   assert.equal(model.requests[2].body.messages.at(-1).content, "added milk");
+  assert.equal(db.prepare("SELECT count(*) FROM bot_approvals").pluck().get(), 1);
 });
 
 test("a server that cannot start shows as failed, and bots that do not load it never see its tools", async (t) => {
