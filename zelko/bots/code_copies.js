@@ -41,10 +41,7 @@ function baseOf(bot) {
 export function ensureCopy({ db, dataDir }, bot, thread) {
   const key = `${bot.id}\0${thread}`;
   if (!making.has(key)) {
-    making.set(
-      key,
-      makeCopy(db, dataDir, bot, thread).finally(() => making.delete(key)),
-    );
+    making.set(key, makeCopy(db, dataDir, bot, thread).finally(() => making.delete(key)));
   }
   return making.get(key);
 }
@@ -63,7 +60,8 @@ async function makeCopy(db, dataDir, bot, thread) {
   const exists = (await git(home, ["rev-parse", "--verify", "--quiet", `refs/heads/${branch}`])).code === 0;
   await gitOk(home, ["worktree", "add", ...(exists ? [] : ["-b", branch]), "--", folder, exists ? branch : base]);
   db.prepare(
-    "INSERT OR REPLACE INTO bot_code_copies (bot_id, thread, folder, branch, base, created_at) VALUES (?, ?, ?, ?, ?, ?)",
+    "INSERT OR REPLACE INTO bot_code_copies (bot_id, thread, folder, branch, base, created_at) " +
+      "VALUES (?, ?, ?, ?, ?, ?)",
   ).run(bot.id, thread, folder, branch, base, Date.now());
   return copyRow(db, bot.id, thread);
 }

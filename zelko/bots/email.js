@@ -50,7 +50,14 @@ export const EMAIL_TOOLS = {
         body: String(args.body ?? ""),
         channel: smtp ? smtp.name || smtp.host : "",
       };
-      const message = addMessage(db, { botId: bot.id, role: "bot", kind: "email", runId: run.id, text: email.subject, data: { email } });
+      const message = addMessage(db, {
+        botId: bot.id,
+        role: "bot",
+        kind: "email",
+        runId: run.id,
+        text: email.subject,
+        data: { email },
+      });
       return `Prepared the e-mail (draft ${message.id}); it waits for the user to send it.`;
     },
   },

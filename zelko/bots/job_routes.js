@@ -82,7 +82,8 @@ export const routes = {
     const routines = {};
     for (const row of rows) {
       const usage = row.usage ? parsed(row.usage, null) : null;
-      const entry = (routines[row.job_id] ??= { cost_usd: null, tokens: null, runs: 0, avg_ms: null, max_ms: null, timed_runs: 0 });
+      routines[row.job_id] ??= { cost_usd: null, tokens: null, runs: 0, avg_ms: null, max_ms: null, timed_runs: 0 };
+      const entry = routines[row.job_id];
       const tokens = tokensOf(usage);
       for (const target of [entry, totals]) {
         target.runs += 1;

@@ -157,11 +157,7 @@ export const routes = {
     const server = cleanServer(params);
     const list = configured(db);
     if (!list.some((s) => s.name === server.name)) throw new Error("server_not_found");
-    setSetting(
-      db,
-      SETTING,
-      list.map((s) => (s.name === server.name ? server : s)),
-    );
+    setSetting(db, SETTING, list.map((s) => (s.name === server.name ? server : s)));
     return { server: await serverRecord(db, server) };
   },
 

@@ -113,7 +113,8 @@ function updateJob(db, row, job, now) {
   if (typeof job.what === "string" && job.what.trim()) changes.what = job.what.trim();
   if (typeof job.brief === "string") changes.brief = job.brief;
   if (typeof job.folder === "string") changes.folder = job.folder.trim() || null;
-  if ("apps" in job) changes.apps = Array.isArray(job.apps) ? JSON.stringify(job.apps.filter((a) => typeof a === "string")) : null;
+  if ("apps" in job)
+    changes.apps = Array.isArray(job.apps) ? JSON.stringify(job.apps.filter((a) => typeof a === "string")) : null;
   if (typeof job.skip_approvals === "boolean") changes.skip_approvals = job.skip_approvals ? 1 : 0;
   setJob(db, row.id, changes);
   return getJob(db, row.id);
@@ -143,7 +144,8 @@ export function advanceJob(db, row, now) {
 export function dueJobs(db, now) {
   return db
     .prepare(
-      "SELECT * FROM bot_jobs WHERE enabled = 1 AND next_run_at IS NOT NULL AND next_run_at <= ? AND device IS NULL ORDER BY next_run_at",
+      "SELECT * FROM bot_jobs WHERE enabled = 1 AND next_run_at IS NOT NULL AND next_run_at <= ? AND device IS NULL " +
+        "ORDER BY next_run_at",
     )
     .all(now);
 }

@@ -7,10 +7,18 @@ import rrulePackage from "rrule";
 
 const { RRule, rrulestr } = rrulePackage;
 
-const PARTS = { year: "numeric", month: "2-digit", day: "2-digit", hour: "2-digit", minute: "2-digit", second: "2-digit" };
+const PARTS = {
+  year: "numeric",
+  month: "2-digit",
+  day: "2-digit",
+  hour: "2-digit",
+  minute: "2-digit",
+  second: "2-digit",
+};
 
 export function userTimeZone(preferred) {
-  const zone = typeof preferred === "string" && preferred ? preferred : Intl.DateTimeFormat().resolvedOptions().timeZone;
+  const system = Intl.DateTimeFormat().resolvedOptions().timeZone;
+  const zone = typeof preferred === "string" && preferred ? preferred : system;
   try {
     new Intl.DateTimeFormat("en-US", { timeZone: zone });
     return zone;

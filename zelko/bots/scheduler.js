@@ -35,12 +35,25 @@ export function createScheduler(context, engine) {
     const id = newRunId();
     const message = addMessage(
       db,
-      { botId: bot.id, role: "user", text: askText(row), runId: id, data: { run_id: id, job_id: row.id, routine: row.name } },
+      {
+        botId: bot.id,
+        role: "user",
+        text: askText(row),
+        runId: id,
+        data: { run_id: id, job_id: row.id, routine: row.name },
+      },
       now,
     );
     insertRun(
       db,
-      { id, botId: bot.id, thread: id, status: "pending", askMessageId: message.id, skipApprovals: row.skip_approvals === 1 },
+      {
+        id,
+        botId: bot.id,
+        thread: id,
+        status: "pending",
+        askMessageId: message.id,
+        skipApprovals: row.skip_approvals === 1,
+      },
       now,
     );
     setRun(db, id, { kind: "job", job_id: row.id });

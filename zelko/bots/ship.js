@@ -15,7 +15,8 @@ function emailsOf(db, botId) {
     .filter((row) => pendingEmail(row))
     .map((row) => {
       const { from, to, cc, subject, body, thread } = row.data.email;
-      return { message_id: row.id, run_id: row.run_id, reply: Array.isArray(thread) && thread.length > 0, from, to, cc, subject, body };
+      const reply = Array.isArray(thread) && thread.length > 0;
+      return { message_id: row.id, run_id: row.run_id, reply, from, to, cc, subject, body };
     });
 }
 
