@@ -45,4 +45,5 @@ server.listen(0, "127.0.0.1", () => {
   process.stdout.write(`TAVRO_ZELKO_READY ${port} ${token}\n`);
   log(`serving ${routes.size} routes on 127.0.0.1:${port}`);
   workers.warm();
+  for (const subsystem of Object.values(SUBSYSTEMS)) subsystem.start?.(context);
 });

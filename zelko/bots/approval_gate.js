@@ -9,6 +9,8 @@ import { TOOLS, runTool } from "./tools.js";
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
 const GRANTED = { once: true, always: true, app: true };
 
+const appGrant = (app) => `app:${app}`;
+
 function skipsApprovals(db, bot, run) {
   const mark = db
     .prepare(
@@ -22,19 +24,24 @@ function skipsApprovals(db, bot, run) {
   return bot.skip_approvals;
 }
 
-export function createApprovalGate({ db }, events) {
+// `extra` joins every tool's context (the engine's way to start other runs).
+export function createApprovalGate({ db }, events, extra = {}) {
   const waiting = new Map();
 
-  function granted(bot, run, name) {
+  // A tool of an MCP server is also let through by a grant of its whole app.
+  function granted(bot, run, name, tool) {
+    const grants = [name, ...(tool?.app ? [appGrant(tool.app)] : [])];
     return (
       skipsApprovals(db, bot, run) ||
-      db.prepare("SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool = ?").get(bot.id, name) !== undefined
+      db
+        .prepare(`SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool IN (${grants.map(() => "?").join(", ")})`)
+        .get(bot.id, ...grants) !== undefined
     );
   }
 
-  async function ask(bot, run, call, state) {
+  async function ask(bot, run, call, state, tool) {
     const id = `ap_${randomBytes(6).toString("hex")}`;
-    const shown = TOOLS[call.name].card(call.arguments);
+    const shown = tool.card(call.arguments);
     const card = { ...shown, tool: call.name, why: `${bot.name} wants to ${shown.label}.`, status: "pending" };
     const now = Date.now();
     const message = addMessage(
@@ -64,21 +71,24 @@ export function createApprovalGate({ db }, events) {
   }
 
   return {
+    // `state.tools` is the run's tool set (its own and its MCP servers'),
+    // `state.folder` the folder its file tools work in.
     async run(bot, run, call, state) {
-      const tool = Object.hasOwn(TOOLS, call.name) ? TOOLS[call.name] : null;
-      const context = { db, bot };
-      if (!tool?.changes || granted(bot, run, call.name))
-        return { result: String(runTool(call.name, call.arguments, context)) };
-      const { decision, answer, messageId } = await ask(bot, run, call, state);
+      const tools = state.tools ?? TOOLS;
+      const tool = Object.hasOwn(tools, call.name) ? tools[call.name] : null;
+      const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
+      const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
+      if (!tool?.changes || granted(bot, run, call.name, tool)) return go();
+      const { decision, answer, messageId } = await ask(bot, run, call, state, tool);
       if (decision === "always" || decision === "app")
         db.prepare("INSERT OR IGNORE INTO bot_tool_grants (bot_id, tool, granted_at) VALUES (?, ?, ?)").run(
           bot.id,
-          call.name,
+          decision === "app" && tool.app ? appGrant(tool.app) : call.name,
           Date.now(),
         );
       if (GRANTED[decision]) {
         updateMessage(db, messageId, { data: { status: "approved", decision } });
-        return { result: String(runTool(call.name, call.arguments, context)) };
+        return go();
       }
       if (decision === "edit") {
         updateMessage(db, messageId, { data: { status: "edit_requested", decision, edit_note: answer ?? "" } });

@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
+import { currentBranch } from "./code_copies.js";
 import { engineOf } from "./engine.js";
 import { writeFolderFile } from "./folder_files.js";
 import { busyRuns, queuedRuns } from "./runs_store.js";
@@ -17,8 +18,10 @@ import {
   ensureStandardBot,
   listBotRows,
   requireBot,
+  setProject,
   updateBot,
 } from "./store.js";
+import { jobsOfBot } from "./routines.js";
 import { botListRecord } from "./views.js";
 
 export const ICON_PACKS = ["default", "veg", "animal", "anime"];
@@ -50,6 +53,16 @@ function listAnswer(db, dataDir) {
   };
 }
 
+function codeFolder(params, dataDir) {
+  try {
+    const folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
+    if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
+    return folder;
+  } catch {
+    throw new Error("That folder could not be opened.");
+  }
+}
+
 function savePicture(bot, base64) {
   const bytes = Buffer.from(String(base64), "base64");
   if (bytes.length === 0 || bytes.length > MAX_PICTURE_BYTES) throw new Error("That picture could not be saved.");
@@ -74,23 +87,25 @@ export const routes = {
 
   bots_list: (_params, { db, dataDir }) => listAnswer(db, dataDir),
 
-  bots_get: (params, { db }) => ({ bot: botListRecord(db, requireBot(db, params.id)), jobs: [] }),
+  bots_get: (params, { db }) => {
+    const bot = requireBot(db, params.id);
+    return { bot: botListRecord(db, bot), jobs: jobsOfBot(db, bot.id) };
+  },
 
   bots_create: (params, { db, dataDir }) => {
     const bot = createBot(db, dataDir, params);
     return { id: bot.id, bot };
   },
 
-  bots_create_project: (params, { db, dataDir }) => {
-    let folder;
-    try {
-      folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
-      if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
-    } catch {
-      throw new Error("That folder could not be opened.");
-    }
-    const bot = createProjectBot(db, folder);
+  bots_create_project: async (params, { db, dataDir }) => {
+    const folder = codeFolder(params, dataDir);
+    const bot = createProjectBot(db, folder, await currentBranch(folder));
     return { id: bot.id, bot, project: bot.project };
+  },
+
+  bots_project_set: async (params, { db, dataDir }) => {
+    const folder = codeFolder(params, dataDir);
+    return { bot: setProject(db, params.id, folder, await currentBranch(folder)) };
   },
 
   bots_update: (params, { db }) => ({ bot: updateBot(db, params.id, params.patch) }),

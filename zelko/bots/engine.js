@@ -5,14 +5,15 @@
 // reply stored. One engine per database; its waits are promises, never a
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
-import { addMessage, getMessage, updateMessage } from "./messages.js";
+import { addMessage, firstAskOfThread, getMessage, updateMessage } from "./messages.js";
 import { botChatModel, NO_MODEL_REPLY } from "./model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
 import { findBot } from "./store.js";
 import { streamTurn } from "./stream.js";
-import { TOOL_LIST } from "./tools.js";
+import { runTools } from "./run_tools.js";
+import { createScheduler } from "./scheduler.js";
 import { threadTitle } from "./title.js";
 import { errorText } from "../core/reply.js";
 
@@ -49,7 +50,10 @@ function createEngine(context) {
   const { db } = context;
   const events = createRunEvents();
   const working = new Map();
-  const gate = createApprovalGate(context, events);
+  const ended = [];
+  // Tools may start runs of other bots (delegations) through the engine.
+  const engineRef = {};
+  const gate = createApprovalGate(context, events, { engine: engineRef });
   recover(db, Date.now());
 
   function firstTitle(run) {
@@ -58,11 +62,8 @@ function createEngine(context) {
       .pluck()
       .all(run.bot_id, run.thread, run.reply_message_id);
     if (replies.some((data) => JSON.parse(data).title)) return null;
-    const ask = db
-      .prepare(`SELECT m.text FROM ${THREAD_MESSAGES} AND m.role = 'user' ORDER BY m.id LIMIT 1`)
-      .pluck()
-      .get(run.bot_id, run.thread);
-    return ask === undefined ? null : threadTitle(ask);
+    const ask = firstAskOfThread(db, run.bot_id, run.thread);
+    return ask === null ? null : threadTitle(ask);
   }
 
   function finish(runId, status, { text, kind, data = {} } = {}) {
@@ -91,6 +92,13 @@ function createEngine(context) {
     });
     if (kind) db.prepare("UPDATE bot_messages SET kind = ? WHERE id = ?").run(kind, run.reply_message_id);
     setRun(db, runId, { status, end_reason: data.error ? "failed" : status, ended_at: now });
+    for (const listener of ended) {
+      try {
+        listener(getRun(db, runId), { text: text ?? state?.text ?? "", error: data.error });
+      } catch (error) {
+        context.log?.(`a run's end could not be noted: ${errorText(error)}`);
+      }
+    }
     if (title) events.emit(runId, "title", { title });
     events.emit(runId, "end", { status });
     events.close(runId);
@@ -106,6 +114,9 @@ function createEngine(context) {
     const run = getRun(db, runId);
     const bot = findBot(db, run.bot_id);
     const system = systemPrompt(db, bot, run);
+    const { folder, tools, list } = await runTools(context, bot, run);
+    state.folder = folder;
+    state.tools = tools;
     const rounds = [];
     for (let round = 0; round < MAX_TOOL_ROUNDS; round += 1) {
       // Each round reads the thread again, so a message steered in before it is already in.
@@ -115,7 +126,7 @@ function createEngine(context) {
       try {
         turn = await streamTurn(model, {
           messages: [system, ...conversationOf(db, run, rounds)],
-          tools: TOOL_LIST,
+          tools: list,
           signal: AbortSignal.any([state.stop.signal, state.turn.signal]),
           onText: (delta) => {
             state.text += delta;
@@ -200,10 +211,12 @@ function createEngine(context) {
     });
   }
 
-  return {
+  const engine = {
     events,
     gate,
     start,
+    // Called with the run's row and its reply once a run has ended.
+    onEnd: (listener) => ended.push(listener),
     queue(runId) {
       events.open(runId);
     },
@@ -238,4 +251,7 @@ function createEngine(context) {
     },
     message: (id) => getMessage(db, id),
   };
+  Object.assign(engineRef, engine);
+  engine.scheduler = createScheduler(context, engine);
+  return engine;
 }

@@ -43,27 +43,68 @@ function realForm(target) {
   }
 }
 
-export function readFolderFile(folder, rel) {
+// Opens `rel` for reading through a descriptor whose real path is checked;
+// null when there is no such file.
+function openInside(folder, rel) {
   const { root, target } = lexical(folder, rel);
   let fd;
   try {
     fd = fs.openSync(target, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
   } catch (error) {
-    if (error.code === "ENOENT") throw new Error(`There is no file ${rel}.`);
+    if (error.code === "ENOENT") return null;
     if (error.code === "ELOOP") throw new Error(OUTSIDE);
     throw error;
   }
+  if (!within(fs.readlinkSync(`/proc/self/fd/${fd}`), root)) {
+    fs.closeSync(fd);
+    throw new Error(OUTSIDE);
+  }
+  return fd;
+}
+
+function readSome(fd, limit) {
+  const stat = fs.fstatSync(fd);
+  const buffer = Buffer.alloc(Math.min(stat.size, limit));
+  const read = fs.readSync(fd, buffer, 0, buffer.length, 0);
+  return { stat, bytes: buffer.subarray(0, read) };
+}
+
+export function readFolderFile(folder, rel) {
+  const fd = openInside(folder, rel);
+  if (fd === null) throw new Error(`There is no file ${rel}.`);
   try {
-    if (!within(fs.readlinkSync(`/proc/self/fd/${fd}`), root)) throw new Error(OUTSIDE);
-    const stat = fs.fstatSync(fd);
-    if (!stat.isFile()) throw new Error(`${rel} is not a file.`);
-    const buffer = Buffer.alloc(Math.min(stat.size, MAX_READ_BYTES));
-    const read = fs.readSync(fd, buffer, 0, buffer.length, 0);
-    const text = buffer.subarray(0, read).toString("utf8");
+    if (!fs.fstatSync(fd).isFile()) throw new Error(`${rel} is not a file.`);
+    const { stat, bytes } = readSome(fd, MAX_READ_BYTES);
+    const text = bytes.toString("utf8");
     return stat.size > MAX_READ_BYTES ? `${text}\n[cut: the file is longer]` : text;
   } finally {
     fs.closeSync(fd);
   }
+}
+
+// What a file of the folder holds now, whole: { text } (null when there is
+// no file), or { why } when it cannot be kept as text ("binary", "large").
+export function folderFileText(folder, rel) {
+  const fd = openInside(folder, rel);
+  if (fd === null) return { text: null };
+  try {
+    const { stat, bytes } = readSome(fd, MAX_WRITE_CHARS + 1);
+    if (!stat.isFile()) return { why: "not_a_file" };
+    if (stat.size > MAX_WRITE_CHARS) return { why: "large" };
+    if (bytes.includes(0)) return { why: "binary" };
+    return { text: bytes.toString("utf8") };
+  } finally {
+    fs.closeSync(fd);
+  }
+}
+
+export function removeFolderFile(folder, rel) {
+  const { root, target } = lexical(folder, rel);
+  const parent = realForm(path.dirname(target));
+  if (!within(parent, root)) throw new Error(OUTSIDE);
+  const real = path.join(parent, path.basename(target));
+  if (fs.existsSync(real) && !fs.lstatSync(real).isFile()) throw new Error(`${rel} is not a file.`);
+  fs.rmSync(real, { force: true });
 }
 
 export function writeFolderFile(folder, rel, content) {

@@ -1,14 +1,33 @@
 // The bots subsystem: bots, their threads and runs through the configured
-// model, approvals, and the thread marks of the bots interface.
+// model, approvals, the thread marks of the bots interface, file edits and
+// code copies, e-mails to ship, routines, MCP servers and a bot's memory.
 import * as botRoutes from "./bot_routes.js";
 import { engineOf } from "./engine.js";
+import * as jobRoutes from "./job_routes.js";
+import * as mcpRoutes from "./mcp_servers.js";
+import * as memoryRoutes from "./memory_routes.js";
 import * as runRoutes from "./run_routes.js";
 import * as threadRoutes from "./thread_routes.js";
+import * as workRoutes from "./work_routes.js";
 import { laterRoutes } from "./later_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const built = { ...botRoutes.routes, ...runRoutes.routes, ...threadRoutes.routes };
+const built = {
+  ...botRoutes.routes,
+  ...runRoutes.routes,
+  ...threadRoutes.routes,
+  ...workRoutes.routes,
+  ...jobRoutes.routes,
+  ...mcpRoutes.routes,
+  ...memoryRoutes.routes,
+};
+
+// At start the engine ends what a previous start left working and the
+// routine scheduler begins, before any route is asked.
+export function start(context) {
+  engineOf(context);
+}
 
 // The first bots route of a start meets the engine first, which ends the
 // runs that a previous start left working, before anything reads them.

@@ -43,11 +43,18 @@ export function recall(db, query, { memories = 5, notes = 3 } = {}) {
   return { memories: searchMemories(db, words, memories), notes: searchNotes(db, words, notes) };
 }
 
-export function remember(db, fact, now = Date.now()) {
+// The memories a bot was allowed to keep carry it as their extractor.
+export function botExtractor(botId) {
+  return `bot:${botId}`;
+}
+
+export function remember(db, fact, { botId = null, botName = null } = {}, now = Date.now()) {
   const text = String(fact ?? "").trim();
   if (text === "") throw new Error("fact required");
   const { lastInsertRowid } = db
-    .prepare("INSERT INTO memories (text, source_path, created_at) VALUES (?, NULL, ?)")
-    .run(text.slice(0, 2000), now);
+    .prepare(
+      "INSERT INTO memories (text, source_path, created_at, updated_at, source_title, extractor) VALUES (?, NULL, ?, ?, ?, ?)",
+    )
+    .run(text.slice(0, 2000), now, now, botName, botId ? botExtractor(botId) : null);
   return { id: Number(lastInsertRowid), fact: text };
 }

@@ -72,3 +72,16 @@ export function searchMessages(db, q, limit = 50) {
     .all(q.toLowerCase(), limit)
     .map(record);
 }
+
+// The first thing the user asked in a thread, or null.
+export function firstAskOfThread(db, botId, thread) {
+  return (
+    db
+      .prepare(
+        "SELECT m.text FROM bot_messages m JOIN bot_runs r ON r.id = m.run_id WHERE r.bot_id = ? AND r.thread = ? " +
+          "AND m.role = 'user' ORDER BY m.id LIMIT 1",
+      )
+      .pluck()
+      .get(botId, thread) ?? null
+  );
+}

@@ -1,6 +1,8 @@
 // The steps that shape the bots tables: the bots, their messages, the runs
 // that write the replies, the approvals a run waits on, and the per-run
-// thread marks (closed, names, pins, unread, snooze, keep, skips).
+// thread marks (closed, names, pins, unread, snooze, keep, skips); then the
+// file edits of runs, routines and their runs, and the code copies of
+// project threads.
 export const migrations = [
   {
     version: 1,
@@ -31,6 +33,34 @@ export const migrations = [
         CREATE TABLE bot_thread_marks (
           bot_id TEXT NOT NULL, run_id TEXT NOT NULL, map TEXT NOT NULL, value TEXT,
           stamp INTEGER NOT NULL, PRIMARY KEY (bot_id, run_id, map));
+      `);
+    },
+  },
+  {
+    version: 2,
+    up(db) {
+      db.exec(`
+        CREATE TABLE bot_file_changes (
+          id INTEGER PRIMARY KEY AUTOINCREMENT, bot_id TEXT NOT NULL, run_id TEXT NOT NULL,
+          folder TEXT NOT NULL, path TEXT NOT NULL, before TEXT, after TEXT, why TEXT,
+          undone INTEGER NOT NULL DEFAULT 0, kept INTEGER NOT NULL DEFAULT 0,
+          changed_at INTEGER NOT NULL, UNIQUE (run_id, path));
+        CREATE INDEX bot_file_changes_bot ON bot_file_changes(bot_id, run_id);
+        CREATE TABLE bot_jobs (
+          id TEXT PRIMARY KEY, bot_id TEXT, name TEXT NOT NULL, what TEXT NOT NULL DEFAULT '',
+          schedule TEXT NOT NULL, frequency TEXT, enabled INTEGER NOT NULL DEFAULT 1,
+          skip_approvals INTEGER NOT NULL DEFAULT 0, brief TEXT, apps TEXT, folder TEXT,
+          device TEXT, allowed_tools TEXT NOT NULL DEFAULT '[]', last_status TEXT,
+          last_run_at INTEGER, next_run_at INTEGER, created_at INTEGER NOT NULL);
+        ALTER TABLE bots ADD COLUMN apps TEXT;
+        ALTER TABLE bot_runs ADD COLUMN kind TEXT NOT NULL DEFAULT 'chat';
+        ALTER TABLE bot_runs ADD COLUMN job_id TEXT;
+        ALTER TABLE bot_runs ADD COLUMN usage TEXT;
+        ALTER TABLE bot_runs ADD COLUMN asked_by TEXT;
+        CREATE INDEX bot_runs_job ON bot_runs(job_id, queued_at);
+        CREATE TABLE bot_code_copies (
+          bot_id TEXT NOT NULL, thread TEXT NOT NULL, folder TEXT NOT NULL, branch TEXT NOT NULL,
+          base TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (bot_id, thread));
       `);
     },
   },

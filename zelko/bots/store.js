@@ -15,7 +15,7 @@ const STANDARD = {
     "You are the user's everyday helper. Answer plainly and briefly. Use what you know about the user " +
     "from their memories and notes, and keep your own files in your folder.",
 };
-const PATCHABLE = ["name", "role", "team", "avatar", "paused", "skip_approvals"];
+const PATCHABLE = ["name", "role", "team", "avatar", "paused", "skip_approvals", "apps"];
 
 export function botsFolder(dataDir) {
   return path.join(dataDir, "bots");
@@ -32,6 +32,8 @@ function record(row) {
     folder: row.folder,
     project: row.project ? parsed(row.project, null) : null,
     skip_approvals: row.skip_approvals === 1,
+    // The connected apps (MCP servers) the bot loads: "all" or their names.
+    apps: row.apps ? parsed(row.apps, []) : [],
     paused: row.paused === 1,
     created_at: row.created_at,
   };
@@ -107,10 +109,29 @@ export function createBot(db, dataDir, { name, role, instructions }, now = Date.
 }
 
 // A bot that works in a folder the user chose; `folder` has passed the path scope.
-export function createProjectBot(db, folder, now = Date.now()) {
+// `defaultBranch` is the branch the project's checkout has out, for git projects.
+function projectOf(folder, defaultBranch) {
+  const git = fs.existsSync(path.join(folder, ".git"));
+  return { path: folder, home: folder, git, ...(git ? { default_branch: defaultBranch ?? "main" } : {}) };
+}
+
+export function createProjectBot(db, folder, defaultBranch = null, now = Date.now()) {
   const name = path.basename(folder).slice(0, 40) || "Project";
-  const project = { path: folder, git: fs.existsSync(path.join(folder, ".git")) };
+  const project = projectOf(folder, defaultBranch);
   return insert(db, { id: newId(name), name, role: `Works in ${name}`, folder, project }, now);
+}
+
+// A project bot moves to another code folder; its copies of the old one stay.
+export function setProject(db, id, folder, defaultBranch = null, now = Date.now()) {
+  const bot = requireBot(db, id);
+  if (!bot.project) throw new Error("not_a_project_bot");
+  db.prepare("UPDATE bots SET folder = ?, project = ?, updated_at = ? WHERE id = ?").run(
+    folder,
+    JSON.stringify(projectOf(folder, defaultBranch)),
+    now,
+    bot.id,
+  );
+  return findBot(db, bot.id);
 }
 
 export function updateBot(db, id, patch, now = Date.now()) {
@@ -127,6 +148,10 @@ export function updateBot(db, id, patch, now = Date.now()) {
         .slice(0, 120);
     else if (key === "team") changes.team = typeof value === "string" && value.trim() ? value.trim() : null;
     else if (key === "avatar") changes.avatar = JSON.stringify(value && typeof value === "object" ? value : {});
+    else if (key === "apps")
+      changes.apps = JSON.stringify(
+        value === "all" ? "all" : Array.isArray(value) ? value.filter((v) => typeof v === "string") : [],
+      );
     else changes[key] = value === true ? 1 : 0;
   }
   if (typeof patch.instructions === "string") {
@@ -149,7 +174,15 @@ export function deleteBot(db, id) {
   const bot = requireBot(db, id);
   if (bot.is_standard) throw new Error("standard_bot");
   db.transaction(() => {
-    for (const table of ["bot_messages", "bot_runs", "bot_approvals", "bot_tool_grants", "bot_thread_marks"])
+    for (const table of [
+      "bot_messages",
+      "bot_runs",
+      "bot_approvals",
+      "bot_tool_grants",
+      "bot_thread_marks",
+      "bot_file_changes",
+      "bot_jobs",
+    ])
       db.prepare(`DELETE FROM ${table} WHERE bot_id = ?`).run(id);
     db.prepare("DELETE FROM bots WHERE id = ?").run(id);
   })();

@@ -104,6 +104,24 @@ export const routes = {
     return { messages: q ? searchMessages(context.db, q, 50).filter((m) => !m.kind) : [] };
   },
 
+  // Threads to bring into a message: any bot's, by title.
+  bots_threads_pick: (params, context) => {
+    const q = query(params);
+    const threads = listBotRows(context.db).flatMap((bot) =>
+      threadSummaries(context.db, bot.id)
+        .filter((thread) => !q || matches(thread.title, q))
+        .map((thread) => ({
+          bot_id: bot.id,
+          run: thread.run,
+          title: thread.title,
+          bot_name: bot.name,
+          own: bot.id === params.id,
+          at: thread.at,
+        })),
+    );
+    return { threads: threads.sort((a, b) => b.at - a.at).slice(0, 20) };
+  },
+
   bots_thread_preview: (params, context) => {
     const { bot, runs } = target(params, context);
     const lines = messagesOfRuns(context.db, bot.id, runs)

@@ -1,6 +1,9 @@
 // The tools a bot's model may call. Tools that change something (a file of
 // the bot's folder, a remembered fact) carry `changes` and run only after
-// the user's OK; each answers a short text for the model.
+// the user's OK; each answers a short text for the model. File tools work in
+// the run's folder: the bot's own, or the thread's copy of a code project,
+// and every file they write is recorded so it can be undone.
+import { recordedWrite } from "./file_changes.js";
 import { listFolderFiles, readFolderFile, writeFolderFile } from "./folder_files.js";
 import { recall, remember } from "./memory.js";
 
@@ -17,12 +20,12 @@ export const TOOLS = {
   list_files: {
     description: "List the files in your own folder, or in a folder inside it.",
     parameters: { type: "object", properties: { path: text("A folder inside your folder; empty for the top") } },
-    run: ({ path }, { bot }) => listFolderFiles(bot.folder, path || ".").join("\n") || "(empty)",
+    run: ({ path }, { folder }) => listFolderFiles(folder, path || ".").join("\n") || "(empty)",
   },
   read_file: {
     description: "Read a text file of your own folder.",
     parameters: { type: "object", properties: { path: text("Path relative to your folder") }, required: ["path"] },
-    run: ({ path }, { bot }) => readFolderFile(bot.folder, path),
+    run: ({ path }, { folder }) => readFolderFile(folder, path),
   },
   write_file: {
     changes: true,
@@ -38,9 +41,14 @@ export const TOOLS = {
       detail: `${String(content ?? "").length} characters`,
       command: String(content ?? "").slice(0, CARD_CHARS),
     }),
-    run: ({ path, content }, { bot }) => {
-      const written = writeFolderFile(bot.folder, path, content);
-      return `Wrote ${written.path} (${written.bytes} bytes).`;
+    run: ({ path, content }, context) => {
+      let bytes = 0;
+      const written = recordedWrite(context.db, context, path, () => {
+        const done = writeFolderFile(context.folder, path, content);
+        bytes = done.bytes;
+        return done.path;
+      });
+      return `Wrote ${written} (${bytes} bytes).`;
     },
   },
   edit_file: {
@@ -61,11 +69,12 @@ export const TOOLS = {
       label: `change the file ${path}`,
       command: `- ${String(find ?? "")}\n+ ${String(replace ?? "")}`,
     }),
-    run: ({ path, find, replace }, { bot }) => {
-      const before = readFolderFile(bot.folder, path);
+    run: ({ path, find, replace }, context) => {
+      const before = readFolderFile(context.folder, path);
       if (typeof find !== "string" || find === "" || !before.includes(find))
         return `The text to replace is not in ${path}.`;
-      writeFolderFile(bot.folder, path, before.replace(find, String(replace ?? "")));
+      const changed = before.replace(find, () => String(replace ?? ""));
+      recordedWrite(context.db, context, path, () => writeFolderFile(context.folder, path, changed).path);
       return `Changed ${path}.`;
     },
   },
@@ -74,7 +83,7 @@ export const TOOLS = {
     description: "Remember a fact about the user for later. The user approves it first.",
     parameters: { type: "object", properties: { fact: text("The fact, in one sentence") }, required: ["fact"] },
     card: ({ fact }) => ({ title: "Remember a fact", label: "remember a fact", command: String(fact ?? "") }),
-    run: ({ fact }, { db }) => `Remembered: ${remember(db, fact).fact}`,
+    run: ({ fact }, { db, bot }) => `Remembered: ${remember(db, fact, { botId: bot?.id, botName: bot?.name }).fact}`,
   },
 };
 
@@ -85,11 +94,11 @@ export const TOOL_LIST = Object.entries(TOOLS).map(([name, tool]) => ({
 }));
 
 // Runs a tool the model named; a failure is told to the model, not thrown.
-export function runTool(name, args, context) {
-  const tool = Object.hasOwn(TOOLS, name) ? TOOLS[name] : null;
+export async function runTool(name, args, context, tools = TOOLS) {
+  const tool = Object.hasOwn(tools, name) ? tools[name] : null;
   if (!tool) return `There is no tool named ${name}.`;
   try {
-    return tool.run(args ?? {}, context);
+    return await tool.run(args ?? {}, context);
   } catch (error) {
     return `That did not work: ${error instanceof Error ? error.message : String(error)}`;
   }

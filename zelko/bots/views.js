@@ -65,7 +65,7 @@ export function threadSummaries(db, botId) {
       closed: (newest(marks.closed, ids)?.stamp ?? 0) > 0,
       title: (named?.value?.[0] || given) ?? threadTitle(rows.find((row) => row.role === "user").text),
       at: rows.at(-1).created_at,
-      asked_by: null,
+      asked_by: list[0].asked_by ? (parsed(list[0].asked_by, null)?.bot_id ?? null) : null,
     });
   }
   return summaries.sort((a, b) => b.at - a.at);
@@ -87,6 +87,5 @@ export function botListRecord(db, bot) {
     active_job_id: null,
     pending_approvals: pending,
     last_message: last ? { text: last.text.slice(0, 200), role: last.role, created_at: last.created_at } : null,
-    apps: [],
   };
 }

@@ -97,7 +97,7 @@ test("a database made before migrations is adopted with every row kept", async (
   assert.deepEqual(found(db, "river"), [2], "the full-text index still finds the old notes");
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
-    [["bots", 1], ["core", 1], ["memories", 1], ["memories", 2], ["models", 1], ["notes", 1]]);
+    [["bots", 1], ["bots", 2], ["core", 1], ["memories", 1], ["memories", 2], ["models", 1], ["notes", 1]]);
   db.close();
 
   await startAndStop(home);

@@ -8,7 +8,7 @@ import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixtur
 import { startStreamModel } from "./fake_stream_model.js";
 import { scratchFolder } from "../scratch.js";
 
-test("file tools stay inside the bot's folder", (t) => {
+test("file tools stay inside the bot's folder", async (t) => {
   const root = scratchFolder(t);
   const folder = path.join(root, "bot");
   const outside = path.join(root, "secret.txt");
@@ -29,10 +29,10 @@ test("file tools stay inside the bot's folder", (t) => {
   assert.throws(() => writeFolderFile(folder, "link.txt", "mine"), /not a file/);
   assert.equal(fs.readFileSync(outside, "utf8"), "secret");
   assert.match(
-    runTool("read_file", { path: "../secret.txt" }, { bot: { folder } }),
+    await runTool("read_file", { path: "../secret.txt" }, { folder }),
     /^That did not work: That path is outside/,
   );
-  assert.equal(runTool("rm_rf", {}, {}), "There is no tool named rm_rf.");
+  assert.equal(await runTool("rm_rf", {}, {}), "There is no tool named rm_rf.");
 });
 
 test("the model finds the user's memories and notes, and remembers a fact only after the user's OK", async (t) => {
@@ -86,4 +86,13 @@ test("the model finds the user's memories and notes, and remembers a fact only a
       ["remember", "done"],
     ],
   );
+});
+
+test("edit_file puts the new text in as written, dollar signs included", async (t) => {
+  const { db } = botsFixture(t);
+  const folder = scratchFolder(t);
+  fs.writeFileSync(path.join(folder, "price.md"), "Price: TBD\n");
+  const context = { db, folder, botId: "b", runId: "r" };
+  assert.equal(await runTool("edit_file", { path: "price.md", find: "TBD", replace: "$& $1 $$5" }, context), "Changed price.md.");
+  assert.equal(fs.readFileSync(path.join(folder, "price.md"), "utf8"), "Price: $& $1 $$5\n");
 });

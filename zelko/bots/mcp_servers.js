@@ -1,0 +1,178 @@
+// MCP servers for bots (the connected apps): each configured server is
+// started over stdio through the MCP SDK's client (its command and
+// arguments passed as a list, never through a shell) and kept connected;
+// its tools are offered to the models of the bots that load it. A tool the
+// server does not mark read-only counts as changing and waits for the
+// user's OK like the bots' own changing tools.
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { getSetting, setSetting } from "../core/settings.js";
+import { errorText } from "../core/reply.js";
+
+const SETTING = "bots.mcp_servers";
+const NAME = /^[a-z0-9][a-z0-9_-]{0,39}$/;
+export const CONNECT_TIMEOUT_MS = 30_000;
+const CARD_CHARS = 4000;
+const connections = new WeakMap();
+
+function configured(db) {
+  const list = getSetting(db, SETTING);
+  return Array.isArray(list) ? list : [];
+}
+
+function strings(value) {
+  return Array.isArray(value) ? value.filter((item) => typeof item === "string") : [];
+}
+
+function cleanServer(params) {
+  const name = typeof params.name === "string" ? params.name.trim().toLowerCase() : "";
+  if (!NAME.test(name)) throw new Error("server_name_invalid");
+  const command = typeof params.command === "string" ? params.command.trim() : "";
+  if (!command) throw new Error("command required");
+  const env =
+    params.env && typeof params.env === "object" && !Array.isArray(params.env)
+      ? Object.fromEntries(Object.entries(params.env).filter(([, v]) => typeof v === "string"))
+      : {};
+  return { name, command, args: strings(params.args), env };
+}
+
+function poolOf(db) {
+  if (!connections.has(db)) connections.set(db, new Map());
+  return connections.get(db);
+}
+
+async function connect(server) {
+  const client = new Client({ name: "tavro-bots", version: "1.0.0" });
+  const transport = new StdioClientTransport({
+    command: server.command,
+    args: server.args,
+    env: server.env,
+    stderr: "ignore",
+  });
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error("The app did not answer in time.")), CONNECT_TIMEOUT_MS);
+  });
+  try {
+    await Promise.race([client.connect(transport), limit]);
+    const { tools } = await Promise.race([client.listTools(), limit]);
+    return { client, tools, status: "connected", error: null };
+  } catch (error) {
+    await client.close().catch(() => {});
+    return { client: null, tools: [], status: "failed", error: errorText(error) };
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The live connection of a server, started on first use.
+function connection(db, server) {
+  const pool = poolOf(db);
+  const key = JSON.stringify(server);
+  const held = pool.get(server.name);
+  if (held?.key === key) return held.ready;
+  if (held) forget(db, server.name);
+  const ready = connect(server);
+  pool.set(server.name, { key, ready });
+  return ready;
+}
+
+// Ends the server's connection; answers once its process has gone.
+function forget(db, name) {
+  const pool = poolOf(db);
+  const held = pool.get(name);
+  pool.delete(name);
+  return held ? held.ready.then((c) => c.client?.close()).catch(() => {}) : Promise.resolve();
+}
+
+export function closeAllServers(db) {
+  return Promise.all([...poolOf(db).keys()].map((name) => forget(db, name)));
+}
+
+const changes = (tool) => tool.annotations?.readOnlyHint !== true;
+
+function toolName(server, tool) {
+  return `mcp__${server}__${tool}`.replace(/[^A-Za-z0-9_-]/g, "_").slice(0, 64);
+}
+
+function textOf(result) {
+  const parts = (result.content ?? []).map((part) => (part.type === "text" ? part.text : `[${part.type}]`));
+  const text = parts.join("\n") || JSON.stringify(result.structuredContent ?? {});
+  return result.isError ? `That did not work: ${text}` : text;
+}
+
+function loads(bot, name) {
+  return bot.apps === "all" || (Array.isArray(bot.apps) && bot.apps.includes(name));
+}
+
+// The tools of the servers the bot loads, in the form of the bots' tools.
+export async function mcpToolsFor(db, bot) {
+  const tools = {};
+  for (const server of configured(db).filter((s) => loads(bot, s.name))) {
+    const live = await connection(db, server);
+    for (const tool of live.tools) {
+      tools[toolName(server.name, tool.name)] = {
+        changes: changes(tool),
+        app: server.name,
+        description: tool.description ?? `${tool.name} in ${server.name}`,
+        parameters: tool.inputSchema ?? { type: "object", properties: {} },
+        card: (args) => ({
+          title: `${tool.name} in ${server.name}`,
+          label: `use ${tool.name} in ${server.name}`,
+          detail: server.name,
+          command: JSON.stringify(args ?? {}, null, 2).slice(0, CARD_CHARS),
+        }),
+        run: async (args) => textOf(await live.client.callTool({ name: tool.name, arguments: args ?? {} })),
+      };
+    }
+  }
+  return tools;
+}
+
+async function serverRecord(db, server) {
+  const live = await connection(db, server);
+  return {
+    name: server.name,
+    command: server.command,
+    args: server.args,
+    status: live.status,
+    error: live.error,
+    tools: live.tools.map((tool) => ({ name: tool.name, description: tool.description ?? "", changes: changes(tool) })),
+  };
+}
+
+export const routes = {
+  bots_connectors: async (_params, { db }) => ({
+    servers: await Promise.all(configured(db).map((server) => serverRecord(db, server))),
+  }),
+
+  bots_server_add: async (params, { db }) => {
+    const server = cleanServer(params);
+    if (configured(db).some((s) => s.name === server.name)) throw new Error("server_exists");
+    setSetting(db, SETTING, [...configured(db), server]);
+    return { server: await serverRecord(db, server) };
+  },
+
+  bots_server_set: async (params, { db }) => {
+    const server = cleanServer(params);
+    const list = configured(db);
+    if (!list.some((s) => s.name === server.name)) throw new Error("server_not_found");
+    setSetting(db, SETTING, list.map((s) => (s.name === server.name ? server : s)));
+    return { server: await serverRecord(db, server) };
+  },
+
+  bots_server_remove: (params, { db }) => {
+    const list = configured(db);
+    const kept = list.filter((s) => s.name !== params.name);
+    setSetting(db, SETTING, kept);
+    forget(db, params.name);
+    return { removed: kept.length < list.length };
+  },
+
+  bots_server_refresh: async (params, { db }) => {
+    const server = configured(db).find((s) => s.name === params.name);
+    if (!server) throw new Error("server_not_found");
+    forget(db, server.name);
+    return { server: await serverRecord(db, server) };
+  },
+};

@@ -1,0 +1,96 @@
+// A bot's memory as its details panel shows it: the memories it was allowed
+// to keep, related memories of the user's brain, and its memory.md rules.
+// Forgetting answers whether a memory was really removed.
+import path from "node:path";
+import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
+import { folderFileText, writeFolderFile } from "./folder_files.js";
+import { botExtractor } from "./memory.js";
+import { requireBot } from "./store.js";
+
+export const MEMORY_FILE = "memory.md";
+const LIMIT = 100;
+
+function shown(row) {
+  const record = memoryRecord(row);
+  return {
+    id: record.id,
+    rule_id: "",
+    fact: record.fact,
+    entities: record.entities,
+    source: record.sourceTitle || null,
+    source_path: record.sourcePath || null,
+    updated_at: record.updatedAt,
+  };
+}
+
+function search(db, where, args, q) {
+  const words = String(q ?? "")
+    .toLowerCase()
+    .split(/\s+/)
+    .filter(Boolean)
+    .slice(0, 8);
+  const match = words.map(() => " AND instr(lower(m.text), ?) > 0").join("");
+  return db
+    .prepare(
+      `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE m.status = 'active' AND ${where}${match}
+       ORDER BY coalesce(m.updated_at, m.created_at) DESC, m.id DESC LIMIT ?`,
+    )
+    .all(...args, ...words, LIMIT)
+    .map(shown);
+}
+
+// The panel lists the bot's memories and related ones of the brain; both
+// can be edited and forgotten from it.
+function memoryExists(db, memoryId) {
+  return db.prepare("SELECT 1 FROM memories WHERE id = ?").get(Number(memoryId)) !== undefined;
+}
+
+export const routes = {
+  bots_memory: (params, { db }) => {
+    const bot = requireBot(db, params.id);
+    const mine = search(db, "m.extractor = ?", [botExtractor(bot.id)], params.q);
+    const related = String(params.q ?? "").trim()
+      ? search(db, "(m.extractor IS NULL OR m.extractor NOT LIKE 'bot:%')", [], params.q)
+      : [];
+    const file = folderFileText(bot.folder, MEMORY_FILE);
+    return {
+      mine,
+      related,
+      memory_md: file.text ?? "",
+      memory_path: path.join(bot.folder, MEMORY_FILE),
+      available: true,
+      error: null,
+    };
+  },
+
+  bots_memory_edit: (params, { db }) => {
+    requireBot(db, params.id);
+    const text = typeof params.text === "string" ? params.text.trim() : "";
+    if (!text) throw new Error("text required");
+    if (!memoryExists(db, params.memory_id)) throw new Error("memory_not_found");
+    db.prepare("UPDATE memories SET text = ?, updated_at = ? WHERE id = ?").run(
+      text.slice(0, 2000),
+      Date.now(),
+      Number(params.memory_id),
+    );
+    return { ok: true, updated: true };
+  },
+
+  bots_memory_delete: (params, { db }) => {
+    requireBot(db, params.id);
+    if (!memoryExists(db, params.memory_id)) return { ok: true, deleted: false };
+    const id = Number(params.memory_id);
+    const deleted = db.transaction(() => {
+      db.prepare("DELETE FROM memory_mentions WHERE memory_id = ?").run(id);
+      return db.prepare("DELETE FROM memories WHERE id = ?").run(id).changes > 0;
+    })();
+    return { ok: true, deleted };
+  },
+
+  bots_memory_md_save: (params, { db }) => {
+    const bot = requireBot(db, params.id);
+    if (typeof params.text !== "string") throw new Error("text required");
+    writeFolderFile(bot.folder, MEMORY_FILE, params.text);
+    return { ok: true, memory_path: path.join(bot.folder, MEMORY_FILE) };
+  },
+};

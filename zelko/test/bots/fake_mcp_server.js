@@ -1,0 +1,38 @@
+// A small MCP server over stdio for the tests: `list_items` only reads,
+// `add_item` appends a line to the file named on the command line.
+import fs from "node:fs";
+import { Server } from "@modelcontextprotocol/sdk/server/index.js";
+import { StdioServerTransport } from "@modelcontextprotocol/sdk/server/stdio.js";
+import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
+
+const file = process.argv[2];
+// The test runner also starts every file of this folder, without a store:
+// then there is nothing to serve.
+if (!file) process.exit(0);
+const items = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8").split("\n").filter(Boolean) : []);
+
+const server = new Server({ name: "items", version: "1.0.0" }, { capabilities: { tools: {} } });
+server.setRequestHandler(ListToolsRequestSchema, async () => ({
+  tools: [
+    {
+      name: "list_items",
+      description: "List the items",
+      inputSchema: { type: "object", properties: {} },
+      annotations: { readOnlyHint: true },
+    },
+    {
+      name: "add_item",
+      description: "Add an item",
+      inputSchema: { type: "object", properties: { text: { type: "string" } }, required: ["text"] },
+    },
+  ],
+}));
+server.setRequestHandler(CallToolRequestSchema, async (request) => {
+  if (request.params.name === "list_items")
+    return { content: [{ type: "text", text: items().join(", ") || "(none)" }] };
+  fs.appendFileSync(file, `${request.params.arguments.text}\n`);
+  return { content: [{ type: "text", text: `added ${request.params.arguments.text}` }] };
+});
+await server.connect(new StdioServerTransport());
+// Like a real MCP server, it ends when its client closes its input.
+process.stdin.on("end", () => process.exit(0));
