@@ -84,8 +84,8 @@ export function splitReply(text: string): { brief: string | null; details: strin
   let last: RegExpExecArray | null = null;
   for (const m of clean.matchAll(DETAILS)) last = m as RegExpExecArray;
   if (!last) return { brief: null, details: clean };
-  const brief = clean.slice(0, last.index).replace(DETAILS, "").trim();
-  const details = clean.slice(last.index + last[0].length).replace(DETAILS, "").trim();
+  const brief = clean.slice(0, last.index).replace(DETAILS, " ").trim();
+  const details = clean.slice(last.index + last[0].length).replace(DETAILS, " ").trim();
   return { brief: brief === "" ? null : brief, details };
 }
 
