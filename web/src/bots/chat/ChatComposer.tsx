@@ -98,9 +98,10 @@ export function ChatComposer(props: Props) {
     setBrowse(-1);
     try {
       await props.onSend({ text: content, attachments: [], mode: running ? mode ?? busyMode : null, threads: [] });
-    } catch {
+    } catch (e) {
       // The message did not go: the box gets back what the user typed.
       setText(typed);
+      setNotice(e instanceof Error && e.message ? e.message : "That didn't send. Try again.");
     } finally {
       setSending(false);
     }
