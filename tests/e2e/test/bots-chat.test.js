@@ -7,13 +7,13 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { startStreamModel } from "../../../zelko/test/bots/fake_stream_model.js";
+import { startStreamingModel } from "../lib/streaming_model.js";
 import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
 
 const PLAN = "# Offsite plan\n\n- Venue: the boathouse\n- Date: 14 May\n";
 let model;
 const session = sessionForFile(async (env) => {
-  model = await startStreamModel([
+  model = await startStreamingModel([
     {
       text: ["Sure, ", "I'll put the plan ", "into plan.md for you."],
       tools: [{ name: "write_file", arguments: { path: "plan.md", content: PLAN } }],
@@ -69,7 +69,10 @@ test("a message is answered as it streams, and the file the bot asks to write is
     until.elementLocated(By.xpath('//*[contains(@class,"c-bubble") and contains(@class,"bot")][contains(., "Sure,")]')),
     20000,
     "the first streamed piece of the reply",
-  );
+  ).catch(async (e) => {
+    await shot(driver, "bots-chat-02-no-stream");
+    throw new Error(`${e.message}; the model server saw ${JSON.stringify(model.requests)}`);
+  });
   assert.match(await streamed.getText(), /^Sure,/);
   assert.equal(await box.getAttribute("value"), "", "the box empties once the message is sent");
   await driver.findElement(By.xpath('//div[contains(@class,"c-user")]//*[contains(., "Please write the offsite plan into plan.md")]'));

@@ -10,11 +10,12 @@ import { boldMediaPaths } from "./cardTexts";
 import { quickAnswers, splitReply, stripMarkers } from "./chatPrefs";
 import { EditResendBox } from "./EditResendBox";
 import { ErrorCard } from "./ErrorCards";
+import { HandoffList } from "./HandoffList";
 import { AskedByBotCard, ContentSetCard, ContextMarker, NoteLine, RoutineRunCard } from "./OtherCards";
 import { ApprovalMessageCard, type OnDecide } from "./PermissionCards";
 import { type OnAnswer, QuestionCard } from "./QuestionCard";
 import { CopyReplyButton, LearnedLine, MemoryChip, StepStrip, ThinkingBlock, TookLine } from "./replyParts";
-import { type EditState, isStreaming, replyText, thinkingText } from "./timelineModel";
+import { ASK_BOT, type EditState, isStreaming, replyText, thinkingText } from "./timelineModel";
 
 type BotRef = { id: string; name: string; folder?: string; [k: string]: unknown };
 
@@ -117,6 +118,8 @@ function ReplyBody(props: Props) {
   );
 }
 
+const asksBot = (steps: { name?: string }[]) => steps.some((s) => ASK_BOT.test(s.name ?? ""));
+
 function ReplyStack(props: Props) {
   const { message: m, live } = props;
   const style = useReplyStyle();
@@ -132,6 +135,9 @@ function ReplyStack(props: Props) {
     <div className="c-reply">
       {think && style !== "quiet" && <ThinkingBlock text={think} ms={d.thinking_ms} live={streaming && !text} style={style} />}
       {streaming && !quiet && steps.length > 0 && <StepStrip steps={steps} />}
+      {m.role === "bot" && m.run_id && asksBot(steps) && (
+        <HandoffList message={m} bot={props.bot} call={props.call} onOpenThread={props.onOpenThread} onOpenApprovals={props.onOpenApprovals} />
+      )}
       {text && !quiet && <ReplyBody {...props} />}
       {d.model_note && !streaming && <div className="c-model-note">{d.model_note}</div>}
       {!streaming && !d.error && (d.status === "done" || d.status === undefined) && <TookLine data={d} />}
