@@ -58,6 +58,11 @@ test("a message is answered as it streams, and the file the bot asks to write is
     await prompt.findElement(By.xpath('.//button[normalize-space(.)="Close"]')).click();
   }
 
+  // The model settings as the settings page stores them, so the run's model is the fake one.
+  const settings = { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url };
+  const set = await invoke(driver, "local_models_set", { settings });
+  assert.equal(set.ok, true, set.error);
+
   const box = await driver.wait(until.elementLocated(By.css('[data-region="composer"] textarea')), 15000, "the message box");
   await driver.wait(until.elementIsEnabled(box), 5000);
   await box.sendKeys("Please write the offsite plan into plan.md");
@@ -71,7 +76,8 @@ test("a message is answered as it streams, and the file the bot asks to write is
     "the first streamed piece of the reply",
   ).catch(async (e) => {
     await shot(driver, "bots-chat-02-no-stream");
-    throw new Error(`${e.message}; the model server saw ${JSON.stringify(model.requests)}`);
+    const status = await invoke(driver, "local_models_status", {});
+    throw new Error(`${e.message}; the model server saw ${JSON.stringify(model.requests)}; settings ${JSON.stringify(status)}`);
   });
   assert.match(await streamed.getText(), /^Sure,/);
   assert.equal(await box.getAttribute("value"), "", "the box empties once the message is sent");

@@ -9,6 +9,7 @@ import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
 import {
   boxKey, busyStrip, enterOutcome, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft, recall, writeDraft,
 } from "./composerModel";
+import { useGrowingBox } from "./useGrowingBox";
 
 export type SendOptions = { text: string; attachments: string[]; mode: BusyMode | null; threads: { bot_id: string; run: string; title: string }[] };
 
@@ -77,12 +78,7 @@ export function ChatComposer(props: Props) {
     if (!bot) return;
     call("bots_model_get", {}).then(setModel, () => setModel(null));
   }, [bot?.id, running]);
-  useEffect(() => {
-    const el = box.current;
-    if (!el) return;
-    el.style.height = "auto";
-    el.style.height = `${Math.min(200, el.scrollHeight)}px`;
-  }, [text]);
+  useGrowingBox(box, text, 200);
   useEffect(() => {
     if (!notice) return;
     const timer = setTimeout(() => setNotice(null), NOTICE_MS);

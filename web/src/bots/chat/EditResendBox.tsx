@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { type BotsCall, errorText } from "../threadActions";
 import type { BotMessage } from "../threadModel";
+import { useGrowingBox } from "./useGrowingBox";
 
 const EDIT_ERRORS: Record<string, string> = {
   thread_busy: "Wait for the bot to finish, or stop it first.",
@@ -20,12 +21,7 @@ export function EditResendBox({ message, botId, call, done }: { message: BotMess
     el.focus();
     el.setSelectionRange(el.value.length, el.value.length);
   }, []);
-  useEffect(() => {
-    const el = box.current;
-    if (!el) return;
-    el.style.height = "auto";
-    el.style.height = `${Math.min(280, el.scrollHeight)}px`;
-  }, [text]);
+  useGrowingBox(box, text, 280);
   const send = async () => {
     if (!text.trim() || sending) return;
     setSending(true);

@@ -45,14 +45,17 @@ export function subscribePreference(which: "style" | "busy", listener: () => voi
   };
 }
 
-function readOpen(): Record<string, boolean> {
+/** A JSON object kept under a storage key; anything unreadable reads as empty. */
+export function readStoredObject<T>(key: string): Record<string, T> {
   try {
-    const parsed = JSON.parse(readStored(OPEN_KEY) ?? "{}");
+    const parsed = JSON.parse(readStored(key) ?? "{}");
     return parsed && typeof parsed === "object" && !Array.isArray(parsed) ? parsed : {};
   } catch {
     return {};
   }
 }
+
+const readOpen = () => readStoredObject<boolean>(OPEN_KEY);
 
 export function replyOpened(id: number | string): boolean | undefined {
   const v = readOpen()[String(id)];

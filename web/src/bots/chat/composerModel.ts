@@ -1,8 +1,8 @@
 // The composer's rules apart from React: unsent texts per bot and thread,
 // what Enter does while a run works, recalling earlier messages with the
 // arrow keys, and when to warm the bot up.
-import { readStored, writeStored } from "../../api/preferences";
-import type { BusyMode } from "./chatPrefs";
+import { writeStored } from "../../api/preferences";
+import { type BusyMode, readStoredObject } from "./chatPrefs";
 
 const DRAFTS_KEY = "tavro.drafts";
 export const DRAFT_LIMIT = 20_000;
@@ -10,14 +10,7 @@ export const PREWARM_GAP_MS = 60_000;
 
 export const boxKey = (botId: string, threadKey: string | null) => `${botId}:${threadKey ?? "main"}`;
 
-function readDrafts(): Record<string, string> {
-  try {
-    const parsed = JSON.parse(readStored(DRAFTS_KEY) ?? "{}");
-    return parsed && typeof parsed === "object" && !Array.isArray(parsed) ? parsed : {};
-  } catch {
-    return {};
-  }
-}
+const readDrafts = () => readStoredObject<string>(DRAFTS_KEY);
 
 export const readDraft = (key: string) => {
   const v = readDrafts()[key];
