@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { ApprovalsScreen } from "./ApprovalsScreen";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const item = (id: string, extra: object = {}) => ({
   id, bot: { id: "ada", name: "Ada" }, kind: "approval", created_at: Date.now(), group: "today", count: 1, stale: false,
@@ -15,7 +16,7 @@ function mount(over: Partial<Parameters<typeof ApprovalsScreen>[0]> = {}) {
   return { props, view: render(<ApprovalsScreen {...props} />) };
 }
 
-describe("the approvals screen", () => {
+describe("the approvals screen", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("ten stale items and nothing else show the empty state and the folded stale section", () => {
     mount({ answer: answer(Array.from({ length: 10 }, (_, i) => item(`s${i}`, { stale: true }))) });
     expect(screen.getByText("Nothing is waiting for you.")).toBeTruthy();

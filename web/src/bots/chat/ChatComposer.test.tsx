@@ -1,5 +1,6 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { ChatComposer } from "./ChatComposer";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const bot = { id: "ada", name: "Ada" };
 beforeEach(() => localStorage.clear());
@@ -13,7 +14,7 @@ function mount(over: Partial<Parameters<typeof ChatComposer>[0]> = {}) {
   return { props, view, box: screen.getByRole("textbox") as HTMLTextAreaElement };
 }
 
-describe("the composer", () => {
+describe("the composer", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("while a task works, Enter with an empty box does nothing; with text it queues, Ctrl+Enter steers", async () => {
     const { props, box } = mount({ running: true });
     fireEvent.keyDown(box, { key: "Enter" });

@@ -1,6 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import { buildThreads, type BotMessage, type RunState } from "../threadModel";
 import { ChatTimeline } from "./ChatTimeline";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const bot = { id: "ada", name: "Ada", folder: "/home/u/bots/ada" };
 const now = Date.now();
@@ -21,7 +22,7 @@ const followUp = { id: 3, role: "user", text: "Near the station, please", run_id
 
 beforeEach(() => localStorage.clear());
 
-describe("the timeline", () => {
+describe("the timeline", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows the streamed text as it arrives, and a follow-up of the live run only at the foot", () => {
     const state = { live: { run_id: "r1", started_at: now - 4000, followups: [3] } } as RunState;
     mount([ask, streaming, followUp], state, { ...noLive, text: { 2: "I found two so far" } });

@@ -1,10 +1,11 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { delegationLine } from "./handoffModel";
 import { HandoffList } from "./HandoffList";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const message = { id: 5, role: "bot", run_id: "r1", data: { status: "done", steps: [{ name: "mcp__tavro-bots__ask_bot", status: "done" }] } };
 
-it("two delegations, one done and one needing the user: folding leaves the one that needs the user", async () => {
+it("two delegations, one done and one needing the user: folding leaves the one that needs the user", { timeout: LOAD_TIMEOUT_MS }, async () => {
   const call = vi.fn(async () => ({
     r1: [
       { run_id: "d1", bot: { id: "b1", name: "Scout" }, ask: "Find venues", status: "done", answer: "**Three** venues [here](https://x.io)" },
