@@ -60,7 +60,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByRole("button", { name: /Draft the weekly update, Done/ })).toBeTruthy();
     expect(calls).toContainEqual(["bots_messages", { id: "sunny", limit: 120 }]);
     expect(screen.getByRole("button", { name: "Show details" })).toBeTruthy();
-    expect(document.querySelector('[data-placeholder="Chat timeline"]')).toBeTruthy();
+    expect(document.querySelector('[data-region="timeline"][aria-label^="Chat with "]')).toBeTruthy();
   });
 
   it("a pin whose route fails is taken back and the error shown", async () => {

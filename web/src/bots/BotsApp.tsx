@@ -7,6 +7,7 @@ import { readStored } from "../api/preferences";
 import { ErrorBoundary } from "../ui";
 import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
+import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -17,7 +18,7 @@ import { type BotsCall, type CloseConfirmation, errorText, threadActions } from 
 import { buildThreads } from "./threadModel";
 import { mergeMarks, setOverlay } from "./threadOverlay";
 import { ThreadRail } from "./ThreadRail";
-import { nextWakeDelay, type RailThread, snoozeOf, splitThreads, wakeReason } from "./threadSplit";
+import { isClosed, nextWakeDelay, type RailThread, snoozeOf, splitThreads, wakeReason } from "./threadSplit";
 import { ACTIVE_BOT_KEY, useActiveBot } from "./useActiveBot";
 import { useBotsData } from "./useBotsData";
 import { useBotsKeys } from "./useBotsKeys";
@@ -347,7 +348,21 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
         )}
         <ErrorBoundary label={screenLabel(screen)} resetKeys={[screen]}>
           {screen === "chat" ? (
-            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => setLayer({ kind: "icon", botName: activeBot?.name })} />
+            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => setLayer({ kind: "icon", botName: activeBot?.name })}
+              chat={{
+                call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,
+                reload: () => void active.reload(), reloadBots: () => void data.loadBots(), follow: active.follow, toast: show,
+                allBots: bots, approvals: data.approvals, reloadApprovals: () => void data.loadApprovals(),
+                closeThread: (t) => void closeThread(t as RailThread),
+                closedNow: (t) => isClosed(marks, t) || snoozeOf(marks, t) !== null,
+                openThread, openBot: chooseBot, openApprovals: () => setScreen("approvals"), openSettings: () => setScreen("settings"),
+              }} />
+          ) : screen === "approvals" ? (
+            <ApprovalsScreen answer={data.approvals} call={call} openBot={chooseBot} toast={show} follow={active.follow}
+              reload={() => {
+                void data.loadApprovals();
+                void data.loadBots();
+              }} />
           ) : (
             <Placeholder label={screenLabel(screen)} />
           )}

@@ -1,0 +1,189 @@
+// The message box under the chat: an unsent text per bot and thread, send,
+// steer or queue while the bot works, recall of earlier messages, the Think
+// and Auto switches, the model menu, and Send or Stop.
+import { type KeyboardEvent, type RefObject, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { ChatModelMenu } from "../../models/ChatModelMenu";
+import { platformKind } from "../../ui";
+import type { BotsCall } from "../threadActions";
+import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
+import {
+  boxKey, busyStrip, enterOutcome, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft, recall, writeDraft,
+} from "./composerModel";
+import { useGrowingBox } from "./useGrowingBox";
+
+export type SendOptions = { text: string; attachments: string[]; mode: BusyMode | null; threads: { bot_id: string; run: string; title: string }[] };
+
+type Props = {
+  bot: { id: string; name: string; skip_approvals?: boolean } | null;
+  call: BotsCall;
+  running: boolean;
+  onSend: (send: SendOptions) => Promise<unknown>;
+  onStop: () => void;
+  inputRef?: RefObject<HTMLTextAreaElement | null>;
+  draft?: { text: string; n: number } | null;
+  status?: string | null;
+  threadKey: string | null;
+  history: string[];
+  placeholder?: string;
+  onOpenModel?: () => void;
+  skipOn?: boolean;
+  skipOwn?: boolean;
+  onToggleSkip?: () => void;
+};
+
+const NOTICE_MS = 4500;
+const lastWarm = new Map<string, number>();
+
+export function ChatComposer(props: Props) {
+  const { bot, call, running, threadKey, history } = props;
+  const own = useRef<HTMLTextAreaElement>(null);
+  const box = props.inputRef ?? own;
+  const key = bot ? boxKey(bot.id, threadKey) : null;
+  const [text, setTextState] = useState(() => (key ? readDraft(key) : ""));
+  const [browse, setBrowse] = useState(-1);
+  const [notice, setNotice] = useState<string | null>(null);
+  const [think, setThink] = useState<{ available?: boolean; on?: boolean } | null>(null);
+  const [model, setModel] = useState<any>(null);
+  const [sending, setSending] = useState(false);
+  const busyMode = useSyncExternalStore((l) => subscribePreference("busy", l), readBusyMode);
+  const mac = platformKind() === "mac";
+  const applied = useRef<number | null>(null);
+
+  const setText = (next: string) => {
+    setTextState(next);
+    if (key) writeDraft(key, next);
+  };
+  useEffect(() => {
+    setTextState(key ? readDraft(key) : "");
+    setBrowse(-1);
+  }, [key]);
+  useEffect(() => {
+    const d = props.draft;
+    if (!d || d.n === applied.current) return;
+    applied.current = d.n;
+    setText(d.text);
+    setTimeout(() => {
+      const el = box.current;
+      if (!el) return;
+      el.focus();
+      el.setSelectionRange(d.text.length, d.text.length);
+    }, 30);
+  }, [props.draft]);
+  useEffect(() => {
+    if (!bot) return;
+    setThink(null);
+    call("bots_think", {}).then(setThink, () => setThink(null));
+  }, [bot?.id]);
+  useEffect(() => {
+    if (!bot) return;
+    call("bots_model_get", {}).then(setModel, () => setModel(null));
+  }, [bot?.id, running]);
+  useGrowingBox(box, text, 200);
+  useEffect(() => {
+    if (!notice) return;
+    const timer = setTimeout(() => setNotice(null), NOTICE_MS);
+    return () => clearTimeout(timer);
+  }, [notice]);
+
+  const content = messageText([], text);
+  const send = async (mode: BusyMode | null) => {
+    if (!content || sending) return;
+    const typed = text;
+    setSending(true);
+    setText("");
+    setBrowse(-1);
+    try {
+      await props.onSend({ text: content, attachments: [], mode: running ? mode ?? busyMode : null, threads: [] });
+    } catch (e) {
+      // The message did not go: the box gets back what the user typed.
+      setText(typed);
+      setNotice(e instanceof Error && e.message ? e.message : "That didn't send. Try again.");
+    } finally {
+      setSending(false);
+    }
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (e.key === "Enter") {
+      const outcome = enterOutcome(
+        { shift: e.shiftKey, mod: e.metaKey || e.ctrlKey, composing: e.nativeEvent.isComposing },
+        running, content !== "", busyMode, false,
+      );
+      if (outcome.act === "newline") return;
+      e.preventDefault();
+      if (outcome.act === "send") void send(outcome.mode);
+      return;
+    }
+    if ((e.key === "ArrowUp" || e.key === "ArrowDown") && !e.shiftKey && !e.altKey && !e.metaKey && !e.ctrlKey) {
+      const r = recall(e.key, history, browse, text, false);
+      setBrowse(r.index);
+      if (r.text === null) return;
+      e.preventDefault();
+      setText(r.text);
+      const at = r.text.length;
+      requestAnimationFrame(() => box.current?.setSelectionRange(at, at));
+    }
+  };
+
+  const onChange = (value: string) => {
+    setText(value);
+    if (!bot || running || value.trim() === "") return;
+    const last = lastWarm.get(bot.id) ?? 0;
+    if (Date.now() - last <= PREWARM_GAP_MS) return;
+    lastWarm.set(bot.id, Date.now());
+    call("bots_prewarm", { id: bot.id }).catch(() => {});
+  };
+
+  const alt = otherMode(busyMode);
+  const shortcut = mac ? "⌘Enter" : "Ctrl+Enter";
+  const sendLabel = running && content ? (busyMode === "steer" ? "Send and steer" : "Send to queue") : "Send";
+  const flipThink = () => {
+    if (!think) return;
+    const was = think;
+    setThink({ ...think, on: !think.on });
+    call("bots_think", { on: !was.on }).then(setThink, () => setThink(was));
+  };
+
+  return (
+    <div className="c-composer">
+      {notice && <div className="c-notice" role="status">{notice}</div>}
+      {running && busyStrip(props.status) && (
+        <div className="c-busy-strip" role="status">
+          The server is busy. You're in line, it answers as soon as it can.
+          <button type="button" className="btn btn-small" onClick={props.onStop}>Stop</button>
+        </div>
+      )}
+      <textarea ref={box} value={text} rows={1} aria-label={bot ? `Message ${bot.name}` : "Message"}
+        placeholder={placeholderText(bot, running, busyMode, props.placeholder)}
+        aria-keyshortcuts={running && content ? (mac ? "Meta+Enter" : "Control+Enter") : undefined}
+        onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} />
+      <div className="c-tools">
+        {bot && model && (
+          <ChatModelMenu bot={bot} model={model} view={model} setView={setModel}
+            reload={() => void call("bots_model_get", {}).then(setModel, () => setModel(null))}
+            onOpenModelSettings={props.onOpenModel} threadKey={threadKey} compact hotkey />
+        )}
+        {think?.available && (
+          <button type="button" className={`c-switch${think.on ? " on" : ""}`} aria-pressed={Boolean(think.on)} onClick={flipThink}
+            title={think.on ? "Thinks before answering: slower, better for writing. Click to answer fast." : "Answers fast without thinking. Click to let it think first."}>
+            Think
+          </button>
+        )}
+        {bot && props.onToggleSkip && (
+          <button type="button" className={`c-switch${props.skipOn ? " on" : ""}${props.skipOwn ? " own" : ""}`} aria-pressed={Boolean(props.skipOn)}
+            aria-label={threadKey ? "Skip approvals in this thread" : "Skip approvals by default"} onClick={props.onToggleSkip}>
+            Auto
+          </button>
+        )}
+        {running && content && (
+          <span className="c-hint">{`Enter to ${busyMode}, ${shortcut} to ${alt}`}</span>
+        )}
+        {running && !content ? (
+          <button type="button" className="btn c-stop" onClick={props.onStop}>Stop</button>
+        ) : (
+          <button type="button" className="btn btn-primary c-send" disabled={!content || sending} onClick={() => void send(null)}>{sendLabel}</button>
+        )}
+      </div>
+    </div>
+  );
+}

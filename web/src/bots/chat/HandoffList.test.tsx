@@ -1,0 +1,34 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { delegationLine } from "./handoffModel";
+import { HandoffList } from "./HandoffList";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
+
+const message = { id: 5, role: "bot", run_id: "r1", data: { status: "done", steps: [{ name: "mcp__tavro-bots__ask_bot", status: "done" }] } };
+
+it("two delegations, one done and one needing the user: folding leaves the one that needs the user", { timeout: LOAD_TIMEOUT_MS }, async () => {
+  const call = vi.fn(async () => ({
+    r1: [
+      { run_id: "d1", bot: { id: "b1", name: "Scout" }, ask: "Find venues", status: "done", answer: "**Three** venues [here](https://x.io)" },
+      { run_id: "d2", bot: { id: "b2", name: "Penny" }, ask: "Check the budget", status: "working", approvals: [{ id: "a", title: "Send the sheet" }] },
+    ],
+  }));
+  render(<HandoffList message={message} bot={{ id: "ada" }} call={call} />);
+  await screen.findByText("Asked 2 bots");
+  expect(call).toHaveBeenCalledWith("bots_delegations", { bot_id: "ada", run_ids: ["r1"] });
+  expect(screen.getByText("1 needs you, 1 done")).toBeTruthy();
+  expect(screen.getByText("Scout · Three venues here")).toBeTruthy();
+  fireEvent.click(screen.getByRole("button", { name: /Asked 2 bots/ }));
+  expect(screen.queryByText("Scout · Three venues here")).toBeNull();
+  expect(screen.getByText("Penny · Wants your OK: Send the sheet")).toBeTruthy();
+});
+
+it.each([
+  [{ status: "queued" }, "Waiting to start"],
+  [{ status: "working", step: { name: "read_file" } }, "Read file"],
+  [{ status: "error", error: "Model down\nstack" }, "Did not finish: Model down"],
+  [{ status: "waiting_limit" }, "Paused at a usage limit"],
+  [{ status: "done" }, "Finished, with no written answer"],
+  [{ status: "cancelled" }, "Stopped before it finished"],
+])("the line of %j", (d, line) => {
+  expect(delegationLine(d)).toBe(line);
+});

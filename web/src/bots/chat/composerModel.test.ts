@@ -1,0 +1,82 @@
+import { boxKey, enterOutcome, historyOf, messageText, readDraft, recall, writeDraft } from "./composerModel";
+
+beforeEach(() => localStorage.clear());
+
+describe("Enter", () => {
+  const key = (k: Partial<{ shift: boolean; mod: boolean; composing: boolean }> = {}) => ({ shift: false, mod: false, composing: false, ...k });
+  it.each([
+    ["idle, with text", key(), false, true, "queue", { act: "send", mode: null }],
+    ["idle, Shift", key({ shift: true }), false, true, "queue", { act: "newline", mode: null }],
+    ["composing", key({ composing: true }), false, true, "queue", { act: "newline", mode: null }],
+    ["running, empty box", key(), true, false, "queue", { act: "nothing", mode: null }],
+    ["running, queue mode", key(), true, true, "queue", { act: "send", mode: "queue" }],
+    ["running, queue mode, Ctrl", key({ mod: true }), true, true, "queue", { act: "send", mode: "steer" }],
+    ["running, steer mode", key(), true, true, "steer", { act: "send", mode: "steer" }],
+    ["running, steer mode, Ctrl", key({ mod: true }), true, true, "steer", { act: "send", mode: "queue" }],
+  ] as const)("%s", (_what, k, running, content, mode, outcome) => {
+    expect(enterOutcome(k, running, content, mode, false)).toEqual(outcome);
+  });
+
+  it("does nothing while the mention list is open", () => {
+    expect(enterOutcome({ shift: false, mod: false, composing: false }, false, true, "queue", true).act).toBe("nothing");
+  });
+});
+
+describe("history recall", () => {
+  const history = ["first", "second", "third"];
+  it("steps back from the newest, forward again, and empties past the newest", () => {
+    const steps: [string, "ArrowUp" | "ArrowDown", number, string | null][] = [];
+    let index = -1;
+    let text = "";
+    for (const k of ["ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowDown", "ArrowDown", "ArrowDown"] as const) {
+      const r = recall(k, history, index, text, false);
+      index = r.index;
+      if (r.text !== null) text = r.text;
+      steps.push([k, k, index, text]);
+    }
+    expect(steps.map((s) => s[3])).toEqual(["third", "second", "first", "first", "second", "third", ""]);
+    expect(index).toBe(-1);
+  });
+
+  it.each([
+    ["text in the box", "draft", false],
+    ["an attached file", "", true],
+  ])("ArrowUp with %s moves the caret instead", (_what, text, files) => {
+    expect(recall("ArrowUp", history, -1, text, files)).toEqual({ index: -1, text: null });
+  });
+
+  it("an edited entry ends browsing", () => {
+    expect(recall("ArrowUp", history, 0, "third, edited", false)).toEqual({ index: -1, text: null });
+  });
+
+  it("takes the user's own texts, without another bot's, blanks or repeats", () => {
+    const messages = [
+      { role: "user", text: "a" }, { role: "user", text: "a" }, { role: "bot", text: "x" },
+      { role: "user", text: "  " }, { role: "user", text: "from", data: { from_bot: { id: "b" } } }, { role: "user", text: "b" },
+    ];
+    expect(historyOf(messages)).toEqual(["a", "b"]);
+  });
+});
+
+describe("unsent texts", () => {
+  it("are kept per bot and thread, and a blank text leaves no entry", () => {
+    writeDraft(boxKey("ada", null), "main text");
+    writeDraft(boxKey("ada", "r1"), "thread text");
+    expect(readDraft("ada:main")).toBe("main text");
+    expect(readDraft("ada:r1")).toBe("thread text");
+    writeDraft("ada:r1", "   ");
+    expect(JSON.parse(localStorage.getItem("tavro.drafts")!)).toEqual({ "ada:main": "main text" });
+  });
+
+  it("cut at 20,000 characters, and unreadable storage reads as none", () => {
+    writeDraft("k", "x".repeat(20_005));
+    expect(readDraft("k")).toHaveLength(20_000);
+    localStorage.setItem("tavro.drafts", "[broken");
+    expect(readDraft("k")).toBe("");
+  });
+});
+
+it("sends quotes as quoted blocks before the typed text", () => {
+  expect(messageText(["one\ntwo", "three"], "  my words ")).toBe("> one\n> two\n\n> three\n\nmy words");
+  expect(messageText([], "   ")).toBe("");
+});
