@@ -11,6 +11,13 @@ const GRANTED = { once: true, always: true, app: true };
 
 const appGrant = (app) => `app:${app}`;
 
+// The program's own tools that change the memory are approved one call at a
+// time: "always" would let a model rewrite what the user knows unseen.
+export function changesMemory(tool) {
+  const own = !tool.startsWith("mcp__") || tool.startsWith("mcp__tavro");
+  return own && /remember|forget|memor/i.test(tool);
+}
+
 function skipsApprovals(db, bot, run) {
   const mark = db
     .prepare(
@@ -105,6 +112,7 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const row = db.prepare("SELECT * FROM bot_approvals WHERE id = ?").get(String(id));
       const resolve = waiting.get(String(id));
       if (!row || row.status !== "pending" || !resolve) throw new Error("approval_not_pending");
+      if (decision === "always" && changesMemory(row.tool)) throw new Error("always_not_allowed");
       const status = GRANTED[decision] ? "approved" : decision === "edit" ? "edit_requested" : "denied";
       db.prepare(
         "UPDATE bot_approvals SET status = ?, decision = ?, decided_at = ? WHERE id = ? AND status = 'pending'",

@@ -61,6 +61,20 @@ test("always lets later writes of that tool through without a card", async (t) =
   assert.equal((await call("bots_messages", { id: bot.id })).filter((m) => m.kind === "approval").length, 1);
 });
 
+test("a memory change is approved one call at a time, never always", async (t) => {
+  const model = await startStreamModel([{ tools: [{ name: "remember", arguments: { fact: "Ann likes tea" } }] }, { text: ["Noted."] }]);
+  t.after(model.close);
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel(model.url));
+  const { bot } = await call("bots_ensure_standard");
+  const { run } = await call("bots_send", { id: bot.id, text: "Remember that I like tea" });
+  const item = await pendingApproval(call);
+  await assert.rejects(call("bots_approval", { id: item.id, decision: "always" }), { message: "always_not_allowed" });
+  assert.deepEqual(await call("bots_approval", { id: item.id, decision: "once" }), { ok: true, run: { id: run.id } });
+  await follow(call, run.id);
+  assert.match(model.requests[1].body.messages.at(-1).content, /Remembered: Ann likes tea/);
+});
+
 test("a stopped run lets go of its approval card", async (t) => {
   const { call, runId } = await writingBot(t);
   const item = await pendingApproval(call);
