@@ -29,7 +29,8 @@ const OLLAMA_TROUBLE = ["wrong-port", "running-unreachable", "remote-unreachable
 export function pickHealthCard(s: HealthInputs): HealthCard {
   if (s.reembedRunning) return "reindexing";
   if (isCloudLike(s.aiMode)) {
-    if (s.aiMode === "managed" || s.hasKey) return s.mcp === null ? "cloud-checking" : "cloud-mcp";
+    // The key is read only in mode "cloud", so a subscription always asks for set-up.
+    if (s.aiMode === "managed" || (s.aiMode === "cloud" && s.hasKey)) return s.mcp === null ? "cloud-checking" : "cloud-mcp";
     return "cloud-setup";
   }
   if (s.job) return "job";
