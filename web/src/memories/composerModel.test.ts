@@ -80,7 +80,6 @@ const ticked: Candidate[] = [
   { id: "4", realId: 4, oldText: "Pricing is $30", newText: "$50" },
   { id: "abc", realId: "abc", oldText: "Pricing page", newText: "$50" },
 ];
-const DOWN = { unavailable: true };
 const PLAN = { memories: [{ id: 4, action: "update", newFact: "$50" }], files: [{ path: "/h/n.md" }] };
 
 describe("the composer's call sequences", () => {
