@@ -31,6 +31,9 @@ export function useMemoryView() {
   current.current = { query, showReplaced };
   const buildShown = useRef(false);
   buildShown.current = build !== null;
+  // When the started build's answer came; a build of a few notes can end
+  // before any poll sees it running.
+  const startAnswered = useRef<number | null>(null);
 
   useEffect(() => () => { alive.current = false; }, []);
 
@@ -58,6 +61,7 @@ export function useMemoryView() {
     let sawUp = false;
     let lastDone: number | null = null;
     const poll = () => {
+      const sentAt = Date.now();
       api.zelkoUp().then(
         (answer: { up?: unknown } | null) => {
           if (!live || !alive.current) return;
@@ -79,6 +83,7 @@ export function useMemoryView() {
         const m = answer.memories;
         if (m?.phase === "running" || m?.phase === "paused") {
           setStarting(false);
+          startAnswered.current = null;
           setBuild({ phase: m.phase, done: num(m.done), total: num(m.total), added: num(m.added), currentFile: m.currentFile ?? null });
           setPending((p) => (p === "pause" && m.phase === "paused") || (p === "resume" && m.phase === "running") ? null : p);
           if (m.phase === "running" && num(m.done) !== lastDone && current.current.query === "") {
@@ -87,7 +92,12 @@ export function useMemoryView() {
           }
         } else {
           setPending(null);
-          if (buildShown.current) refresh(false);
+          const endedUnseen = startAnswered.current !== null && sentAt >= startAnswered.current;
+          if (endedUnseen) {
+            startAnswered.current = null;
+            setStarting(false);
+          }
+          if (buildShown.current || endedUnseen) refresh(false);
           buildShown.current = false;
           setBuild(null);
         }
@@ -110,6 +120,8 @@ export function useMemoryView() {
       if (answer && (answer.unavailable || answer.error)) {
         setStarting(false);
         setError(typeof answer.error === "string" && answer.error ? answer.error : NO_BRAIN_TEXT);
+      } else {
+        startAnswered.current = Date.now();
       }
     } catch (e) {
       setStarting(false);
