@@ -6,6 +6,7 @@ import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { ErrorBoundary } from "../ui";
 import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
+import { BotsMemoryPage } from "../shell/screens";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
@@ -348,6 +349,8 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
         <ErrorBoundary label={screenLabel(screen)} resetKeys={[screen]}>
           {screen === "chat" ? (
             <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => setLayer({ kind: "icon", botName: activeBot?.name })} />
+          ) : screen === "memory" ? (
+            <BotsMemoryPage />
           ) : (
             <Placeholder label={screenLabel(screen)} />
           )}
