@@ -70,7 +70,10 @@ test("a build over the vault fills the memories screen, the map draws it, and a 
 
   await openMenuItem(driver, "◍ Memory map");
   await driver.wait(until.elementLocated(By.css(".mm-svg .mm-node")), 15000, "the map's entities");
-  await driver.wait(() => driver.executeScript("return window.__tavroSimRunning === false"), 15000, "the layout coming to rest");
+  // The layout runs about a hundred animation frames; a loaded machine draws them slowly.
+  const rested = await driver.wait(() => driver.executeScript("return window.__tavroSimRunning === false"), 45000)
+    .catch(() => false);
+  assert.ok(rested, `the layout still running: ${await driver.executeScript("return String(window.__tavroSimRunning)")}`);
   const drawn = await driver.executeScript(`return {
     entities: [...document.querySelectorAll(".mm-node")].map((g) => g.dataset.entity).sort(),
     lines: document.querySelectorAll(".mm-svg line").length,

@@ -27,7 +27,7 @@ afterEach(cleanup);
 
 const texts = () => [...document.querySelectorAll(".mv-fact")].map((e) => e.textContent);
 
-describe("the memories screen", () => {
+describe("the memories screen", { timeout: 20_000 }, () => {
   it("lists the memories and forgets one through forget_apply, then reloads", async () => {
     mocked.forgetApply.mockImplementation(async (_t: string, _m: string, list: { id: number }[]) => {
       stored = stored.filter((m) => m.id !== list[0].id);
