@@ -3,11 +3,11 @@
 // screen lists what it made, the memory map draws its people and projects,
 // and forgetting one memory takes it out of the list and out of the store.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, invoke, pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import {
+  chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile,
+} from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n\n"
@@ -20,18 +20,9 @@ const SHIP = "We decided to ship Apollo before the spring offsite.";
 const TOMATOES = "Grace Hopper prefers tomatoes along the south wall of the roof.";
 
 const session = sessionForFile(async (env) => {
-  const vault = path.join(env.HOME, "vault");
-  mkdirSync(vault, { recursive: true });
-  for (const [name, text] of Object.entries(NOTES)) writeFileSync(path.join(vault, name), text);
-  mkdirSync(path.join(env.HOME, ".tavro"), { recursive: true });
-  writeFileSync(path.join(env.HOME, ".tavro", "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
+  confirmedVault(env, NOTES);
 });
-
-async function shot(driver, name) {
-  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
-    requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
-  await screenshot(driver, name);
-}
+const shot = paintedScreenshot;
 
 const cardTexts = (driver) => driver.executeScript(
   `return [...document.querySelectorAll(".mv-card .mv-fact")].map((e) => e.textContent);`);
