@@ -68,10 +68,12 @@ test("a build over the vault fills the memories screen, the map draws it, and a 
   const drawn = await driver.executeScript(`return {
     entities: [...document.querySelectorAll(".mm-node")].map((g) => g.dataset.entity).sort(),
     lines: document.querySelectorAll(".mm-svg line").length,
+    unpainted: [...document.querySelectorAll(".mm-svg line, .mm-svg circle")].filter((e) => getComputedStyle(e).stroke === "none").length,
     chips: [...document.querySelectorAll(".mm-chip")].map((c) => c.textContent),
   };`);
   assert.deepEqual(drawn.entities, ["Ada Lovelace", "Apollo", "Grace Hopper"]);
   assert.ok(drawn.lines >= 2, `lines drawn: ${drawn.lines}`);
+  assert.equal(drawn.unpainted, 0, "every line and circle has a colour");
   assert.deepEqual(drawn.chips.sort(), ["People", "Projects"]);
   await shot(driver, "memories-02-map");
   await driver.findElement(By.css("body")).sendKeys(Key.ESCAPE);
