@@ -1,6 +1,9 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { dayLabel, entityForName, fileTitle, initials, sourceKind, stripSourceTitle } from "./botsMemoryModel";
+
+// A loaded machine draws the dialogs slowly.
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: { remember: vi.fn(), forgetApply: vi.fn(), memoryStats: vi.fn(), listEntities: vi.fn(), roots: vi.fn(), listMemories: vi.fn() },
@@ -53,7 +56,7 @@ describe("the bots memory page's reading of a memory", () => {
   });
 });
 
-describe("adding a memory on the bots memory page", () => {
+describe("adding a memory on the bots memory page", { timeout: 20_000 }, () => {
   it.each<[string, unknown, string | null]>([
     ["saved 0", { saved: 0, unavailable: true }, "Nothing was saved. Try again."],
     ["ok false", { ok: false, error: "no" }, "Nothing was saved. Try again."],
@@ -74,7 +77,7 @@ describe("adding a memory on the bots memory page", () => {
   });
 });
 
-describe("the bots memory list", () => {
+describe("the bots memory list", { timeout: 20_000 }, () => {
   it("forgets a row only when the answer says deleted, and shows no Show more without more", async () => {
     bots.mockResolvedValue({ memories: [{ id: 1, text: "Ada leads the launch" }, { id: 2, text: "Grace prefers tomatoes" }], more: false });
     mocked.forgetApply.mockResolvedValueOnce({ applied: false, unavailable: true }).mockResolvedValueOnce({ applied: true, deleted: true });

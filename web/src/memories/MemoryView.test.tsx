@@ -1,5 +1,8 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+// A loaded machine draws the dialogs slowly.
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {

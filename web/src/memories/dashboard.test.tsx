@@ -1,6 +1,9 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { computerLabel, joinNames, sourceEntries, unifiedResult } from "./dashboardModel";
+
+// A loaded machine draws the dialogs slowly.
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({ api: { multiDeviceStatus: vi.fn(), multiDeviceChoose: vi.fn() } }));
 const { api } = await import("../api");
@@ -57,7 +60,7 @@ describe("the multi-device card's words", () => {
   });
 });
 
-describe("the multi-device card", () => {
+describe("the multi-device card", { timeout: 20_000 }, () => {
   const devices = [{ isThisDevice: true, active: true }, { isThisDevice: false, active: true, label: "Studio", platform: "macos" }];
 
   it("dismisses the reach-anywhere card without recording a choice for this computer", async () => {

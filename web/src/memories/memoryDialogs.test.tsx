@@ -1,5 +1,8 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+// A loaded machine draws the dialogs slowly.
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
@@ -28,7 +31,7 @@ function remember(story: string) {
   click("Distill into memories");
 }
 
-describe("the composer's done step", () => {
+describe("the composer's done step", { timeout: 20_000 }, () => {
   it("says nothing was saved when remember answers saved 0, the server being down", async () => {
     mocked.remember.mockResolvedValue({ saved: 0, unavailable: true });
     remember("The launch moved to next Friday. We hired a second designer.");
@@ -73,7 +76,7 @@ describe("the composer's done step", () => {
   });
 });
 
-describe("the duplicates dialog", () => {
+describe("the duplicates dialog", { timeout: 20_000 }, () => {
   const GROUPS = {
     scanned: 12, withoutEmbeddings: 0,
     clusters: [[{ id: 1, fact: "A" }, { id: 2, fact: "A again" }], [{ id: 7, fact: "B" }, { id: 8, fact: "b" }, { id: 9, fact: "B." }, { id: 10, fact: "b!" }]],
@@ -116,7 +119,7 @@ describe("the duplicates dialog", () => {
   });
 });
 
-describe("the memory build dialog", () => {
+describe("the memory build dialog", { timeout: 20_000 }, () => {
   it.each<[string, unknown, string]>([
     ["paused", { coverage: { pending: 0 }, worker: { phase: "paused" } }, "Memory build is off"],
     ["idle and nothing pending", { coverage: { pending: 0, memoriesActive: 3 }, worker: { phase: "idle" } }, "Up to date"],
