@@ -255,3 +255,21 @@ export async function until(check, ms) {
   while (!check() && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
   return check();
 }
+
+// A vault of notes in the temporary home, confirmed as the memory's only
+// folder. Answers the vault's path.
+export function confirmedVault(env, notes) {
+  const vault = path.join(env.HOME, "vault");
+  mkdirSync(vault, { recursive: true });
+  for (const [name, text] of Object.entries(notes)) writeFileSync(path.join(vault, name), text);
+  mkdirSync(path.join(env.HOME, ".tavro"), { recursive: true });
+  writeFileSync(path.join(env.HOME, ".tavro", "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
+  return vault;
+}
+
+// A screenshot once the window has painted its last change.
+export async function paintedScreenshot(driver, name) {
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+  await screenshot(driver, name);
+}

@@ -113,7 +113,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     render(<BotsApp {...props} call={failing} />);
     expect(await screen.findByRole("navigation", { name: "Bots" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Memory" }));
-    expect(document.querySelector('[data-placeholder="Memory"]')).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Memory" }, SCREEN_LOADED)).toBeTruthy();
   });
 
   it("the search palette finds a thread of a known bot and opens it", async () => {

@@ -6,6 +6,7 @@ import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { ErrorBoundary } from "../ui";
 import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
+import { BotsMemoryPage } from "../shell/screens";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotsSearch } from "./BotsSearch";
@@ -363,6 +364,8 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
                 void data.loadApprovals();
                 void data.loadBots();
               }} />
+          ) : screen === "memory" ? (
+            <BotsMemoryPage />
           ) : (
             <Placeholder label={screenLabel(screen)} />
           )}

@@ -1,7 +1,7 @@
-// The "Memories" view of the classic shell; its own issue builds it.
+// The classic shell's "memories" view: the memories screen in its classic layout.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { MemoryView } from "./MemoryView";
 
-export function MemoriesView(_props: ViewProps) {
-  return <Placeholder label="Memories" />;
+export function MemoriesView({ go, onOpenSrc }: ViewProps & { onOpenSrc?: (path: string) => void }) {
+  return <MemoryView onOpenSrc={onOpenSrc} openTool={go} />;
 }

@@ -97,6 +97,10 @@ export function ClassicShell(props: ClassicShellProps) {
   };
 
   const viewProps = { go };
+  const openNoteInNotes = (path: string) => {
+    setOpenNote(path);
+    setView("notes");
+  };
   const renderView = (): ReactNode => {
     if (forceError === view) return <ForcedError />;
     switch (view) {
@@ -107,7 +111,7 @@ export function ClassicShell(props: ClassicShellProps) {
       case "marketplace": return <MarketplaceView {...viewProps} />;
       case "team": return <TeamsView {...viewProps} />;
       case "dictation": return <DictationView {...viewProps} root={home} />;
-      case "memories": return <MemoriesView {...viewProps} />;
+      case "memories": return <MemoriesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "entities": return <EntitiesView {...viewProps} />;
       case "inbox": return <InboxView {...viewProps} />;
       case "library": return <LibraryView {...viewProps} />;
@@ -154,7 +158,7 @@ export function ClassicShell(props: ClassicShellProps) {
       )}
       {map && (
         <ErrorBoundary label="Memory map" onReset={() => setMap(false)}>
-          <MemoryMap onClose={() => setMap(false)} />
+          <MemoryMap onClose={() => setMap(false)} onOpenSrc={openNoteInNotes} />
         </ErrorBoundary>
       )}
       {soon && (

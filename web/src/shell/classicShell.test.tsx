@@ -40,7 +40,8 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("switches the view on a tavro:navigate event, dashboard included", async () => {
     await renderInterface();
     act(() => void window.dispatchEvent(new CustomEvent("tavro:navigate", { detail: { view: "dashboard" } })));
-    expect(await screen.findByText("Dashboard", { selector: "p" }, SCREEN_LOADED)).toBeTruthy();
+    expect(await screen.findByText("The next useful things Tavro can do with your files and AI apps.", { selector: "p" },
+      SCREEN_LOADED)).toBeTruthy();
   });
 
   it("keeps the sidebar working when a view fails, and another view clears the error", async () => {

@@ -4,7 +4,7 @@ import { ClassicSettings, DashboardView } from "./screens";
 
 describe("a screen loaded when first shown", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
-    ["a view", () => <DashboardView go={() => {}} />, "Dashboard", false],
+    ["a view", () => <DashboardView go={() => {}} />, "The next useful things Tavro can do with your files and AI apps.", false],
     ["an overlay", () => <ClassicSettings tab="general" onClose={() => {}} replayOnboarding={() => {}} />, "Settings", true],
   ])("shows %s as loading meanwhile, then the screen", async (_kind, element, label, overlay) => {
     const { container } = render(element());

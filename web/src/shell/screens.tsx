@@ -42,6 +42,7 @@ export const BrainPagesView = onDemand(() => import("../entities/BrainPagesView"
 export const ClassicSettings = onDemand(() => import("../settings/ClassicSettings"), "ClassicSettings", OVERLAY);
 export const SupportDialog = onDemand(() => import("../support/SupportDialog"), "SupportDialog", OVERLAY);
 export const MemoryMap = onDemand(() => import("../memories/MemoryMap"), "MemoryMap", OVERLAY);
+export const BotsMemoryPage = onDemand(() => import("../memories/BotsMemoryPage"), "BotsMemoryPage");
 
 export const DictationMiniRecorder = onDemand(
   () => import("../connectors/DictationMiniRecorder"), "DictationMiniRecorder", NOTHING);

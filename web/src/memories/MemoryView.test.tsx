@@ -1,0 +1,84 @@
+import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+// A loaded machine draws the dialogs slowly.
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api", () => ({
+  api: {
+    listMemories: vi.fn(), memoryStats: vi.fn(), zelkoUp: vi.fn(), zelkoProgress: vi.fn(), roots: vi.fn(), buildMemories: vi.fn(),
+    memoriesBuildControl: vi.fn(), forgetApply: vi.fn(), discoverState: vi.fn(), ignoreMemoryCount: vi.fn(), ignoreCascade: vi.fn(),
+  },
+}));
+const { api } = await import("../api");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { MemoryView } = await import("./MemoryView");
+
+let stored: { id: number; text: string; kind?: string; sourcePath?: string }[];
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  stored = [{ id: 1, text: "Ada leads the launch", kind: "fact" }, { id: 2, text: "Grace prefers tomatoes", kind: "preference" }];
+  mocked.listMemories.mockImplementation(async () => ({ memories: [...stored] }));
+  mocked.memoryStats.mockImplementation(async () => ({ active: stored.length }));
+  mocked.zelkoUp.mockResolvedValue({ up: true });
+  mocked.zelkoProgress.mockResolvedValue({ memories: { phase: "idle" } });
+  mocked.roots.mockResolvedValue({ home: "/home/u" });
+  mocked.discoverState.mockResolvedValue({ items: [] });
+});
+afterEach(cleanup);
+
+const texts = () => [...document.querySelectorAll(".mv-fact")].map((e) => e.textContent);
+
+describe("the memories screen", { timeout: 20_000 }, () => {
+  it("lists the memories and forgets one through forget_apply, then reloads", async () => {
+    mocked.forgetApply.mockImplementation(async (_t: string, _m: string, list: { id: number }[]) => {
+      stored = stored.filter((m) => m.id !== list[0].id);
+      return { applied: true, deleted: true };
+    });
+    render(<MemoryView />);
+    await waitFor(() => expect(texts()).toEqual(["Ada leads the launch", "Grace prefers tomatoes"]));
+    expect(screen.getByText("2 memories · all on this device")).toBeTruthy();
+    const card = document.querySelectorAll(".mv-card")[1];
+    fireEvent.click(card.querySelector("button[title^='Forget this one memory']")!);
+    fireEvent.click(card.querySelector("button.mv-danger")!);
+    await waitFor(() => expect(texts()).toEqual(["Ada leads the launch"]));
+    expect(mocked.forgetApply).toHaveBeenCalledWith("Grace prefers tomatoes", "forget", [{ id: 2, action: "delete" }], []);
+  });
+
+  it("shows the build's own error, or the brain text for an unavailable answer", async () => {
+    mocked.buildMemories.mockResolvedValueOnce({ unavailable: true }).mockResolvedValueOnce({ error: "No notes folder yet" });
+    render(<MemoryView embedded />);
+    fireEvent.click(await screen.findByRole("button", { name: "Build memories" }));
+    await screen.findByText(/Turn on your brain to build memories/);
+    fireEvent.click(screen.getByRole("button", { name: "Build memories" }));
+    await screen.findByText("No notes folder yet");
+    expect(mocked.buildMemories).toHaveBeenCalledWith("/home/u");
+  });
+
+  it("shows what a build made even when it ended before any poll saw it running", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      mocked.buildMemories.mockImplementation(async () => {
+        stored = [...stored, { id: 3, text: "Water the seedlings on Tuesday" }];
+        return { started: true };
+      });
+      render(<MemoryView embedded />);
+      await waitFor(() => expect(texts()).toHaveLength(2));
+      fireEvent.click(screen.getByRole("button", { name: "Build memories" }));
+      await screen.findByText("Starting...");
+      await act(async () => { await vi.advanceTimersByTimeAsync(1600); });
+      await waitFor(() => expect(texts()).toContain("Water the seedlings on Tuesday"));
+      expect(screen.queryByText("Starting...")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("reads as connecting while the server is down", async () => {
+    mocked.zelkoUp.mockRejectedValue(new Error("down"));
+    stored = [];
+    render(<MemoryView embedded />);
+    await waitFor(() => expect(screen.getAllByText("Connecting to your memory...")).toHaveLength(2));
+  });
+});
