@@ -2,7 +2,7 @@
 // keep every other byte: JSON files through jsonc-parser's edits, Codex's TOML
 // by replacing our own table's lines only.
 import fs from "node:fs";
-import { applyEdits, modify, parse, printParseErrorCode } from "jsonc-parser";
+import { findNodeAtLocation, parse, parseTree, printParseErrorCode } from "jsonc-parser";
 import { parse as parseToml, stringify as stringifyToml } from "smol-toml";
 import { writeFileAtomic } from "../core/atomic_file.js";
 
@@ -36,14 +36,58 @@ export async function writeKeepingLinks(file, text) {
   writeFileAtomic(target, text, { mode, makeFolder: true });
 }
 
-function indentOf(text) {
-  const match = /\n([ \t]+)"/.exec(text);
-  if (!match) return { insertSpaces: true, tabSize: 2 };
-  return match[1].startsWith("\t") ? { insertSpaces: false, tabSize: 1 } : { insertSpaces: true, tabSize: match[1].length };
-}
-
 function eolOf(text) {
   return text.includes("\r\n") ? "\r\n" : "\n";
+}
+
+// The indent step of the file: its first indented line's white space.
+function indentUnit(text) {
+  const match = /\n([ \t]+)\S/.exec(text);
+  return match ? (match[1].startsWith("\t") ? "\t" : match[1]) : "  ";
+}
+
+function lineIndent(text, offset) {
+  const start = text.lastIndexOf("\n", offset - 1) + 1;
+  return /^[ \t]*/.exec(text.slice(start))[0];
+}
+
+function valueText(value, unit, indent, eol) {
+  return JSON.stringify(value, null, unit).split("\n").join(eol + indent);
+}
+
+// Adds `"name": value` as the last member of the object node, laid out as
+// its other members are; nothing before it changes but one comma.
+function insertMember(text, object, name, value) {
+  const eol = eolOf(text);
+  const unit = indentUnit(text);
+  const members = object.children ?? [];
+  const closing = object.offset + object.length - 1;
+  if (members.length === 0) {
+    const outer = lineIndent(text, object.offset);
+    const inner = outer + unit;
+    const body = `${eol}${inner}${JSON.stringify(name)}: ${valueText(value, unit, inner, eol)}${eol}${outer}`;
+    return text.slice(0, object.offset + 1) + body + text.slice(closing);
+  }
+  const last = members[members.length - 1];
+  const end = last.offset + last.length;
+  const gap = text.slice(object.offset + 1, members[0].offset);
+  if (!gap.includes("\n")) return `${text.slice(0, end)}, ${JSON.stringify(name)}: ${JSON.stringify(value)}${text.slice(end)}`;
+  const inner = gap.slice(gap.lastIndexOf("\n") + 1);
+  return `${text.slice(0, end)},${eol}${inner}${JSON.stringify(name)}: ${valueText(value, unit, inner, eol)}${text.slice(end)}`;
+}
+
+// Takes the member out with the comma and white space that joined it, the
+// reverse of `insertMember`.
+function removeMember(text, object, property) {
+  const members = object.children;
+  const at = members.indexOf(property);
+  const end = property.offset + property.length;
+  if (at > 0) {
+    const previous = members[at - 1];
+    return text.slice(0, previous.offset + previous.length) + text.slice(end);
+  }
+  if (members.length > 1) return text.slice(0, property.offset) + text.slice(members[1].offset);
+  return text.slice(0, object.offset + 1) + text.slice(object.offset + object.length - 1);
 }
 
 // The JSON form: servers under `mcpServers`.
@@ -66,12 +110,28 @@ export const jsonForm = {
       return { error: "its mcpServers is not an object" };
     return { servers: servers ?? {} };
   },
-  // The text with the member at `jsonPath` set, or removed when `value` is
-  // undefined; the rest of the text is kept byte for byte.
+  // The text with the member at `jsonPath` (an object's member, a level or
+  // two down) set, or removed when `value` is undefined; every other byte of
+  // the text stays as it was.
   edit(text, jsonPath, value) {
-    const base = text === null || text.trim() === "" ? "{}\n" : text;
-    const formattingOptions = { ...indentOf(base), eol: eolOf(base) };
-    return applyEdits(base, modify(base, jsonPath, value, { formattingOptions }));
+    let base = text === null || text.trim() === "" ? "{}\n" : text;
+    let node = parseTree(base);
+    for (let depth = 0; depth < jsonPath.length - 1; depth += 1) {
+      let child = findNodeAtLocation(node, [jsonPath[depth]]);
+      if (child === undefined) {
+        if (value === undefined) return base;
+        base = insertMember(base, node, jsonPath[depth], {});
+        node = findNodeAtLocation(parseTree(base), jsonPath.slice(0, depth));
+        child = findNodeAtLocation(node, [jsonPath[depth]]);
+      }
+      if (child.type !== "object") throw new Error(`${jsonPath.slice(0, depth + 1).join(".")} is not an object`);
+      node = child;
+    }
+    const name = jsonPath[jsonPath.length - 1];
+    const property = (node.children ?? []).find((p) => p.children[0].value === name);
+    if (property !== undefined) base = removeMember(base, node, property);
+    if (value === undefined) return base;
+    return insertMember(base, findNodeAtLocation(parseTree(base), jsonPath.slice(0, -1)), name, value);
   },
   write(text, name, entry) {
     return jsonForm.edit(text, ["mcpServers", name], entry);
