@@ -62,7 +62,7 @@ bool known_action(const std::string& action) {
                      [&](const char* name) { return action == name; });
 }
 
-void apply(json& policy, const McpAction& a) {
+void apply_action(json& policy, const McpAction& a) {
   bool on = a.enabled.value_or(true);
   if (a.action == "setEnabled") {
     policy["enabled"] = on;
@@ -156,7 +156,7 @@ Result set_mcp_policy(McpAction args) {
     return Result::fail(std::string("mcp.json holds a JSON ") + policy.type_name() +
                         " instead of a policy; it was left as it is.");
   repair(policy);
-  apply(policy, args);
+  apply_action(policy, args);
   std::string failure = write_json_pretty(kMcpPolicyFile, policy);
   if (!failure.empty()) return Result::fail("Could not save mcp.json: " + failure);
   return get_mcp_policy();
