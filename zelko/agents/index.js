@@ -11,5 +11,6 @@ import * as transfer from "./setup_transfer.js";
 
 export { migrations } from "./migrations.js";
 export { verifyAgentKey } from "./agent_keys.js";
+export { kindVisible, readMcpPolicy, toolAllowed } from "./mcp_policy.js";
 
 export const routes = Object.fromEntries(routeTable({ aiApps, keys, claude, codex, openclaw, transfer }));

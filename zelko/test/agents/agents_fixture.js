@@ -32,13 +32,15 @@ export function writeFile(file, text) {
   fs.writeFileSync(file, text);
 }
 
-// Every file under `folder` with its bytes, links as their targets.
+// Every file under `folder` with its bytes, links as their targets; the
+// data folder (the database's own files) aside.
 export function snapshot(folder) {
   const out = {};
   const walk = (dir) => {
     for (const d of fs.readdirSync(dir, { withFileTypes: true })) {
       const full = path.join(dir, d.name);
       const rel = path.relative(folder, full);
+      if (d.name === ".tavro") continue;
       if (d.isSymbolicLink()) out[rel] = `link:${fs.readlinkSync(full)}`;
       else if (d.isDirectory()) {
         out[`${rel}/`] = "folder";

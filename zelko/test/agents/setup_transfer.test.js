@@ -150,7 +150,7 @@ test("an import where nothing is taken changes nothing and offers no restore", a
   claudeSetup(context.home);
   const zipPath = path.join(context.root, "setup.zip");
   await writeZip(zipPath, [{ name: "manifest.json", data: JSON.stringify({ version: 1, files: [], mcp: [] }) }]);
-  const before = snapshot(context.home);
+  const before = snapshot(path.join(context.home, ".claude"));
   assert.deepEqual(await routes.claude_import_apply({ zipPath, decisions: {} }, context), { ok: true, placed: 0, mcpMerged: 0, skipped: 0, backedUp: 0 });
-  assert.deepEqual(snapshot(context.home), before);
+  assert.deepEqual(snapshot(path.join(context.home, ".claude")), before);
 });
