@@ -72,7 +72,7 @@ TEST(McpPolicy, each_action_on_each_file_gives_the_file_and_answer_expected) {
       {"addWord in other capitals adds nothing", R"({"blockedWords":["salary"]})",
        {{"action", "addWord"}, {"text", "SALARY"}}, repaired({{"blockedWords", {"salary"}}}), ""},
       {"addWord of spaces rewrites only", R"({"blockedWords":"salary"})", {{"action", "addWord"}, {"text", "   "}},
-       repaired({}), ""},
+       repaired(json::object()), ""},
       {"removeWord matches bytes, not capitals", R"({"blockedWords":["salary",3]})",
        {{"action", "removeWord"}, {"text", "Salary"}}, repaired({{"blockedWords", {"salary", 3}}}), ""},
       {"removeWord of the stored form", R"({"blockedWords":["salary",3,"salary"]})",
