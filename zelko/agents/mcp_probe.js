@@ -1,7 +1,5 @@
 // The check that our MCP server starts and answers: it is started as an AI
 // app would start it, asked for its tools, and stopped.
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { exists } from "./config_files.js";
 import { mcpServerEntry } from "./home.js";
 
@@ -12,6 +10,11 @@ export async function probeMcpServer(dataDir, env = process.env) {
   const script = entry.args[0];
   if (!(await exists(script)))
     return { ok: false, serverName: "tavro", toolCount: 0, tools: [], error: `Tavro's MCP server is not installed here (${script} is missing).` };
+  // The SDK is large; loading it only for a probe keeps the server's start quick.
+  const [{ Client }, { StdioClientTransport }] = await Promise.all([
+    import("@modelcontextprotocol/sdk/client/index.js"),
+    import("@modelcontextprotocol/sdk/client/stdio.js"),
+  ]);
   const transport = new StdioClientTransport({
     command: entry.command,
     args: entry.args,
