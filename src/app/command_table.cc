@@ -1,6 +1,10 @@
 // The command table: every command the page can call, with its arm. This is
 // the only place that lists them; data/commands.json names all of them with
 // their kind and failure class, and a test holds the two together.
+#include "agents/agent_commands.h"
+#include "agents/agent_relays.h"
+#include "agents/mcp_policy.h"
+#include "agents/mcp_server_setup.h"
 #include "app/deep_links.h"
 #include "brain/bookmarks.h"
 #include "brain/folder_scan.h"
@@ -141,6 +145,38 @@ constexpr CommandEntry kCommands[] = {
     {"openrouter_test", K::async, F::ordinary, &run_command<&openrouter_test>},
     {"reembed_status", K::async, F::ordinary, &run_command<&reembed_status>},
     {"reembed_start", K::async, F::ordinary, &run_command<&reembed_start>},
+    // AI apps, agents and MCP access
+    {"get_mcp_policy", K::async, F::ordinary, &run_command<&get_mcp_policy>},
+    {"set_mcp_policy", K::async, F::rejecting, &run_command<&set_mcp_policy, "args">},
+    {"claude_mode_config", K::async, F::ordinary, &run_command<&claude_mode_config>},
+    {"list_agents", K::async, F::ordinary, &run_command<&list_agents>},
+    {"set_agent", K::async, F::ordinary, &run_command<&set_agent, "id", "on">},
+    {"set_agent_rules", K::async, F::ordinary, &run_command<&set_agent_rules, "id", "custom">},
+    {"set_agent_rule_enabled", K::async, F::ordinary,
+     &run_command<&set_agent_rule_enabled, "id", "ruleId", "enabled">},
+    {"delete_agent_rule", K::async, F::ordinary, &run_command<&delete_agent_rule, "id", "ruleId">},
+    {"ai_apps_state", K::async, F::ordinary, &run_command<&ai_apps_state>},
+    {"ai_app_set", K::async, F::ordinary, &run_command<&ai_app_set, "appId", "connected">},
+    {"ai_app_probe", K::async, F::ordinary, &run_command<&ai_app_probe>},
+    {"openclaw_state", K::async, F::ordinary, &run_command<&openclaw_state>},
+    {"openclaw_set", K::async, F::ordinary, &run_command<&openclaw_set, "connected">},
+    {"openclaw_windows_connect_start", K::async, F::ordinary, &run_command<&openclaw_windows_connect_start>},
+    {"openclaw_windows_connect_finish", K::async, F::ordinary,
+     &run_command<&openclaw_windows_connect_finish, "code", "state">},
+    {"claudemode_inventory", K::async, F::ordinary, &run_command<&claudemode_inventory, "force">},
+    {"claudemode_action", K::async, F::ordinary, &run_command<&claudemode_action, "op", "key", "name">},
+    {"claude_mcp_list", K::async, F::ordinary, &run_command<&claude_mcp_list>},
+    {"openaimode_inventory", K::async, F::ordinary, &run_command<&openaimode_inventory, "force">},
+    {"openaimode_apply_bridge", K::async, F::ordinary,
+     &run_command<&openaimode_apply_bridge, "operation", "dryRun">},
+    {"claude_export", K::async, F::ordinary, &run_command<&claude_export, "selection", "includeMcp", "destZip">},
+    {"claude_import_preview", K::async, F::ordinary, &run_command<&claude_import_preview, "zipPath">},
+    {"claude_import_apply", K::async, F::ordinary, &run_command<&claude_import_apply, "zipPath", "decisions">},
+    {"claude_import_undo", K::async, F::ordinary, &run_command<&claude_import_undo, "backupDir">},
+    {"agent_keys_list", K::async, F::ordinary, &run_command<&agent_keys_list>},
+    {"agent_key_issue", K::async, F::ordinary, &run_command<&agent_key_issue, "name", "client">},
+    {"agent_key_revoke", K::async, F::ordinary, &run_command<&agent_key_revoke, "id">},
+    {"agent_key_rotate", K::async, F::ordinary, &run_command<&agent_key_rotate, "id">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

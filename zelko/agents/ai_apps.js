@@ -1,0 +1,101 @@
+// The AI apps on this computer and our MCP server's entry in each one's own
+// configuration file: finding them, connecting (the entry written, with an
+// agent key of the app's own) and disconnecting (the entry removed, the key
+// revoked).
+import path from "node:path";
+import { issueAgentKey, revokeAgentKey, revokeClientKeys } from "./agent_keys.js";
+import { exists, jsonForm, readText, SERVER_NAME, tomlForm, writeKeepingLinks } from "./config_files.js";
+import { homeDir, mcpServerEntry, shownPath } from "./home.js";
+import { probeMcpServer } from "./mcp_probe.js";
+
+// Each app: where its configuration lives, in which form, and which folder
+// shows that it is installed.
+export function knownApps(home = homeDir()) {
+  return [
+    { id: "claude-desktop", name: "Claude Desktop", kind: "Desktop app", file: path.join(home, ".config/Claude/claude_desktop_config.json"), form: jsonForm, marker: path.join(home, ".config/Claude"), needsRestart: true },
+    { id: "claude-code", name: "Claude Code", kind: "MCP client", file: path.join(home, ".claude.json"), form: jsonForm, marker: path.join(home, ".claude") },
+    { id: "codex", name: "Codex", kind: "MCP client", file: path.join(home, ".codex/config.toml"), form: tomlForm, marker: path.join(home, ".codex") },
+    { id: "cursor", name: "Cursor", kind: "Editor", file: path.join(home, ".cursor/mcp.json"), form: jsonForm, marker: path.join(home, ".cursor"), needsRestart: true },
+    { id: "grok", name: "Grok", kind: "MCP client", file: path.join(home, ".grok/settings.json"), form: jsonForm, marker: path.join(home, ".grok") },
+  ];
+}
+
+async function appRecord(app, home) {
+  const installed = (await exists(app.marker)) || (await exists(app.file));
+  const read = app.form.read(await readText(app.file));
+  const connected = !read.error && Object.hasOwn(read.servers, SERVER_NAME);
+  const record = {
+    id: app.id,
+    name: app.name,
+    kind: app.kind,
+    scope: shownPath(app.file, home),
+    installed,
+    detected: installed,
+    connected,
+    canConnect: installed && !connected && !read.error,
+    canDisconnect: connected,
+    needsRestart: Boolean(app.needsRestart && connected),
+    status: connected ? "connected" : installed ? "detected" : "missing",
+    detail: read.error ? `${shownPath(app.file, home)} is ${read.error}` : null,
+    diagnostics: [],
+  };
+  if (read.error) record.configParseError = true;
+  return record;
+}
+
+function openclawRecord() {
+  return {
+    id: "openclaw", name: "OpenClaw", kind: "Agent", scope: null, installed: false, detected: false,
+    connected: false, canConnect: false, canDisconnect: false, needsRestart: false, status: "manual",
+    detail: "OpenClaw connects through a browser sign-in to your cloud memory.", diagnostics: [],
+    connectMode: "remote-oauth",
+  };
+}
+
+export async function aiAppsState(home = homeDir()) {
+  const apps = await Promise.all(knownApps(home).map((app) => appRecord(app, home)));
+  apps.push(openclawRecord());
+  const count = (test) => apps.filter(test).length;
+  return {
+    serverName: SERVER_NAME,
+    apps,
+    totals: {
+      connected: count((a) => a.connected),
+      installed: count((a) => a.installed),
+      actionable: count((a) => a.canConnect || a.canDisconnect),
+      total: apps.length,
+    },
+  };
+}
+
+// Writes or removes our entry; answers the whole state after the change.
+export async function setAiApp({ appId, connected }, { db, dataDir }) {
+  const home = homeDir();
+  const app = knownApps(home).find((candidate) => candidate.id === appId);
+  if (!app) throw new Error(`${appId} cannot be connected in one click`);
+  const text = await readText(app.file);
+  const read = app.form.read(text);
+  if (read.error) throw new Error(`${shownPath(app.file, home)} is ${read.error}; it was left as it is`);
+  const result = {};
+  if (connected) {
+    const key = issueAgentKey(db, { name: app.name, client: appId });
+    try {
+      await writeKeepingLinks(app.file, app.form.write(text, SERVER_NAME, mcpServerEntry(dataDir, key.secret)));
+    } catch (error) {
+      revokeAgentKey(db, key.id);
+      throw error;
+    }
+    revokeClientKeys(db, appId, key.id);
+    result.probe = await probeMcpServer(dataDir);
+  } else if (Object.hasOwn(read.servers, SERVER_NAME)) {
+    await writeKeepingLinks(app.file, app.form.write(text, SERVER_NAME, undefined));
+    revokeClientKeys(db, appId);
+  }
+  return { ...(await aiAppsState(home)), result, changedAppId: appId };
+}
+
+export const routes = {
+  ai_apps_state: () => aiAppsState(),
+  ai_app_set: (params, context) => setAiApp(params, context),
+  ai_app_probe: (_params, { dataDir }) => probeMcpServer(dataDir),
+};

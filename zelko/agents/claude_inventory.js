@@ -1,0 +1,149 @@
+// The inventory of the user's Claude setup: the agents, skills, commands and
+// memory files under ~/.claude, the MCP servers of Claude Code and Claude
+// Desktop, the installed plugins, and the findings drawn from them. Nothing
+// here changes the setup except the plugin switch, which backs up
+// settings.json first.
+import fs from "node:fs";
+import path from "node:path";
+import { writeFileAtomic } from "../core/atomic_file.js";
+import { jsonForm, readText, writeKeepingLinks } from "./config_files.js";
+import { homeDir } from "./home.js";
+
+const CONTEXT_TOKENS = 200000;
+const BLOAT_TOKENS = 10000;
+
+export function estimateTokens(text) {
+  return Math.ceil(text.length / 4);
+}
+
+// The "key: value" lines of a leading front matter block.
+export function frontMatter(text) {
+  const match = /^---\r?\n([\s\S]*?)\r?\n---/.exec(text);
+  if (!match) return null;
+  const fields = {};
+  for (const line of match[1].split(/\r?\n/)) {
+    const field = /^([A-Za-z_-]+):\s*(.*)$/.exec(line);
+    if (field) fields[field[1]] = field[2].replace(/^["']|["']$/g, "");
+  }
+  return fields;
+}
+
+async function markdownFiles(folder) {
+  try {
+    return (await fs.promises.readdir(folder, { withFileTypes: true }))
+      .filter((d) => d.isFile() && d.name.endsWith(".md"))
+      .map((d) => path.join(folder, d.name));
+  } catch {
+    return [];
+  }
+}
+
+async function skillFiles(folder) {
+  try {
+    const dirents = await fs.promises.readdir(folder, { withFileTypes: true });
+    return dirents.filter((d) => d.isDirectory()).map((d) => path.join(folder, d.name, "SKILL.md"));
+  } catch {
+    return [];
+  }
+}
+
+async function artifactOf(file, type, scope) {
+  let text;
+  let stat;
+  try {
+    [text, stat] = await Promise.all([fs.promises.readFile(file, "utf8"), fs.promises.stat(file)]);
+  } catch {
+    return { type, name: path.basename(path.dirname(file)), scope, path: file, broken: ["the file cannot be read"], id: file };
+  }
+  const fields = frontMatter(text);
+  const broken = [];
+  const memory = type === "claude-md" || type === "memory";
+  if (!memory && fields === null) broken.push("no front matter");
+  else if (!memory && !fields.description) broken.push("no description");
+  const fallbackName = type === "skill" ? path.basename(path.dirname(file)) : path.basename(file, ".md");
+  const description = fields?.description ?? "";
+  return {
+    id: file, type, name: fields?.name || fallbackName, description, scope, path: file, broken,
+    mtime: Math.round(stat.mtimeMs), tokensEst: estimateTokens(text), descTokensEst: estimateTokens(description),
+    alwaysLoaded: memory,
+  };
+}
+
+async function mcpArtifacts(file, scope) {
+  const read = jsonForm.read(await readText(file));
+  if (read.error) return [{ id: `${scope}:config`, type: "mcp-config", name: path.basename(file), scope, path: file, broken: [read.error] }];
+  return Object.keys(read.servers).map((name) => ({ id: `${scope}:${name}`, type: "mcp-config", name, description: "", scope, path: file, broken: [] }));
+}
+
+async function pluginsOf(root) {
+  const { value } = jsonForm.readObject(await readText(path.join(root, "settings.json")));
+  const enabled = value?.enabledPlugins && typeof value.enabledPlugins === "object" ? value.enabledPlugins : {};
+  return Object.entries(enabled).map(([key, on]) => {
+    const [name, marketplace = null] = key.split("@");
+    return {
+      key, name, marketplace, enabled: on === true, canToggle: true, isNew: false, detectable: false, unused: false,
+      descTokensEst: 0, counts: { agent: 0, skill: 0, command: 0, mcp: 0 }, hasLsp: false, hasHooks: false,
+    };
+  });
+}
+
+function findingsOf(artifacts) {
+  const findings = [];
+  for (const a of artifacts.filter((x) => x.broken.length > 0))
+    findings.push({ key: `broken:${a.path}`, kind: "broken", severity: "warn", summary: `${a.name} does not load`, detail: a.broken.join("; "), artifacts: [a] });
+  const byName = new Map();
+  for (const a of artifacts.filter((x) => ["agent", "skill", "command"].includes(x.type))) {
+    const key = `${a.type}:${a.name}`;
+    byName.set(key, [...(byName.get(key) ?? []), a]);
+  }
+  for (const [key, copies] of byName)
+    if (copies.length > 1)
+      findings.push({ key: `shadowed:${key}`, kind: "shadowed", severity: "warn", summary: `${copies.length} copies of ${copies[0].name}`, detail: "Only one of them loads.", artifacts: copies.map((c, i) => ({ ...c, isWinner: i === 0, identical: null })) });
+  const loaded = artifacts.filter((x) => x.alwaysLoaded).reduce((sum, x) => sum + (x.tokensEst ?? 0), 0);
+  if (loaded > BLOAT_TOKENS)
+    findings.push({ key: "bloat:memory", kind: "bloat", severity: "warn", summary: "Memory files are heavy", detail: "They are loaded into every session.", tokensEst: loaded, pctOfContext: Math.round((loaded / CONTEXT_TOKENS) * 1000) / 10, artifacts: artifacts.filter((x) => x.alwaysLoaded) });
+  return findings;
+}
+
+export async function claudeInventory({ dismissed = new Set(), enabled = true } = {}, home = homeDir()) {
+  const root = path.join(home, ".claude");
+  const found = [];
+  for (const file of await markdownFiles(path.join(root, "agents"))) found.push(artifactOf(file, "agent", "global"));
+  for (const file of await markdownFiles(path.join(root, "commands"))) found.push(artifactOf(file, "command", "global"));
+  for (const file of await skillFiles(path.join(root, "skills"))) found.push(artifactOf(file, "skill", "global"));
+  const claudeMd = path.join(root, "CLAUDE.md");
+  if ((await readText(claudeMd)) !== null) found.push(artifactOf(claudeMd, "claude-md", "global"));
+  const artifactList = [
+    ...(await Promise.all(found)),
+    ...(await mcpArtifacts(path.join(home, ".claude.json"), "claude-code")),
+    ...(await mcpArtifacts(path.join(home, ".config/Claude/claude_desktop_config.json"), "desktop")),
+  ];
+  const byType = {};
+  for (const a of artifactList) byType[a.type] = (byType[a.type] ?? 0) + 1;
+  const plugins = await pluginsOf(root);
+  const findings = findingsOf(artifactList).filter((f) => !dismissed.has(f.key));
+  const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
+  const claudeMdTokens = sum(artifactList.filter((a) => a.alwaysLoaded), "tokensEst");
+  const yourItems = sum(artifactList.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
+  return {
+    ok: true, enabled, running: false, usage: { scanning: false, ready: false, windowDays: 90 }, agentsLastUsed: {},
+    artifacts: { total: artifactList.length, byType, broken: artifactList.filter((a) => a.broken.length > 0).length },
+    artifactList, findings, actions: [], plugins,
+    cost: { total: claudeMdTokens + yourItems, claudeMd: claudeMdTokens, yourItems, plugins: 0 },
+    limits: { artifactsTruncated: false, artifactsShown: artifactList.length, artifactsTotal: artifactList.length, findingsTruncated: false, findingsShown: findings.length, findingsTotal: findings.length, driftTruncated: false, symlinksSkipped: 0 },
+  };
+}
+
+// Switches plugins in ~/.claude/settings.json, a copy of the file kept first.
+export async function setPlugins({ key, enabled }, { dataDir }, home = homeDir()) {
+  const file = path.join(home, ".claude", "settings.json");
+  const text = await readText(file);
+  const read = jsonForm.readObject(text);
+  if (read.error) return { ok: false, error: `settings.json is ${read.error}` };
+  const names = String(key).split(",").map((k) => k.trim()).filter(Boolean);
+  if (text !== null) writeFileAtomic(path.join(dataDir, "claude-backups", `settings-${Date.now()}.json`), text, { makeFolder: true });
+  let next = text ?? "{}\n";
+  for (const name of names) next = jsonForm.edit(next, ["enabledPlugins", name], enabled === true);
+  await writeKeepingLinks(file, next);
+  return { ok: true, names };
+}

@@ -1,0 +1,70 @@
+// The routes of the Claude setup screen: the inventory, pins and dismissed
+// findings, the copy comparisons and the plugin switch.
+import fs from "node:fs";
+import path from "node:path";
+import { claudeInventory, setPlugins } from "./claude_inventory.js";
+import { homeDir } from "./home.js";
+
+// Whether the Claude Code scout is on, from the program's agents.json.
+async function scoutEnabled(home) {
+  try {
+    const store = JSON.parse(await fs.promises.readFile(path.join(home, ".tavro", "agents.json"), "utf8"));
+    const record = store?.agents?.claudemode;
+    return typeof record?.enabled === "boolean" ? record.enabled : true;
+  } catch {
+    return true;
+  }
+}
+
+function marked(db, mark) {
+  return new Set(db.prepare("SELECT key FROM claude_marks WHERE mark = ?").pluck().all(mark));
+}
+
+function mark(db, key, kind) {
+  db.prepare("INSERT OR REPLACE INTO claude_marks (key, mark, at) VALUES (?, ?, ?)").run(String(key), kind, Date.now());
+  return { ok: true };
+}
+
+async function inventory({ db }) {
+  const home = homeDir();
+  const enabled = await scoutEnabled(home);
+  if (!enabled) return { enabled: false, artifacts: { total: 0, byType: {}, broken: 0 }, findings: [], artifactList: [] };
+  const result = await claudeInventory({ dismissed: marked(db, "dismiss"), enabled }, home);
+  const pinned = marked(db, "pin");
+  result.artifactList = result.artifactList.map((a) => (pinned.has(a.id) ? { ...a, pinned: true } : a));
+  return result;
+}
+
+// The copies a finding names, each read as lines; differences against the
+// first copy.
+async function copyDiffs(key, db) {
+  const result = await inventory({ db });
+  const finding = (result.findings ?? []).find((f) => f.key === key);
+  if (!finding) return { ok: false, error: "That finding is no longer there. Rescan and try again." };
+  const copies = finding.artifacts.filter((a) => typeof a?.path === "string");
+  const read = async (file) => fs.promises.readFile(file, "utf8").then((t) => t.split("\n"), () => null);
+  const base = copies.length > 0 ? await read(copies[0].path) : null;
+  const diffs = [];
+  for (const copy of copies.slice(1)) {
+    const lines = await read(copy.path);
+    if (lines === null || base === null) diffs.push({ path: copy.path, unreadable: true, removed: [], added: [], truncated: false });
+    else diffs.push({ path: copy.path, unreadable: false, removed: base.filter((l) => !lines.includes(l)), added: lines.filter((l) => !base.includes(l)), truncated: false });
+  }
+  return { ok: true, diff: { diffs } };
+}
+
+function mcpList() {
+  return claudeInventory({}, homeDir()).then(({ artifactList }) => ({
+    servers: artifactList.filter((a) => a.type === "mcp-config" && a.broken.length === 0).map((a) => ({ name: a.name, key: a.id, scope: a.scope })),
+  }));
+}
+
+export const routes = {
+  claudemode_inventory: (_params, context) => inventory(context),
+  claudemode_pin: ({ key }, { db }) => mark(db, key, "pin"),
+  claudemode_dismiss: ({ key }, { db }) => mark(db, key, "dismiss"),
+  claudemode_shadow_diff: ({ key }, { db }) => copyDiffs(key, db),
+  claudemode_drift_diff: ({ key }, { db }) => copyDiffs(key, db),
+  claudemode_plugin_set: (params, context) => setPlugins(params, context),
+  claude_mcp_list: () => mcpList(),
+};

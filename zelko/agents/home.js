@@ -1,0 +1,36 @@
+// Where the AI apps keep their files: under the user's home folder, which
+// tests point HOME at.
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+export function homeDir(env = process.env) {
+  return env.HOME || os.homedir();
+}
+
+export const OLLAMA_HOST = "http://127.0.0.1:11434";
+const SHIPPED_MCP_SCRIPT = fileURLToPath(new URL("../mcp/tavro-mcp.js", import.meta.url));
+
+// The command that starts our MCP server: the runtime and script the program
+// names, else this runtime and the script beside this server.
+export function mcpServerCommand(env = process.env) {
+  return {
+    command: env.TAVRO_MCP_NODE || process.execPath,
+    script: env.TAVRO_MCP_ENTRY || SHIPPED_MCP_SCRIPT,
+  };
+}
+
+// The entry an AI app gets: our MCP server with the data folder, the local
+// Ollama and, when given, the app's own agent key.
+export function mcpServerEntry(dataDir, agentKey, env = process.env) {
+  const { command, script } = mcpServerCommand(env);
+  const entryEnv = { TAVRO_HOME: dataDir, OLLAMA_HOST };
+  if (agentKey) entryEnv.TAVRO_AGENT_KEY = agentKey;
+  return { command, args: [script], env: entryEnv };
+}
+
+// "~/" and the path inside the home folder, for display.
+export function shownPath(file, home = homeDir()) {
+  const inside = path.relative(home, file);
+  return inside.startsWith("..") || path.isAbsolute(inside) ? file : `~/${inside}`;
+}

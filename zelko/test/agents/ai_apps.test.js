@@ -1,0 +1,155 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { parse as parseToml } from "smol-toml";
+import { routes } from "../../agents/ai_apps.js";
+import { listAgentKeys, verifyAgentKey } from "../../agents/agent_keys.js";
+import { agentsContext, standInMcpServer, writeFile } from "./agents_fixture.js";
+
+// Other entries in the apps' own styles: four-space and tab indents, CRLF,
+// comments, odd spacing and key order.
+const CLAUDE_CODE = `{
+    "numStartups": 12,
+    "mcpServers": {
+        "github":   { "command": "npx", "args": ["-y", "@x/github"], "env": {"GITHUB_TOKEN": "ghp_zzz"} },
+        "notes": {"url": "http://localhost:9000/mcp"}
+    },
+    "projects": {"/home/u/p": {"allowedTools": []}}
+}
+`;
+const CURSOR = '{\r\n\t"mcpServers": {\r\n\t\t"db": {"command": "db-mcp"}\r\n\t},\r\n\t// kept\r\n\t"theme": "dark"\r\n}\r\n';
+const CODEX = `# my codex settings
+model = "o4"
+
+[mcp_servers.github]
+command = "npx"   # spacing kept
+args = ["-y", "@x/github"]
+
+[mcp_servers.github.env]
+GITHUB_TOKEN = "ghp_zzz"
+
+[profiles.work]
+model = "o3"
+`;
+
+function fixture(t) {
+  const context = agentsContext(t);
+  const { home } = context;
+  const files = {
+    "claude-code": path.join(home, ".claude.json"),
+    cursor: path.join(home, ".cursor/mcp.json"),
+    codex: path.join(home, ".codex/config.toml"),
+    "claude-desktop": path.join(home, ".config/Claude/claude_desktop_config.json"),
+  };
+  writeFile(files["claude-code"], CLAUDE_CODE);
+  writeFile(files.cursor, CURSOR);
+  writeFile(files.codex, CODEX);
+  fs.mkdirSync(path.dirname(files["claude-desktop"]), { recursive: true });
+  process.env.TAVRO_MCP_ENTRY = standInMcpServer(context.root, ["search_notes", "read_note"]);
+  return { context, files };
+}
+
+const appOf = (state, id) => state.apps.find((app) => app.id === id);
+
+test("connecting writes only our entry and removing it gives back the file byte for byte", async (t) => {
+  const { context, files } = fixture(t);
+  const originals = { "claude-code": CLAUDE_CODE, cursor: CURSOR, codex: CODEX };
+  for (const [appId, original] of Object.entries(originals)) {
+    await t.test(appId, async () => {
+      const state = await routes.ai_app_set({ appId, connected: true }, context);
+      assert.equal(state.changedAppId, appId);
+      assert.equal(appOf(state, appId).connected, true);
+      assert.equal(state.result.probe.ok, true);
+      const text = fs.readFileSync(files[appId], "utf8");
+      const servers = appId === "codex" ? parseToml(text).mcp_servers : JSON.parse(text.replace(/\/\/ kept/, "")).mcpServers;
+      assert.deepEqual(servers.tavro.args, [process.env.TAVRO_MCP_ENTRY]);
+      assert.equal(servers.tavro.env.TAVRO_HOME, context.dataDir);
+      assert.ok(verifyAgentKey(context.db, servers.tavro.env.TAVRO_AGENT_KEY), "the entry carries a live key of its own");
+      // Every line of the other entries is still there as it was.
+      for (const line of original.split(/\r?\n/).filter((l) => l.trim() !== "" && !/^\s*[}\]]\s*,?$/.test(l)))
+        assert.ok(text.includes(line.replace(/,$/, "")), `${JSON.stringify(line)} kept`);
+
+      const after = await routes.ai_app_set({ appId, connected: false }, context);
+      assert.equal(appOf(after, appId).connected, false);
+      assert.equal(fs.readFileSync(files[appId], "utf8"), original);
+      assert.equal(verifyAgentKey(context.db, servers.tavro.env.TAVRO_AGENT_KEY), null, "removing the app revokes its key");
+    });
+  }
+});
+
+test("a new configuration file is created with our entry alone", async (t) => {
+  const { context, files } = fixture(t);
+  await routes.ai_app_set({ appId: "claude-desktop", connected: true }, context);
+  const config = JSON.parse(fs.readFileSync(files["claude-desktop"], "utf8"));
+  assert.deepEqual(Object.keys(config), ["mcpServers"]);
+  assert.deepEqual(Object.keys(config.mcpServers), ["tavro"]);
+  assert.equal(appOf(await routes.ai_apps_state({}, context), "claude-desktop").needsRestart, true);
+});
+
+test("connecting twice leaves one entry and one live key for the app", async (t) => {
+  const { context, files } = fixture(t);
+  await routes.ai_app_set({ appId: "cursor", connected: true }, context);
+  await routes.ai_app_set({ appId: "cursor", connected: true }, context);
+  const text = fs.readFileSync(files.cursor, "utf8");
+  assert.equal(text.match(/"tavro"/g).length, 1);
+  assert.equal(listAgentKeys(context.db).filter((k) => k.client === "cursor" && k.status === "live").length, 1);
+});
+
+test("a configuration file that cannot be read is reported and never rewritten", async (t) => {
+  const { context, files } = fixture(t);
+  const cases = [
+    ["claude-code", '{"mcpServers": {"a": 1},'],
+    ["cursor", '["not", "an", "object"]'],
+    ["codex", "[mcp_servers.github\ncommand = 1"],
+  ];
+  for (const [appId, damaged] of cases) {
+    fs.writeFileSync(files[appId], damaged);
+    const app = appOf(await routes.ai_apps_state({}, context), appId);
+    assert.equal(app.configParseError, true, appId);
+    assert.equal(app.canConnect, false);
+    await assert.rejects(routes.ai_app_set({ appId, connected: true }, context), /left as it is/);
+    assert.equal(fs.readFileSync(files[appId], "utf8"), damaged);
+  }
+  assert.equal(listAgentKeys(context.db).filter((k) => k.status === "live").length, 0);
+});
+
+test("a configuration file reached through a link is written where the link points", async (t) => {
+  const { context, files } = fixture(t);
+  const real = path.join(context.root, "dotfiles", "claude.json");
+  writeFile(real, CLAUDE_CODE);
+  fs.rmSync(files["claude-code"]);
+  fs.symlinkSync(real, files["claude-code"]);
+  await routes.ai_app_set({ appId: "claude-code", connected: true }, context);
+  assert.ok(fs.lstatSync(files["claude-code"]).isSymbolicLink());
+  assert.match(fs.readFileSync(real, "utf8"), /"tavro"/);
+});
+
+test("the probe counts the tools of the MCP server, and says plainly when there is none", async (t) => {
+  const { context } = fixture(t);
+  assert.deepEqual(await routes.ai_app_probe({}, context), { ok: true, serverName: "tavro", toolCount: 2, tools: ["search_notes", "read_note"] });
+
+  process.env.TAVRO_MCP_ENTRY = path.join(context.root, "nowhere", "tavro-mcp.js");
+  const missing = await routes.ai_app_probe({}, context);
+  assert.equal(missing.ok, false);
+  assert.equal(missing.toolCount, 0);
+  assert.match(missing.error, /not installed here .*nowhere\/tavro-mcp\.js is missing/);
+
+  const broken = path.join(context.root, "broken-mcp.mjs");
+  fs.writeFileSync(broken, "process.exit(3);\n");
+  process.env.TAVRO_MCP_ENTRY = broken;
+  const failed = await routes.ai_app_probe({}, context);
+  assert.equal(failed.ok, false);
+  assert.match(failed.error, /did not answer/);
+});
+
+test("the state lists every app with totals and OpenClaw by its sign-in", async (t) => {
+  const { context } = fixture(t);
+  await routes.ai_app_set({ appId: "codex", connected: true }, context);
+  const state = await routes.ai_apps_state({}, context);
+  assert.equal(state.serverName, "tavro");
+  assert.deepEqual(state.apps.map((a) => a.id), ["claude-desktop", "claude-code", "codex", "cursor", "grok", "openclaw"]);
+  assert.deepEqual(state.totals, { connected: 1, installed: 4, actionable: 4, total: 6 });
+  assert.equal(appOf(state, "openclaw").connectMode, "remote-oauth");
+  await assert.rejects(routes.ai_app_set({ appId: "openclaw", connected: true }, context), /one click/);
+});

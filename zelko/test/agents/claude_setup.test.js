@@ -1,0 +1,83 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { routes as claude } from "../../agents/claude_routes.js";
+import { routes as codex } from "../../agents/codex_bridge.js";
+import { agentsContext, snapshot, writeFile } from "./agents_fixture.js";
+
+function setup(home) {
+  const root = path.join(home, ".claude");
+  writeFile(path.join(root, "agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nbody\n");
+  writeFile(path.join(root, "agents/loose.md"), "no front matter\n");
+  writeFile(path.join(root, "commands/writer.md"), "---\ndescription: Runs\n---\n");
+  writeFile(path.join(root, "skills/review/SKILL.md"), "---\nname: review\ndescription: Reviews\n---\n");
+  writeFile(path.join(root, "CLAUDE.md"), "Be brief.\n");
+  writeFile(path.join(root, "settings.json"), '{\n  "enabledPlugins": {"lint@market": true}\n}\n');
+  writeFile(path.join(home, ".claude.json"), '{"mcpServers": {"github": {"command": "npx"}}}');
+  return root;
+}
+
+test("the inventory lists the setup, finds broken items, and forgets a dismissed finding", async (t) => {
+  const context = agentsContext(t);
+  setup(context.home);
+  const before = snapshot(path.join(context.home, ".claude"));
+  const inventory = await claude.claudemode_inventory({}, context);
+  assert.equal(inventory.enabled, true);
+  assert.deepEqual(inventory.artifacts.byType, { agent: 2, command: 1, skill: 1, "claude-md": 1, "mcp-config": 1 });
+  assert.equal(inventory.artifacts.broken, 1);
+  const broken = inventory.findings.find((f) => f.kind === "broken");
+  assert.match(broken.key, /loose\.md$/);
+  assert.deepEqual(inventory.plugins.map((p) => [p.key, p.name, p.marketplace, p.enabled]), [["lint@market", "lint", "market", true]]);
+  assert.deepEqual((await claude.claude_mcp_list({}, context)).servers.map((s) => s.name), ["github"]);
+  assert.deepEqual(snapshot(path.join(context.home, ".claude")), before, "taking stock changes nothing");
+
+  assert.deepEqual(claude.claudemode_dismiss({ key: broken.key }, context), { ok: true });
+  assert.equal((await claude.claudemode_inventory({}, context)).findings.some((f) => f.key === broken.key), false);
+});
+
+test("with the Claude Code scout off nothing is scanned", async (t) => {
+  const context = agentsContext(t);
+  setup(context.home);
+  writeFile(path.join(context.home, ".tavro/agents.json"), '{"agents":{"claudemode":{"enabled":false}}}');
+  const inventory = await claude.claudemode_inventory({}, context);
+  assert.equal(inventory.enabled, false);
+  assert.deepEqual(inventory.artifactList, []);
+});
+
+test("a plugin switch keeps a copy of settings.json and changes only that plugin", async (t) => {
+  const context = agentsContext(t);
+  const root = setup(context.home);
+  const original = fs.readFileSync(path.join(root, "settings.json"), "utf8");
+  assert.deepEqual(await claude.claudemode_plugin_set({ key: "lint@market,new@m", enabled: false }, context), { ok: true, names: ["lint@market", "new@m"] });
+  const settings = JSON.parse(fs.readFileSync(path.join(root, "settings.json"), "utf8"));
+  assert.deepEqual(settings.enabledPlugins, { "lint@market": false, "new@m": false });
+  const backups = fs.readdirSync(path.join(context.dataDir, "claude-backups"));
+  assert.equal(fs.readFileSync(path.join(context.dataDir, "claude-backups", backups[0]), "utf8"), original);
+});
+
+test("the bridge previews, copies Claude skills into Codex and overwrites nothing", async (t) => {
+  const context = agentsContext(t);
+  setup(context.home);
+  writeFile(path.join(context.home, ".claude/skills/plan/SKILL.md"), "---\nname: plan\n---\n");
+  writeFile(path.join(context.home, ".codex/skills/plan/SKILL.md"), "codex's own\n");
+  const inventory = await codex.openaimode_inventory({});
+  assert.deepEqual(inventory.bridge.summary, { ready: 1, overlap: 1, claudeTotal: 2, openaiTotal: 1 });
+  const [action] = inventory.bridge.actions;
+  assert.deepEqual(action.operation, { kind: "copy-skills", names: ["review"] });
+
+  const target = path.join(context.home, ".codex/skills/imported-from-claude/review");
+  const dry = await codex.openaimode_apply_bridge({ operation: action.operation, dryRun: true });
+  assert.deepEqual([dry.ok, dry.willCreate, dry.preview], [true, 1, [{ name: "review", target }]]);
+  assert.equal(fs.existsSync(target), false);
+
+  writeFile(path.join(target, "SKILL.md"), "edited in Codex\n");
+  writeFile(path.join(context.home, ".claude/skills/review/notes.md"), "more\n");
+  const applied = await codex.openaimode_apply_bridge({ operation: action.operation, dryRun: false });
+  assert.equal(applied.ok, true);
+  assert.deepEqual(applied.skipped, [path.join(target, "SKILL.md")]);
+  assert.equal(fs.readFileSync(path.join(target, "SKILL.md"), "utf8"), "edited in Codex\n");
+  assert.equal(fs.readFileSync(path.join(target, "notes.md"), "utf8"), "more\n");
+  const refused = await codex.openaimode_apply_bridge({ operation: { kind: "rm" }, dryRun: false });
+  assert.equal(refused.ok, false);
+});
