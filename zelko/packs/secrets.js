@@ -1,6 +1,6 @@
 // What looks like a credential: a member named like one, or a value shaped
 // like a provider key, a token or a private key. Shared setups leave these out.
-const SECRET_NAME = /(api[_-]?key|token|secret|password|passwd|credential|authorization|auth|private[_-]?key)/i;
+const SECRET_NAME = /(^|[_-])(api[_-]?key|access[_-]?key|token|secret|password|passwd|credentials?|authorization|private[_-]?key)$/;
 const SECRET_VALUE = [
   /\bsk-[A-Za-z0-9_-]{16,}/,
   /\bgh[pousr]_[A-Za-z0-9]{20,}/,
@@ -14,7 +14,8 @@ const SECRET_VALUE = [
 
 export function looksSecret(value, name = "") {
   if (typeof value !== "string" || value === "") return false;
-  if (SECRET_NAME.test(name)) return true;
+  // accessToken, ACCESS_TOKEN and access-token are one name.
+  if (SECRET_NAME.test(name.replace(/([a-z0-9])([A-Z])/g, "$1_$2").toLowerCase())) return true;
   return SECRET_VALUE.some((pattern) => pattern.test(value));
 }
 
