@@ -24,14 +24,16 @@ function unlocked(memory, chosen) {
   return typeof memory.fork !== "string" || [...chosen.values()].includes(memory.fork);
 }
 
+// What every answer tells of a pack, in list entries and records alike.
+function packHeading(pack) {
+  const { id, name, attribution, description, niches } = pack;
+  return { id, name, attribution, description, niches };
+}
+
 export function packRecord(db, pack) {
   const { added, chosen, installed } = progressOf(db, pack);
   return {
-    id: pack.id,
-    name: pack.name,
-    attribution: pack.attribution,
-    description: pack.description,
-    niches: pack.niches,
+    ...packHeading(pack),
     forks: pack.forks.map((fork) => ({
       id: fork.id,
       question: fork.question,
@@ -56,11 +58,7 @@ function listEntry(db, pack) {
   const record = packRecord(db, pack);
   const open = record.memories.filter((memory) => !memory.locked);
   return {
-    id: pack.id,
-    name: pack.name,
-    attribution: pack.attribution,
-    description: pack.description,
-    niches: pack.niches,
+    ...packHeading(pack),
     state: { totalAvailable: open.length, added: open.filter((memory) => memory.added).length },
     counts: { memories: pack.memories.length, files: pack.files.length },
   };
