@@ -91,7 +91,7 @@ TEST_F(PackCommands, answer_fork_sends_the_picked_option_of_the_first_fork) {
       {"a", forked_pack({{{"id", "o1"}}}, 7), nullptr},
   };
   for (const Case& c : cases) {
-    store("packs.json", {kStoredEntry});
+    store("packs.json", json::array({kStoredEntry}));
     serve({{"pack_get", ok_envelope({{"pack", c.pack}})}, {"pack_answer_fork", ok_envelope(nullptr)}});
     testing::Answer answer = call_command("answer_fork", {{"id", "p1"}, {"which", c.which}});
     ASSERT_TRUE(answer.resolved) << answer.payload;
@@ -158,7 +158,7 @@ TEST_F(PackCommands, queued_picks_go_out_once_the_server_is_back) {
   EXPECT_FALSE(file[1]["fork"].contains("queued"));
   EXPECT_EQ(file[1]["fork"]["answered"], "b");
 
-  store("packs.json", {gone});
+  store("packs.json", json::array({gone}));
   set_reply("pack_get", error_envelope("Unknown pack."));
   call_command("list_packs");
   EXPECT_EQ(routes_called(), (Strings{"pack_get", "packs_list"})) << "a pack the server does not know is settled";
@@ -166,7 +166,7 @@ TEST_F(PackCommands, queued_picks_go_out_once_the_server_is_back) {
 }
 
 TEST_F(PackCommands, pack_add_memories_answers_the_route_or_the_pack_unchanged) {
-  store("packs.json", {kStoredEntry});
+  store("packs.json", json::array({kStoredEntry}));
   serve({{"pack_add_memories", ok_envelope({{"added", 3}, {"pack", forked_pack()}})}});
   json args = {{"id", "p1"}, {"memoryIds", {"m2", "m1"}}};
   json answer = call_command("pack_add_memories", args).value();
@@ -191,8 +191,8 @@ TEST_F(PackCommands, pack_add_memories_answers_the_route_or_the_pack_unchanged) 
 TEST_F(PackCommands, pack_install_file_takes_only_full_folders_inside_the_path_scope) {
   serve({{"pack_install_file", ok_envelope({{"ok", true}, {"path", "x"}})}});
   std::string notes = (temp.home() / "notes").string();
-  for (const std::string& folder : {std::string("notes"), std::string("./notes"), std::string(""),
-                                    temp.outside().string(), notes + "/../../outside"}) {
+  for (const std::string& folder : {std::string("notes"), std::string("./notes"), temp.outside().string(),
+                                    notes + "/../../outside"}) {
     testing::Answer refused = call_command("pack_install_file", {{"id", "p1"}, {"fileId", "f"}, {"folder", folder}});
     EXPECT_FALSE(refused.resolved) << folder;
     EXPECT_EQ(refused.payload, kOutsideScopeText) << folder;

@@ -26,9 +26,10 @@ TEST(PackView, fork_view_follows_the_first_fork_and_its_first_two_options) {
     json expected;
   };
   const std::vector<Case> cases = {
-      {"no forks", nullptr, {{"q", ""}, {"a", ""}, {"b", ""}, {"unlocks", 2}, {"answered", nullptr}}},
+      // Without a fork nothing is unlocked, whatever the memories say.
+      {"no forks", nullptr, {{"q", ""}, {"a", ""}, {"b", ""}, {"unlocks", 0}, {"answered", nullptr}}},
       {"an empty fork list", json::array(),
-       {{"q", ""}, {"a", ""}, {"b", ""}, {"unlocks", 2}, {"answered", nullptr}}},
+       {{"q", ""}, {"a", ""}, {"b", ""}, {"unlocks", 0}, {"answered", nullptr}}},
       {"a label-less second option picked", fork_with({labelled, unlabelled}, "o2"),
        {{"q", "Which way?"}, {"a", "Mornings"}, {"b", nullptr}, {"aid", "o1"}, {"bid", "o2"},
         {"fid", "f1"}, {"unlocks", 2}, {"answered", "b"}}},

@@ -34,7 +34,8 @@ class PacksRealServer : public testing::RealServerTest {
   json packs_file() { return json::parse(testing::read_file(temp.home() / ".tavro" / "packs.json")); }
   json discover_file() { return json::parse(testing::read_file(temp.home() / ".tavro" / "discover.json")); }
   bool has_memory(const std::string& text) {
-    for (const json& memory : call_command("list_memories", {{"limit", 2000}}).value()["memories"])
+    json listed = call_command("list_memories", {{"limit", 2000}}).value();
+    for (const json& memory : listed["memories"])
       if (memory["text"] == text) return true;
     return false;
   }
