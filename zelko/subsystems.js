@@ -7,5 +7,6 @@ import * as core from "./core/index.js";
 import * as memories from "./memories/index.js";
 import * as models from "./models/index.js";
 import * as notes from "./notes/index.js";
+import * as packs from "./packs/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots, agents };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs };

@@ -33,6 +33,10 @@
 #include "memories/memory_list.h"
 #include "memories/memory_reports.h"
 #include "memories/memory_scope.h"
+#include "packs/discovery.h"
+#include "packs/pack_changes.h"
+#include "packs/pack_library.h"
+#include "packs/share_commands.h"
 #include "lib/dispatch.h"
 #include "lib/file_lane.h"
 #include "permissions/permission_commands.h"
@@ -177,6 +181,23 @@ constexpr CommandEntry kCommands[] = {
     {"agent_key_issue", K::async, F::ordinary, &run_command<&agent_key_issue, "name", "client">},
     {"agent_key_revoke", K::async, F::ordinary, &run_command<&agent_key_revoke, "id">},
     {"agent_key_rotate", K::async, F::ordinary, &run_command<&agent_key_rotate, "id">},
+    // Packs, discovery, sharing and onboarding
+    {"list_packs", K::async, F::ordinary, &run_command<&list_packs>},
+    {"get_pack", K::async, F::rejecting, &run_command<&get_pack, "id">},
+    {"answer_fork", K::async, F::rejecting, &run_command<&answer_fork, "id", "which">},
+    {"pack_add_memories", K::async, F::rejecting,
+     &run_command<&pack_add_memories, "id", "memoryIds", "root">},
+    {"pack_install_file", K::async, F::rejecting,
+     &run_command<&pack_install_file, "id", "fileId", "folder">},
+    {"pack_by_code", K::async, F::ordinary, &run_command<&pack_by_code, "code">},
+    {"share_link_create", K::async, F::ordinary,
+     &run_command<&share_link_create, "selection", "name", "description">},
+    {"marketplace_list", K::async, F::ordinary, &run_command<&marketplace_list>},
+    {"discover_state", K::async, F::ordinary, &run_command<&discover_state>},
+    {"discover_react", K::async, F::ordinary,
+     &run_command<&discover_react, "id", "stance", "elaboration">},
+    {"discover_refresh", K::async, F::ordinary, &run_command<&discover_refresh, "root">},
+    {"onboarding_stage_set", K::async, F::ordinary, &run_command<&onboarding_stage_set, "stage">},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,17 +41,13 @@ inline std::string http_reply(int status, const std::string& body,
 
 class FakeHttpServer {
  public:
-  explicit FakeHttpServer(ScriptedReply reply) : reply_(std::move(reply)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 16);
-    socklen_t size = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+  // Answers each request with the bytes it gives, for servers whose replies
+  // depend on the route or the body.
+  using Responder = std::function<std::string(const std::string& request)>;
+
+  explicit FakeHttpServer(ScriptedReply reply) : reply_(std::move(reply)) { start(); }
+  explicit FakeHttpServer(Responder responder) : reply_(std::string()), responder_(std::move(responder)) {
+    start();
   }
   ~FakeHttpServer() {
     stopping_ = true;
@@ -69,6 +66,19 @@ class FakeHttpServer {
   }
 
  private:
+  void start() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 16);
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+
   void serve() {
     while (!stopping_) {
       pollfd p{listener_, POLLIN, 0};
@@ -79,6 +89,12 @@ class FakeHttpServer {
       {
         std::lock_guard lock(mu_);
         requests_.push_back(request);
+      }
+      if (responder_) {
+        std::string bytes = responder_(request);
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::close(fd);
+        continue;
       }
       for (const auto& piece : reply_.pieces) {
         std::this_thread::sleep_for(piece.pause);
@@ -106,6 +122,7 @@ class FakeHttpServer {
   }
 
   ScriptedReply reply_;
+  Responder responder_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -49,6 +49,39 @@ export function entityKey(name) {
   return name.toLowerCase().replace(/\s+/g, " ").trim();
 }
 
+// The id of an entity by its name, added when new; a topic mentioned again
+// as something more definite takes that type.
+function entityFinder(db) {
+  const findEntity = db.prepare("SELECT id, type FROM memory_entities WHERE key = ?");
+  const addEntity = db.prepare("INSERT INTO memory_entities (key, name, type) VALUES (?, ?, ?)");
+  const retype = db.prepare("UPDATE memory_entities SET type = ? WHERE id = ?");
+  return (entity) => {
+    const key = entityKey(entity.name);
+    const found = findEntity.get(key);
+    if (!found) return addEntity.run(key, entity.name, entity.type).lastInsertRowid;
+    if (found.type === "topic" && entity.type !== "topic") retype.run(entity.type, found.id);
+    return found.id;
+  };
+}
+
+// One memory that no note gave (a pack's, a reaction's): it has no source
+// path, so no build over the note folders replaces or removes it. Answers
+// its id.
+export function addMemory(db, { text, kind, sourceTitle, confidence = null, entities = [], extractor }, now = Date.now()) {
+  const entityId = entityFinder(db);
+  return db.transaction(() => {
+    const id = db
+      .prepare(
+        `INSERT INTO memories (text, source_path, created_at, updated_at, kind, status, source_title, confidence, extractor)
+         VALUES (?, NULL, ?, ?, ?, 'active', ?, ?, ?)`,
+      )
+      .run(text, now, now, kind, sourceTitle, confidence, extractor).lastInsertRowid;
+    const mention = db.prepare("INSERT OR IGNORE INTO memory_mentions (memory_id, entity_id) VALUES (?, ?)");
+    for (const entity of entities) mention.run(id, entityId(entity));
+    return Number(id);
+  })();
+}
+
 // A writer of one note's memories at a time, its statements prepared once.
 // `write` replaces what the note gave before with the new memories.
 export function memoryWriter(db) {
@@ -58,9 +91,7 @@ export function memoryWriter(db) {
        note_date, note_date_source, confidence, importance, extractor)
      VALUES (?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?)`,
   );
-  const findEntity = db.prepare("SELECT id, type FROM memory_entities WHERE key = ?");
-  const addEntity = db.prepare("INSERT INTO memory_entities (key, name, type) VALUES (?, ?, ?)");
-  const retype = db.prepare("UPDATE memory_entities SET type = ? WHERE id = ?");
+  const entityId = entityFinder(db);
   const mention = db.prepare("INSERT OR IGNORE INTO memory_mentions (memory_id, entity_id) VALUES (?, ?)");
   const done = db.prepare(
     `INSERT INTO memory_sources (path, title, size, mtime, state, memories, built_at)
@@ -71,13 +102,6 @@ export function memoryWriter(db) {
   const failed = db.prepare(
     "UPDATE memory_sources SET state = 'failed', error = ?, transient = ?, built_at = ? WHERE path = ?",
   );
-  const entityId = (entity) => {
-    const key = entityKey(entity.name);
-    const found = findEntity.get(key);
-    if (!found) return addEntity.run(key, entity.name, entity.type).lastInsertRowid;
-    if (found.type === "topic" && entity.type !== "topic") retype.run(entity.type, found.id);
-    return found.id;
-  };
   return {
     write(note, memories, extractor, now = Date.now()) {
       drop.run(note.path);

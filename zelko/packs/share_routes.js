@@ -1,0 +1,113 @@
+// Shared setups: a public link and import code for a selection of the user's
+// setup, the pack behind a code, and the marketplace list (the catalogue
+// shipped with the program and the packs this user listed).
+import { homeFolder } from "../notes/path_scope.js";
+import { MARKETPLACE } from "./catalogue.js";
+import { withoutSecrets } from "./secrets.js";
+import { selectedItems } from "./setup_items.js";
+import { itemCounts, packCode, packOfCode } from "./share_code.js";
+
+export const SHARE_BASE = "tavro://import";
+const INVALID_CODE = "That import code is not valid.";
+const NOTHING_TO_SHARE = "Nothing to share yet: choose at least one kind of item that your setup has.";
+
+// Text items that carry a secret are held back whole; an MCP server keeps
+// its other settings and loses only the values that look secret.
+function shareable(items) {
+  const kept = [];
+  let secretsExcluded = 0;
+  for (const item of items) {
+    const { value, excluded } = withoutSecrets(item);
+    if (item.type !== "mcp" && excluded > 0) {
+      secretsExcluded += 1;
+      continue;
+    }
+    secretsExcluded += excluded;
+    kept.push(value);
+  }
+  return { kept, secretsExcluded };
+}
+
+function textOr(value, fallback) {
+  return typeof value === "string" && value.trim() !== "" ? value.trim() : fallback;
+}
+
+function codeAnswer(pack) {
+  return {
+    ok: true,
+    pack: { name: pack.name, description: pack.description ?? "" },
+    items: pack.items,
+    itemCount: pack.items.length,
+    counts: itemCounts(pack.items),
+  };
+}
+
+async function createShareLink(params, { db, home = homeFolder() }) {
+  const selection = params?.selection ?? null;
+  const { kept, secretsExcluded } = shareable(await selectedItems(selection, home));
+  if (kept.length === 0) return { ok: false, error: NOTHING_TO_SHARE, secretsExcluded };
+  const listed = selection.listed === true;
+  const category = listed && typeof selection.category === "string" && selection.category.trim() !== ""
+    ? selection.category.trim()
+    : null;
+  const pack = {
+    name: textOr(params?.name, "My setup"),
+    description: textOr(params?.description, ""),
+    category,
+    items: kept,
+  };
+  const code = packCode(pack);
+  db.prepare(
+    `INSERT INTO shared_packs (code, name, description, category, listed, item_count, created_at)
+     VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET listed = excluded.listed, category = excluded.category`,
+  ).run(code, pack.name, pack.description, category, listed ? 1 : 0, kept.length, Date.now());
+  return {
+    ok: true,
+    url: `${SHARE_BASE}?code=${encodeURIComponent(code)}`,
+    code,
+    itemCount: kept.length,
+    counts: itemCounts(kept),
+    secretsExcluded,
+    listed,
+  };
+}
+
+function marketplaceEntry(pack) {
+  return {
+    code: packCode({ name: pack.name, description: pack.description, category: pack.category, items: pack.items }),
+    name: pack.name,
+    description: pack.description,
+    category: pack.category,
+    tags: pack.tags,
+    creator: pack.creator,
+    itemCount: pack.items.length,
+    installCount: pack.installCount,
+  };
+}
+
+function listedByUser(db) {
+  return db
+    .prepare("SELECT code, name, description, category, item_count FROM shared_packs WHERE listed = 1 ORDER BY created_at, code")
+    .all()
+    .map((row) => ({
+      code: row.code,
+      name: row.name,
+      description: row.description,
+      category: row.category ?? "",
+      tags: [],
+      creator: { name: "You", handle: "" },
+      itemCount: row.item_count,
+      installCount: 0,
+    }));
+}
+
+export const routes = {
+  pack_by_code: (params) => {
+    const pack = packOfCode(typeof params?.code === "string" ? params.code.trim() : params?.code);
+    return pack ? codeAnswer(pack) : { ok: false, error: INVALID_CODE };
+  },
+  share_link_create: createShareLink,
+  marketplace_list: (_params, { db }) => ({
+    packs: [...MARKETPLACE.packs.map(marketplaceEntry), ...listedByUser(db)],
+  }),
+};

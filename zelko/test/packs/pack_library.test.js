@@ -1,0 +1,91 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { LIBRARY_PACKS } from "../../packs/catalogue.js";
+import { packsHome } from "./helpers.js";
+
+test("every shipped pack has the members the library relies on", () => {
+  assert.ok(LIBRARY_PACKS.length >= 3);
+  const ids = new Set();
+  for (const pack of LIBRARY_PACKS) {
+    assert.equal(ids.has(pack.id), false, `${pack.id} is shipped twice`);
+    ids.add(pack.id);
+    for (const key of ["id", "name", "attribution", "description"]) assert.equal(typeof pack[key], "string", `${pack.id} ${key}`);
+    const optionIds = new Set(pack.forks.flatMap((fork) => fork.options.map((option) => option.id)));
+    for (const fork of pack.forks) assert.equal(fork.options.length, 2, `${pack.id} ${fork.id} has two options`);
+    for (const memory of pack.memories) {
+      assert.equal(typeof memory.fact, "string");
+      if (memory.fork !== undefined) assert.ok(optionIds.has(memory.fork), `${memory.id} names a real option`);
+      if (memory.file !== undefined) assert.ok(pack.files.some((file) => file.id === memory.file), `${memory.id} names a real file`);
+    }
+    for (const file of pack.files) assert.equal(path.basename(file.fileName), file.fileName, `${file.id} is a plain file name`);
+  }
+});
+
+test("a fork's memories stay locked until its option is picked, and a pick remembers the stance", (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  const before = m.pack("pack_get", { id: "deep-work" }).pack;
+  assert.deepEqual(before.memories.filter((mem) => mem.locked).map((mem) => mem.id), ["dw-4", "dw-5"]);
+  assert.equal(before.forks[0].chosen, null);
+  const listed = m.pack("packs_list").packs.find((p) => p.id === "deep-work");
+  assert.deepEqual([listed.state, listed.counts], [{ totalAvailable: 3, added: 0 }, { memories: 5, files: 1 }]);
+
+  const answered = m.pack("pack_answer_fork", { id: "deep-work", forkId: "focus-time", optionId: "blocks", remember: true });
+  assert.equal(answered.pack.forks[0].chosen, "blocks");
+  assert.deepEqual(answered.pack.memories.filter((mem) => mem.locked).map((mem) => mem.id), ["dw-4"]);
+  const stances = m.call("memories_list", { q: "" }).memories.filter((mem) => mem.sourceTitle === "Library stance");
+  assert.deepEqual(stances.map((mem) => [mem.text, mem.kind, mem.confidence]),
+    [["I plan focused work as fixed blocks spread over the week.", "preference", 0.9]]);
+
+  for (const [params, error] of [
+    [{ id: "nope", forkId: "focus-time", optionId: "blocks" }, "Unknown pack."],
+    [{ id: "deep-work", forkId: "other", optionId: "blocks" }, "This pack has no such question."],
+    [{ id: "deep-work", forkId: "focus-time", optionId: "" }, "That answer is not one of the question's options."],
+  ])
+    assert.throws(() => m.pack("pack_answer_fork", params), { message: error });
+});
+
+test("adding memories takes only open ones, once, into the user's memories", (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  const first = m.pack("pack_add_memories", { id: "deep-work", memoryIds: ["dw-1", "dw-4", "dw-2", "missing"], root: null });
+  assert.equal(first.added, 2, "dw-4 is locked and missing is no memory of the pack");
+  assert.equal(m.pack("pack_add_memories", { id: "deep-work", memoryIds: ["dw-1"] }).added, 0);
+  const mine = m.call("memories_list", { q: "" }).memories.filter((mem) => mem.sourceTitle === "Deep work");
+  assert.deepEqual(mine.map((mem) => mem.text).sort(), [
+    "Focused work needs stretches of at least ninety minutes without interruptions.",
+    "Notifications stay off while a focus block runs.",
+  ]);
+  assert.deepEqual(mine[0].entities, ["Focus"]);
+  const listed = m.pack("packs_list").packs.find((p) => p.id === "deep-work");
+  assert.equal(listed.state.added, 2);
+  assert.throws(() => m.pack("pack_add_memories", { id: "deep-work", memoryIds: "dw-1" }), /list of texts/);
+});
+
+test("a pack's file is installed as a new note inside the path scope only", (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  const notes = path.join(m.home, "notes");
+  fs.mkdirSync(notes);
+  const installed = m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: notes });
+  const target = path.join(notes, "Weekly review.md");
+  assert.equal(installed.path, target);
+  assert.match(fs.readFileSync(target, "utf8"), /^# Weekly review/);
+  assert.equal(installed.pack.files[0].installedPath, target);
+
+  fs.writeFileSync(target, "my own edits");
+  assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: notes }),
+    { message: "A note named Weekly review.md is already in that folder." });
+  assert.equal(fs.readFileSync(target, "utf8"), "my own edits");
+
+  const outside = fs.mkdtempSync(path.join(path.dirname(m.home), "outside-"));
+  t.after(() => fs.rmSync(outside, { recursive: true, force: true }));
+  const link = path.join(m.home, "away");
+  fs.symlinkSync(outside, link);
+  for (const folder of ["notes", outside, link, `${notes}/../../${path.basename(outside)}`])
+    assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder }),
+      { message: "Path is outside your home folder and your memory locations." }, folder);
+  assert.deepEqual(fs.readdirSync(outside), []);
+});
