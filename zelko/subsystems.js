@@ -3,8 +3,9 @@
 // comes after those whose tables it uses.
 import * as bots from "./bots/index.js";
 import * as core from "./core/index.js";
+import * as entities from "./entities/index.js";
 import * as memories from "./memories/index.js";
 import * as models from "./models/index.js";
 import * as notes from "./notes/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, entities };
