@@ -68,7 +68,7 @@ const std::string* text_member(const json& item, const char* key) {
 
 class Candidates {
  public:
-  explicit Candidates(const json& dismissed) : dismissed_(dismissed) {}
+  explicit Candidates(json dismissed) : dismissed_(std::move(dismissed)) {}
 
   // A booking link is matched with what ends its sentence, and dismissed in
   // the cleaned form the inbox offered: either form counts.
@@ -94,7 +94,7 @@ class Candidates {
   std::vector<AboutMeCandidate> take() { return std::move(list_); }
 
  private:
-  const json& dismissed_;
+  json dismissed_;
   std::vector<AboutMeCandidate> list_;
 };
 

@@ -63,9 +63,9 @@ std::string edit_about_me(const std::function<void(json& document)>& change) {
   return write_json_pretty_at(path, document);
 }
 
-json set_about_me_fact(const AboutMeFactInput& input) {
+void store_about_me_fact(const AboutMeFactInput& input) {
   std::string key(trim_space(input.key));
-  if (key.empty()) return about_me_get();
+  if (key.empty()) return;
   std::string value(trim_space(input.value.value_or("")));
   const IdentityField* field = identity_field(key);
   edit_about_me([&](json& document) {
@@ -85,6 +85,10 @@ json set_about_me_fact(const AboutMeFactInput& input) {
     }
     document["facts"] = std::move(kept);
   });
+}
+
+json set_about_me_fact(const AboutMeFactInput& input) {
+  store_about_me_fact(input);
   return about_me_get();
 }
 

@@ -30,8 +30,11 @@ json load_about_me();
 // before it is replaced. Answers the write's failure, or an empty text.
 std::string edit_about_me(const std::function<void(json& document)>& change);
 
-// Stores the fact (or, with a blank value, clears every fact of its key);
-// answers `about_me_get`. A blank key changes nothing.
+// Stores the fact (or, with a blank value, clears every fact of its key). A
+// blank key changes nothing.
+void store_about_me_fact(const AboutMeFactInput& input);
+
+// The same, answering `about_me_get`.
 json set_about_me_fact(const AboutMeFactInput& input);
 
 json about_me_set(AboutMeFactInput args);

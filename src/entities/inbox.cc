@@ -54,7 +54,7 @@ std::string stored_key(std::string_view key) {
 }
 
 void store_fact(std::string_view key, std::string value) {
-  set_about_me_fact({.key = stored_key(key), .value = std::move(value), .label = std::nullopt,
+  store_about_me_fact({.key = stored_key(key), .value = std::move(value), .label = std::nullopt,
                      .section = std::nullopt, .source = "inbox"});
 }
 

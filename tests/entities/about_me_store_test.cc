@@ -54,7 +54,8 @@ TEST_F(EntityCommands, a_set_fact_is_trimmed_labelled_and_answered_in_place_of_t
   serve(ok_reply({{"memories", {{{"text", "I work in GMT-5, sometimes Europe/Paris"}, {"sourceTitle", "Travel"}}}}}));
   int64_t before = now_ms();
   json answer = call_command("about_me_set", {{"args", {{"key", " timezone "}, {"value", "  Europe/Paris "}}}}).value();
-  const json& fact = stored()["facts"][0];
+  json file = stored();
+  const json& fact = file["facts"][0];
   EXPECT_EQ(fact["key"], "timezone");
   EXPECT_EQ(fact["value"], "Europe/Paris");
   EXPECT_EQ(fact["label"], "Time zone");

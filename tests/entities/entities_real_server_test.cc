@@ -61,7 +61,7 @@ TEST_F(EntitiesRealServer, a_build_links_renames_and_merges_the_entities_of_the_
   json detail = call_command("entity_detail", {{"key", "analytical-engines"}}).value()["entity"];
   ASSERT_TRUE(detail.is_object());
   std::set<std::pair<std::string, std::string>> neighbours;
-  for (const json& n : detail["neighbors"]) neighbours.insert({n["displayName"], n["relation"]});
+  for (const json& n : detail["neighbors"]) neighbours.insert(std::make_pair(n["displayName"].get<std::string>(), n["relation"].get<std::string>()));
   EXPECT_EQ(neighbours, (std::set<std::pair<std::string, std::string>>{{"Ada Lovelace", "works_at"},
                                                                        {"Charles Babbage", "uses"}}));
 
@@ -82,7 +82,7 @@ TEST_F(EntitiesRealServer, a_build_links_renames_and_merges_the_entities_of_the_
   ASSERT_EQ(list["entities"].size(), 1u) << list.dump();
   json survivor = call_command("entity_detail", {{"key", list["entities"][0]["canonicalKey"]}}).value()["entity"];
   std::set<std::string> aliases;
-  for (const json& a : survivor["aliases"]) aliases.insert(a["alias"]);
+  for (const json& a : survivor["aliases"]) aliases.insert(a["alias"].get<std::string>());
   EXPECT_EQ(aliases, (std::set<std::string>{"Ada", "Ada Lovelace"}));
 
   json pages = call_command("brain_pages_list").value();
