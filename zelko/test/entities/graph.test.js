@@ -165,3 +165,20 @@ test("extraction asks the configured model for types and relations", async (t) =
   assert.equal(engines.type, "company");
   assert.deepEqual(engines.neighbors.map((n) => [n.displayName, n.relation]), [["Charles Babbage", "client_of"]]);
 });
+
+test("a brain page read stays inside the pages folder", async (t) => {
+  const { m, call } = await builtHome(t);
+  await call("entities_build", {});
+  const outside = path.join(m.home, "secret.md");
+  write(outside, "secret");
+  fs.symlinkSync(outside, path.join(m.dataDir, "brain-pages", "link.md"));
+  fs.symlinkSync(m.home, path.join(m.dataDir, "brain-pages", "up"));
+  const refused = { ok: false, error: "That page is not in the brain pages folder." };
+  for (const relPath of [outside, "../secret.md", "person/../../secret.md", "link.md", "up/secret.md", "INDEX.txt", "", 7]) {
+    const answer = call("brain_page_read", { relPath });
+    assert.equal(answer.ok, false, String(relPath));
+    assert.equal(answer.content, undefined);
+  }
+  assert.deepEqual(call("brain_page_read", { relPath: "up/secret.md" }), refused);
+  assert.equal(call("brain_page_read", { relPath: "INDEX.md" }).ok, true);
+});
