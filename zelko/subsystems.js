@@ -4,9 +4,10 @@
 import * as agents from "./agents/index.js";
 import * as bots from "./bots/index.js";
 import * as core from "./core/index.js";
+import * as entities from "./entities/index.js";
 import * as memories from "./memories/index.js";
 import * as models from "./models/index.js";
 import * as notes from "./notes/index.js";
 import * as packs from "./packs/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities };

@@ -17,6 +17,12 @@
 #include "brain/site_export.h"
 #include "models/engine_status.h"
 #include "models/model_relays.h"
+#include "entities/about_me_facts.h"
+#include "entities/about_me_store.h"
+#include "entities/entity_edits.h"
+#include "entities/entity_relays.h"
+#include "entities/inbox.h"
+#include "entities/profile_relays.h"
 #include "fsx/create_entry.h"
 #include "fsx/file_content.h"
 #include "fsx/file_op.h"
@@ -130,6 +136,42 @@ constexpr CommandEntry kCommands[] = {
     {"memories_merge", K::async, F::rejecting,
      &run_command<&memories_merge, "keepId", "discardIds">},
     {"memories_export", K::async, F::ordinary, &run_command<&memories_export, "out">},
+    // Entities, inbox and profile
+    {"entities_list", K::async, F::ordinary,
+     &run_command<&entities_list, "q", "type", "status", "limit", "offset", "onlyLinked">},
+    {"entity_detail", K::async, F::ordinary, &run_command<&entity_detail, "key", "id">},
+    {"entity_bundle", K::async, F::ordinary, &run_command<&entity_bundle, "key", "id", "includeHierarchy">},
+    {"entity_recall", K::async, F::ordinary,
+     &run_command<&entity_recall, "key", "id", "query", "root", "includeHierarchy">},
+    {"entity_types", K::async, F::ordinary, &run_command<&entity_types>},
+    {"entities_build", K::async, F::ordinary, &run_command<&entities_build, "force">},
+    {"entities_extract", K::async, F::ordinary, &run_command<&entities_extract, "root", "maxNotes">},
+    {"entities_resolve", K::async, F::ordinary, &run_command<&entities_resolve, "text", "root", "limit">},
+    {"entity_merge_suggestions", K::async, F::ordinary, &run_command<&entity_merge_suggestions>},
+    {"entity_confirm", K::async, F::ordinary, &run_command<&entity_confirm, "key", "id">},
+    {"entity_rename", K::async, F::ordinary, &run_command<&entity_rename, "key", "id", "name">},
+    {"entity_retype", K::async, F::ordinary, &run_command<&entity_retype, "key", "id", "type">},
+    {"entity_delete", K::async, F::ordinary, &run_command<&entity_delete, "key", "id">},
+    {"entity_merge", K::async, F::ordinary,
+     &run_command<&entity_merge, "survivorKey", "survivorId", "loserKey", "loserId", "keepName">},
+    {"entity_detach", K::async, F::ordinary, &run_command<&entity_detach, "key", "id", "memoryId">},
+    {"entity_add_relationship", K::async, F::ordinary,
+     &run_command<&entity_add_relationship, "fromKey", "toKey", "relation">},
+    {"entity_set_relationship", K::async, F::ordinary, &run_command<&entity_set_relationship, "relId", "state">},
+    {"entity_manual_add", K::async, F::ordinary, &run_command<&entity_manual_add, "name", "type", "root">},
+    {"inbox_list", K::async, F::ordinary, &run_command<&inbox_list>},
+    {"inbox_resolve", K::async, F::ordinary, &run_command<&inbox_resolve, "id", "action", "answer">},
+    {"about_me_get", K::async, F::ordinary, &run_command<&about_me_get>},
+    {"about_me_set", K::async, F::ordinary, &run_command<&about_me_set, "args">},
+    {"about_you_list", K::async, F::ordinary, &run_command<&about_you_list>},
+    {"about_you_edit", K::async, F::ordinary, &run_command<&about_you_edit, "id", "fact">},
+    {"about_you_remove", K::async, F::ordinary, &run_command<&about_you_remove, "id">},
+    {"brain_pages_list", K::async, F::ordinary, &run_command<&brain_pages_list>},
+    {"brain_page_read", K::async, F::ordinary, &run_command<&brain_page_read, "relPath">},
+    {"user_profile_get", K::async, F::ordinary, &run_command<&user_profile_get>},
+    {"user_profile_set", K::async, F::ordinary, &run_command<&user_profile_set, "profile">},
+    {"user_profile_build_from_linkedin", K::async, F::ordinary,
+     &run_command<&user_profile_build_from_linkedin, "username">},
     // AI engine and models
     {"brain_status", K::async, F::ordinary, &run_command<&brain_status>},
     {"brain_set", K::async, F::ordinary, &run_command<&brain_set, "state">},

@@ -1,0 +1,21 @@
+// The eleven profile fields that "About you" always shows, in their order.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tavro {
+
+struct IdentityField {
+  std::string_view key;
+  std::string_view label;
+  std::string_view section;
+  std::string_view prompt;
+};
+
+std::span<const IdentityField> identity_fields();
+
+// The field whose key is exactly `key` (letter case counts), or nullptr.
+const IdentityField* identity_field(std::string_view key);
+
+}  // namespace tavro
