@@ -49,7 +49,12 @@ function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert
     const images: Components =
       base === undefined ? {} : { img: ({ src, alt, title }) => <NoteImage src={typeof src === "string" ? src : ""} alt={alt} title={title} base={base} /> };
     const options = { onWiki, resolveNote, linksInert };
-    return { ...images, ...components, a: ({ href, title, children }) => drawLink(options, { href, title, children }) };
+    return {
+      table: ({ children }) => <div className="md-table"><table>{children}</table></div>,
+      ...images,
+      ...components,
+      a: ({ href, title, children }) => drawLink(options, { href, title, children }),
+    };
   }, [notePath, components, onWiki, resolveNote, linksInert]);
   return (
     <div className="md">
