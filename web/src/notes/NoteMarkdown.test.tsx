@@ -24,6 +24,7 @@ describe("NoteMarkdown", () => {
       <NoteMarkdown source={"| Owner | Date |\n|---|---|\n| Ann | 2024-07-01 |\n\n- [x] done\n- [ ] open\n\nSee[^1].\n\n[^1]: A note.\n"} />,
     );
     expect(container.querySelector(".md-table > table th")?.textContent).toBe("Owner");
+    expect([...container.querySelectorAll("td .md-word")].map((w) => w.textContent)).toEqual(["2024-07-01"]);
     expect(container.querySelectorAll(".contains-task-list > .task-list-item input[type=checkbox]")).toHaveLength(2);
     expect(container.querySelector(".footnotes h2")?.textContent).toBe("Footnotes");
   });

@@ -121,6 +121,17 @@ export function NotesView(props: NotesViewProps) {
   const sideWidth = sidebarShown ? sidebarWidth + RESIZE_HANDLE_WIDTH : STRIP_WIDTH;
   const layout = paneLayout(rowWidth, sideWidth, panelCount);
 
+  // Laid over the note, the panels stay below its header, whose buttons close them.
+  const panels = panelCount > 0 && note && (
+    <div className={`notes-panels notes-panels-${layout}`}>
+      {aiOpen && <EnhancePanel text={text} onApply={replace} />}
+      {connectionsOpen && (
+        <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath}
+          setTagFilter={props.setTagFilter} onForgot={() => setRefresh((n) => n + 1)} />
+      )}
+    </div>
+  );
+
   return (
     <div className="notes-view" ref={row}>
       {sidebarShown ? (
@@ -148,21 +159,14 @@ export function NotesView(props: NotesViewProps) {
             <div className={`note-body note-body-${mode}`}>
               {mode !== "preview" && editor}
               {mode !== "edit" && preview}
+              {layout === "overlay" && panels}
             </div>
           </>
         ) : (
           <NotesEmpty files={files} openPalette={props.openPalette} openNote={setOpenNotePath} />
         )}
       </section>
-      {panelCount > 0 && note && (
-        <div className={`notes-panels notes-panels-${layout}`}>
-          {aiOpen && <EnhancePanel text={text} onApply={replace} />}
-          {connectionsOpen && (
-            <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath}
-              setTagFilter={props.setTagFilter} onForgot={() => setRefresh((n) => n + 1)} />
-          )}
-        </div>
-      )}
+      {layout === "inline" && panels}
       {hiding.pending && (
         <HideConfirmDialog target={hiding.pending.target} count={hiding.pending.count} sourcePath={hiding.pending.target.path}
           onRemoveSelected={hiding.forgetAndHide} onRemove={hiding.remove} onKeep={hiding.keep} onClose={hiding.close} />

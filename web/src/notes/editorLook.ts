@@ -28,7 +28,7 @@ const colours = HighlightStyle.define([
   { tag: [tags.string, tags.special(tags.string)], color: "var(--ok-text)" },
   { tag: [tags.number, tags.bool, tags.atom, tags.null], color: "var(--accent-text)" },
   { tag: [tags.comment, tags.lineComment, tags.blockComment], color: "var(--ink-3)", fontStyle: "italic" },
-  { tag: [tags.propertyName, tags.definition(tags.propertyName)], color: "var(--ink-2)", fontWeight: "600" },
+  { tag: [tags.propertyName, tags.definition(tags.propertyName)], color: "var(--ink-2)" },
   { tag: [tags.typeName, tags.className, tags.function(tags.variableName)], color: "var(--ink)" },
   { tag: tags.invalid, color: "var(--warn-ink)" },
 ]);
