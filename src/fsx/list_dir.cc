@@ -94,7 +94,7 @@ void list_entry(const fs::path& folder, int folder_fd, const dirent& dir_entry,
     bool ignored = is_ignored_path(rules, path, true);
     if (ignored && !with_ignored) return;
     uint64_t count = count_markdown_files(path, rules);
-    if (count == 0 && !ignored) return;
+    if (count == 0 && !ignored && !holds_pdf_files(path, rules)) return;
     entry["count"] = count;
     if (ignored) entry["ignored"] = true;
     out.folders.push_back({lower_text(name), std::move(entry)});

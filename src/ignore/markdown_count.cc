@@ -27,6 +27,19 @@ uint64_t count_walk(const fs::path& folder, unsigned depth, const RawStore& rule
   return count;
 }
 
+bool pdf_walk(const fs::path& folder, unsigned depth, const RawStore& rules, ScanBudget& budget) {
+  bool found = false;
+  list_folder(folder, budget, [&](EntryKind kind, const fs::path& path, const std::string& name) {
+    if (found) return;
+    if (kind == EntryKind::folder) {
+      found = may_enter_folder(rules, path, name, depth) && pdf_walk(path, depth + 1, rules, budget);
+    } else {
+      found = is_pdf_name(name) && !is_ignored_path(rules, path, false);
+    }
+  });
+  return found;
+}
+
 }  // namespace
 
 bool ScanBudget::take() {
@@ -72,6 +85,11 @@ MarkdownCount count_markdown_files(const fs::path& folder, ScanBudget& budget) {
   RawStore rules = load_ignore_rules();
   uint64_t count = count_walk(folder, 0, rules, budget);
   return {count, budget.exhausted};
+}
+
+bool holds_pdf_files(const fs::path& folder, const RawStore& rules) {
+  ScanBudget unlimited{std::numeric_limits<uint64_t>::max()};
+  return pdf_walk(folder, 0, rules, unlimited);
 }
 
 bool is_pdf_name(std::string_view name) {

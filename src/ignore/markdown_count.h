@@ -53,6 +53,10 @@ void list_folder(
 bool may_enter_folder(const RawStore& rules, const std::filesystem::path& path,
                       std::string_view name, unsigned depth);
 
+// Whether the walk that counts notes would find a PDF that is not ignored
+// under `folder`, so a folder of PDFs can be opened to convert them.
+bool holds_pdf_files(const std::filesystem::path& folder, const RawStore& rules);
+
 // Is `name` a PDF: its lower-cased form ends with ".pdf".
 bool is_pdf_name(std::string_view name);
 

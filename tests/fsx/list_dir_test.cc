@@ -39,6 +39,8 @@ void make_fixture_home(const fs::path& h) {
       {"Docs/sub/three.md", "3\n"},
       {"Projects/idea.md", "in an ignored folder\n"},
       {"Empty/readme.txt", "no notes here\n"},
+      {"Papers/only.pdf", "%PDF only PDFs here\n"},
+      {"Shelf/deep/paper.pdf", "%PDF deeper down\n"},
       {"node_modules/pkg/guide.md", "skipped\n"},
       {".git/notes.md", "skipped\n"},
       {".hidden/x.md", "skipped\n"},

@@ -62,9 +62,10 @@ describe("HideConfirmDialog", () => {
       <HideConfirmDialog target={{ kind: "file", path: "/v/a.md" }} count={{ memories: 3 }} sourcePath="/v/a.md"
         onRemove={noop} onKeep={noop} onClose={onClose} onRemoveSelected={onRemoveSelected} />,
     );
-    expect(screen.getByText("This file generated 3 memories. Pick which to forget, then hide the file.")).toBeTruthy();
+    expect(screen.getByText("Looking up the memories this file generated…")).toBeTruthy();
     expect(button("Forget 3 & hide").disabled).toBe(true);
     await act(async () => {});
+    expect(screen.getByText("This file generated 3 memories. Pick which to forget, then hide the file.")).toBeTruthy();
     const boxes = () => within(screen.getByRole("list")).getAllByRole("checkbox") as HTMLInputElement[];
     expect(boxes().map((b) => [b.checked, b.title])).toEqual(Array(3).fill([true, "Will be forgotten"]));
     fireEvent.click(button("None"));
@@ -77,5 +78,41 @@ describe("HideConfirmDialog", () => {
     await act(async () => {});
     expect(onRemoveSelected).toHaveBeenCalledWith(["m1", "m3"]);
     expect(onClose).toHaveBeenCalled();
+  });
+
+  it("announces only the memories its list can show", async () => {
+    memoriesForSource.mockResolvedValue({ memories: [] });
+    render(
+      <HideConfirmDialog target={{ kind: "file", path: "/v/a.md" }} count={{ memories: 3 }} sourcePath="/v/a.md"
+        onRemove={noop} onKeep={noop} onClose={noop} onRemoveSelected={noop} />,
+    );
+    await act(async () => {});
+    expect(screen.getByText("Tavro will stop using this file and remove it from search.")).toBeTruthy();
+    expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(["Hide it", "Cancel"]);
+  });
+
+  it("takes the focus, keeps Tab inside, closes on Escape unless busy, and gives the focus back", async () => {
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    let finish!: () => void;
+    const onClose = vi.fn();
+    const { unmount } = render(
+      <HideConfirmDialog target={{ kind: "folder", path: "/v/Work" }} count={{ memories: 1, files: 1 }}
+        onRemove={() => new Promise<void>((resolve) => (finish = resolve))} onKeep={noop} onClose={onClose} />,
+    );
+    const dialog = screen.getByRole("dialog");
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    for (let i = 0; i < 10; i++) fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: i % 3 === 0 });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.click(button("Remove 1 memory"));
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    await act(async () => finish());
+    unmount();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
   });
 });

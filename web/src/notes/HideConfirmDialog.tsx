@@ -1,7 +1,8 @@
 // Asks before a file or folder is hidden from the program, and whether the
 // memories it generated go too; for one note, which of them to forget.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { baseName } from "../ui/fileNames";
+import { useFocusTrap } from "../ui/useFocusTrap";
 import { NoteMemoriesList } from "./NoteMemoriesList";
 import type { HideCount, HideTarget, NoteMemory } from "./notesTypes";
 import "./notes.css";
@@ -41,11 +42,14 @@ export function HideConfirmDialog(props: HideConfirmDialogProps) {
   const { target, count, onRemove, onKeep, onClose, sourcePath, onRemoveSelected } = props;
   const folder = target.kind === "folder";
   const picking = !folder && Boolean(sourcePath) && typeof onRemoveSelected === "function";
-  const memories = count.memories || 0;
+  // When picking, the list decides: the dialog never announces memories it cannot show.
+  const counted = count.memories || 0;
   const files = count.files || 0;
   const name = target.name || baseName(target.path);
 
   const [busy, setBusy] = useState<Busy>(null);
+  const card = useRef<HTMLDivElement>(null);
+  useFocusTrap(card, onClose, { closable: busy === null });
   const [loaded, setLoaded] = useState<NoteMemory[] | null>(null);
   const [picked, setPicked] = useState<Set<string>>(new Set());
 
@@ -60,6 +64,8 @@ export function HideConfirmDialog(props: HideConfirmDialogProps) {
       if (!next.delete(id)) next.add(id);
       return next;
     });
+  const memories = picking && loaded !== null ? loaded.length : counted;
+  const lookingUp = picking && counted > 0 && loaded === null;
   const pickedCount = loaded === null ? memories : picked.size;
 
   const run = async (which: Exclude<Busy, null>, action: Action) => {
@@ -80,10 +86,10 @@ export function HideConfirmDialog(props: HideConfirmDialogProps) {
 
   return (
     <div className="hide-backdrop" onMouseDown={(e) => e.target === e.currentTarget && !busy && onClose()}>
-      <div className="hide-card" role="dialog" aria-modal="true" aria-label={folder ? "Hide this folder from Tavro?" : "Hide this file from Tavro?"}>
+      <div className="hide-card" ref={card} role="dialog" aria-modal="true" aria-label={folder ? "Hide this folder from Tavro?" : "Hide this file from Tavro?"}>
         <h2>{folder ? "Hide this folder from Tavro?" : "Hide this file from Tavro?"}</h2>
         <p><strong>{name}</strong></p>
-        <p>{message(folder, picking, memories, files)}</p>
+        <p>{lookingUp ? "Looking up the memories this file generated…" : message(folder, picking, memories, files)}</p>
         {picking && memories > 0 && (
           <>
             <div className="hide-pick-head">

@@ -1,11 +1,14 @@
-// The source editor of a note: CodeMirror with Markdown, code blocks
-// highlighted in their own languages (loaded when a block first names one).
+// The source editor of a note: CodeMirror with Markdown, front matter read as
+// YAML, code blocks highlighted in their own languages (loaded when a block
+// first names one).
 import { markdown } from "@codemirror/lang-markdown";
+import { yamlFrontmatter } from "@codemirror/lang-yaml";
 import { languages } from "@codemirror/language-data";
 import { Annotation, EditorState } from "@codemirror/state";
 import { minimalSetup } from "codemirror";
 import { EditorView } from "@codemirror/view";
 import { useEffect, useRef } from "react";
+import { editorLook } from "./editorLook";
 
 type Props = {
   /** A new key starts a fresh document, so undo never brings back another note's text. */
@@ -16,13 +19,6 @@ type Props = {
 
 // Marks the changes that come from the view's own state, which must not count as typing.
 const fromView = Annotation.define<boolean>();
-
-const look = EditorView.theme({
-  "&": { height: "100%", fontSize: "13px", color: "var(--ink)", backgroundColor: "transparent" },
-  "&.cm-focused": { outline: "none" },
-  ".cm-scroller": { fontFamily: "var(--font-mono)", lineHeight: "1.55" },
-  ".cm-content": { padding: "18px 22px", caretColor: "var(--ink)" },
-});
 
 export function NoteEditor({ docKey, value, onChange }: Props) {
   const host = useRef<HTMLDivElement>(null);
@@ -35,9 +31,9 @@ export function NoteEditor({ docKey, value, onChange }: Props) {
       doc,
       extensions: [
         minimalSetup,
-        markdown({ codeLanguages: languages }),
+        yamlFrontmatter({ content: markdown({ codeLanguages: languages }) }),
         EditorView.lineWrapping,
-        look,
+        editorLook,
         EditorView.updateListener.of((update) => {
           if (update.docChanged && !update.transactions.some((t) => t.annotation(fromView))) {
             changed.current(update.state.doc.toString());

@@ -1,6 +1,7 @@
 // The head of an open note: its name and path, how long it reads, its outline,
 // the view modes and the note's actions.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
+import { useFocusTrap } from "../ui/useFocusTrap";
 import { displayName, headings, readingMinutes, wordCount } from "./noteText";
 
 export type NoteMode = "preview" | "edit" | "split";
@@ -21,8 +22,30 @@ type Props = {
   onHeading: (heading: string) => void;
 };
 
+// The folders with the last "/", and the file name after it.
+const folderPart = (path: string) => path.slice(0, path.lastIndexOf("/") + 1);
+const filePart = (path: string) => path.slice(path.lastIndexOf("/") + 1);
+
 const HIDE_TITLE =
   "Stop using this file: hide it from Tavro and remove it from search (with a prompt about its memories)";
+
+type OutlineProps = { outline: string[]; onClose: () => void; onPick: (heading: string) => void };
+
+function OutlineMenu({ outline, onClose, onPick }: OutlineProps) {
+  const box = useRef<HTMLDivElement>(null);
+  useFocusTrap(box, onClose);
+  return (
+    <div className="b-menu note-outline-menu" role="menu" ref={box}>
+      {outline.length === 0 && <div className="b-menu-row muted">No headings</div>}
+      {outline.map((heading, i) => (
+        <div key={i} className="b-menu-row" role="menuitem" tabIndex={0} onClick={() => onPick(heading)}
+          onKeyDown={(e) => e.key === "Enter" && onPick(heading)}>
+          {heading}
+        </div>
+      ))}
+    </div>
+  );
+}
 
 export function NoteHeader(props: Props) {
   const [outlineOpen, setOutlineOpen] = useState(false);
@@ -33,30 +56,21 @@ export function NoteHeader(props: Props) {
     <header className="note-head">
       <div className="note-title">
         <div className="note-name">
-          <span>{displayName(props.name)}</span>
+          <span className="note-name-text" title={displayName(props.name)}>{displayName(props.name)}</span>
           {props.saving && <span className="note-saving" title="Saving…" />}
         </div>
-        <div className="note-path" title={props.path}>{props.path}</div>
+        <div className="note-path" title={props.path}>
+          <span className="note-path-folder">{folderPart(props.path)}</span>
+          <span className="note-path-file">{filePart(props.path)}</span>
+        </div>
       </div>
       <div className="note-outline">
         <button type="button" className="chip" aria-expanded={outlineOpen} onClick={() => setOutlineOpen((o) => !o)}>
           {words.toLocaleString()} words · {readingMinutes(words).toLocaleString()} min
         </button>
         {outlineOpen && (
-          <div className="b-menu note-outline-menu" role="menu">
-            {outline.length === 0 && <div className="b-menu-row muted">No headings</div>}
-            {outline.map((heading, i) => (
-              <div key={i} className="b-menu-row" role="menuitem" tabIndex={0}
-                onClick={() => { setOutlineOpen(false); props.onHeading(heading); }}
-                onKeyDown={(e) => {
-                  if (e.key !== "Enter") return;
-                  setOutlineOpen(false);
-                  props.onHeading(heading);
-                }}>
-                {heading}
-              </div>
-            ))}
-          </div>
+          <OutlineMenu outline={outline} onClose={() => setOutlineOpen(false)}
+            onPick={(heading) => { setOutlineOpen(false); props.onHeading(heading); }} />
         )}
       </div>
       <div className="note-modes" role="group" aria-label="View mode">

@@ -19,6 +19,16 @@ describe("NoteMarkdown", () => {
     expect(onWiki.mock.calls).toEqual([["Project Plan"], ["Project Plan"], ["Project Plan"]]);
   });
 
+  it("puts a table in its own scrolling box and marks task lists and footnotes for their styles", () => {
+    const { container } = render(
+      <NoteMarkdown source={"| Owner | Date |\n|---|---|\n| Ann | 2024-07-01 |\n\n- [x] done\n- [ ] open\n\nSee[^1].\n\n[^1]: A note.\n"} />,
+    );
+    expect(container.querySelector(".md-table > table th")?.textContent).toBe("Owner");
+    expect([...container.querySelectorAll("td .md-word")].map((w) => w.textContent)).toEqual(["2024-07-01"]);
+    expect(container.querySelectorAll(".contains-task-list > .task-list-item input[type=checkbox]")).toHaveLength(2);
+    expect(container.querySelector(".footnotes h2")?.textContent).toBe("Footnotes");
+  });
+
   it("asks the resolver with the slash kept, and marks what it cannot find", () => {
     const resolveNote = vi.fn((target: string) => (target === "Plan" ? "/v/Plan.md" : null));
     const onWiki = vi.fn();

@@ -1,7 +1,7 @@
 // A note's Markdown as the notes screens show it: front matter left out,
 // [[wiki links]] and relative links followed through the caller, images
 // looked up beside the note, script URLs blocked.
-import { type KeyboardEvent, memo, type ReactNode, useMemo } from "react";
+import { Children, type KeyboardEvent, memo, type ReactNode, useMemo } from "react";
 import Markdown, { type Components } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { classifyLink, filterUrl, noteFolder, noteSourceForRendering, type ResolveNote } from "./markdownSource";
@@ -42,6 +42,15 @@ function drawLink({ onWiki, resolveNote, linksInert }: LinkOptions, { href, titl
   return <span className="wikilink" role="link" tabIndex={0} onClick={follow} onKeyDown={onKeyDown}>{children}</span>;
 }
 
+// A table cell breaks between words only: a hyphen inside a word such as a
+// date is no place to break, or a narrow column shows "2024-07-/01".
+function wholeWords(children: ReactNode): ReactNode {
+  return Children.map(children, (child) =>
+    typeof child !== "string"
+      ? child
+      : child.split(/(\s+)/).map((part, i) => (part.includes("-") ? <span key={i} className="md-word">{part}</span> : part)));
+}
+
 function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert, notePath }: NoteMarkdownProps) {
   const text = useMemo(() => noteSourceForRendering(source), [source]);
   const renderers = useMemo<Components>(() => {
@@ -49,7 +58,14 @@ function NoteMarkdownBlock({ source, onWiki, resolveNote, components, linksInert
     const images: Components =
       base === undefined ? {} : { img: ({ src, alt, title }) => <NoteImage src={typeof src === "string" ? src : ""} alt={alt} title={title} base={base} /> };
     const options = { onWiki, resolveNote, linksInert };
-    return { ...images, ...components, a: ({ href, title, children }) => drawLink(options, { href, title, children }) };
+    return {
+      table: ({ children }) => <div className="md-table"><table>{children}</table></div>,
+      td: ({ children, style }) => <td style={style}>{wholeWords(children)}</td>,
+      th: ({ children, style }) => <th style={style}>{wholeWords(children)}</th>,
+      ...images,
+      ...components,
+      a: ({ href, title, children }) => drawLink(options, { href, title, children }),
+    };
   }, [notePath, components, onWiki, resolveNote, linksInert]);
   return (
     <div className="md">

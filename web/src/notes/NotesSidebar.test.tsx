@@ -130,6 +130,34 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(calls("file_op")).toEqual([{ args: { action: "rename", path: `${DIR}/plan.md`, name: "ideas.md" } }]);
   });
 
+  it("opens a folder made with + Folder, which the listing alone would not show", async () => {
+    const { props, calls } = await renderSidebar({
+      create_entry: (_name, args) => ({ ok: true, type: "folder", name: "Drafts", path: `${(args as { args: { dir: string } }).args.dir}/Drafts` }),
+    });
+    fireEvent.click(screen.getByText("+ Folder"));
+    const field = screen.getByPlaceholderText("folder name…");
+    fireEvent.change(field, { target: { value: " Drafts " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(props.setPath).toHaveBeenCalledWith(`${DIR}/Drafts`));
+    expect(calls("create_entry")).toEqual([{ args: { dir: DIR, type: "folder", name: "Drafts" } }]);
+  });
+
+  it("opens the row's menu from the keyboard, moves with the arrows and closes on Escape", async () => {
+    await renderSidebar();
+    const note = screen.getByText("plan").closest("button") as HTMLButtonElement;
+    for (const keys of [{ key: "F10", shiftKey: true }, { key: "ContextMenu" }]) {
+      note.focus();
+      fireEvent.keyDown(note, keys);
+      const items = screen.getAllByRole("menuitem");
+      expect(document.activeElement).toBe(items[0]);
+      fireEvent.keyDown(items[0], { key: "ArrowUp" });
+      expect(document.activeElement?.textContent).toBe("Delete (trash)");
+      fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+      expect(screen.queryByRole("menu")).toBeNull();
+      expect(document.activeElement).toBe(note);
+    }
+  });
+
   it("reloads the listing and the counts for each new refresh signal", async () => {
     const { calls, rerender } = await renderSidebar();
     expect([calls("list_dir").length, calls("count_markdown").length]).toEqual([1, 1]);

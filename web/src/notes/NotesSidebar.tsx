@@ -1,6 +1,6 @@
 // The left panel of the notes browser: where to browse, the current folder
 // with its notes and PDFs, and the notes of one tag.
-import { type MouseEvent, useCallback, useEffect, useRef, useState } from "react";
+import { type KeyboardEvent, type MouseEvent, useCallback, useEffect, useRef, useState } from "react";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { ConversionToast } from "./ConversionToast";
 import { HideConfirmDialog } from "./HideConfirmDialog";
@@ -42,7 +42,7 @@ export function NotesSidebar(p: NotesSidebarProps) {
     reloadCounts();
   }, [reloadListing, reloadCounts]);
   const conversion = usePdfConversion(data.listing?.pdfs ?? [], afterChange);
-  const actions = useEntryActions(p.root, p.path, afterChange);
+  const actions = useEntryActions(p.root, p.path, afterChange, p.setPath);
 
   // Only a new non-zero signal reloads; the first value came with the mount's own loads.
   const lastSignal = useRef(p.refreshSignal);
@@ -52,10 +52,15 @@ export function NotesSidebar(p: NotesSidebarProps) {
     if (p.refreshSignal !== 0) afterChange();
   }, [p.refreshSignal, afterChange]);
 
-  const openMenu = (event: MouseEvent, path: string, isFolder: boolean, ignored: boolean) => {
+  // A right-click opens the menu at the pointer, the menu key under the focused row.
+  const openMenu = (event: MouseEvent | KeyboardEvent, path: string, isFolder: boolean, ignored: boolean) => {
     event.preventDefault();
     event.stopPropagation();
-    setMenu({ x: event.clientX, y: event.clientY, path, isFolder, ignored });
+    const row = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    const at = "clientX" in event && event.clientX + event.clientY > 0
+      ? { x: event.clientX, y: event.clientY }
+      : { x: row.left + 16, y: row.bottom };
+    setMenu({ ...at, path, isFolder, ignored });
   };
   const fromMenu = (act: (target: MenuTarget) => void) => () => {
     if (!menu) return;
@@ -77,10 +82,10 @@ export function NotesSidebar(p: NotesSidebarProps) {
             {!p.scopeRoot && <SidebarLocations data={data} setPath={p.setPath} onCollapse={p.onCollapse} />}
             <SidebarListing data={data} path={p.path} setPath={p.setPath} openNotePath={p.openNotePath}
               openNote={p.openNote} scopeRoot={p.scopeRoot} onCollapse={p.onCollapse} showIgnored={showIgnored}
-              toggleIgnored={() => setShowIgnored((v) => !v)} conversion={conversion} openMenu={openMenu} />
-            <SidebarNewEntry create={actions.create} />
+              toggleIgnored={() => setShowIgnored((v) => !v)} conversion={conversion} openMenu={openMenu}
+              newEntry={<SidebarNewEntry create={actions.create} />} />
             {menu && (
-              <SidebarContextMenu menu={menu}
+              <SidebarContextMenu menu={menu} onClose={() => setMenu(null)}
                 onRename={fromMenu((m) => actions.rename(m.path))}
                 onDuplicate={fromMenu((m) => actions.duplicate(m.path))}
                 onHide={fromMenu((m) => void actions.hide(m.path, m.isFolder))}

@@ -72,7 +72,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
     v.open("/n/b.md");
     await settle(400);
     expect(v.writes()).toEqual([["/n/a.md", "Alpha text more"]]);
-    expect(screen.getByText("/n/b.md")).toBeTruthy();
+    expect(screen.getByTitle("/n/b.md")).toBeTruthy();
     expect(screen.queryByTitle("Saving…")).toBeNull();
   });
 

@@ -1,6 +1,6 @@
 // The notes browser: the folder sidebar, the open note shown rendered, as its
 // source or both, and the enhancement and connections panels beside it.
-import { useCallback, useDeferredValue, useEffect, useRef, useState } from "react";
+import { type RefObject, useCallback, useDeferredValue, useEffect, useRef, useState } from "react";
 import { api } from "../api";
 import { ConnectionsPanel } from "./ConnectionsPanel";
 import { EnhancePanel } from "./EnhancePanel";
@@ -11,6 +11,7 @@ import { NoteMarkdown } from "./NoteMarkdown";
 import { NotesEmpty } from "./NotesEmpty";
 import { NotesSidebar } from "./NotesSidebar";
 import type { IndexFile } from "./notesTypes";
+import { paneLayout, RESIZE_HANDLE_WIDTH } from "./paneLayout";
 import { SidebarResize } from "./SidebarResize";
 import { useNoteDocument } from "./useNoteDocument";
 import { useNoteHiding } from "./useNoteHiding";
@@ -46,6 +47,21 @@ function useIndexFiles(root: string, scoped: boolean): IndexFile[] {
   return files;
 }
 
+// The width of the element, followed as the window changes size.
+function useWidth(element: RefObject<HTMLElement | null>): number {
+  const [width, setWidth] = useState(0);
+  useEffect(() => {
+    const target = element.current;
+    if (!target || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(([entry]) => setWidth(entry.contentRect.width));
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [element]);
+  return width;
+}
+
+const STRIP_WIDTH = 26;
+
 export function NotesView(props: NotesViewProps) {
   const { root, openNotePath, setOpenNotePath, scoped = false } = props;
   const [mode, setModeState] = useState<NoteMode>("preview");
@@ -59,6 +75,8 @@ export function NotesView(props: NotesViewProps) {
   const { note, text, saving, edit, replace } = useNoteDocument(openNotePath);
   const rendered = useDeferredValue(text);
   const renderedPane = useRef<HTMLDivElement>(null);
+  const row = useRef<HTMLDivElement>(null);
+  const rowWidth = useWidth(row);
 
   useEffect(() => setFolderPath(root), [root]);
 
@@ -99,8 +117,23 @@ export function NotesView(props: NotesViewProps) {
     </div>
   );
 
+  const panelCount = note ? Number(aiOpen) + Number(connectionsOpen) : 0;
+  const sideWidth = sidebarShown ? sidebarWidth + RESIZE_HANDLE_WIDTH : STRIP_WIDTH;
+  const layout = paneLayout(rowWidth, sideWidth, panelCount);
+
+  // Laid over the note, the panels stay below its header, whose buttons close them.
+  const panels = panelCount > 0 && note && (
+    <div className={`notes-panels notes-panels-${layout}`}>
+      {aiOpen && <EnhancePanel text={text} onApply={replace} />}
+      {connectionsOpen && (
+        <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath}
+          setTagFilter={props.setTagFilter} onForgot={() => setRefresh((n) => n + 1)} />
+      )}
+    </div>
+  );
+
   return (
-    <div className="notes-view">
+    <div className="notes-view" ref={row}>
       {sidebarShown ? (
         <>
           <div className="notes-sidebar-slot" style={{ width: sidebarWidth }}>
@@ -126,17 +159,14 @@ export function NotesView(props: NotesViewProps) {
             <div className={`note-body note-body-${mode}`}>
               {mode !== "preview" && editor}
               {mode !== "edit" && preview}
+              {layout === "overlay" && panels}
             </div>
           </>
         ) : (
           <NotesEmpty files={files} openPalette={props.openPalette} openNote={setOpenNotePath} />
         )}
       </section>
-      {note && aiOpen && <EnhancePanel text={text} onApply={replace} />}
-      {note && connectionsOpen && (
-        <ConnectionsPanel root={root} path={note.path} openNote={setOpenNotePath} setTagFilter={props.setTagFilter}
-          onForgot={() => setRefresh((n) => n + 1)} />
-      )}
+      {layout === "inline" && panels}
       {hiding.pending && (
         <HideConfirmDialog target={hiding.pending.target} count={hiding.pending.count} sourcePath={hiding.pending.target.path}
           onRemoveSelected={hiding.forgetAndHide} onRemove={hiding.remove} onKeep={hiding.keep} onClose={hiding.close} />

@@ -2,6 +2,7 @@
 // capture file of the notes root.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../api";
+import { useFocusTrap } from "../ui/useFocusTrap";
 import "./palette.css";
 import { saveCapture } from "./captureFile";
 
@@ -20,6 +21,8 @@ export function QuickCapture({ root, onClose }: QuickCaptureProps) {
   const blank = text.trim() === "";
   const close = useRef(onClose);
   close.current = onClose;
+  const card = useRef<HTMLDivElement>(null);
+  useFocusTrap(card, onClose);
 
   useEffect(() => {
     if (!saved) return;
@@ -39,9 +42,8 @@ export function QuickCapture({ root, onClose }: QuickCaptureProps) {
   };
 
   return (
-    <div className="overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}
-      onKeyDown={(e) => e.key === "Escape" && onClose()}>
-      <div className="overlay-card capture-card" role="dialog" aria-label="Quick capture">
+    <div className="overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+      <div className="overlay-card capture-card" ref={card} role="dialog" aria-modal="true" aria-label="Quick capture">
         <h2>Quick capture</h2>
         <p className="capture-sub">Jot something down. The first line becomes the title.</p>
         <textarea className="capture-text" rows={6} autoFocus value={text} aria-label="Capture text"

@@ -113,4 +113,28 @@ describe("search palette", () => {
     fireEvent.mouseDown(screen.getByRole("dialog").parentElement!);
     expect(onClose).toHaveBeenCalledTimes(2);
   });
+
+  it("says when no note matches, once the search has answered", async () => {
+    const calls = pending(api.searchNotes);
+    const input = renderPalette();
+    await type(input, "zebra");
+    expect(screen.queryByText("No notes match “zebra”.")).toBeNull();
+    await act(async () => calls[0].resolve({ results: [] }));
+    expect(screen.getByText("No notes match “zebra”.")).toBeTruthy();
+  });
+
+  it("moves through notes and then actions with the arrows and opens the chosen one with Enter", async () => {
+    api.searchNotes.mockResolvedValue({ results: [{ path: "/a.md", title: "Settle" }, { path: "/b.md", title: "Setup" }] });
+    const input = renderPalette();
+    await type(input, "set");
+    const selected = () => document.querySelector(".palette-row-selected")?.textContent;
+    expect(selected()).toMatch(/^Settle/);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(selected()).toBe("Settings");
+    fireEvent.keyDown(input, { key: "ArrowUp" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(openNote).toHaveBeenCalledWith("/b.md");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
 });

@@ -1,14 +1,15 @@
 // The current folder in the notes sidebar: its header, breadcrumb, the band
 // offering to convert its PDFs, and its sub-folders, notes and PDFs.
-import type { MouseEvent } from "react";
+import type { KeyboardEvent, MouseEvent, ReactNode } from "react";
 import { api } from "../api";
 import { SkeletonRows } from "../ui/Skeletons";
+import { isMenuKey } from "./SidebarContextMenu";
 import { displayName } from "./noteText";
 import { breadcrumb, memoryBadgeTitle, plural, sizeText } from "./sidebarText";
 import type { PdfConversion } from "./usePdfConversion";
 import type { SidebarData } from "./useSidebarData";
 
-export type MenuRequest = (event: MouseEvent, path: string, isFolder: boolean, ignored: boolean) => void;
+export type MenuRequest = (event: MouseEvent | KeyboardEvent, path: string, isFolder: boolean, ignored: boolean) => void;
 
 type Props = {
   data: SidebarData;
@@ -22,6 +23,8 @@ type Props = {
   toggleIgnored: () => void;
   conversion: PdfConversion;
   openMenu: MenuRequest;
+  /** "+ File" and "+ Folder", kept in sight with the folder's head. */
+  newEntry: ReactNode;
 };
 
 function FolderHeader(p: Props) {
@@ -98,16 +101,20 @@ export function SidebarListing(p: Props) {
   const conversion = p.conversion;
   return (
     <>
-      <FolderHeader {...p} />
-      <Breadcrumb path={p.path} scopeRoot={p.scopeRoot} setPath={p.setPath} />
+      <div className="ns-folder-top">
+        <FolderHeader {...p} />
+        <Breadcrumb path={p.path} scopeRoot={p.scopeRoot} setPath={p.setPath} />
+        {p.newEntry}
+      </div>
       {listing && conversion.pending.length > 0 && <PdfBand conversion={conversion} />}
       {loading && !listing && <SkeletonRows count={6} />}
       {listing?.folders.map((f) => (
         <button key={f.path} type="button" className={`ns-row${f.ignored ? " ns-ignored" : ""}`}
           onClick={() => p.setPath(f.path)}
-          onContextMenu={(e) => p.openMenu(e, f.path, true, f.ignored === true)}>
+          onContextMenu={(e) => p.openMenu(e, f.path, true, f.ignored === true)}
+          onKeyDown={(e) => isMenuKey(e) && p.openMenu(e, f.path, true, f.ignored === true)}>
           <span aria-hidden="true">▸</span>
-          <span className="ns-row-name">{f.name}</span>
+          <span className="ns-row-name" title={f.name}>{f.name}</span>
           {f.ignored && <IgnoredChip />}
           {typeof f.count === "number" && <span className="ns-row-count">{f.count.toLocaleString()}</span>}
         </button>
@@ -120,8 +127,9 @@ export function SidebarListing(p: Props) {
             className={`ns-row ns-indent${f.path === p.openNotePath ? " ns-open" : ""}`}
             aria-current={f.path === p.openNotePath ? "true" : undefined}
             onClick={() => { if (!f.ignored) p.openNote(f.path); }}
-            onContextMenu={(e) => p.openMenu(e, f.path, false, f.ignored === true)}>
-            <span className="ns-row-name">{displayName(f.name)}</span>
+            onContextMenu={(e) => p.openMenu(e, f.path, false, f.ignored === true)}
+            onKeyDown={(e) => isMenuKey(e) && p.openMenu(e, f.path, false, f.ignored === true)}>
+            <span className="ns-row-name" title={displayName(f.name)}>{displayName(f.name)}</span>
             {badge && <span className="ns-badge" title={memoryBadgeTitle(memories)}>◆ {memories}</span>}
             {f.ignored ? <IgnoredChip /> : <span className="ns-row-count">{sizeText(f.size)}</span>}
           </button>
@@ -154,7 +162,7 @@ function PdfRow({ pdf, conversion }: { pdf: { name: string; path: string; conver
   }
   return (
     <div className="ns-row ns-indent ns-pdf" style={{ opacity: converted ? 0.6 : 0.8 }}>
-      <span className="ns-row-name">{pdf.name}</span>
+      <span className="ns-row-name" title={pdf.name}>{pdf.name}</span>
       {status}
     </div>
   );

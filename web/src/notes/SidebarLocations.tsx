@@ -35,7 +35,7 @@ export function SidebarLocations({ data, setPath, onCollapse }: Props) {
       </div>
       {data.locations.map((loc) => (
         <button key={loc.path} type="button" className="ns-row" onClick={() => setPath(loc.path)}>
-          <span className="ns-row-name">{loc.name}</span>
+          <span className="ns-row-name" title={loc.name}>{loc.name}</span>
           {typeof data.counts[loc.path] === "number"
             ? <span className="ns-row-count">{data.counts[loc.path].toLocaleString()}</span>
             : <SkeletonLine width={22} height={9} />}
@@ -47,7 +47,7 @@ export function SidebarLocations({ data, setPath, onCollapse }: Props) {
       {data.bookmarks.map((b) => (
         <button key={b.path} type="button" className="ns-row" onClick={() => setPath(b.path)}>
           <span className="ns-star" aria-hidden="true">★</span>
-          <span className="ns-row-name">{b.name}</span>
+          <span className="ns-row-name" title={b.name}>{b.name}</span>
         </button>
       ))}
 
@@ -62,7 +62,7 @@ export function SidebarLocations({ data, setPath, onCollapse }: Props) {
             return (
               <div key={f.path} className="ns-found">
                 <button type="button" className="ns-found-main" title={`Browse ${shown}`} onClick={() => setPath(f.path)}>
-                  <span className="ns-row-name">{f.name}</span>
+                  <span className="ns-row-name" title={f.name}>{f.name}</span>
                   <span className="ns-found-sub">{parentLine(shown)}{notes}</span>
                 </button>
                 <button type="button" className="ns-icon-btn" title="Add to Bookmarks"

@@ -26,7 +26,7 @@ async function withAlert(work: () => Promise<unknown>): Promise<void> {
   }
 }
 
-export function useEntryActions(root: string, dir: string, afterChange: () => void) {
+export function useEntryActions(root: string, dir: string, afterChange: () => void, openFolder: (path: string) => void) {
   const [hideDialog, setHideDialog] = useState<HideDialog | null>(sampleHideDialog);
 
   const changeThenReload = async (work: () => Promise<unknown>) => {
@@ -50,7 +50,11 @@ export function useEntryActions(root: string, dir: string, afterChange: () => vo
   const create = (type: "file" | "folder", name: string) => {
     const trimmed = name.trim();
     if (trimmed === "") return;
-    void changeThenReload(() => api.createEntry({ dir, type, name: trimmed }));
+    // A new folder holds no notes yet, so the listing would not show it: it is opened instead.
+    void changeThenReload(async () => {
+      const answer = (await api.createEntry({ dir, type, name: trimmed })) as { path?: unknown } | null;
+      if (type === "folder" && typeof answer?.path === "string") openFolder(answer.path);
+    });
   };
 
   const cascade = async (target: HideTarget, removeMemories: boolean) => {

@@ -13,3 +13,4 @@ export {
   openPreviewTarget, previewThumb, readTextHead, resolveFileRefs, revealPath, saveFileAs, type ResolvedFile,
 } from "./filePreview";
 export { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy } from "./formatting";
+export { focusableIn, useFocusTrap } from "./useFocusTrap";

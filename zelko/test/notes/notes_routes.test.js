@@ -142,6 +142,9 @@ test("hiding and showing keep ignore.json in the program's layout", async () => 
   add.run("m1", path.join(folder, "x.md"));
   add.run("m2", path.join(folder, "x.md"));
   add.run("m3", path.join(vault, "older/z.md"));
+  // A memory merged into another is no longer listed, so it is not counted either.
+  context.db.prepare("INSERT INTO memories (text, source_path, status, created_at) VALUES (?, ?, 'superseded', 0)")
+    .run("m0", path.join(folder, "x.md"));
 
   assert.deepEqual(routes.ignore_memory_count({ path: folder, kind: "folder" }, context),
     { kind: "folder", path: folder, memories: 2, files: 2 });
@@ -151,7 +154,7 @@ test("hiding and showing keep ignore.json in the program's layout", async () => 
   const hidden = await routes.ignore_cascade({ path: folder, kind: "folder", removeMemories: true }, context);
   assert.deepEqual(
     { ok: hidden.ok, removed: hidden.removedMemories, memories: hidden.memoriesRemoved, index: hidden.indexRemoved },
-    { ok: true, removed: true, memories: 2, index: 2 },
+    { ok: true, removed: true, memories: 3, index: 2 },
   );
   assert.equal(
     fs.readFileSync(ignoreFilePath(), "utf8"),
