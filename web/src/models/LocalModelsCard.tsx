@@ -8,6 +8,7 @@ import {
   type LocalForm, type LocalStatus, mergeStatus, modelLabel, providerLabel, saveHappened, startOutcome,
 } from "./localModels";
 import { ModelFinder } from "./ModelFinder";
+import { announceModelsChanged } from "./modelsChanged";
 import { LMSTUDIO_URL, OLLAMA_DOWNLOAD_URL, openOutside } from "./openOutside";
 import "./models.css";
 
@@ -77,6 +78,7 @@ export function LocalModelsCard() {
         lmstudioHost: form.lmstudioHost.trim(),
       });
       if (!adopt(answer)) await refresh(true);
+      announceModelsChanged();
       // A fallback answer means the settings never reached the server.
       setMessage(saveHappened(host) && saveHappened(answer) ? "Advanced settings saved." : "Could not save advanced settings.");
     } catch {
@@ -93,6 +95,7 @@ export function LocalModelsCard() {
       const host = await api.ollamaSetHost("");
       const answer = await api.localModelsSet({ chatProvider: "auto", chatModel: null, embedModel: null, lmstudioHost: DEFAULT_LMSTUDIO });
       const saved = adopt(answer) && saveHappened(host);
+      announceModelsChanged();
       setMessage(saved ? "Back to automatic." : "Could not save.");
     } catch {
       setMessage("Could not save.");
@@ -123,6 +126,7 @@ export function LocalModelsCard() {
     set({ ollamaHost: port });
     api.ollamaSetHost(port).then(() => {
       setMessage("Switched. Connecting...");
+      announceModelsChanged();
       return refresh(true);
     }).catch(() => {});
   };

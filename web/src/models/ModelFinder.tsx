@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { api, callBotsRoute } from "../api";
 import { IconClose } from "../ui";
 import { downloadsText, gigabytesText } from "./formatText";
+import { announceModelsChanged } from "./modelsChanged";
 import { OLLAMA_DOWNLOAD_URL, openOutside } from "./openOutside";
 
 export const SEARCH_DELAY_MS = 350;
@@ -105,6 +106,7 @@ export function ModelFinder({ onClose, onPulled }: { onClose: () => void; onPull
   const useForChat = (tag: string) => {
     api.localModelsSet({ chatProvider: "ollama", chatModel: tag }).then(() => {
       setUsedForChat(tag);
+      announceModelsChanged();
       pulledCb.current(tag);
     }, () => {});
   };
