@@ -14,7 +14,7 @@ describe("model finder", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("searches once after fast typing, at once for an empty field, and drops a stale answer", async () => {
     const pending: ((v: unknown) => void)[] = [];
     const { module, invoke } = await loadInShell(() => import("./ModelFinder"), fakeProgram({}, {
-      bots_hf_search: (args) => (args.query === "" ? { query: "", results: [repo("popular")] } : new Promise((r) => pending.push(r))),
+      bots_hf_search: (args: Record<string, any>) => (args.query === "" ? { query: "", results: [repo("popular")] } : new Promise((r) => pending.push(r))),
       bots_hf_pull_status: {},
     }));
     vi.useFakeTimers();
