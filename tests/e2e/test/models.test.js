@@ -1,7 +1,7 @@
 // The AI engine in the real window, against fake local model servers that
-// this file starts: the local models card lists the models they hold, and
-// switching the chat engine from Ollama to LM Studio updates the status line
-// of the sidebar.
+// this file starts: choosing the private mode shows the local models card with
+// the models they hold, and switching the chat engine from Ollama to LM Studio
+// updates the status line of the sidebar.
 import assert from "node:assert/strict";
 import http from "node:http";
 import { after, test } from "node:test";
@@ -77,10 +77,15 @@ test("the local models card lists the fake server's models and the status line f
   await driver.navigate().refresh();
   await pageReady(driver);
   const status = await driver.wait(until.elementLocated(By.css("[data-engine-status]")), 15000, "the AI engine status line");
-  await driver.wait(async () => (await detail(driver)).startsWith("Ollama"), 15000, "the status line of the local engine");
-
   await status.click();
-  await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="AI engine"] .lm-card .lm-head')), 15000, "the local models card");
+  await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="AI engine"]')), 10000, "the AI engine panel");
+  await driver.findElement(By.xpath('//div[@role="dialog"]//strong[.="Private · on your device"]')).click();
+  await driver.wait(until.elementLocated(By.css('[role="dialog"] .lm-card .lm-head')), 15000, "the local models card");
+  let shown = "";
+  await driver.wait(async () => (shown = await detail(driver)).startsWith("Ollama"), 20000).catch(async (e) => {
+    await screenshot(driver, "models-00-status-line");
+    throw new Error(`the status line reads "${shown}": ${e.message}`);
+  });
   await button(driver, "Advanced").click();
   await driver.wait(async () => (await optionTexts(driver, "Chat model"))?.includes("qwen3:8b (8.2B)"), 15000, "Ollama's chat models");
   assert.deepEqual(await optionTexts(driver, "Chat model"), ["Automatic", "qwen3:8b (8.2B)"]);
@@ -90,7 +95,7 @@ test("the local models card lists the fake server's models and the status line f
   await driver.wait(async () => (await detail(driver)) === "Ollama · qwen3:8b", 15000, "the status line on Ollama");
   await screenshot(driver, "models-01-local-card-ollama");
 
-  await button(driver, "LM Studio").click();
+  await driver.findElement(By.xpath('//div[@class="lm-choices"]/button[strong="LM Studio"]')).click();
   await typeInto(driver, "LM Studio address", lmstudioUrl);
   await saveAdvanced(driver);
   await driver.wait(async () => (await optionTexts(driver, "Chat model"))?.includes("gemma-3-12b (LM Studio)"), 15000, "LM Studio's models");
