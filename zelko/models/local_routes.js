@@ -24,6 +24,8 @@ export async function localModelsStatus(context, settings) {
       running: ollama.running,
       models: ollama.models,
       install: { installed: ollama.running || programs.find("ollama") !== null },
+      // Why it does not answer, so the page can offer the fix that fits.
+      ...(ollama.running ? {} : { diagnosis: await diagnose(context, settings) }),
     },
     lmstudio: {
       host: lmstudio.host,
@@ -39,8 +41,7 @@ async function hostRecord(context, settings) {
   return { host, configured: settings.ollamaHost, running: (await probeOllama(host)).running };
 }
 
-async function diagnose(context) {
-  const settings = await readModelSettings(context);
+async function diagnose(context, settings) {
   const host = ollamaHost(settings, context.env);
   if ((await probeOllama(host)).running) return { status: "running", host, message: `Ollama is running at ${host}.` };
   if (!isLoopback(host))
@@ -77,7 +78,7 @@ export const routes = {
     return hostRecord(context, await updateModelSettings(context, { ollamaHost: params.host }));
   },
 
-  ollama_diagnose: (_params, context) => diagnose(context),
+  ollama_diagnose: async (_params, context) => diagnose(context, await readModelSettings(context)),
 
   ollama_ensure_running: async (_params, context) =>
     ensureRunning("ollama", ollamaHost(await readModelSettings(context), context.env), context),

@@ -129,7 +129,8 @@ export function ClassicShell(props: ClassicShellProps) {
       <ClassicSidebar view={view} select={setView} botsFirst={props.botsFirst} onBackToBots={props.onBackToBots}
         memoryOpen={memoryOpen} toggleMemory={toggleMemory} openSearch={() => setPalette(true)}
         openSupport={() => setSupport(true)} openSettings={() => setSettingsTab("general")} updateKnown={updateKnown}
-        theme={props.theme} setTheme={props.setTheme} root={home} />
+        theme={props.theme} setTheme={props.setTheme} root={home}
+        aiMode={props.aiMode} setAiMode={props.setAiMode} />
       <main className="classic-content">
         <ErrorBoundary label="This view" resetKeys={view}>{renderView()}</ErrorBoundary>
       </main>

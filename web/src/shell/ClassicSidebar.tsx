@@ -1,6 +1,6 @@
 // The classic shell's sidebar: the areas of the program and its tools.
 import { PAGE_EVENTS, sendPageEvent } from "../api/pageEvents";
-import type { Theme } from "../api/preferences";
+import type { AiMode, Theme } from "../api/preferences";
 import { BrandWordmark } from "../ui/BrandMarks";
 import { IconChevron, IconMoon, IconSearch, IconSun } from "../ui/Icon";
 import { shortcutLabel } from "../ui/platformWording";
@@ -21,6 +21,8 @@ type Props = {
   theme: Theme;
   setTheme: (theme: Theme) => void;
   root: string | null;
+  aiMode?: AiMode;
+  setAiMode?: (mode: AiMode) => void;
 };
 
 function Entry({ item, view, select }: { item: ClassicView; view: string; select: (v: string) => void }) {
@@ -58,7 +60,7 @@ export function ClassicSidebar(p: Props) {
             Update available
           </button>
         )}
-        <AiEngineStatus />
+        <AiEngineStatus aiMode={p.aiMode} setAiMode={p.setAiMode} />
         <button type="button" className="nav-entry" onClick={p.openSupport}>Contact support</button>
         <button type="button" className="nav-entry" onClick={p.openSettings}>Settings</button>
         <button type="button" className="nav-entry"

@@ -29,6 +29,8 @@ test("the status reads both servers at the addresses the settings give", async (
   const onlyLmstudio = await routes.local_models_status({}, context);
   assert.equal(onlyLmstudio.effective.chatProvider, "lmstudio", "auto picks the server that answers");
   assert.deepEqual(onlyLmstudio.ollama.install, { installed: false });
+  assert.equal(onlyLmstudio.ollama.diagnosis.status, "not-installed", "a silent Ollama comes with its diagnosis");
+  assert.equal("diagnosis" in status.ollama, false);
 
   const automatic = await routes.ollama_set_host({ host: "" }, context);
   assert.deepEqual(automatic, { host: "http://127.0.0.1:11434", configured: null, running: automatic.running });

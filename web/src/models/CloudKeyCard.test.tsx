@@ -1,0 +1,60 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { resetPage } from "../testing/desktopShell";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { callsTo, fakeProgram } from "./modelsTesting";
+
+afterEach(resetPage);
+
+const DOWN = { aiMode: "local", unavailable: true };
+
+async function card(commands: Record<string, unknown>) {
+  const loaded = await loadInShell(() => import("./CloudKeyCard"), fakeProgram({
+    cloud_models: { chat: [], embed: [], unavailable: true }, reembed_status: { running: false, total: 0, done: 0 }, ...commands,
+  }));
+  render(<loaded.module.CloudKeyCard />);
+  return loaded;
+}
+
+describe("cloud key card", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("with the server down asks for an OpenRouter key, offers only the default model and shows the test's error", async () => {
+    await card({ cloud_status: DOWN, cloud_test: { ok: false, error: "zelko not running" } });
+    expect(await screen.findByText("Add your OpenRouter key")).toBeTruthy();
+    const models = screen.getByLabelText("Cloud chat model") as HTMLSelectElement;
+    expect(Array.from(models.options).map((o) => o.value)).toEqual(["deepseek/deepseek-v4-flash"]);
+    fireEvent.change(screen.getByLabelText("OpenRouter key"), { target: { value: "sk-or-1" } });
+    fireEvent.click(screen.getByRole("button", { name: "Test key" }));
+    expect(await screen.findByText("Key test failed: zelko not running")).toBeTruthy();
+  });
+
+  it("does not call a key saved when the save answered the fallback", async () => {
+    const { invoke } = await card({ cloud_status: DOWN, local_models_set: { settings: {}, unavailable: true } });
+    fireEvent.change(await screen.findByLabelText("OpenRouter key"), { target: { value: " sk-or-1 " } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(await screen.findByText("Could not save the API key.")).toBeTruthy();
+    expect(screen.queryByText("OpenRouter key saved.")).toBeNull();
+    expect(callsTo(invoke, "local_models_set")[0]).toEqual({
+      settings: { aiMode: "cloud", cloudProvider: "openrouter", openrouterKey: "sk-or-1", cloudModel: "deepseek/deepseek-v4-flash" },
+    });
+    expect((screen.getByLabelText("OpenRouter key") as HTMLInputElement).value).toBe(" sk-or-1 ");
+  });
+
+  it("saves a Claude key, clears the field and reads the status again", async () => {
+    let saved = false;
+    const { invoke } = await card({
+      cloud_status: () => ({ aiMode: "cloud", cloudProvider: saved ? "anthropic" : undefined, hasAnthropicKey: saved, keyHint: "sk-ant-…9f" }),
+      local_models_set: () => {
+        saved = true;
+        return { settings: { aiMode: "cloud" } };
+      },
+    });
+    fireEvent.click(await screen.findByRole("button", { name: "Claude" }));
+    expect(screen.getByRole("button", { name: /Claude Sonnet 4.6/ }).getAttribute("aria-pressed")).toBe("true");
+    fireEvent.change(screen.getByLabelText("Claude key"), { target: { value: "sk-ant-1" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(await screen.findByText("Claude key saved.")).toBeTruthy();
+    expect(screen.getByText("Claude key saved")).toBeTruthy();
+    expect(screen.getByText("sk-ant-…9f")).toBeTruthy();
+    expect(callsTo(invoke, "local_models_set")[0]).toEqual({ settings: { aiMode: "cloud", cloudProvider: "anthropic", anthropicKey: "sk-ant-1" } });
+    expect(callsTo(invoke, "cloud_status").length).toBeGreaterThanOrEqual(2);
+  });
+});
