@@ -3,6 +3,7 @@
 import { type ReactNode, useEffect, useRef, useState } from "react";
 import { api } from "../api";
 import { Spinner } from "../ui";
+import { startOutcome } from "../models/localModels";
 import { probeMcp } from "./DashboardView";
 import {
   type Download, type HealthInputs, type Job, type McpState, countsCaption, downloadCaption, isCloudLike, pickHealthCard,
@@ -97,9 +98,12 @@ export function HealthPill({ brain, setBrain, aiMode, go }: Props) {
     setStarting(true);
     setNotInstalled(false);
     try {
-      const answer = await api.ollamaEnsureRunning();
-      if (answer?.running !== true && answer?.installed === false) {
+      const outcome = startOutcome(await api.ollamaEnsureRunning());
+      if (outcome === "not-installed") {
         setNotInstalled(true);
+        setBrain("off");
+      } else if (outcome === "unavailable") {
+        // The fallback of a server that is not there: nothing downloads, so the pill offers the start again.
         setBrain("off");
       } else {
         setBrain("downloading");
