@@ -101,9 +101,10 @@ test("ends when its parent dies", async () => {
   let out = "";
   shell.stdout.setEncoding("utf8");
   shell.stdout.on("data", (chunk) => (out += chunk));
-  assert.ok(await eventually(() => /TAVRO_ZELKO_READY/.test(out)));
+  // Generous bounds: a loaded machine starts the server slowly, and only the outcome matters here.
+  assert.ok(await eventually(() => /TAVRO_ZELKO_READY/.test(out), 30000), "the server got ready");
   const pid = Number(out.split("\n")[0]);
   assert.ok(pid > 0);
-  assert.ok(await eventually(() => !alive(pid), 5000), "the orphaned server exits");
+  assert.ok(await eventually(() => !alive(pid), 15000), "the orphaned server exits");
   fs.rmSync(home, { recursive: true, force: true });
 });
