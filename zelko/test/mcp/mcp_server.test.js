@@ -107,8 +107,13 @@ test("the tools are the catalogue's, marked as the policy screen and the instruc
   assert.ok(!reading.includes("create_note"));
   assert.match(client.getInstructions(), /They change your memory directly; your AI app asks you before each change\./);
 
-  const probe = await probeMcpServer(fixture.dataDir, { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath });
+  // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
+  const fresh = path.join(fixture.root, "fresh");
+  const probe = await probeMcpServer(fresh, { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath });
   assert.deepEqual({ ok: probe.ok, toolCount: probe.toolCount }, { ok: true, toolCount: TOOLS.length });
+  const made = openDatabase(fresh);
+  t.after(() => made.close());
+  assert.ok(made.prepare("SELECT count(*) AS n FROM schema_migrations WHERE module = 'memories'").get().n > 0);
 });
 
 test("answers hold shared notes and memories, never a private folder, a blocked word or a hidden kind", async (t) => {
