@@ -152,3 +152,8 @@ export function memoriesById(db, ids) {
   const marks = ids.map(() => "?").join(",");
   return db.prepare(`SELECT ${MEMORY_COLUMNS} FROM memories m WHERE m.id IN (${marks})`).all(...ids).map(memoryRecord);
 }
+
+// One use of the memory by an AI tool, for the memory aid report.
+export function recordMemoryUse(db, tool, agent, now = Date.now()) {
+  db.prepare("INSERT INTO memory_uses (used_at, tool, agent) VALUES (?, ?, ?)").run(now, tool, agent);
+}

@@ -37,7 +37,8 @@ function words(text) {
 // Notes ranked by how often they hold the question's words, among the notes
 // the walk finds: the home folder stands for the confirmed memory scope, and
 // hidden notes are never read.
-export function bestNotes(root, question, { dataDir, home, limit = ASK_SOURCES }) {
+// `keep` (path, text) leaves out notes the asker may not see.
+export function bestNotes(root, question, { dataDir, home, limit = ASK_SOURCES, keep = () => true }) {
   const terms = [...new Set(words(question))];
   if (terms.length === 0) return [];
   const scored = [];
@@ -51,7 +52,7 @@ export function bestNotes(root, question, { dataDir, home, limit = ASK_SOURCES }
     const counts = new Map();
     for (const word of words(text)) counts.set(word, (counts.get(word) ?? 0) + 1);
     const score = terms.reduce((sum, term) => sum + Math.min(counts.get(term) ?? 0, 5), 0);
-    if (score > 0) scored.push({ path: note, text, score });
+    if (score > 0 && keep(note, text)) scored.push({ path: note, text, score });
   }
   scored.sort((a, b) => b.score - a.score || a.path.localeCompare(b.path));
   return scored.slice(0, limit).map(({ path: notePath, text }) => ({
@@ -59,6 +60,24 @@ export function bestNotes(root, question, { dataDir, home, limit = ASK_SOURCES }
     title: /^#\s+(.+)$/m.exec(text)?.[1].trim() ?? path.basename(notePath).replace(/\.(md|markdown|mdx)$/i, ""),
     text,
   }));
+}
+
+// The model's answer from the given notes alone, citing them by number.
+export async function answerFromNotes(model, question, notes) {
+  const excerpts = notes
+    .map((note, i) => `[${i + 1}] ${note.title}\n${note.text.slice(0, EXCERPT_CHARS)}`)
+    .join("\n\n");
+  const answer = await model.chat({
+    system:
+      "Answer the question from the numbered notes alone. When they do not hold the answer, say so. Cite notes by their numbers.",
+    prompt: `Notes:\n\n${excerpts}\n\nQuestion: ${question}`,
+  });
+  return {
+    empty: false,
+    answer,
+    sources: notes.map(({ path: notePath, title }) => ({ path: notePath, title })),
+    model: model.model,
+  };
 }
 
 export const routes = {
@@ -83,19 +102,6 @@ export const routes = {
         : checkPathAllowed(params.root, context);
     const notes = bestNotes(root, question, { dataDir: context.dataDir, home: context.home ?? os.homedir() });
     if (notes.length === 0) return { empty: true, answer: "None of your notes speak to this question.", sources: [] };
-    const excerpts = notes
-      .map((note, i) => `[${i + 1}] ${note.title}\n${note.text.slice(0, EXCERPT_CHARS)}`)
-      .join("\n\n");
-    const answer = await model.chat({
-      system:
-        "Answer the question from the numbered notes alone. When they do not hold the answer, say so. Cite notes by their numbers.",
-      prompt: `Notes:\n\n${excerpts}\n\nQuestion: ${question}`,
-    });
-    return {
-      empty: false,
-      answer,
-      sources: notes.map(({ path: notePath, title }) => ({ path: notePath, title })),
-      model: model.model,
-    };
+    return answerFromNotes(model, question, notes);
   },
 };

@@ -1,0 +1,78 @@
+// Our MCP server: the catalogue's tools over the memory store and the notes
+// index, with the access policy read from mcp.json again for every request,
+// so a change on the policy screen holds from the next call on.
+import { Server } from "@modelcontextprotocol/sdk/server/index.js";
+import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
+import { verifyAgentKey } from "../agents/agent_keys.js";
+import { readMcpPolicy, toolAllowed } from "../agents/mcp_policy.js";
+import { errorText } from "../core/reply.js";
+import { INSTRUCTIONS, TOOLS } from "./catalogue.js";
+import { createNote } from "./create_note.js";
+import { memoryTools } from "./memory_tools.js";
+import { noteTools } from "./note_tools.js";
+import { sharingRules } from "./sharing.js";
+
+export const SERVER_NAME = "tavro";
+export const SWITCHED_OFF_TEXT = "AI access to Tavro is switched off in Tavro's settings.";
+export const TOOL_OFF_TEXT = "This tool is switched off in Tavro's AI access settings.";
+export const KEY_REFUSED_TEXT = "This agent's Tavro key is not valid any more; ask for a new one in Tavro.";
+
+const HANDLERS = { ...noteTools, ...memoryTools, create_note: createNote };
+
+function reply(value) {
+  return { content: [{ type: "text", text: JSON.stringify(value, null, 2) }] };
+}
+
+function refusal(text) {
+  return { content: [{ type: "text", text }], isError: true };
+}
+
+// The policy and the caller as they stand now; `refused` says why nothing
+// may be shared at all.
+async function access({ db, dataDir, env }) {
+  const { policy, error } = await readMcpPolicy(dataDir);
+  if (error !== undefined) return { policy, refused: `Tavro shares nothing with AI apps until its access rules are mended (${error}).` };
+  if (!policy.enabled) return { policy, refused: SWITCHED_OFF_TEXT };
+  const key = env.TAVRO_AGENT_KEY;
+  if (key === undefined || key === "") return { policy, agent: null };
+  const record = verifyAgentKey(db, key);
+  if (!record) return { policy, refused: KEY_REFUSED_TEXT };
+  return { policy, agent: record.name };
+}
+
+export function createMcpServer({ db, dataDir, home, env = process.env, version = "1.0.0" }) {
+  const server = new Server(
+    { name: SERVER_NAME, version },
+    { capabilities: { tools: {} }, instructions: INSTRUCTIONS },
+  );
+
+  server.setRequestHandler(ListToolsRequestSchema, async () => {
+    const { policy, refused } = await access({ db, dataDir, env });
+    return { tools: refused ? [] : TOOLS.filter((tool) => toolAllowed(policy, tool.name)) };
+  });
+
+  server.setRequestHandler(CallToolRequestSchema, async (request) => {
+    const { name, arguments: args = {} } = request.params;
+    const handler = Object.hasOwn(HANDLERS, name) ? HANDLERS[name] : null;
+    if (!handler) return refusal(`Tavro has no tool named ${name}.`);
+    const { policy, refused, agent } = await access({ db, dataDir, env });
+    if (refused) return refusal(refused);
+    if (!toolAllowed(policy, name)) return refusal(TOOL_OFF_TEXT);
+    const context = {
+      db,
+      dataDir,
+      home,
+      env,
+      rules: sharingRules(policy, home),
+      agent: agent ?? server.getClientVersion()?.name ?? "AI app",
+      allowed: (tool) => toolAllowed(policy, tool),
+    };
+    try {
+      return reply(await handler(args ?? {}, context));
+    } catch (error) {
+      return refusal(errorText(error));
+    }
+  });
+
+  return server;
+}

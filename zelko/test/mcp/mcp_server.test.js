@@ -1,0 +1,264 @@
+// Our MCP server as an AI app meets it: the real script started from the
+// entry the AI apps get, spoken to by the SDK's own client over stdio, on a
+// small vault, beside our real Zelko server on the same database.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { issueAgentKey, revokeAgentKey } from "../../agents/agent_keys.js";
+import { mcpServerEntry } from "../../agents/home.js";
+import { probeMcpServer } from "../../agents/mcp_probe.js";
+import { openDatabase } from "../../core/db.js";
+import { migrate } from "../../core/migrate.js";
+import { addMemory, memoryWriter } from "../../memories/store.js";
+import { SUBSYSTEMS } from "../../subsystems.js";
+import { TOOLS } from "../../mcp/catalogue.js";
+import { KEY_REFUSED_TEXT, SWITCHED_OFF_TEXT, TOOL_OFF_TEXT } from "../../mcp/server.js";
+import { startFakeModel } from "../fake_model_server.js";
+import { post, startServer, tempFolder } from "../helpers.js";
+
+const SCRIPT = path.resolve(import.meta.dirname, "../../mcp/tavro-mcp.js");
+const BLOCKED = "Zanzibar";
+
+function write(file, text) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, text);
+}
+
+// A vault with a shared note, a note in a private folder, a note naming the
+// blocked word in its text and one naming it only inside a code block; and
+// memories drawn from them, one of a hidden kind.
+function vaultFixture(t) {
+  const root = tempFolder();
+  const home = path.join(root, "home");
+  const dataDir = path.join(home, ".tavro");
+  const vault = path.join(home, "vault");
+  const notes = {
+    garden: path.join(vault, "garden.md"),
+    diary: path.join(vault, "private", "diary.md"),
+    ledger: path.join(vault, "ledger.md"),
+    snippets: path.join(vault, "snippets.md"),
+  };
+  write(notes.garden, "# Garden plans\n\nPlant tomatoes with Ada in spring. #garden\n");
+  write(notes.diary, "# Diary\n\nTomatoes taste of secrets this year. #garden #secret\n");
+  write(notes.ledger, `# Ledger\n\nTomatoes shipped to ${BLOCKED} cost too much. #money\n`);
+  write(notes.snippets, `# Snippets\n\nTomatoes soup.\n\n\`\`\`\nzanzibar tomatoes\n\`\`\`\n`);
+  write(path.join(dataDir, "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
+  write(path.join(dataDir, "mcp.json"), JSON.stringify({
+    enabled: true, tools: {}, kinds: { preference: false },
+    blockedWords: [BLOCKED.toLowerCase()], privateFolders: [path.join(vault, "private")],
+  }));
+  const db = openDatabase(dataDir);
+  migrate(db, SUBSYSTEMS);
+  const writer = memoryWriter(db);
+  const fact = (text, entities = []) => ({ text, kind: "fact", confidence: 0.9, importance: 3, entities });
+  const sourceOf = (file, title) => ({ path: file, title, date: null, dateSource: null, size: 1, mtime: 1 });
+  writer.write(sourceOf(notes.garden, "Garden plans"), [fact("Ada grows tomatoes in spring", [{ name: "Ada", type: "person" }])], "plain");
+  writer.write(sourceOf(notes.diary, "Diary"), [fact("Tomatoes are the user's secret passion")], "plain");
+  const ids = {
+    blocked: addMemory(db, { text: `Tomatoes come from ${BLOCKED}`, kind: "fact", sourceTitle: "Pack", extractor: "pack" }),
+    hiddenKind: addMemory(db, { text: "Prefers cherry tomatoes", kind: "preference", sourceTitle: "Pack", extractor: "pack" }),
+    private: db.prepare("SELECT id FROM memories WHERE source_path = ?").get(notes.diary).id,
+    shared: db.prepare("SELECT id FROM memories WHERE source_path = ?").get(notes.garden).id,
+  };
+  t.after(() => {
+    db.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+  return { root, home, dataDir, vault, notes, db, ids, policyFile: path.join(dataDir, "mcp.json") };
+}
+
+async function connect(t, fixture, agentKey) {
+  const entry = mcpServerEntry(fixture.dataDir, agentKey, { TAVRO_MCP_ENTRY: SCRIPT });
+  const transport = new StdioClientTransport({
+    command: entry.command, args: entry.args, env: { PATH: process.env.PATH, HOME: fixture.home, ...entry.env }, stderr: "pipe",
+  });
+  const client = new Client({ name: "test-app", version: "1.0.0" });
+  await client.connect(transport);
+  t.after(() => client.close());
+  return client;
+}
+
+async function call(client, name, args = {}) {
+  const result = await client.callTool({ name, arguments: args });
+  const text = result.content.map((part) => part.text).join("\n");
+  return { error: result.isError === true, text, data: result.isError ? null : JSON.parse(text) };
+}
+
+async function toolNames(client) {
+  return (await client.listTools()).tools.map((tool) => tool.name);
+}
+
+test("the tools are the catalogue's, marked as the policy screen and the instructions promise", async (t) => {
+  const fixture = vaultFixture(t);
+  fs.rmSync(fixture.policyFile);
+  const client = await connect(t, fixture);
+  const { tools } = await client.listTools();
+  assert.deepEqual(tools.map((tool) => tool.name), [
+    "search_notes", "read_note", "related_notes", "recent_notes", "list_tags", "ask_notes",
+    "recall_memories", "get_memory_source", "memory_stats", "update_memory", "forget_memory", "create_note",
+  ]);
+  const changing = tools.filter((tool) => tool.annotations.destructiveHint).map((tool) => tool.name);
+  assert.deepEqual(changing, ["update_memory", "forget_memory"]);
+  const reading = tools.filter((tool) => tool.annotations.readOnlyHint).map((tool) => tool.name);
+  assert.equal(reading.length, 9);
+  assert.ok(!reading.includes("create_note"));
+  assert.match(client.getInstructions(), /They change your memory directly; your AI app asks you before each change\./);
+
+  // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
+  const fresh = path.join(fixture.root, "fresh");
+  const probe = await probeMcpServer(fresh, { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath });
+  assert.deepEqual({ ok: probe.ok, toolCount: probe.toolCount }, { ok: true, toolCount: TOOLS.length });
+  const made = openDatabase(fresh);
+  t.after(() => made.close());
+  assert.ok(made.prepare("SELECT count(*) AS n FROM schema_migrations WHERE module = 'memories'").get().n > 0);
+});
+
+test("answers hold shared notes and memories, never a private folder, a blocked word or a hidden kind", async (t) => {
+  const fixture = vaultFixture(t);
+  const { notes, ids } = fixture;
+  const client = await connect(t, fixture);
+
+  const search = await call(client, "search_notes", { query: "tomatoes" });
+  assert.deepEqual(search.data.notes.map((note) => note.path), [notes.garden]);
+  assert.deepEqual(search.data.memories.map((memory) => memory.id), [ids.shared]);
+
+  const calls = [
+    ["search_notes", { query: "tomatoes" }],
+    ["search_notes", { query: "secret" }],
+    ["read_note", { path: notes.garden }],
+    ["read_note", { path: notes.diary }],
+    ["read_note", { path: notes.ledger }],
+    ["read_note", { path: notes.snippets }],
+    ["read_note", { path: path.join(fixture.vault, "private", "..", "private", "diary.md") }],
+    ["related_notes", { path: notes.garden }],
+    ["recent_notes", { limit: 50 }],
+    ["list_tags", {}],
+    ["recall_memories", { query: "tomatoes" }],
+    ["recall_memories", {}],
+    ["recall_memories", { entity: "ada" }],
+    ["recall_memories", { entity: BLOCKED }],
+    ["get_memory_source", { id: ids.shared }],
+    ["get_memory_source", { id: ids.private }],
+    ["get_memory_source", { id: ids.blocked }],
+    ["get_memory_source", { id: ids.hiddenKind }],
+    ["memory_stats", {}],
+  ];
+  const answers = [];
+  for (const [name, args] of calls) answers.push({ name, args, ...(await call(client, name, args)) });
+  for (const answer of answers) {
+    const where = `${answer.name} ${JSON.stringify(answer.args)}`;
+    assert.doesNotMatch(answer.text, /zanzibar/i, where);
+    assert.doesNotMatch(answer.text, /private|diary|secret/i, where);
+    assert.doesNotMatch(answer.text, /cherry/i, where);
+  }
+  const by = (i) => answers[i];
+  assert.match(by(2).data.text, /Plant tomatoes with Ada/);
+  for (const i of [3, 4, 5, 6]) assert.equal(by(i).error, true, by(i).text);
+  assert.deepEqual(by(9).data.tags, [{ tag: "garden", notes: 1 }]);
+  assert.deepEqual(by(12).data.entity, { name: "Ada", type: "person" });
+  assert.deepEqual(by(12).data.memories.map((m) => m.id), [ids.shared]);
+  assert.equal(by(14).data.note.path, notes.garden);
+  for (const i of [15, 16, 17]) assert.equal(by(i).error, true, by(i).text);
+  assert.deepEqual(by(18).data, { total: 1, byKind: { fact: 1 } });
+});
+
+test("the policy is read again for every call: a tool off, the master switch off, a damaged file", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  const cases = [
+    { file: { ...policy, tools: { read_note: false, FORGET_MEMORY: false } }, listed: 11, refused: TOOL_OFF_TEXT },
+    { file: { ...policy, enabled: false }, listed: 0, refused: SWITCHED_OFF_TEXT },
+    { text: '{"enabled": tru', listed: 0, refused: /shares nothing .* mended \(mcp\.json is not valid JSON\)/ },
+    { text: "[]", listed: 0, refused: /shares nothing/ },
+  ];
+  for (const { file, text, listed, refused } of cases) {
+    fs.writeFileSync(fixture.policyFile, text ?? JSON.stringify(file));
+    const names = await toolNames(client);
+    assert.equal(names.length, listed, text ?? JSON.stringify(file));
+    assert.ok(!names.includes("read_note"));
+    const answer = await call(client, "read_note", { path: fixture.notes.garden });
+    assert.equal(answer.error, true);
+    if (typeof refused === "string") assert.equal(answer.text, refused);
+    else assert.match(answer.text, refused);
+    assert.equal((await call(client, "memory_stats")).error, listed === 0);
+  }
+  fs.writeFileSync(fixture.policyFile, JSON.stringify(policy));
+  assert.equal((await toolNames(client)).length, TOOLS.length);
+});
+
+test("remembering, rewording and forgetting change the memory our running server reads", async (t) => {
+  const fixture = vaultFixture(t);
+  const { ids } = fixture;
+  const zelko = await startServer({ home: fixture.dataDir, env: { HOME: fixture.home } });
+  t.after(() => zelko.stop({ keepHome: true }));
+  const listed = async (q) => (await post(zelko.port, "memories_list", { token: zelko.token, body: JSON.stringify({ q }) })).reply.data.memories;
+  const client = await connect(t, fixture);
+
+  const remembered = await call(client, "update_memory", { text: "  Ada's birthday is in May  ", kind: "event" });
+  assert.equal(remembered.data.remembered, true);
+  const [added] = await listed("birthday");
+  assert.deepEqual({ id: added.id, text: added.text, kind: added.kind, sourceTitle: added.sourceTitle }, {
+    id: remembered.data.id, text: "Ada's birthday is in May", kind: "event", sourceTitle: "test-app",
+  });
+
+  assert.equal((await call(client, "update_memory", { id: added.id, text: "Ada's birthday is on 3 May" })).data.updated, true);
+  assert.equal((await listed("birthday"))[0].text, "Ada's birthday is on 3 May");
+  assert.equal((await call(client, "forget_memory", { ids: [added.id] })).data.forgotten, 1);
+  assert.deepEqual(await listed("birthday"), []);
+
+  for (const id of [ids.private, ids.blocked, ids.hiddenKind]) {
+    assert.equal((await call(client, "forget_memory", { ids: [ids.shared, id] })).error, true);
+    assert.equal((await call(client, "update_memory", { id, text: "changed" })).error, true);
+  }
+  const kept = fixture.db.prepare("SELECT id, text FROM memories WHERE id IN (?, ?, ?, ?) ORDER BY id").all(ids.shared, ids.private, ids.blocked, ids.hiddenKind);
+  assert.equal(kept.length, 4, "a refused change touches none of the memories it names");
+  assert.ok(!kept.some((row) => row.text === "changed"));
+
+  await call(client, "recall_memories", { query: "tomatoes" });
+  const uses = (await post(zelko.port, "memory_aid_stats", { token: zelko.token })).reply.data;
+  assert.ok(uses.byAgent["test-app"] > 0);
+});
+
+test("create_note writes a new note in the memory files and never replaces one", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  const first = await call(client, "create_note", { title: "Seeds / to buy", content: "Tomatoes, basil" });
+  const second = await call(client, "create_note", { title: "Seeds / to buy", content: "Peppers" });
+  const folder = path.join(fixture.dataDir, "memory-files");
+  assert.equal(path.dirname(first.data.path), folder);
+  assert.notEqual(first.data.path, second.data.path);
+  assert.equal(fs.readFileSync(first.data.path, "utf8"), "# Seeds / to buy\n\nTomatoes, basil\n");
+  assert.equal(fixture.db.prepare("SELECT state FROM memory_sources WHERE path = ?").get(second.data.path).state, "pending");
+});
+
+test("an agent's own key is checked on every call and refused once revoked", async (t) => {
+  const fixture = vaultFixture(t);
+  const issued = issueAgentKey(fixture.db, { name: "Cursor agent", client: "cursor" });
+  const client = await connect(t, fixture, issued.secret);
+  await call(client, "recall_memories", { query: "tomatoes" });
+  assert.equal(fixture.db.prepare("SELECT agent FROM memory_uses ORDER BY id DESC").get().agent, "Cursor agent");
+  revokeAgentKey(fixture.db, issued.id);
+  assert.deepEqual(await toolNames(client), []);
+  assert.equal((await call(client, "recall_memories", { query: "tomatoes" })).text, KEY_REFUSED_TEXT);
+});
+
+test("ask_notes answers from shared notes only, and withholds an answer naming a blocked word", async (t) => {
+  const fixture = vaultFixture(t);
+  const replies = ["Ada plants them in spring [1].", `They go to ${BLOCKED} [1].`];
+  const model = await startFakeModel({ reply: () => replies.shift() });
+  t.after(model.close);
+  write(path.join(fixture.dataDir, "local-models.json"), JSON.stringify({ chatProvider: "ollama", chatModel: "llama3", ollamaHost: model.url }));
+  const client = await connect(t, fixture);
+  const first = await call(client, "ask_notes", { question: "Who grows tomatoes?" });
+  assert.deepEqual(first.data, { answer: "Ada plants them in spring [1].", sources: [{ path: fixture.notes.garden, title: "Garden plans" }] });
+  const prompt = JSON.stringify(model.requests[0].body);
+  assert.match(prompt, /Plant tomatoes with Ada/);
+  assert.doesNotMatch(prompt, /zanzibar|secrets/i);
+  const second = await call(client, "ask_notes", { question: "Where do tomatoes go?" });
+  assert.doesNotMatch(second.text, /zanzibar/i);
+  assert.deepEqual(second.data.sources, []);
+});
