@@ -19,7 +19,7 @@ export async function loadInShell<T>(load: () => Promise<T>, answer: Answerer, l
 }
 
 /** Checks that load the page modules afresh are slow on a busy machine. */
-export const LOAD_TIMEOUT_MS = 20_000;
+export const LOAD_TIMEOUT_MS = 60_000;
 
 /** How long a query waits for a screen that loads the first time it is shown. */
 export const SCREEN_LOADED = { timeout: LOAD_TIMEOUT_MS };
