@@ -1,7 +1,8 @@
 // The audit log's routes: read by filter, count, export, and hand the
 // entries not yet handed over to the signed-in team server.
 import { auditStats, exportContent, queryAudit, readFilter, recordAudit, entryOf } from "./audit_store.js";
-import { sessionRequest } from "./team_client.js";
+import { readSession } from "./session.js";
+import { NotSignedIn, sessionRequest } from "./team_client.js";
 
 const MAX_EXPORT = 10_000;
 const SYNC_BATCH = 500;
@@ -23,6 +24,7 @@ export const routes = {
 
   async team_audit_sync(_params, context) {
     const { db } = context;
+    if (!(await readSession(context))) throw new NotSignedIn();
     let stored = 0;
     let skipped = 0;
     for (;;) {

@@ -131,12 +131,13 @@ export const routes = {
       format: "tavro-company-brain", name, description: params.description ?? "", version, memories,
       setup: { selection: params.selection ?? null, includeMcp: params.includeMcp === true },
     };
+    const teamId = (await readSession(context)) ? await activeTeamId(context) : null;
     writeFileAtomic(destination, zipSync({ "brain.json": strToU8(JSON.stringify(pack, null, 2)) }), { mode: 0o600 });
     let published = { brainId: null, url: null };
-    if (await readSession(context)) {
+    if (teamId) {
       const prior = context.db.prepare("SELECT brain_id FROM company_brains_published WHERE name = ?").pluck().get(name);
       published = await sessionRequest(context, "POST", "/v1/brains", {
-        body: { teamId: await activeTeamId(context), name, description: pack.description, version, package: pack, brainId: prior ?? undefined },
+        body: { teamId, name, description: pack.description, version, package: pack, brainId: prior ?? undefined },
       });
       context.db
         .prepare("INSERT INTO company_brains_published (name, brain_id, version) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET brain_id = excluded.brain_id, version = excluded.version")

@@ -1,6 +1,7 @@
 // A real team server for the account tests: on a temporary SQLite database,
 // mailing through a local catcher, and contexts of our server signed in to it.
 import { mkdtempSync, rmSync } from "node:fs";
+import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startTestServer } from "../../../teamserver/test/harness.js";
@@ -10,10 +11,24 @@ import { routes } from "../../account/index.js";
 import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { modelsContext } from "../models/fakes.js";
 
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Its public address is the one it listens on, as brain addresses name it.
 export async function teamServer(t) {
   const folder = mkdtempSync(path.join(tmpdir(), "zelko-teamserver-"));
   const mail = await startSmtpCatcher();
-  const server = await startTestServer({ database: path.join(folder, "teamserver.db"), mail });
+  const port = await freePort();
+  const settings = { port, publicUrl: `http://127.0.0.1:${port}` };
+  const server = await startTestServer({ database: path.join(folder, "teamserver.db"), mail, settings });
   t.after(async () => {
     await server.close();
     await mail.close();
@@ -39,6 +54,14 @@ export async function signInByCode(context, mail, email) {
   const verified = await route("team_verify_email", { baseUrl: null, email, code }, context);
   if (!verified.ok) throw new Error(`verify failed: ${JSON.stringify(verified)}`);
   return verified;
+}
+
+// A team of the signed-in user, made on the team server directly.
+export async function createTeam(context, server, name) {
+  const token = context.keyring.secrets.get("team-session");
+  const made = await server.call("POST", "/v1/teams", { token, body: { name } });
+  if (made.status !== 201) throw new Error(`team not made: ${JSON.stringify(made.body)}`);
+  return made.body.team;
 }
 
 export function addMemory(context, text, kind = "fact") {
