@@ -4,7 +4,8 @@
 // program answers its fallback and never reads that as "signed out".
 import { recordAudit } from "./audit_store.js";
 import { forgetSession, readSession, saveSession } from "./session.js";
-import { isRefusal, teamRequest, teamServerUrl, TeamServerError } from "./team_client.js";
+import { setSetting } from "../core/settings.js";
+import { isRefusal, teamRequest, teamServerUrl, TeamServerError, TEAM_SERVER_SETTING } from "./team_client.js";
 
 const refusal = (error) => ({ ok: false, error: error.message });
 
@@ -23,9 +24,12 @@ function needText(params, key) {
   return value;
 }
 
+// The team server a sign-in reached becomes the one later calls without an
+// address go to.
 async function signIn(context, base, path, body) {
   const answer = await teamRequest(context, base, "POST", path, { body });
   await saveSession(context, { baseUrl: base, token: answer.token, user: answer.user, expiresAt: answer.expiresAt });
+  setSetting(context.db, TEAM_SERVER_SETTING, base);
   recordAudit(context.db, { action: "credential.issued", targetType: "session", targetLabel: answer.user?.email ?? "", detail: { via: path.split("/").pop() } });
   const { token, ...rest } = answer;
   return { ok: true, ...rest, uid: answer.user?.id ?? null };

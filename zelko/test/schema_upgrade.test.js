@@ -97,7 +97,7 @@ test("a database made before migrations is adopted with every row kept", async (
   assert.deepEqual(found(db, "river"), [2], "the full-text index still finds the old notes");
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
-    [["bots", 1], ["core", 1], ["memories", 1], ["memories", 2], ["models", 1], ["notes", 1]]);
+    [["account", 1], ["bots", 1], ["core", 1], ["memories", 1], ["memories", 2], ["models", 1], ["notes", 1]]);
   db.close();
 
   await startAndStop(home);
@@ -109,7 +109,10 @@ test("a database made before migrations is adopted with every row kept", async (
 
 // Tables of subsystems that the previous build did not have, and the
 // counter SQLite keeps for their rising message ids.
-const ADDED_SINCE = (row) => ["bots", "sqlite_sequence"].includes(row.tbl_name) || row.tbl_name.startsWith("bot_");
+const ADDED_SINCE = (row) =>
+  ["bots", "sqlite_sequence", "audit_events", "cloud_sync_items"].includes(row.tbl_name) ||
+  row.tbl_name.startsWith("bot_") ||
+  row.tbl_name.startsWith("company_brain");
 
 test("a new database gets the very tables the previous build made", () => {
   const schema = (db) =>
