@@ -15,19 +15,26 @@ const modeOf = (db) => (getSetting(db, MODE_SETTING) === "local" ? "local" : "cl
 // One background loop per database; a sync already running is not started twice.
 const loops = new WeakMap();
 
-async function syncIfDue(context) {
-  const loop = loops.get(context.db);
-  if (loop.running || modeOf(context.db) !== "cloud" || !(await readSession(context))) return;
+function loopOf(context) {
+  if (!loops.has(context.db)) loops.set(context.db, { running: null, timer: null });
+  return loops.get(context.db);
+}
+
+// One turn of the background loop: a sync when signed in and in cloud mode.
+// Answers whether one ran; its failure is kept in the status, as any sync's.
+export async function syncIfDue(context) {
+  const loop = loopOf(context);
+  if (loop.running || modeOf(context.db) !== "cloud" || !(await readSession(context))) return false;
   loop.running = syncNow(context)
     .catch(() => {})
     .finally(() => (loop.running = null));
   await loop.running;
+  return true;
 }
 
 export function startBackgroundSync(context) {
-  if (loops.has(context.db)) return;
-  const loop = { running: null };
-  loops.set(context.db, loop);
+  const loop = loopOf(context);
+  if (loop.timer) return;
   loop.timer = setInterval(() => void syncIfDue(context), context.backgroundSyncMs ?? BACKGROUND_SYNC_MS);
   loop.timer.unref();
 }

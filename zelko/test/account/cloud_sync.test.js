@@ -3,6 +3,7 @@
 // deletions follow, and the status carries the counts and the last error.
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { syncIfDue } from "../../account/cloud_routes.js";
 import { accountContext, addMemory, memoryTexts, route, signInByCode, teamServer } from "./team_server.js";
 
 test("a sync pushes this computer's memories and pulls another computer's", async (t) => {
@@ -87,4 +88,18 @@ test("local mode keeps the memory here; a failed sync leaves its reason in the s
   assert.match((await route("cloud/status", {}, context)).lastError, /could not be reached/);
   assert.equal((await route("cloud/sync", {}, context)).result.pushed, 1);
   assert.equal((await route("cloud/status", {}, context)).lastError, null);
+});
+
+test("the background turn syncs only while signed in and in cloud mode", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  addMemory(context, "Background memory");
+  assert.equal(await syncIfDue(context), false);
+  await signInByCode(context, mail, "cy@example.test");
+  await route("cloud/mode", { mode: "local" }, context);
+  assert.equal(await syncIfDue(context), false);
+  await route("cloud/mode", { mode: "cloud" }, context);
+  assert.equal(await syncIfDue(context), true);
+  const status = await route("cloud/status", {}, context);
+  assert.deepEqual([status.cloudCounts, status.lastError], [{ memories: 1 }, null]);
 });
