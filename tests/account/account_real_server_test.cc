@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,29 +32,27 @@ using testing::call_command;
 class TeamServerProcess {
  public:
   explicit TeamServerProcess(const fs::path& folder) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    // Its log goes to a file, so that it can go on writing after the line was read.
+    fs::create_directories(folder);
+    fs::path log = folder / "teamserver.log";
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::dup2(out[1], STDERR_FILENO);
+      int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, STDERR_FILENO);
       ::setenv("TAVRO_TEAMSERVER_PORT", "0", 1);
       ::setenv("TAVRO_TEAMSERVER_DATA", folder.c_str(), 1);
       std::string entry = std::string(TAVRO_SOURCE_DIR) + "/teamserver/server.js";
       ::execlp("node", "node", entry.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::close(out[1]);
-    std::string text;
-    char buffer[512];
-    std::smatch found;
     static const std::regex listening("listening on (http://127\\.0\\.0\\.1:[0-9]+)");
-    while (!std::regex_search(text, found, listening)) {
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
+    for (int i = 0; i < 1200 && !url_; ++i) {
+      std::ifstream in(log);
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      std::smatch found;
+      if (std::regex_search(text, found, listening)) url_ = found[1];
+      else std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ::close(out[0]);
-    if (!found.empty()) url_ = found[1];
   }
   ~TeamServerProcess() {
     if (pid_ <= 0) return;
