@@ -3,6 +3,7 @@
 // its sentence; a team server that cannot be reached fails the route, so the
 // program answers its fallback and never reads that as "signed out".
 import { recordAudit } from "./audit_store.js";
+import { startBackgroundSync } from "./cloud_routes.js";
 import { forgetSession, readSession, saveSession } from "./session.js";
 import { setSetting } from "../core/settings.js";
 import { isRefusal, teamRequest, teamServerUrl, TeamServerError, TEAM_SERVER_SETTING } from "./team_client.js";
@@ -104,7 +105,9 @@ export const routes = {
     return { ok: true, signedOut: true };
   },
 
+  // The page asks for the session when it starts, which starts the background sync too.
   async team_session(_params, context) {
+    startBackgroundSync(context);
     const session = await readSession(context);
     if (!session) return { signedIn: false };
     try {
