@@ -5,6 +5,10 @@
 #include "agents/agent_relays.h"
 #include "agents/mcp_policy.h"
 #include "agents/mcp_server_setup.h"
+#include "account/account_commands.h"
+#include "account/audit_commands.h"
+#include "account/company_brain_commands.h"
+#include "account/sync_commands.h"
 #include "app/deep_links.h"
 #include "brain/bookmarks.h"
 #include "brain/folder_scan.h"
@@ -248,6 +252,46 @@ constexpr CommandEntry kCommands[] = {
     {"spine_rail_size", K::inline_arm, F::immediate, &run_command<&spine_rail_size, "height">},
     {"spine_fly_size", K::inline_arm, F::immediate, &run_command<&spine_fly_size, "height">},
     {"spine_current", K::inline_arm, F::immediate, &run_command<&spine_current>},
+    // Account and session, cloud sync, devices, audit log, client reports, company brains
+    {"team_signup", K::async, F::ordinary,
+     &run_command<&team_signup, "baseUrl", "email", "password", "name", "teamName">},
+    {"team_login", K::async, F::ordinary, &run_command<&team_login, "baseUrl", "email", "password">},
+    {"team_start", K::async, F::ordinary, &run_command<&team_start, "baseUrl", "email">},
+    {"team_verify_email", K::async, F::ordinary,
+     &run_command<&team_verify_email, "baseUrl", "email", "code">},
+    {"team_resend_code", K::async, F::ordinary, &run_command<&team_resend_code, "baseUrl", "email">},
+    {"team_auth0_login", K::async, F::ordinary,
+     &run_command<&team_auth0_login, "baseUrl", "accessToken", "idToken", "code", "codeVerifier",
+                  "redirectUri", "teamName">},
+    {"team_logout", K::async, F::ordinary, &run_command<&team_logout>},
+    {"team_session", K::async, F::ordinary, &run_command<&team_session>},
+    {"cloud_sync_status", K::async, F::ordinary, &run_command<&cloud_sync_status>},
+    {"cloud_sync_mode", K::async, F::ordinary, &run_command<&cloud_sync_mode, "mode">},
+    {"cloud_sync_now", K::async, F::ordinary, &run_command<&cloud_sync_now>},
+    {"multidevice_status", K::async, F::ordinary, &run_command<&multidevice_status>},
+    {"multidevice_choose", K::async, F::ordinary, &run_command<&multidevice_choose, "choice">},
+    {"multidevice_reset", K::async, F::ordinary, &run_command<&multidevice_reset>},
+    {"audit_list", K::async, F::ordinary, &run_command<&audit_list, "filter">},
+    {"audit_stats", K::async, F::ordinary, &run_command<&audit_stats>},
+    {"audit_export", K::async, F::ordinary, &run_command<&audit_export, "filter">},
+    {"team_audit_sync", K::async, F::ordinary, &run_command<&team_audit_sync>},
+    {"client_event_report", K::async, F::ordinary,
+     &run_command<&client_event_report, "event", "stage", "props">},
+    {"client_sources_report", K::async, F::ordinary, &run_command<&client_sources_report, "sources">},
+    {"company_brain_publishable_memories", K::async, F::ordinary,
+     &run_command<&company_brain_publishable_memories, "q">},
+    {"company_brain_publish", K::async, F::ordinary,
+     &run_command<&company_brain_publish, "name", "description", "memories", "selection", "includeMcp",
+                  "version", "destZip">},
+    {"company_brain_preview", K::async, F::ordinary, &run_command<&company_brain_preview, "url">},
+    {"company_brain_subscribe", K::async, F::ordinary,
+     &run_command<&company_brain_subscribe, "url", "decisions">},
+    {"company_brain_list", K::async, F::ordinary, &run_command<&company_brain_list>},
+    {"company_brain_check_updates", K::async, F::ordinary,
+     &run_command<&company_brain_check_updates, "url">},
+    {"company_brain_unsubscribe", K::async, F::ordinary,
+     &run_command<&company_brain_unsubscribe, "url", "rollbackSetup">},
+    {"company_brain_memories", K::async, F::ordinary, &run_command<&company_brain_memories, "url">},
     // Files. The `run_in_file_order` and `run_after_file_changes` arms here
     // and above keep file commands in the order they were called.
     {"roots", K::immediate, F::immediate, &run_command<&roots>},

@@ -22,4 +22,14 @@ json bridge_call(std::string_view route, const json& params, uint64_t timeout_se
 json bridge_call(std::string_view route, const json& params, uint64_t timeout_seconds,
                  const json& fallback);
 
+// Calls the route without asking first whether the server runs, so a failed
+// answer can carry the reason ("zelko not running" among them).
+json bridge_call_always(std::string_view route, const json& params, uint64_t timeout_seconds,
+                        const FailedCallAnswer& when_failed);
+
+// Sees the route and time-out of every call these roads make; tests set it to
+// check the time-out each command chose. An empty function removes it.
+using BridgeCallObserver = std::function<void(std::string_view route, uint64_t timeout_seconds)>;
+void set_bridge_call_observer(BridgeCallObserver observer);
+
 }  // namespace tavro

@@ -97,8 +97,8 @@ test("a database made before migrations is adopted with every row kept", async (
   assert.deepEqual(found(db, "river"), [2], "the full-text index still finds the old notes");
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
-    [["agents", 1], ["bots", 1], ["bots", 2], ["core", 1], ["entities", 1], ["memories", 1], ["memories", 2],
-      ["models", 1], ["notes", 1], ["packs", 1]]);
+    [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["core", 1], ["entities", 1], ["memories", 1],
+      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1]]);
   db.close();
 
   await startAndStop(home);
@@ -111,9 +111,10 @@ test("a database made before migrations is adopted with every row kept", async (
 // Tables of subsystems that the previous build did not have, and the
 // counter SQLite keeps for their rising message ids.
 const ENTITY_TABLES = ["about_you_facts", "inbox_settled", "user_profile"];
+const ACCOUNT_TABLES = ["audit_events", "cloud_sync_items"];
 const ADDED_SINCE = (row) =>
-  ["bots", "sqlite_sequence", "agent_keys", "claude_marks", ...ENTITY_TABLES].includes(row.tbl_name) ||
-  row.tbl_name.startsWith("bot_") || row.tbl_name.startsWith("entit") ||
+  ["bots", "sqlite_sequence", "agent_keys", "claude_marks", ...ENTITY_TABLES, ...ACCOUNT_TABLES].includes(row.tbl_name) ||
+  row.tbl_name.startsWith("bot_") || row.tbl_name.startsWith("entit") || row.tbl_name.startsWith("company_brain") ||
   /^(pack_|discover_|shared_packs$|onboarding_stages$)/.test(row.tbl_name);
 
 test("a new database gets the very tables the previous build made", () => {

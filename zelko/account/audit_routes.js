@@ -1,0 +1,42 @@
+// The audit log's routes: read by filter, count, export, and hand the
+// entries not yet handed over to the signed-in team server.
+import { auditStats, exportContent, queryAudit, readFilter, recordAudit, entryOf } from "./audit_store.js";
+import { readSession } from "./session.js";
+import { NotSignedIn, sessionRequest } from "./team_client.js";
+
+const MAX_EXPORT = 10_000;
+const SYNC_BATCH = 500;
+
+export const routes = {
+  audit_list: (params, context) => queryAudit(context.db, readFilter(params)),
+
+  audit_stats: (_params, context) => auditStats(context.db),
+
+  audit_export(params, context) {
+    const format = params?.format ?? "csv";
+    if (format !== "csv" && format !== "json") return { ok: false, error: 'format must be "csv" or "json"' };
+    const filter = readFilter({ ...params, limit: params?.limit ?? MAX_EXPORT });
+    const { events } = queryAudit(context.db, filter);
+    const now = (context.now ?? Date.now)();
+    recordAudit(context.db, { action: "system.log_exported", targetType: "audit_log", detail: { format, count: events.length } }, now);
+    return { ok: true, ...exportContent(events, format, now), count: events.length };
+  },
+
+  async team_audit_sync(_params, context) {
+    const { db } = context;
+    if (!(await readSession(context))) throw new NotSignedIn();
+    let stored = 0;
+    let skipped = 0;
+    for (;;) {
+      const rows = db.prepare("SELECT * FROM audit_events WHERE synced_at IS NULL ORDER BY id LIMIT ?").all(SYNC_BATCH);
+      if (rows.length === 0) break;
+      const answer = await sessionRequest(context, "POST", "/v1/audit/events", { body: { events: rows.map(entryOf) } });
+      stored += answer.stored ?? 0;
+      skipped += answer.skipped ?? 0;
+      const mark = db.prepare("UPDATE audit_events SET synced_at = ? WHERE id = ?");
+      const now = Date.now();
+      db.transaction(() => rows.forEach((row) => mark.run(now, row.id)))();
+    }
+    return { ok: true, stored, skipped };
+  },
+};

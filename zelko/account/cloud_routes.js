@@ -1,0 +1,89 @@
+// The memory's mode ("cloud": kept in step with the team server's cloud
+// copy; "local": nothing leaves this computer), its sync status, one sync at
+// once, and the background sync that runs while signed in in cloud mode.
+import { getSetting, setSetting } from "../core/settings.js";
+import { deviceId } from "./device.js";
+import { syncNow, syncState } from "./cloud_sync.js";
+import { readSession } from "./session.js";
+import { sessionRequest } from "./team_client.js";
+
+const MODE_SETTING = "account.cloudMode";
+export const BACKGROUND_SYNC_MS = 10 * 60 * 1000;
+
+const modeOf = (db) => (getSetting(db, MODE_SETTING) === "local" ? "local" : "cloud");
+
+// One background loop per database; a sync already running is not started twice.
+const loops = new WeakMap();
+
+function loopOf(context) {
+  if (!loops.has(context.db)) loops.set(context.db, { running: null, timer: null });
+  return loops.get(context.db);
+}
+
+// One turn of the background loop: a sync when signed in and in cloud mode.
+// Answers whether one ran; its failure is kept in the status, as any sync's.
+export async function syncIfDue(context) {
+  const loop = loopOf(context);
+  if (loop.running || modeOf(context.db) !== "cloud" || !(await readSession(context))) return false;
+  loop.running = syncNow(context)
+    .catch(() => {})
+    .finally(() => (loop.running = null));
+  await loop.running;
+  return true;
+}
+
+export function startBackgroundSync(context) {
+  const loop = loopOf(context);
+  if (loop.timer) return;
+  loop.timer = setInterval(() => void syncIfDue(context), context.backgroundSyncMs ?? BACKGROUND_SYNC_MS);
+  loop.timer.unref();
+}
+
+function localCount(db) {
+  return db.prepare("SELECT COUNT(*) AS n FROM memories WHERE status = 'active'").get().n;
+}
+
+export const routes = {
+  async "cloud/status"(_params, context) {
+    startBackgroundSync(context);
+    const { db } = context;
+    const session = await readSession(context);
+    const mode = modeOf(db);
+    const state = syncState(db);
+    let cloudCounts = state.cloudCounts;
+    if (session && mode === "cloud") {
+      const remote = await sessionRequest(context, "GET", "/v1/cloud/status", { query: { deviceId: deviceId(context) } }).catch(() => null);
+      if (remote) cloudCounts = remote.cloudCounts ?? cloudCounts;
+    }
+    return {
+      mode,
+      authed: Boolean(session),
+      syncEnabled: mode === "cloud" && Boolean(session),
+      lastSyncAt: state.lastSyncAt,
+      lastError: state.lastError,
+      cloudCounts,
+      localCounts: { memories: localCount(db) },
+      baseUrl: null,
+      running: Boolean(loops.get(db)?.running),
+    };
+  },
+
+  // The team server is told first when signed in, so both sides agree.
+  async "cloud/mode"(params, context) {
+    const mode = params?.mode;
+    if (mode !== "cloud" && mode !== "local") return { ok: false, mode: modeOf(context.db), error: 'mode must be "cloud" or "local"' };
+    if (await readSession(context)) await sessionRequest(context, "PUT", "/v1/cloud/mode", { body: { mode } });
+    setSetting(context.db, MODE_SETTING, mode);
+    return { ok: true, mode };
+  },
+
+  async "cloud/sync"(_params, context) {
+    startBackgroundSync(context);
+    if (modeOf(context.db) === "local") return { ok: false, error: "The memory is kept on this computer only: switch to cloud mode to sync." };
+    try {
+      return { ok: true, result: await syncNow(context) };
+    } catch (error) {
+      return { ok: false, error: error.message };
+    }
+  },
+};

@@ -1,0 +1,96 @@
+// Our server as a client of the team server: JSON in and out, its base
+// address from the call, else the setting, else the team server's own
+// default. A refusal keeps the team server's sentence and status; a team
+// server that cannot be reached says so plainly. Nothing here logs a token
+// or puts one in an error text.
+import { getSetting } from "../core/settings.js";
+import { readSession, forgetSession } from "./session.js";
+
+export const TEAM_SERVER_SETTING = "account.teamServerUrl";
+export const DEFAULT_TEAM_SERVER = "http://127.0.0.1:8787";
+const REQUEST_TIMEOUT_MS = 15_000;
+
+export class TeamServerError extends Error {
+  constructor(message, { status = null, unreachable = false } = {}) {
+    super(message);
+    this.status = status;
+    this.unreachable = unreachable;
+  }
+}
+
+// A refusal by the team server itself (wrong code, unknown address, ...),
+// which callers answer as data, not as a failed route.
+export function isRefusal(error) {
+  return error instanceof TeamServerError && error.status !== null;
+}
+
+export function teamServerUrl(context, baseUrl) {
+  const configured = baseUrl || getSetting(context.db, TEAM_SERVER_SETTING) || DEFAULT_TEAM_SERVER;
+  let url;
+  try {
+    url = new URL(configured);
+  } catch {
+    throw new TeamServerError(`The team server address ${JSON.stringify(configured)} is not a web address.`);
+  }
+  if (url.protocol !== "http:" && url.protocol !== "https:")
+    throw new TeamServerError("The team server address must begin with http:// or https://.");
+  return url.origin + url.pathname.replace(/\/+$/, "");
+}
+
+function withQuery(path, query) {
+  const pairs = Object.entries(query ?? {}).filter(([, value]) => value !== undefined && value !== null);
+  return pairs.length ? `${path}?${new URLSearchParams(pairs)}` : path;
+}
+
+// One request to the team server at `base`; answers its JSON answer without `ok`.
+export async function teamRequest(context, base, method, path, { body, query, token } = {}) {
+  const headers = { accept: "application/json" };
+  if (body !== undefined) headers["content-type"] = "application/json";
+  if (token) headers.authorization = `Bearer ${token}`;
+  const fetchFn = context.fetch ?? fetch;
+  let response;
+  try {
+    response = await fetchFn(`${base}${withQuery(path, query)}`, {
+      method,
+      headers,
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(context.teamTimeoutMs ?? REQUEST_TIMEOUT_MS),
+    });
+  } catch {
+    throw new TeamServerError(`The team server at ${base} could not be reached.`, { unreachable: true });
+  }
+  let answer;
+  try {
+    answer = await response.json();
+  } catch {
+    throw new TeamServerError(`The team server at ${base} gave an answer that is not JSON (status ${response.status}).`);
+  }
+  if (!response.ok || answer?.ok !== true) {
+    const sentence = typeof answer?.error === "string" ? answer.error : `the team server refused (status ${response.status})`;
+    throw new TeamServerError(sentence, { status: response.status });
+  }
+  const { ok, ...rest } = answer;
+  return rest;
+}
+
+export class NotSignedIn extends TeamServerError {
+  constructor() {
+    super("Sign in to your Tavro account first.");
+  }
+}
+
+// A request with the signed-in session. A session the team server no longer
+// knows (401) is forgotten here too.
+export async function sessionRequest(context, method, path, options = {}) {
+  const session = await readSession(context);
+  if (!session) throw new NotSignedIn();
+  try {
+    return await teamRequest(context, session.baseUrl, method, path, { ...options, token: session.token });
+  } catch (error) {
+    if (error instanceof TeamServerError && error.status === 401) {
+      await forgetSession(context);
+      throw new NotSignedIn();
+    }
+    throw error;
+  }
+}

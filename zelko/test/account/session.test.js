@@ -1,0 +1,124 @@
+// Sign-up by e-mailed code and by password, sign-in, the session and
+// sign-out against a real team server; where the session token is kept; and
+// the answers when the team server cannot be reached.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { KEY_FILE } from "../../models/keys.js";
+import { noKeyring } from "../models/fakes.js";
+import { accountContext, route, signInByCode, teamServer } from "./team_server.js";
+
+const unreachable = async () => {
+  throw new TypeError("fetch failed");
+};
+
+test("a new address signs up by e-mailed code, reads its session and signs out", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  assert.deepEqual(await route("team_session", {}, context), { signedIn: false });
+
+  const started = await route("team_start", { baseUrl: null, email: "ada@example.test" }, context);
+  assert.deepEqual(started, { ok: true, created: true, verificationSent: true });
+  const wrong = await route("team_verify_email", { baseUrl: null, email: "ada@example.test", code: "000000" }, context);
+  assert.equal(wrong.ok, false);
+  assert.equal(typeof wrong.error, "string");
+
+  const code = await mail.take("ada@example.test", /code is (\d{6})/);
+  const verified = await route("team_verify_email", { baseUrl: null, email: "ada@example.test", code }, context);
+  assert.equal(verified.ok, true);
+  assert.equal(verified.user.email, "ada@example.test");
+  assert.equal(verified.uid, verified.user.id);
+  assert.equal("token" in verified, false);
+
+  const token = context.keyring.secrets.get("team-session");
+  assert.match(token, /\S{20,}/);
+  const settings = JSON.stringify(context.db.prepare("SELECT * FROM settings").all());
+  assert.equal(settings.includes(token), false);
+
+  const session = await route("team_session", {}, context);
+  assert.equal(session.signedIn, true);
+  assert.equal(session.user.email, "ada@example.test");
+  assert.equal(session.me.user.email, "ada@example.test");
+  assert.equal(JSON.stringify(session).includes(token), false);
+
+  assert.deepEqual(await route("team_logout", {}, context), { ok: true, signedOut: true });
+  assert.equal(context.keyring.secrets.has("team-session"), false);
+  assert.deepEqual(await route("team_session", {}, context), { signedIn: false });
+  const ended = await server.call("GET", "/v1/auth/session", { token });
+  assert.equal(ended.status, 401);
+});
+
+test("a password account must verify its address before it signs in by password", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  const signup = await route("team_signup", { baseUrl: null, email: "bo@example.test", password: "correct horse", name: "", teamName: "Personal workspace" }, context);
+  assert.equal(signup.ok, true);
+  assert.equal(signup.requiresVerification, true);
+  await route("team_logout", {}, context);
+
+  const early = await route("team_login", { baseUrl: null, email: "bo@example.test", password: "correct horse" }, context);
+  assert.equal(early.ok, false);
+  assert.match(early.error, /email not verified/i);
+
+  const code = await mail.take("bo@example.test", /code is (\d{6})/);
+  assert.equal((await route("team_verify_email", { baseUrl: null, email: "bo@example.test", code }, context)).ok, true);
+  await route("team_logout", {}, context);
+
+  const refused = await route("team_login", { baseUrl: null, email: "bo@example.test", password: "wrong horse!" }, context);
+  assert.equal(refused.ok, false);
+  assert.equal(JSON.stringify(refused).includes("wrong horse"), false);
+  const login = await route("team_login", { baseUrl: null, email: "bo@example.test", password: "correct horse" }, context);
+  assert.equal(login.ok, true);
+  assert.equal((await route("team_session", {}, context)).signedIn, true);
+  assert.equal((await route("team_resend_code", { baseUrl: null, email: "nobody@example.test" }, context)).ok, false);
+});
+
+test("without a keyring the token goes to the owner-only key file, never into the settings", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server, { keyring: noKeyring });
+  await signInByCode(context, mail, "cy@example.test");
+  const file = path.join(context.dataDir, KEY_FILE);
+  assert.equal(fs.statSync(file).mode & 0o777, 0o600);
+  const token = JSON.parse(fs.readFileSync(file, "utf8"))["team-session"];
+  assert.equal(typeof token, "string");
+  assert.equal(JSON.stringify(context.db.prepare("SELECT * FROM settings").all()).includes(token), false);
+  await route("team_logout", {}, context);
+  assert.equal(fs.existsSync(file), false);
+});
+
+test("an unreachable team server is not a sign-out: the session stays and logout says it failed", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  await signInByCode(context, mail, "di@example.test");
+
+  context.fetch = unreachable;
+  await assert.rejects(route("team_session", {}, context), /could not be reached/);
+  const logout = await route("team_logout", {}, context);
+  assert.equal(logout.ok, false);
+  assert.match(logout.error, /still signed in.*could not be reached/);
+  await assert.rejects(route("team_login", { baseUrl: null, email: "di@example.test", password: "secret pass" }, context), (error) => {
+    assert.equal(error.message.includes("secret pass"), false);
+    return true;
+  });
+
+  delete context.fetch;
+  assert.equal((await route("team_session", {}, context)).signedIn, true);
+  // A session the team server has ended elsewhere reads as signed out.
+  const token = context.keyring.secrets.get("team-session");
+  await server.call("POST", "/v1/auth/logout", { token });
+  assert.deepEqual(await route("team_session", {}, context), { signedIn: false });
+});
+
+test("a team server address that is not http(s) is refused before anything is sent", async (t) => {
+  const { server } = await teamServer(t);
+  const context = accountContext(t, server);
+  let sent = 0;
+  context.fetch = async () => {
+    sent += 1;
+    throw new Error("no");
+  };
+  for (const baseUrl of ["file:///etc/passwd", "not an address"])
+    await assert.rejects(route("team_start", { baseUrl, email: "e@example.test" }, context), /address/);
+  assert.equal(sent, 0);
+});
