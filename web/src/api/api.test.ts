@@ -134,6 +134,18 @@ describe("account cache", () => {
     expect(cachedAccount()).toBeNull();
   });
 
+  it.each([
+    ["a refusal", { ok: false, error: "You are still signed in: the team server could not be reached." }],
+    ["the not-running fallback", { ok: false, unavailable: true }],
+  ])("keeps the account when sign-out answers %s", async (_case, logout) => {
+    const { api, cachedAccount } = await loadApiInShell((name) =>
+      name === "team_session" ? { signedIn: true, user: { email: "me@example.com", id: 7 } } : logout,
+    );
+    await api.teamSession();
+    await api.teamLogout();
+    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "7" });
+  });
+
   it("updates nothing when the call rejects, and reads unreadable storage as no account", async () => {
     const { api, cachedAccount } = await loadApiInShell(() => {
       throw "down";

@@ -58,6 +58,8 @@ export function buildArgs(params: Param[], given: readonly unknown[], fixed: Com
   return args;
 }
 
+const isObject = (answer: Answer): answer is Record<string, unknown> => answer !== null && typeof answer === "object";
+
 const okIsNotFalse = (answer: Answer): boolean =>
   answer !== null && typeof answer === "object" && answer.ok !== false;
 
@@ -72,7 +74,8 @@ export function deriveMethod([command, paramText, extras = {}]: MethodRow): Comm
       storeAccount(args.email);
     } else if (extras.account === "answer") {
       accountFromAnswer(answer);
-    } else if (extras.account === "clear") {
+    } else if (extras.account === "clear" && isObject(answer) && answer.ok === true) {
+      // A sign-out the server could not finish leaves the account signed in, so the page keeps it too.
       clearAccount();
     }
     return answer;
