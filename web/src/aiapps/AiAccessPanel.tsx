@@ -8,6 +8,7 @@ import type { McpPolicy } from "../ui/formatting";
 import { changesMemory, kindVisible, MEMORY_CHANGE_LINE, policySummary, toolGroups, type ToolInfo, toolOn } from "./accessModel";
 import { ConnectAiApps } from "./ConnectAiApps";
 import { ConnectedAgents } from "./ConnectedAgents";
+import "./aiapps.css";
 
 type Props = { showIntro?: boolean; showOpenClaw?: boolean; showPolicy?: boolean; showApps?: boolean };
 type Setup = { config: unknown; configText: string; instructions: string };
@@ -89,7 +90,7 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
                     {kinds.map((kind) => {
                       const visible = kindVisible(policy, kind);
                       return (
-                        <button key={kind} type="button" className={`chip${visible ? " accent" : " hidden-kind"}`} aria-pressed={visible}
+                        <button key={kind} type="button" className={`chip${visible ? " chip-on" : " hidden-kind"}`} aria-pressed={visible}
                           style={visible ? undefined : { opacity: 0.5, textDecoration: "line-through" }}
                           onClick={() => void send({ action: "setKind", kind, enabled: !visible })}>{kind}</button>
                       );

@@ -11,6 +11,7 @@ import { ClaudeInstructionCard, InstructionOffer } from "./InstructionCards";
 import { ManualSetup } from "./ManualSetup";
 import type { PendingSignIn } from "./openclawSignIn";
 import { useAiApps } from "./useAiApps";
+import "./aiapps.css";
 
 export type AppsStatus = ReturnType<typeof appsStatus>;
 type Props = {
@@ -33,8 +34,8 @@ function SignInBlock({ pending, onChange }: { pending: PendingSignIn; onChange: 
     <div className="sign-in">
       {pending.busy ? <span><Spinner /> Finishing up...</span>
         : <span>Waiting for you to approve OpenClaw in your browser. Tavro will connect automatically once you do.</span>}
-      <button type="button" className="link" onClick={() => void Promise.resolve(api.openExternal(pending.authUrl)).catch(() => {})}>Open link again</button>
-      <button type="button" className="link" onClick={() => onChange(null)}>Cancel</button>
+      <button type="button" className="btn btn-link" onClick={() => void Promise.resolve(api.openExternal(pending.authUrl)).catch(() => {})}>Open link again</button>
+      <button type="button" className="btn btn-link" onClick={() => onChange(null)}>Cancel</button>
       {pending.error && <div className="error small">{pending.error}</div>}
     </div>
   );
@@ -118,13 +119,13 @@ export function ConnectAiApps({ config, configText, instructions, includeOpenCla
           );
         })}
       {compact && s.loaded && found.length > 0 && found.length < listed.length && (
-        <button type="button" className="link" onClick={() => setShowAll(!showAll)}>
+        <button type="button" className="btn btn-link" onClick={() => setShowAll(!showAll)}>
           {showAll ? "Show only apps found on this device" : `Show all ${listed.length} apps`}
         </button>
       )}
       {s.message && <p className="status-message" role="status">{s.message}</p>}
       <ClaudeInstructionCard compact={compact} />
-      <button type="button" className="link" onClick={() => s.setManualOpen(!s.manualOpen)}>{s.manualOpen ? "Hide manual setup" : "Manual setup"}</button>
+      <button type="button" className="btn btn-link" onClick={() => s.setManualOpen(!s.manualOpen)}>{s.manualOpen ? "Hide manual setup" : "Manual setup"}</button>
       {s.manualOpen && <ManualSetup config={config} configText={configText} instructions={instructions} />}
       {s.offer && <InstructionOffer file={s.offer.file} connectedName={s.offer.connectedName} busy={s.offerBusy}
         onAdd={() => void s.addInstructions()} onClose={s.closeOffer} />}

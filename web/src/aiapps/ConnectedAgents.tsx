@@ -66,7 +66,7 @@ export function ConnectedAgents() {
         <div className="row">
           <input className="input" value={name} placeholder={'Name this agent, e.g. "Claude Desktop"'}
             onChange={(e) => setName(e.target.value)} onKeyDown={(e) => { if (e.key === "Enter") void issue(); }} />
-          <button type="button" className="btn primary" disabled={busy || name.trim() === ""} onClick={() => void issue()}>Create key</button>
+          <button type="button" className="btn btn-primary" disabled={busy || name.trim() === ""} onClick={() => void issue()}>Create key</button>
         </div>
       )}
       {shown && (

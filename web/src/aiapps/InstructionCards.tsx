@@ -8,8 +8,8 @@ type OfferProps = { file: InstructionFile; connectedName: string; busy: boolean;
 
 export function InstructionOffer({ file, connectedName, busy, onAdd, onClose }: OfferProps) {
   return (
-    <div className="dialog-backdrop" onClick={() => { if (!busy) onClose(); }}>
-      <div className="dialog card" role="dialog" onClick={(e) => e.stopPropagation()}>
+    <div className="overlay" onClick={() => { if (!busy) onClose(); }}>
+      <div className="overlay-card" role="dialog" onClick={(e) => e.stopPropagation()}>
         <h3>Tell {file.appName} about Tavro?</h3>
         <p>
           {connectedName} is connected. Add a short Tavro hint to your <code>{file.label}</code> so it automatically pulls your
@@ -19,7 +19,7 @@ export function InstructionOffer({ file, connectedName, busy, onAdd, onClose }: 
         </p>
         <div className="row">
           <button type="button" className="btn" disabled={busy} onClick={onClose}>Not now</button>
-          <button type="button" className="btn primary" disabled={busy} onClick={onAdd}>{busy ? "Adding…" : `Add it to ${file.label}`}</button>
+          <button type="button" className="btn btn-primary" disabled={busy} onClick={onAdd}>{busy ? "Adding…" : `Add it to ${file.label}`}</button>
         </div>
       </div>
     </div>
