@@ -84,7 +84,7 @@ export const API_METHODS = {
   openclawState: ["openclaw_state", ''],
   openclawSet: ["openclaw_set", 'connected'],
   openclawWindowsConnectStart: ["openclaw_windows_connect_start", ''],
-  openclawWindowsConnectFinish: ["openclaw_windows_connect_finish", 'code'],
+  openclawWindowsConnectFinish: ["openclaw_windows_connect_finish", 'code, state=null'],
   aiAppsState: ["ai_apps_state", ''],
   aiAppSet: ["ai_app_set", 'appId, connected'],
   aiAppProbe: ["ai_app_probe", ''],

@@ -1,0 +1,139 @@
+import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api", () => ({
+  api: {
+    getMcpPolicy: vi.fn(), setMcpPolicy: vi.fn(), claudeModeConfig: vi.fn(),
+    agentKeysList: vi.fn(), agentKeyIssue: vi.fn(), agentKeyRevoke: vi.fn(),
+  },
+}));
+vi.mock("../api/windowControls", () => ({ chooseFolder: vi.fn() }));
+const { api } = await import("../api");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { AiAccessPanel } = await import("./AiAccessPanel");
+const { ConnectedAgents } = await import("./ConnectedAgents");
+
+const TOOLS = [
+  { id: "search_notes", label: "Search your notes", group: "Notes" },
+  { id: "recall_memories", label: "Recall memories", group: "Memories" },
+  { id: "update_memory", label: "Suggest memory updates (you approve them)", group: "Memories" },
+  { id: "forget_memory", label: "Suggest forgetting memories (you approve them)", group: "Memories" },
+];
+const reply = (policy: object) => ({ policy, tools: TOOLS, kinds: ["fact", "event"] });
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  mocked.claudeModeConfig.mockRejectedValue(new Error("no"));
+  mocked.agentKeysList.mockResolvedValue({ keys: [] });
+});
+afterEach(cleanup);
+
+const mountPanel = () => render(<AiAccessPanel showApps={false} />);
+const openCard = async () => fireEvent.click(await screen.findByRole("button", { name: /Customize what apps can see/ }));
+
+describe("the access panel", { timeout: 20_000 }, () => {
+  it("stays at its loading line while the policy is unknown", async () => {
+    mocked.getMcpPolicy.mockResolvedValue({ tools: TOOLS });
+    mountPanel();
+    await waitFor(() => expect(mocked.getMcpPolicy).toHaveBeenCalled());
+    expect(screen.getByText("Loading AI access...")).toBeTruthy();
+  });
+
+  it("summarises, then lists groups, kinds and the memory-changing tools with what they do", async () => {
+    mocked.getMcpPolicy.mockResolvedValue(reply({ tools: { search_notes: false }, kinds: { event: false } }));
+    mountPanel();
+    await screen.findByText("3 of 4 permissions on · 1 of 2 memory kinds visible");
+    await openCard();
+    expect(screen.getByText("Fine-tune notes, memories and private rules below.")).toBeTruthy();
+    const line = "They change your memory directly; your AI app asks you before each change.";
+    for (const label of ["Suggest memory updates (you approve them)", "Suggest forgetting memories (you approve them)"]) {
+      expect(screen.getByRole("button", { name: new RegExp(label.replace(/[()]/g, "\\$&")) }).textContent).toContain(line);
+    }
+    expect(screen.getByRole("button", { name: /Recall memories/ }).textContent).not.toContain(line);
+    expect(screen.getAllByText(line)).toHaveLength(2);
+  });
+
+  it("sends each change and shows the answered policy; a refusal changes nothing", async () => {
+    mocked.getMcpPolicy.mockResolvedValue(reply({}));
+    mocked.setMcpPolicy.mockResolvedValueOnce(reply({ blockedWords: ["salary"] })).mockRejectedValueOnce(new Error("Unknown action."));
+    mountPanel();
+    await openCard();
+    const field = screen.getByPlaceholderText("add a word...");
+    fireEvent.change(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(mocked.setMcpPolicy).not.toHaveBeenCalled();
+    fireEvent.change(field, { target: { value: "  salary " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(mocked.setMcpPolicy).toHaveBeenCalledWith({ action: "addWord", text: "salary" });
+    await screen.findByRole("button", { name: "Remove salary" });
+    fireEvent.click(screen.getByRole("button", { name: "event" }));
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "setKind", kind: "event", enabled: false });
+    fireEvent.click(screen.getByRole("button", { name: /Search your notes/ }));
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "setTool", tool: "search_notes", enabled: false });
+    await waitFor(() => expect(screen.getByRole("button", { name: "Remove salary" })).toBeTruthy());
+  });
+
+  it("dims everything under the master switch while the policy is off", async () => {
+    mocked.getMcpPolicy.mockResolvedValue(reply({ enabled: false }));
+    const { container } = mountPanel();
+    await screen.findByText("Allow AI apps to access Tavro");
+    const rules = container.querySelector(".ai-access-rules") as HTMLElement;
+    expect([rules.style.opacity, rules.style.pointerEvents]).toEqual(["0.45", "none"]);
+    expect(rules.textContent).toContain("Connected agents");
+  });
+});
+
+describe("the connected agents card", { timeout: 20_000 }, () => {
+  const openForm = async () => fireEvent.click(await screen.findByRole("button", { name: "Connect an agent" }));
+
+  it("issues nothing for a name of spaces and starts one call for two Enters", async () => {
+    let answer: (value: unknown) => void = () => {};
+    mocked.agentKeyIssue.mockReturnValue(new Promise((resolve) => { answer = resolve; }));
+    render(<ConnectedAgents />);
+    await openForm();
+    const field = screen.getByPlaceholderText('Name this agent, e.g. "Claude Desktop"');
+    fireEvent.change(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(mocked.agentKeyIssue).not.toHaveBeenCalled();
+    fireEvent.change(field, { target: { value: " Scout " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(mocked.agentKeyIssue).toHaveBeenCalledTimes(1);
+    expect(mocked.agentKeyIssue).toHaveBeenCalledWith("Scout", null);
+    answer({ secret: "tvk_123" });
+    await screen.findByText("Key for Scout (copy it now, shown once)");
+    expect(screen.getByText("tvk_123")).toBeTruthy();
+  });
+
+  it.each<[string, () => void, string]>([
+    ["an error text", () => mocked.agentKeyIssue.mockResolvedValue({ ok: false, error: "Name taken." }), "Name taken."],
+    ["the server down", () => mocked.agentKeyIssue.mockResolvedValue({ ok: false, unavailable: true }), "Could not connect the agent."],
+    ["a rejected call", () => mocked.agentKeyIssue.mockRejectedValue(new Error("x")), "Could not connect the agent."],
+  ])("shows the refusal for %s", async (_what, answer, shown) => {
+    answer();
+    render(<ConnectedAgents />);
+    await openForm();
+    fireEvent.change(screen.getByRole("textbox"), { target: { value: "Scout" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create key" }));
+    await screen.findByText(shown);
+  });
+
+  it("lists live keys only, with their last use, and revokes one", async () => {
+    mocked.agentKeysList.mockResolvedValue({ keys: [
+      { id: "k1", name: "Scout", client: "codex", status: "active", lastUsedAt: null },
+      { id: "k2", name: "Old", status: "revoked", lastUsedAt: "2026-01-02T10:00:00Z" },
+    ] });
+    mocked.agentKeyRevoke.mockResolvedValue({ ok: true, confirmed: true });
+    render(<ConnectedAgents />);
+    await screen.findByText("last used never");
+    expect(screen.queryByText("Old")).toBeNull();
+    expect(screen.getByText("Scout").parentElement?.textContent).toBe("Scout · codex");
+    mocked.agentKeysList.mockResolvedValue({ keys: [{ id: "k2", name: "Old", status: "revoked" }] });
+    fireEvent.click(screen.getByRole("button", { name: "Revoke" }));
+    await screen.findByText('Revoked "Scout". Its next read is blocked.');
+    await screen.findByText('No agents connected yet. Connecting one from "Connect AI apps" below mints a key automatically.');
+    expect(mocked.agentKeyRevoke).toHaveBeenCalledWith("k1");
+  });
+});

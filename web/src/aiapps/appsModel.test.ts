@@ -1,0 +1,74 @@
+import { type AiApp, appsStatus, compactOrder, connectedHeadline, connectedMessage, listedApps, rowAction, rowDisabled, rowLabel } from "./appsModel";
+import { policySummary, toolGroups } from "./accessModel";
+import { normalizeMcpPolicy } from "../ui/formatting";
+
+const app = (over: Partial<AiApp>): AiApp => ({ id: "x", name: "X", ...over });
+
+describe("an AI app's row", () => {
+  it.each<[string, Partial<AiApp>, string, boolean, string]>([
+    ["connected", { connected: true, canDisconnect: true }, "Disconnect", false, "disconnect"],
+    ["connected without a way back", { connected: true }, "Disconnect", true, "nothing"],
+    ["manual even though it could connect", { status: "manual", canConnect: true }, "Manual", false, "manual"],
+    ["ready to connect", { canConnect: true }, "Connect", false, "connect"],
+    ["with an install address", { installUrl: "https://get.example" }, "Get app", false, "install"],
+    ["with an unreadable file and an install address", { installUrl: "https://get.example", configParseError: true }, "Manual", false, "manual"],
+    ["offering nothing", {}, "Manual", true, "manual"],
+    ["OpenClaw by browser sign-in", { id: "openclaw", canConnect: true, connectMode: "remote-oauth" }, "Connect", false, "signIn"],
+  ])("%s", (_what, over, label, disabled, action) => {
+    expect([rowLabel(app(over)), rowDisabled(app(over), false), rowAction(app(over))]).toEqual([label, disabled, action]);
+    expect(rowDisabled(app(over), true)).toBe(true);
+  });
+});
+
+describe("the listed apps", () => {
+  const state = {
+    apps: [
+      app({ id: "a", name: "A" }), app({ id: "b", name: "B", canConnect: true }), app({ id: "openclaw", name: "OpenClaw", connected: true }),
+      app({ id: "c", name: "C", connected: true }), app({ id: "d", name: "D", status: "detected" }),
+    ],
+  };
+
+  it("drops OpenClaw from the list and every count when asked", () => {
+    const without = listedApps(state, false);
+    expect(without.map((a) => a.id)).toEqual(["a", "b", "c", "d"]);
+    expect(connectedHeadline(without)).toBe("1 AI app connected");
+    expect(connectedHeadline(listedApps(state, true))).toBe("2 AI apps connected");
+    expect(appsStatus(without, false)).toEqual({ loading: false, connectedCount: 1, connectableCount: 2 });
+    expect(listedApps({ apps: "nope" }, true)).toEqual([]);
+    expect(listedApps(null, true)).toEqual([]);
+  });
+
+  it("puts connected apps first and connectable ones next in the compact layouts, ties kept in order", () => {
+    expect(compactOrder(listedApps(state, true)).map((a) => a.id)).toEqual(["openclaw", "c", "b", "d", "a"]);
+  });
+
+  it("reports the tools the probe saw after a connect", () => {
+    expect(connectedMessage("Cursor", { ok: true, toolCount: 12 })).toBe("Cursor connected, MCP answered with 12 tools.");
+    expect(connectedMessage("Cursor", { ok: true })).toBe("Cursor connected, MCP answered with 0 tools.");
+    expect(connectedMessage("Cursor", { ok: false, toolCount: 12 })).toBe("Cursor connected.");
+  });
+});
+
+describe("the summary of the access policy", () => {
+  const tools = Array.from({ length: 12 }, (_, i) => ({ id: `t${i}`, label: `T${i}`, group: i < 6 ? "Notes" : i < 11 ? "Memories" : "Writing" }));
+  const kinds = ["fact", "preference", "decision", "event", "relationship", "insight"];
+  const policy = (stored: unknown) => normalizeMcpPolicy(stored)!;
+
+  it.each<[string, unknown, ToolsAndKinds, string]>([
+    ["the default policy with the full catalogue", {}, [tools, kinds], "All 12 permissions on · all memory kinds visible"],
+    ["two tools off, a kind hidden and three private rules",
+      { tools: { t0: false, t5: false }, kinds: { event: false }, blockedWords: ["a", "b"], privateFolders: ["/p"] },
+      [tools, kinds], "10 of 12 permissions on · 5 of 6 memory kinds visible · 3 private rules"],
+    ["one private rule", { privateFolders: ["/p"] }, [tools, kinds], "All 12 permissions on · all memory kinds visible · 1 private rule"],
+    ["outside the native shell", {}, [[], []], "Full notes and memories access"],
+    ["malformed stored parts", { tools: "x", kinds: [1], blockedWords: "y" }, [[], []], "Full notes and memories access"],
+  ])("%s", (_what, stored, [t, k], summary) => {
+    expect(policySummary(policy(stored), t, k)).toBe(summary);
+  });
+
+  it("lists each group once, in the order of first appearance, without empty ones", () => {
+    expect(toolGroups([...tools, { id: "z", label: "Z", group: "" }, { id: "y", label: "Y", group: "Notes" }])).toEqual(["Notes", "Memories", "Writing"]);
+  });
+});
+
+type ToolsAndKinds = [{ id: string; label: string; group?: string }[], string[]];

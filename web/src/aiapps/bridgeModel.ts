@@ -1,0 +1,37 @@
+// How the Claude ⇄ Codex bridge screen labels the inventory and sums up the
+// result of a preview or a copy.
+export type BridgeResult = {
+  ok?: boolean; error?: string; dryRun?: boolean; willCreate?: number; targetRoot?: string;
+  preview?: { name?: string; target?: string }[]; created?: { name?: string; target?: string }[];
+  skipped?: unknown[]; errors?: unknown[];
+};
+export type Tone = "good" | "warn" | "";
+
+const LABELS: Record<string, [string, Tone]> = {
+  skill: ["Skills", ""], plugin: ["Plugins", ""], "plugin-catalog": ["Plugin catalog", ""], "codex-config": ["Config", ""],
+  rule: ["Rules", ""], "agents-md": ["AGENTS.md", ""], syncable: ["Syncable", "good"], portable: ["Needs review", "warn"],
+  ready: ["Ready to import", "good"], review: ["Needs implementation", "warn"], "claude-to-codex": ["Claude → Codex", ""],
+};
+
+export const valueLabel = (value: unknown): [string, Tone] => LABELS[String(value)] ?? [String(value ?? ""), ""];
+
+const list = (value: unknown) => (Array.isArray(value) ? value : []);
+const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+
+export function resultSummary(result: BridgeResult): string {
+  const head = result.dryRun === true
+    ? `${plural(result.willCreate ?? 0, "item", "items")} would be created`
+    : `${plural(list(result.created).length, "item", "items")} copied`;
+  const skipped = list(result.skipped).length;
+  return skipped > 0 ? `${head} · ${skipped} already imported` : head;
+}
+
+export const resultEntries = (result: BridgeResult) => (list(result.preview).length > 0 ? list(result.preview) : list(result.created)).slice(0, 6);
+
+export function failedLine(result: BridgeResult): string | null {
+  const n = list(result.errors).length;
+  return n === 0 ? null : `${plural(n, "item", "items")} failed. Nothing failed silently.`;
+}
+
+export const updatedAt = (now: Date) =>
+  `Updated ${now.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit", second: "2-digit" })}`;

@@ -1,0 +1,146 @@
+import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { INSTRUCTION_BLOCK } from "./instructionBlock";
+
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api", () => ({
+  api: {
+    roots: vi.fn(), aiAppsState: vi.fn(), aiAppSet: vi.fn(), aiAppProbe: vi.fn(), takeOpenclawCallback: vi.fn(),
+    openclawWindowsConnectStart: vi.fn(), openclawWindowsConnectFinish: vi.fn(), openExternal: vi.fn(),
+    readFile: vi.fn(), writeFile: vi.fn(),
+  },
+}));
+const handlers: ((payload: unknown) => void)[] = [];
+vi.mock("../api/bridge", async (original) => ({
+  ...(await original<object>()),
+  listen: vi.fn(async (_event: string, callback: (payload: unknown) => void) => { handlers.push(callback); return () => {}; }),
+}));
+const { api } = await import("../api");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { ConnectAiApps } = await import("./ConnectAiApps");
+
+const claudeCode = { id: "claude-code", name: "Claude Code", kind: "MCP client", scope: "~/.claude.json", installed: true, canConnect: true, status: "detected" };
+const openclaw = { id: "openclaw", name: "OpenClaw", canConnect: true, connectMode: "remote-oauth", status: "detected" };
+const stateOf = (...apps: object[]) => ({ apps, totals: {} });
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  handlers.length = 0;
+  mocked.roots.mockResolvedValue({ home: "/home/u" });
+  mocked.aiAppProbe.mockResolvedValue({ ok: true, toolCount: 12 });
+  mocked.takeOpenclawCallback.mockResolvedValue(null);
+  mocked.openExternal.mockResolvedValue(undefined);
+});
+afterEach(cleanup);
+
+const mount = () => render(<ConnectAiApps config={null} configText="" instructions="" />);
+const button = (name: string) => screen.findByRole("button", { name });
+
+describe("connecting an AI app", { timeout: 20_000 }, () => {
+  it("connects, reports the probe, offers the instruction block and writes it", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
+    mocked.aiAppSet.mockResolvedValue({ ...stateOf({ ...claudeCode, connected: true, canDisconnect: true }), result: { probe: { ok: true, toolCount: 12 } } });
+    mocked.readFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
+    mocked.writeFile.mockResolvedValue(undefined);
+    mount();
+    fireEvent.click(await button("Connect"));
+    await screen.findByText("Claude Code connected, MCP answered with 12 tools.");
+    expect(mocked.aiAppSet).toHaveBeenCalledWith("claude-code", true);
+    expect(screen.getByText("1 AI app connected")).toBeTruthy();
+    await screen.findByText("Tell Claude Code about Tavro?");
+    fireEvent.click(screen.getByRole("button", { name: "Add it to CLAUDE.md" }));
+    await screen.findByText("Added a Tavro hint to CLAUDE.md. Claude Code will know to use Tavro. Restart it to pick up the change.");
+    expect(mocked.writeFile).toHaveBeenCalledWith("/home/u/.claude/CLAUDE.md", `${INSTRUCTION_BLOCK}\n`);
+    expect(screen.queryByText("Tell Claude Code about Tavro?")).toBeNull();
+  });
+
+  it("keeps the offer open and names the file when the write fails", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
+    mocked.aiAppSet.mockResolvedValue(stateOf({ ...claudeCode, connected: true, canDisconnect: true }));
+    mocked.readFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
+    mocked.writeFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
+    mount();
+    fireEvent.click(await button("Connect"));
+    fireEvent.click(await button("Add it to CLAUDE.md"));
+    await screen.findByText("Could not update CLAUDE.md: No such file or directory (os error 2)");
+    expect(screen.getByText("Tell Claude Code about Tavro?")).toBeTruthy();
+  });
+
+  it("shows the server's refusal and keeps the list as it was", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
+    mocked.aiAppSet.mockResolvedValue({ ok: false, error: "brain_offline" });
+    mount();
+    fireEvent.click(await button("Connect"));
+    await screen.findByText("Could not update Claude Code: brain_offline");
+    expect(await button("Connect")).toBeTruthy();
+    expect(mocked.writeFile).not.toHaveBeenCalled();
+  });
+
+  it("removes the block without asking after a disconnect", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf({ ...claudeCode, connected: true, canDisconnect: true }));
+    mocked.aiAppSet.mockResolvedValue(stateOf(claudeCode));
+    mocked.readFile.mockResolvedValue({ content: `mine\n\n${INSTRUCTION_BLOCK}\n` });
+    mocked.writeFile.mockResolvedValue(undefined);
+    mount();
+    fireEvent.click(await button("Disconnect"));
+    await screen.findByText("Claude Code disconnected.");
+    await waitFor(() => expect(mocked.writeFile).toHaveBeenCalledWith("/home/u/.claude/CLAUDE.md", "mine\n"));
+  });
+
+  it("with the server down lists nothing and says the server does not answer", async () => {
+    mocked.aiAppsState.mockResolvedValue({ apps: [], totals: {}, error: "brain_offline" });
+    mocked.aiAppProbe.mockResolvedValue({ ok: false, error: "brain_offline" });
+    mount();
+    await screen.findByText("We couldn't detect any AI apps on this device.");
+    expect(screen.getByText("Tavro is not answering yet").closest("[title]")?.getAttribute("title")).toBe("brain_offline");
+  });
+});
+
+describe("the OpenClaw browser sign-in", { timeout: 20_000 }, () => {
+  const startSignIn = async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(openclaw));
+    mocked.openclawWindowsConnectStart.mockResolvedValue({ ok: true, authUrl: "https://team.example/approve?state=s1" });
+    mount();
+    fireEvent.click(await button("Connect"));
+    await screen.findByText(/Waiting for you to approve OpenClaw/);
+    expect(mocked.openExternal).toHaveBeenCalledWith("https://team.example/approve?state=s1");
+    await waitFor(() => expect(handlers).toHaveLength(1));
+  };
+
+  it("refuses an approval of another sign-in and ignores a blank code", async () => {
+    await startSignIn();
+    handlers[0]({ code: "c1", state: "other" });
+    await screen.findByText("That approval didn't match this sign-in. Click Connect to try again.");
+    handlers[0]({ code: "  ", state: "s1" });
+    expect(mocked.openclawWindowsConnectFinish).not.toHaveBeenCalled();
+  });
+
+  it("finishes with the code and the state, then reloads", async () => {
+    await startSignIn();
+    mocked.openclawWindowsConnectFinish.mockResolvedValue({ ok: true });
+    mocked.aiAppsState.mockResolvedValue(stateOf({ ...openclaw, connected: true, canDisconnect: true }));
+    handlers[0]({ code: " c1 ", state: "s1" });
+    await screen.findByText("OpenClaw connected.");
+    expect(mocked.openclawWindowsConnectFinish).toHaveBeenCalledWith("c1", "s1");
+  });
+
+  it.each<[string, () => void, string]>([
+    ["a non-object answer", () => mocked.openclawWindowsConnectFinish.mockResolvedValue(null), "Could not finish sign-in."],
+    ["a refusal", () => mocked.openclawWindowsConnectFinish.mockResolvedValue({ ok: false, error: "code expired" }), "code expired"],
+  ])("keeps the sign-in pending after %s", async (_what, answer, shown) => {
+    await startSignIn();
+    answer();
+    handlers[0]({ code: "c1", state: "s1" });
+    await screen.findByText(shown);
+    expect(screen.getByText(/Waiting for you to approve OpenClaw/)).toBeTruthy();
+  });
+
+  it("reports a start the server could not make", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(openclaw));
+    mocked.openclawWindowsConnectStart.mockResolvedValue({ ok: false, error: "Tavro's local service is not running yet. Try again in a moment." });
+    mount();
+    fireEvent.click(await button("Connect"));
+    await screen.findByText("Could not connect OpenClaw: Tavro's local service is not running yet. Try again in a moment.");
+  });
+});
