@@ -9,6 +9,7 @@ import { Placeholder } from "../ui/Placeholder";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
+import { RoutinesScreen } from "./routines/RoutinesScreen";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -363,6 +364,14 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
               reload={() => {
                 void data.loadApprovals();
                 void data.loadBots();
+              }} />
+          ) : screen === "routines" ? (
+            <RoutinesScreen call={call} bots={bots} device={data.device.device ?? null} openBot={chooseBot}
+              ask={(botId, text, send) => {
+                chooseBot(botId);
+                if (!send) return;
+                call("bots_send", { id: botId, text, separate: true })
+                  .then((a) => a?.run?.id && active.follow(a.run.id, botId), (e) => show(errorText(e)));
               }} />
           ) : (
             <Placeholder label={screenLabel(screen)} />
