@@ -10,6 +10,7 @@ import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./Bot
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
 import { RoutinesScreen } from "./routines/RoutinesScreen";
+import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -372,6 +373,12 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
                 if (!send) return;
                 call("bots_send", { id: botId, text, separate: true })
                   .then((a) => a?.run?.id && active.follow(a.run.id, botId), (e) => show(errorText(e)));
+              }} />
+          ) : screen === "archived" ? (
+            <ArchivedThreadsScreen call={call} botsList={bots} toast={show} onOpen={openThread}
+              onChanged={() => {
+                void data.loadBots();
+                void active.reload();
               }} />
           ) : (
             <Placeholder label={screenLabel(screen)} />
