@@ -11,6 +11,7 @@ import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
 import { RoutinesScreen } from "./routines/RoutinesScreen";
 import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
+import { useBotNews } from "./notify/useBotNews";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -228,6 +229,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
   }, [screen, windowFocused, activeId, focus, data.overview, call, active.setOverlay, data.loadOverview]);
 
   const bots = data.bots ?? [];
+  useBotNews({ call, overview: data.overview, bots, inView: windowFocused && screen === "chat" ? { botId: activeId, run: focus } : null });
   const layout = railLayout({
     bots, teams: data.teams, pins: data.pins, waiting: data.waiting, activeId, chatShown: screen === "chat", seeAll, find,
   });
