@@ -74,6 +74,7 @@ test("past onboarding the window shows the bots interface with the standard bot"
   if (!engine.name_prompt_done) {
     const prompt = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 5000, "the name prompt");
     await prompt.findElement(By.xpath('.//button[starts-with(normalize-space(.), "Keep")]')).click();
+    await driver.wait(until.stalenessOf(prompt), 5000, "the name prompt to close");
   }
   assert.equal(await item.getAttribute("aria-current"), "true");
   assert.match(await item.getAttribute("textContent"), new RegExp(standard.name));
