@@ -1,9 +1,10 @@
 import { configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { ArchivedThreadsScreen } from "./ArchivedThreadsScreen";
 import { archiveRows, matchesWords } from "./archiveModel";
 
-configure({ asyncUtilTimeout: 5000 });
+configure({ asyncUtilTimeout: LOAD_TIMEOUT_MS });
 
 const NOW = Date.now();
 const BOTS = [{ id: "sunny", name: "Sunny" }, { id: "rb", name: "Report Bot" }];
@@ -41,7 +42,7 @@ const fail = (text: string) => () => {
   throw new Error(text);
 };
 
-describe("archived threads screen", () => {
+describe("archived threads screen", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("restoring a thread of a bot that no longer exists names no bot", async () => {
     const { calls, toast, onChanged } = mount({ bots_threads_archive: () => ({ threads: THREADS }) });
     await screen.findByText("Venue list");

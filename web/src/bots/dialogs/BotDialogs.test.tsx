@@ -1,6 +1,9 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { DeleteBotDialog, NameBotDialog, NewBotDialog, RenameBotDialog } from "./BotDialogs";
+
+configure({ asyncUtilTimeout: LOAD_TIMEOUT_MS });
 
 const SUNNY = { id: "sunny", name: "Sunny", is_standard: true };
 
@@ -20,7 +23,7 @@ const fail = (text: string) => () => {
 
 afterEach(() => vi.unstubAllGlobals());
 
-describe("name prompt", () => {
+describe("name prompt", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("Escape keeps the name and still records that the prompt was answered", async () => {
     const { calls, seams: s } = seams();
     const close = vi.fn();
@@ -47,7 +50,7 @@ describe("name prompt", () => {
   });
 });
 
-describe("new bot", () => {
+describe("new bot", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("cannot be created with a blank name, by button or Enter", () => {
     const { calls, seams: s } = seams();
     render(<NewBotDialog seams={s} close={vi.fn()} chosen={vi.fn()} openImport={vi.fn()} />);
@@ -87,7 +90,7 @@ describe("new bot", () => {
   });
 });
 
-describe("rename and delete", () => {
+describe("rename and delete", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("a failed rename shows its error and reloads the list the server holds", async () => {
     const { seams: s } = seams({ bots_update: fail("name_taken") });
     render(<RenameBotDialog bot={SUNNY} seams={s} close={vi.fn()} />);

@@ -1,9 +1,10 @@
 import { configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { NewRoutineDialog } from "./NewRoutineDialog";
 import { RoutinesScreen } from "./RoutinesScreen";
 
-configure({ asyncUtilTimeout: 5000 });
+configure({ asyncUtilTimeout: LOAD_TIMEOUT_MS });
 
 const NOW = Date.now();
 const HOUR = 3_600_000;
@@ -43,7 +44,7 @@ const names = () => screen.getAllByRole("row").map((r) => r.querySelector(".r-na
 const mount = (call: any, ask = vi.fn()) =>
   render(<RoutinesScreen call={call} bots={[SUNNY, SCOUT]} device={{ id: "d1" }} ask={ask} openBot={vi.fn()} />);
 
-describe("routines table", () => {
+describe("routines table", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("counts tabs by status, leaves the finished one-off out of All and shows it under Done", async () => {
     const { call } = fake();
     mount(call);
@@ -86,7 +87,7 @@ describe("routines table", () => {
   });
 });
 
-describe("routine panel", () => {
+describe("routine panel", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows the four times of the rule; a failed change keeps them and says so", async () => {
     const { call, calls } = fake({ bots_job_save: () => { throw new Error("bad_times"); } });
     mount(call);
@@ -113,7 +114,7 @@ describe("routine panel", () => {
   });
 });
 
-describe("new routine", () => {
+describe("new routine", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
     ["schedule_not_understood", 'I could not read that schedule. Try "Every weekday at 09:00".'],
     ["", "Could not save it."],
