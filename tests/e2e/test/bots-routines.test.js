@@ -104,7 +104,7 @@ test("a weekly routine made on the routines screen shows its next run and its ti
   assert.match(next, /(09|17):00|In a few minutes/, `the next run reads "${next}"`);
   await shot(driver, "routines-05-row-next-run");
 
-  await row.click();
+  await (await row.findElement(By.css(".r-name"))).click();
   const panel = await driver.wait(until.elementLocated(By.css('aside.r-panel[aria-label="Routine"]')), 5000, "the routine panel");
   const chips = await panel.findElements(By.css(".r-times .chip"));
   const times = await Promise.all(chips.map(async (c) => (await c.getText()).replace("×", "").trim()));
