@@ -6,7 +6,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { botListWhenUp, botsRoute, pageReady, paintedShot as shot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
 
 let folder;
 const session = sessionForFile(async (env) => {
@@ -15,28 +15,6 @@ const session = sessionForFile(async (env) => {
   writeFileSync(path.join(folder, "README.md"), "# Venue site\n");
 });
 
-async function botsRoute(driver, route, args = {}) {
-  const answer = await invoke(driver, "bots_call", { route, args });
-  assert.equal(answer.ok, true, answer.error);
-  return answer.value.ok === true ? { data: answer.value.data } : { error: answer.value.error };
-}
-
-async function untilEngine(driver) {
-  const end = Date.now() + 15000;
-  let last;
-  while (Date.now() < end) {
-    last = await botsRoute(driver, "bots_list");
-    if (!last.error || last.error !== "zelko not running") return last;
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  return last;
-}
-
-const shot = async (driver, name) => {
-  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
-    requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
-  await screenshot(driver, name);
-};
 const button = (driver, text, within = "") =>
   driver.wait(until.elementLocated(By.xpath(`${within}//button[normalize-space(.)="${text}"]`)), 10000, `the button "${text}"`);
 
@@ -50,7 +28,7 @@ test("a bot made from a code folder shows in the rail", async (t) => {
   await driver.navigate().refresh();
   await pageReady(driver);
   await driver.wait(until.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
-  const list = await untilEngine(driver);
+  const list = await botListWhenUp(driver);
   if (list.error) {
     t.skip(`the bots engine does not answer in this build ("${list.error}")`);
     return;
