@@ -1,5 +1,6 @@
 // Starting WebKitWebDriver with a session on the real program, and the small
 // helpers the checks share.
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import {
   mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync,
@@ -265,6 +266,25 @@ export function confirmedVault(env, notes) {
   mkdirSync(path.join(env.HOME, ".tavro"), { recursive: true });
   writeFileSync(path.join(env.HOME, ".tavro", "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
   return vault;
+}
+
+// A bot route through the command the page uses: {data} or {error} with the route's error text.
+export async function botsRoute(driver, route, args = {}) {
+  const answer = await invoke(driver, "bots_call", { route, args });
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value.ok === true ? { data: answer.value.data } : { error: answer.value.error };
+}
+
+// The bot list once the server is up; until it is, the route says the server is not running.
+export async function botListWhenUp(driver) {
+  const end = Date.now() + 15000;
+  let last;
+  while (Date.now() < end) {
+    last = await botsRoute(driver, "bots_list");
+    if (!last.error || last.error !== "zelko not running") return last;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  return last;
 }
 
 // A screenshot once the window has painted its last change.

@@ -70,10 +70,11 @@ test("past onboarding the window shows the bots interface with the standard bot"
   const standard = engine.bots.find((b) => b.is_standard);
   assert.ok(standard, "the engine lists a standard bot");
   const item = await driver.wait(until.elementLocated(By.css(`button.b-bot[data-bot="${standard.id}"]`)), 15000, "the standard bot");
-  // A new data folder asks for the user's name first; its dialog is not built yet.
+  // A new data folder asks for the bot's name first; keeping it answers the prompt.
   if (!engine.name_prompt_done) {
-    const prompt = await driver.wait(until.elementLocated(By.css('[data-placeholder="Name prompt"]')), 5000, "the name prompt");
-    await prompt.findElement(By.xpath('.//button[normalize-space(.)="Close"]')).click();
+    const prompt = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 5000, "the name prompt");
+    await prompt.findElement(By.xpath('.//button[starts-with(normalize-space(.), "Keep")]')).click();
+    await driver.wait(until.stalenessOf(prompt), 5000, "the name prompt to close");
   }
   assert.equal(await item.getAttribute("aria-current"), "true");
   assert.match(await item.getAttribute("textContent"), new RegExp(standard.name));

@@ -5,10 +5,14 @@ import { callBotsRoute, HAS_DESKTOP_SHELL, startOn } from "../api";
 import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { ErrorBoundary } from "../ui";
-import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
+import { Placeholder } from "../ui/Placeholder";
 import { BotsMemoryPage } from "../shell/screens";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
+import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
+import { RoutinesScreen } from "./routines/RoutinesScreen";
+import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
+import { useBotNews } from "./notify/useBotNews";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -21,7 +25,7 @@ import { mergeMarks, setOverlay } from "./threadOverlay";
 import { ThreadRail } from "./ThreadRail";
 import { isClosed, nextWakeDelay, type RailThread, snoozeOf, splitThreads, wakeReason } from "./threadSplit";
 import { ACTIVE_BOT_KEY, useActiveBot } from "./useActiveBot";
-import { useBotsData } from "./useBotsData";
+import { type Bot, useBotsData } from "./useBotsData";
 import { useBotsKeys } from "./useBotsKeys";
 import { ToastLine, useToast } from "./useToast";
 
@@ -35,7 +39,7 @@ export function readSettleDays(): number {
   return readStored("tavro.settleDays") !== null && SETTLE_CHOICES.includes(n) ? n : 7;
 }
 
-type Layer = { kind: "newbot" | "name" | "icon" | "rename" | "delete"; botName?: string } | null;
+type Layer = { kind: LayerKind; botName?: string; bot?: Bot } | null;
 
 export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
   const data = useBotsData(call);
@@ -83,7 +87,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
       const stored = readStored(ACTIVE_BOT_KEY);
       const pick = first.bots.find((b) => b.id === stored) ?? first.bots.find((b) => b.is_standard) ?? first.bots[0];
       setActiveId(pick.id);
-      if (first.device.name_prompt_done === false && pick.is_standard && startOn() !== "memory") setLayer({ kind: "name" });
+      if (first.device.name_prompt_done === false && pick.is_standard && startOn() !== "memory") setLayer({ kind: "name", bot: pick });
     };
     void start();
     return () => {
@@ -226,6 +230,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
   }, [screen, windowFocused, activeId, focus, data.overview, call, active.setOverlay, data.loadOverview]);
 
   const bots = data.bots ?? [];
+  useBotNews({ call, overview: data.overview, bots, inView: windowFocused && screen === "chat" ? { botId: activeId, run: focus } : null });
   const layout = railLayout({
     bots, teams: data.teams, pins: data.pins, waiting: data.waiting, activeId, chatShown: screen === "chat", seeAll, find,
   });
@@ -338,7 +343,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
           data.setPins(pins);
           if (done) call("bots_rail_pins", { pins }).catch(() => {});
         }}
-        onBotMenu={(kind, bot) => setLayer({ kind, botName: bot.name })} />
+        onBotMenu={(kind, bot) => setLayer({ kind, botName: bot.name, bot })} />
       <main className="b-main">
         {banner && (
           <div className="b-banner" role="status">
@@ -366,6 +371,20 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
               }} />
           ) : screen === "memory" ? (
             <BotsMemoryPage />
+          ) : screen === "routines" ? (
+            <RoutinesScreen call={call} bots={bots} device={data.device.device ?? null} openBot={chooseBot}
+              ask={(botId, text, send) => {
+                chooseBot(botId);
+                if (!send) return;
+                call("bots_send", { id: botId, text, separate: true })
+                  .then((a) => a?.run?.id && active.follow(a.run.id, botId), (e) => show(errorText(e)));
+              }} />
+          ) : screen === "archived" ? (
+            <ArchivedThreadsScreen call={call} botsList={bots} toast={show} onOpen={openThread}
+              onChanged={() => {
+                void data.loadBots();
+                void active.reload();
+              }} />
           ) : (
             <Placeholder label={screenLabel(screen)} />
           )}
@@ -373,7 +392,16 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
       </main>
       {palette && <BotsSearch call={call} bots={bots} close={() => setPalette(false)} openBot={chooseBot} openThread={openThread} />}
       {sheet && <ShortcutSheet close={() => setSheet(false)} />}
-      {layer && <OverlayPlaceholder label={LAYER_LABELS[layer.kind]} onClose={() => setLayer(null)} />}
+      {layer && (
+        <BotLayer kind={layer.kind} bot={layer.bot ?? null} label={LAYER_LABELS[layer.kind]} close={() => setLayer(null)}
+          seams={{ call, toast: show, reloadBots: () => void data.loadBots() }}
+          chosen={(id) => {
+            chooseBot(id);
+            setDetails(false);
+          }}
+          deleted={(id) => activeRef.current === id && setActiveId(null)}
+          openImport={() => setScreen("settings")} />
+      )}
       {confirm && (
         <ConfirmClose ask={confirm.ask} keep={() => setConfirm(null)} go={() => {
           const { thread } = confirm;

@@ -1,0 +1,72 @@
+import { configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
+import { ArchivedThreadsScreen } from "./ArchivedThreadsScreen";
+import { archiveRows, matchesWords } from "./archiveModel";
+
+configure({ asyncUtilTimeout: LOAD_TIMEOUT_MS });
+
+const NOW = Date.now();
+const BOTS = [{ id: "sunny", name: "Sunny" }, { id: "rb", name: "Report Bot" }];
+const THREADS = [
+  { run: "r1", runs: ["r1b"], title: "Report, weekly", at: NOW - 3000, closed: true, bot_id: "sunny" },
+  { run: "r2", title: "Weekly", at: NOW - 1000, closed: true, bot_id: "rb" },
+  { run: "r3", title: "Venue list", at: NOW - 2000, closed: true, bot_id: "gone" },
+];
+
+describe("search words", () => {
+  const rows = archiveRows({ threads: THREADS });
+  it.each([
+    ["weekly report", ["r2", "r1"]],
+    ["  VENUE  ", ["r3"]],
+    ["weekly venue", []],
+    ["", ["r2", "r3", "r1"]],
+  ])("%j", (query, runs) => {
+    const name = (id: string) => BOTS.find((b) => b.id === id)?.name ?? id;
+    expect(rows.filter((r) => matchesWords(r, name(r.bot_id), query)).map((r) => r.run)).toEqual(runs);
+  });
+});
+
+function mount(routes: Record<string, (args: any) => unknown>) {
+  const calls: [string, any][] = [];
+  const call = vi.fn(async (route: string, args: any = {}) => {
+    calls.push([route, args]);
+    return routes[route]?.(args) ?? {};
+  });
+  const toast = vi.fn();
+  const onChanged = vi.fn();
+  render(<ArchivedThreadsScreen call={call} botsList={BOTS} toast={toast} onOpen={vi.fn()} onChanged={onChanged} />);
+  return { calls, toast, onChanged };
+}
+const fail = (text: string) => () => {
+  throw new Error(text);
+};
+
+describe("archived threads screen", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("restoring a thread of a bot that no longer exists names no bot", async () => {
+    const { calls, toast, onChanged } = mount({ bots_threads_archive: () => ({ threads: THREADS }) });
+    await screen.findByText("Venue list");
+    fireEvent.click(screen.getAllByText("Restore")[1]);
+    await waitFor(() => expect(toast).toHaveBeenCalled());
+    expect(toast.mock.calls[0][0]).toBe("Back in the bot's list, kept open");
+    expect(calls.slice(1, 3)).toEqual([
+      ["bots_task_reopen", { id: "gone", runs: ["r3"] }],
+      ["bots_thread_keep", { id: "gone", runs: ["r3"], on: true }],
+    ]);
+    expect(onChanged).toHaveBeenCalledWith(["r3"]);
+  });
+
+  it("deleting a working thread says so and keeps the row", async () => {
+    const { toast, onChanged } = mount({ bots_threads_archive: () => ({ threads: THREADS }), bots_thread_delete: fail("thread_busy") });
+    fireEvent.click(await screen.findByLabelText("Delete Weekly"));
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(toast).toHaveBeenCalledWith("That thread is working or waiting on you. Stop it first."));
+    expect(onChanged).not.toHaveBeenCalled();
+    expect(screen.getByText("Weekly")).toBeTruthy();
+  });
+
+  it("a failed load says so", async () => {
+    mount({ bots_threads_archive: fail("zelko not running") });
+    await screen.findByText("Couldn't load archived threads.");
+  });
+});
