@@ -142,12 +142,13 @@ export function useEntityBrowser() {
     try {
       const answer = ((await api.buildEntities(force)) ?? {}) as Answer;
       if (typeof answer.brainDir === "string") setBrainDir(answer.brainDir);
+      // The reload clears the error text, so the build's own outcome is set after it.
+      await loadList();
       if (answer.ok === false) setError("Could not build entities. Is the brain running?");
       else {
         const text = buildNotice(answer);
         if (text) setNotice(text);
       }
-      void loadList();
     } catch (e) {
       setError(`Could not build entities. Is the brain running? ${messageOf(e)}`);
     }
