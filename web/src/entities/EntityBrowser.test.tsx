@@ -8,6 +8,7 @@ vi.mock("../api", () => ({
     listEntities: vi.fn(), entityDetail: vi.fn(), entityBundle: vi.fn(), zelkoProgress: vi.fn(), buildEntities: vi.fn(),
     renameEntity: vi.fn(), mergeEntities: vi.fn(), confirmEntity: vi.fn(), deleteEntity: vi.fn(), extractEntities: vi.fn(),
     retypeEntity: vi.fn(), detachMemory: vi.fn(), addRelationship: vi.fn(), setRelationship: vi.fn(), manualAddEntity: vi.fn(), revealPath: vi.fn(),
+    teamsList: vi.fn(), entityTeamShares: vi.fn(), entityTeamShareSet: vi.fn(), entityMergeSuggestions: vi.fn(),
   },
 }));
 const { api } = await import("../api");
@@ -36,6 +37,9 @@ beforeEach(() => {
   });
   mocked.entityBundle.mockResolvedValue({ bundle: { relationships: [], scope: [] } });
   mocked.zelkoProgress.mockResolvedValue({});
+  mocked.teamsList.mockResolvedValue({ ok: false, error: "unavailable" });
+  mocked.entityTeamShares.mockResolvedValue({ ok: false, error: "unavailable" });
+  mocked.entityMergeSuggestions.mockResolvedValue({ suggestions: [] });
 });
 afterEach(cleanup);
 
@@ -137,5 +141,80 @@ describe("the entities screen", { timeout: 20_000 }, () => {
     await screen.findByText("Nothing in your notes yet.");
     fireEvent.click(screen.getByRole("button", { name: "Show all" }));
     await screen.findByRole("button", { name: "Build entities" });
+  });
+});
+
+const ticks = () => [...document.querySelectorAll<HTMLInputElement>(".eb-row input[type=checkbox]")];
+const tickedNames = () => [...document.querySelectorAll(".eb-row")]
+  .filter((r) => r.querySelector<HTMLInputElement>("input[type=checkbox]")?.checked).map((r) => r.querySelector(".eb-row-name")?.textContent);
+
+describe("reviewing and sharing many entities", { timeout: 20_000 }, () => {
+  it("approves five ticked guesses at once; the two that fail stay ticked with the error", async () => {
+    graph = ["Ann", "Bo", "Cy", "Di", "Ed"].map((n, i) => ({ canonicalKey: `person:${n.toLowerCase()}`, id: i + 1, displayName: n, type: "person" }));
+    graph.push({ canonicalKey: "person:zed", id: 9, displayName: "Zed", type: "person", userConfirmed: true });
+    mocked.confirmEntity.mockImplementation(async (key: string) => {
+      if (key === "person:bo") return { ok: false, error: "The server did not answer." };
+      if (key === "person:di") throw new Error("gone");
+      return { ok: true };
+    });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(names()).toHaveLength(6));
+    // Without teams only the unreviewed rows can be ticked.
+    expect(ticks()).toHaveLength(5);
+    expect(screen.getByText("Select all 5 to review on this page")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("Select all"));
+    fireEvent.click(await screen.findByRole("button", { name: "✓ Approve 5" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Approved 3 of 5. 2 could not be approved (kept selected to retry).");
+    await waitFor(() => expect(tickedNames()).toEqual(["Bo", "Di"]));
+    expect(mocked.confirmEntity).toHaveBeenCalledTimes(5);
+    expect(mocked.confirmEntity).toHaveBeenCalledWith("person:bo", 2);
+    fireEvent.click(screen.getByRole("button", { name: "✓ Approve 2" }));
+    await waitFor(() => expect(mocked.confirmEntity).toHaveBeenCalledTimes(7));
+  });
+
+  it("shift-ticks a run of rows without unticking any", async () => {
+    graph = ["A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"].map((n, i) => ({ canonicalKey: `topic:${n}`, id: i + 1, displayName: n, type: "topic" }));
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(ticks()).toHaveLength(8));
+    fireEvent.click(ticks()[0]);
+    fireEvent.click(ticks()[2]);
+    fireEvent.click(ticks()[6], { shiftKey: true });
+    expect(tickedNames()).toEqual(["A1", "A3", "A4", "A5", "A6", "A7"]);
+    expect(mocked.entityDetail).not.toHaveBeenCalledWith("topic:A3", 3);
+  });
+
+  it("with one team ticks every row, opens the share panel with it, and reads a pending share", async () => {
+    mocked.teamsList.mockResolvedValue({ ok: true, teams: [{ id: "t1", name: "Studio" }] });
+    mocked.entityTeamShares.mockResolvedValue({ shares: [{ entityId: 1, teamId: "t1" }] });
+    mocked.entityTeamShareSet.mockResolvedValue({ ok: true, pending: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(ticks()).toHaveLength(3));
+    expect(document.querySelector(".eb-row [title^='Shared with your team']")).toBeTruthy();
+    fireEvent.click(ticks()[0]);
+    fireEvent.click(ticks()[1]);
+    fireEvent.click(screen.getByRole("button", { name: "Share with team" }));
+    fireEvent.click(screen.getByRole("button", { name: "Share 2" }));
+    await screen.findByText("2 entities will be shared with Studio as soon as Tavro links memories to them.");
+    expect(mocked.entityTeamShareSet).toHaveBeenCalledWith("t1", [2, 3], true);
+    expect(tickedNames()).toEqual([]);
+  });
+
+  it("merges a possible duplicate whose loser is shown, and keeps another pair separate", async () => {
+    mocked.entityMergeSuggestions.mockResolvedValue({ suggestions: [
+      { survivorKey: "person:ada", loserKey: "person:ada-l", a: "Ada", b: "Ada L", reason: "similar names" },
+      { survivorKey: "project:launch", loserKey: "project:x", a: "Launch", b: "X" },
+    ] });
+    mocked.mergeEntities.mockResolvedValue({ ok: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Ada L"));
+    await screen.findByRole("heading", { name: "Ada L" });
+    fireEvent.click(await screen.findByRole("button", { name: /Possible duplicates/ }));
+    await screen.findByText("Possible duplicates (2)");
+    fireEvent.click(screen.getAllByRole("button", { name: "Keep separate" })[1]);
+    await screen.findByText("Possible duplicates (1)");
+    fireEvent.click(screen.getByRole("button", { name: "Merge into one" }));
+    await screen.findByText("Merged.");
+    expect(mocked.mergeEntities).toHaveBeenCalledWith("person:ada", "person:ada-l", null, null, null);
+    await waitFor(() => expect(mocked.entityDetail).toHaveBeenLastCalledWith("person:ada", null));
   });
 });

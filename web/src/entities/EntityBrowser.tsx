@@ -4,24 +4,34 @@ import { useEffect, useRef, useState } from "react";
 import { api } from "../api";
 import { platformWords, SkeletonList } from "../ui";
 import { EntityDetail } from "./EntityDetail";
+import { BulkBar, PossibleDuplicates, SharePanel, TeamRow } from "./EntityReview";
 import { ExtractDialog, ProgressPanel } from "./EntityRuns";
 import {
   counted, isReviewed, list, listTotal, offeredTypes, pageRange, type Row, sortRows, typeLabel,
 } from "./entityModel";
 import { PAGE_SIZE, useEntityBrowser } from "./useEntityBrowser";
+import { useEntityReview } from "./useEntityReview";
 import "./entities.css";
 
 const AUTO_ROW_TITLE = "Tavro auto-resolved this at high confidence, so it is not in your review queue";
+const SHARED_TITLE = "Shared with your team. New memories about it are shared automatically.";
 
-export function EntityRow({ row, onShow }: { row: Row; onShow: () => void }) {
+export function EntityRow({ row, onShow, ticked, onTick, shared }: {
+  row: Row; onShow: () => void; ticked?: boolean; onTick?: (shift: boolean) => void; shared?: boolean;
+}) {
   const edge = row.inferred ? "var(--warn-line)" : isReviewed(row) ? "var(--ok)" : "var(--line)";
   return (
-    <div className="card eb-row" style={{ borderLeftColor: edge }} role="button" tabIndex={0} onClick={onShow}
-      onKeyDown={(e) => e.key === "Enter" && onShow()}>
+    <div className="card eb-row" style={{ borderLeftColor: edge, background: ticked ? "var(--accent-soft)" : undefined }} role="button"
+      tabIndex={0} onClick={onShow} onKeyDown={(e) => e.key === "Enter" && onShow()}>
       <div className="eb-row-top">
+        {onTick && (
+          <input type="checkbox" title="Select" aria-label={`Select ${row.displayName}`} checked={ticked === true} readOnly
+            onClick={(e) => { e.stopPropagation(); onTick(e.shiftKey); }} />
+        )}
         {row.userConfirmed ? <span title="You confirmed this">✓</span>
           : row.autoResolved ? <span className="muted" title={AUTO_ROW_TITLE}>✓</span> : null}
         <span className="eb-row-name">{row.displayName}</span>
+        {shared && <span className="chip" title={SHARED_TITLE}>shared</span>}
         <span className="chip" style={row.inferred ? { color: "var(--warn-ink)" } : undefined}>{row.type}</span>
       </div>
       <div className="small muted">
@@ -33,6 +43,7 @@ export function EntityRow({ row, onShow }: { row: Row; onShow: () => void }) {
 
 export function EntityBrowser({ onOpenSrc }: { onOpenSrc: (path: string) => void }) {
   const s = useEntityBrowser();
+  const r = useEntityReview(s);
   const [menu, setMenu] = useState(false);
   const [dialog, setDialog] = useState(false);
   const [adding, setAdding] = useState(false);
@@ -117,13 +128,34 @@ export function EntityBrowser({ onOpenSrc }: { onOpenSrc: (path: string) => void
       ) : (
         <div className="eb-cols">
           <nav className="eb-rail" aria-label="Types">
-            <button type="button" className={`btn-link${s.type === null ? " nav-current" : ""}`} onClick={() => s.setType(null)}>All</button>
+            <button type="button" className={`btn-link${s.type === null && !r.reviewFilter ? " nav-current" : ""}`}
+              onClick={() => { r.setReviewFilter(false); s.setType(null); }}>All</button>
             {types.map((t) => (
-              <button key={t.type} type="button" className={`btn-link${s.type === t.type ? " nav-current" : ""}`} onClick={() => s.setType(t.type)}>
+              <button key={t.type} type="button" className={`btn-link${s.type === t.type && !r.reviewFilter ? " nav-current" : ""}`}
+                onClick={() => { r.setReviewFilter(false); s.setType(t.type); }}>
                 {typeLabel(t.type, t)}
               </button>
             ))}
+            {r.visibleSuggestions.length > 0 && (
+              <>
+                <hr />
+                <span className="small muted">Review</span>
+                <button type="button" className={`btn-link${r.reviewFilter ? " nav-current" : ""}`} onClick={() => r.setReviewFilter(true)}>
+                  Possible duplicates <span className="pill-badge">{r.visibleSuggestions.length}</span>
+                </button>
+              </>
+            )}
           </nav>
+          {r.reviewFilter ? (
+            <div className="eb-list">
+              <div className="eb-actions">
+                <strong>Possible duplicates ({r.visibleSuggestions.length})</strong>
+                <button type="button" className="btn btn-small" onClick={() => r.setReviewFilter(false)}>← All</button>
+              </div>
+              <PossibleDuplicates s={s} r={r} />
+              <p className="small muted">Merge a thing written two ways, or keep them separate.</p>
+            </div>
+          ) : (
           <div className="eb-list">
             <div className="eb-actions">
               <input type="search" value={s.q} placeholder="Find a person, company, product…" aria-label="Find a person, company, product…"
@@ -140,12 +172,18 @@ export function EntityBrowser({ onOpenSrc }: { onOpenSrc: (path: string) => void
                 <p className="small muted">Tavro looks through your notes and links the relevant memories.</p>
               </div>
             )}
+            <BulkBar s={s} r={r} />
+            <SharePanel r={r} />
             {s.loading && rows.length === 0 ? <SkeletonList count={4} lines={1} /> : rows.length === 0 ? (
               <div className="muted">
                 {emptyText}
                 {s.q === "" && s.onlyLinked && <button type="button" className="btn-link" onClick={() => s.setOnlyLinked(false)}> Show all</button>}
               </div>
-            ) : rows.map((r) => <EntityRow key={`${r.canonicalKey}:${r.id}`} row={r} onShow={() => s.show(r.canonicalKey ?? null, r.id ?? null)} />)}
+            ) : rows.map((row) => (
+              <EntityRow key={`${row.canonicalKey}:${row.id}`} row={row} onShow={() => s.show(row.canonicalKey ?? null, row.id ?? null)}
+                ticked={r.ticked.includes(row.canonicalKey ?? String(row.id ?? ""))} onTick={r.canTick(row) ? (shift) => r.tick(row, shift) : undefined}
+                shared={r.hasTeams && r.sharedWith(row).length > 0} />
+            ))}
             {total > PAGE_SIZE && (
               <div className="eb-actions">
                 <button type="button" className="btn btn-small" disabled={s.offset === 0} onClick={() => s.setOffset(Math.max(0, s.offset - PAGE_SIZE))}>Prev</button>
@@ -155,8 +193,10 @@ export function EntityBrowser({ onOpenSrc }: { onOpenSrc: (path: string) => void
             )}
             <p className="small muted">Click a thing to confirm, rename, merge or connect it.</p>
           </div>
+          )}
           <div className="eb-detail">
-            <EntityDetail s={s} onOpenSrc={onOpenSrc} keepName={keepName} setKeepName={setKeepName} reviewing={false} />
+            <EntityDetail s={s} onOpenSrc={onOpenSrc} keepName={keepName} setKeepName={setKeepName} reviewing={r.bulk}
+              teamRow={r.hasTeams && s.detail ? <TeamRow r={r} entity={s.detail as Row} /> : null} />
           </div>
         </div>
       )}

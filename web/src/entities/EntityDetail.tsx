@@ -1,6 +1,6 @@
 // The shown entity: its name with rename, the review actions, the merge
 // panel and the four tabs.
-import { useEffect, useState } from "react";
+import { type ReactNode, useEffect, useState } from "react";
 import { api } from "../api";
 import { EntityPicker } from "./EntityPicker";
 import { EntityTabs } from "./EntityTabs";
@@ -12,8 +12,9 @@ const REJECT_TITLE = "Remove this guess. Your notes stay untouched, only this en
 const MERGE_TITLE = "Combine this with a duplicate entity. Folds their memories and names into one; your notes stay untouched.";
 const AUTO_TITLE = "Tavro auto-resolved this at high confidence, so it is not in your review queue. You can still approve or reject it.";
 
-export function EntityDetail({ s, onOpenSrc, keepName, setKeepName, reviewing }: {
+export function EntityDetail({ s, onOpenSrc, keepName, setKeepName, reviewing, teamRow }: {
   s: EntityBrowserState; onOpenSrc: (path: string) => void; keepName: boolean; setKeepName: (on: boolean) => void; reviewing: boolean;
+  teamRow?: ReactNode;
 }) {
   const e = s.detail as (Row & Record<string, any>) | null;
   const [renaming, setRenaming] = useState<string | null>(null);
@@ -62,6 +63,7 @@ export function EntityDetail({ s, onOpenSrc, keepName, setKeepName, reviewing }:
     setMerging(false);
     setPick(null);
     s.refreshAfterEdit();
+    s.followers.current.reloadSuggestions();
   };
 
   const types = offeredTypes(s.listAnswer);
@@ -121,7 +123,7 @@ export function EntityDetail({ s, onOpenSrc, keepName, setKeepName, reviewing }:
           <p className="small muted">Merging folds the other thing's memories and names into this one. Your notes are untouched.</p>
         </div>
       )}
-      <EntityTabs s={s} entity={e} entityKey={key} onOpenSrc={onOpenSrc} />
+      <EntityTabs s={s} entity={e} entityKey={key} onOpenSrc={onOpenSrc} teamRow={teamRow} />
     </div>
   );
 }

@@ -13,7 +13,9 @@ function Field({ label, children }: { label: string; children: React.ReactNode }
   return <div className="eb-field"><span>{label}</span><div>{children}</div></div>;
 }
 
-function About({ s, entity, entityKey, onOpenSrc }: { s: EntityBrowserState; entity: Entity; entityKey: string; onOpenSrc: (p: string) => void }) {
+type TabProps = { s: EntityBrowserState; entity: Entity; entityKey: string; onOpenSrc: (p: string) => void; teamRow?: React.ReactNode };
+
+function About({ s, entity, entityKey, onOpenSrc, teamRow }: TabProps) {
   const types = offeredTypes(s.listAnswer);
   const own = entity.type && !types.some((t) => t.type === entity.type) ? [{ type: entity.type, label: entity.type }] : [];
   const retype = async (type: string) => {
@@ -28,6 +30,7 @@ function About({ s, entity, entityKey, onOpenSrc }: { s: EntityBrowserState; ent
           {[...types, ...own].map((t) => <option key={t.type} value={t.type}>{typeLabel(t.type, t)}</option>)}
         </select>
       </Field>
+      {teamRow}
       <Field label="Confidence">Tavro is {entity.confidencePhrase}</Field>
       <Field label="Seen in">
         {counted(entity.memoryCount, "memory", "memories")}{entity.noteCount ? `, across ${counted(entity.noteCount, "note", "notes")}` : ""}
@@ -84,7 +87,9 @@ function Connections({ s, name, entityKey }: { s: EntityBrowserState; name: stri
       </div>
       {links.length === 0 && <p className="muted">No connections yet. Add one above, or run "Find types &amp; links" to let Tavro suggest some.</p>}
       {links.map((r) => {
-        const guess = (r.userState === null || r.userState === undefined) && r.origin !== "user";
+        // Our server names an unjudged connection "suggested"; older answers leave the state empty.
+        const unjudged = r.userState === null || r.userState === undefined || r.userState === "suggested";
+        const guess = unjudged && r.origin !== "user";
         return (
           <div key={r.id} className="card" style={{ borderLeft: `4px solid ${guess ? "var(--warn-line)" : "var(--ok)"}` }}>
             {r.from?.displayName} <strong>{relationPhrase(r.relation ?? "")}</strong> {r.to?.displayName}
@@ -101,7 +106,7 @@ function Connections({ s, name, entityKey }: { s: EntityBrowserState; name: stri
   );
 }
 
-function Memories({ s, entity, entityKey, onOpenSrc }: { s: EntityBrowserState; entity: Entity; entityKey: string; onOpenSrc: (p: string) => void }) {
+function Memories({ s, entity, entityKey, onOpenSrc }: TabProps) {
   const memories = list<Record<string, any>>(entity.memories);
   const scope = list<{ displayName?: string; direction?: string }>(s.bundle?.scope);
   const detach = async (memoryId: unknown) => {
@@ -130,7 +135,7 @@ function Memories({ s, entity, entityKey, onOpenSrc }: { s: EntityBrowserState; 
   );
 }
 
-export function EntityTabs({ s, entity, entityKey, onOpenSrc }: { s: EntityBrowserState; entity: Entity; entityKey: string; onOpenSrc: (p: string) => void }) {
+export function EntityTabs({ s, entity, entityKey, onOpenSrc, teamRow }: TabProps) {
   const [tab, setTab] = useState<Tab>("about");
   useEffect(() => setTab("about"), [s.shown]);
   const notes = list<Record<string, any>>(entity.notes);
@@ -146,7 +151,7 @@ export function EntityTabs({ s, entity, entityKey, onOpenSrc }: { s: EntityBrows
           <button key={k} type="button" role="tab" aria-selected={tab === k} className={`chip${tab === k ? " chip-on" : ""}`} onClick={() => setTab(k)}>{label}</button>
         ))}
       </div>
-      {tab === "about" && <About s={s} entity={entity} entityKey={entityKey} onOpenSrc={onOpenSrc} />}
+      {tab === "about" && <About s={s} entity={entity} entityKey={entityKey} onOpenSrc={onOpenSrc} teamRow={teamRow} />}
       {tab === "connections" && <Connections s={s} name={entity.displayName ?? ""} entityKey={entityKey} />}
       {tab === "memories" && <Memories s={s} entity={entity} entityKey={entityKey} onOpenSrc={onOpenSrc} />}
       {tab === "notes" && (notes.length === 0 ? <p className="muted">No notes linked yet.</p> : notes.map((n, i) => (

@@ -37,6 +37,8 @@ export function useEntityBrowser() {
   const live = useRef(true);
   const query = useRef({ q, type, offset, onlyLinked });
   query.current = { q, type, offset, onlyLinked };
+  // The review and sharing features hang their reloads here.
+  const followers = useRef({ reloadShares: () => {}, reloadSuggestions: () => {} });
   const noticeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   const setNotice = useCallback((text: string) => {
@@ -49,6 +51,7 @@ export function useEntityBrowser() {
     const now = query.current;
     setLoading(true);
     setError("");
+    followers.current.reloadShares();
     try {
       const answer = await api.listEntities(now.q.trim(), now.type, "active", PAGE_SIZE, now.offset, now.onlyLinked);
       if (!live.current) return;
@@ -144,6 +147,7 @@ export function useEntityBrowser() {
       if (typeof answer.brainDir === "string") setBrainDir(answer.brainDir);
       // The reload clears the error text, so the build's own outcome is set after it.
       await loadList();
+      followers.current.reloadSuggestions();
       if (answer.ok === false) setError("Could not build entities. Is the brain running?");
       else {
         const text = buildNotice(answer);
@@ -167,6 +171,7 @@ export function useEntityBrowser() {
         if (typeof answer.brainDir === "string") setBrainDir(answer.brainDir);
         setNotice(extractNotice(answer));
         void loadList();
+        followers.current.reloadSuggestions();
         void loadDetail(shown.key, shown.id);
         void loadBundle(shown.key, shown.id, includeHierarchy);
       }
@@ -190,6 +195,7 @@ export function useEntityBrowser() {
         setProgress(entities);
         if (before === "running" && entities?.phase !== "running") {
           void loadList();
+          followers.current.reloadSuggestions();
           if (entities?.phase === "done") {
             setNotice(entities.op === "extract" ? "Updated types and connections from your notes." : "Refreshed the things in your notes.");
           }
@@ -213,7 +219,7 @@ export function useEntityBrowser() {
     shown, show: (key: string | null, id: Row["id"]) => setShown({ key, id }), listAnswer, detail, bundle,
     includeHierarchy, toggleHierarchy, progress, running: progress?.phase === "running", error, setError, notice, setNotice,
     brainDir, loading, building, extracting, acting, loadList, loadDetail, loadBundle, refreshAfterEdit,
-    runEntityAction, succeeded, runBuild, runExtract,
+    runEntityAction, succeeded, runBuild, runExtract, followers,
   };
 }
 
