@@ -115,7 +115,7 @@ export function ClassicShell(props: ClassicShellProps) {
       case "entities": return <EntitiesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "inbox": return <InboxView {...viewProps} />;
       case "library": return <LibraryView {...viewProps} />;
-      case "brain": return <BrainPagesView {...viewProps} />;
+      case "brain": return <BrainPagesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       default:
         return (
           <NotesView root={home ?? ""} openNotePath={openNote} setOpenNotePath={setOpenNote} tagFilter={tagFilter}
