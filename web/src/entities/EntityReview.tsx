@@ -31,11 +31,12 @@ export function BulkBar({ s, r }: { s: EntityBrowserState; r: EntityReviewState 
   const anyShared = r.tickedRows.some((row) => r.sharedWith(row).length > 0);
   return (
     <div className="card eb-bulk">
-      <label className="eb-actions" title={r.hasTeams ? `Select the ${r.tickable.length} entities on this page. Use Next for more.` : "Select every unapproved entity on this page"}>
-        <input ref={box} type="checkbox" aria-label="Select all" checked={all} onChange={r.tickAll} />
-        <span>{words}</span>
+      <div className="eb-actions">
+        <label title={r.hasTeams ? `Select the ${r.tickable.length} entities on this page. Use Next for more.` : "Select every unapproved entity on this page"}>
+          <input ref={box} type="checkbox" aria-label="Select all" checked={all} onChange={r.tickAll} /> {words}
+        </label>
         {!r.hasTeams && unreviewed > 0 && <>{reviewButtons}{clear}</>}
-      </label>
+      </div>
       {r.hasTeams && (n > 0 ? (
         <div className="eb-actions">
           {reviewButtons}
