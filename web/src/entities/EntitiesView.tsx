@@ -1,7 +1,7 @@
-// The "Entities" view of the classic shell; its own issue builds it.
+// The "Entities" view of the classic shell.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { EntityBrowser } from "./EntityBrowser";
 
-export function EntitiesView(_props: ViewProps) {
-  return <Placeholder label="Entities" />;
+export function EntitiesView({ onOpenSrc }: ViewProps & { onOpenSrc?: (path: string) => void }) {
+  return <EntityBrowser onOpenSrc={onOpenSrc ?? (() => {})} />;
 }

@@ -1,7 +1,7 @@
-// The "Inbox" view of the classic shell; its own issue builds it.
+// The "Inbox" view of the classic shell.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { InboxScreen } from "./InboxScreen";
 
 export function InboxView(_props: ViewProps) {
-  return <Placeholder label="Inbox" />;
+  return <InboxScreen />;
 }

@@ -112,10 +112,10 @@ export function ClassicShell(props: ClassicShellProps) {
       case "team": return <TeamsView {...viewProps} />;
       case "dictation": return <DictationView {...viewProps} root={home} />;
       case "memories": return <MemoriesView {...viewProps} onOpenSrc={openNoteInNotes} />;
-      case "entities": return <EntitiesView {...viewProps} />;
+      case "entities": return <EntitiesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "inbox": return <InboxView {...viewProps} />;
       case "library": return <LibraryView {...viewProps} />;
-      case "brain": return <BrainPagesView {...viewProps} />;
+      case "brain": return <BrainPagesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       default:
         return (
           <NotesView root={home ?? ""} openNotePath={openNote} setOpenNotePath={setOpenNote} tagFilter={tagFilter}

@@ -51,7 +51,7 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("Forced render error (dry-run proof of the error boundary).")).toBeTruthy();
     fireEvent.click(sidebar().getByText("Entities"));
     expect(screen.queryByRole("alert")).toBeNull();
-    expect(await screen.findByText("Entities", { selector: "p" }, SCREEN_LOADED)).toBeTruthy();
+    expect(await screen.findByText("Entities", { selector: "h1" }, SCREEN_LOADED)).toBeTruthy();
     vi.restoreAllMocks();
   });
 

@@ -1,0 +1,220 @@
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api", () => ({
+  api: {
+    listEntities: vi.fn(), entityDetail: vi.fn(), entityBundle: vi.fn(), zelkoProgress: vi.fn(), buildEntities: vi.fn(),
+    renameEntity: vi.fn(), mergeEntities: vi.fn(), confirmEntity: vi.fn(), deleteEntity: vi.fn(), extractEntities: vi.fn(),
+    retypeEntity: vi.fn(), detachMemory: vi.fn(), addRelationship: vi.fn(), setRelationship: vi.fn(), manualAddEntity: vi.fn(), revealPath: vi.fn(),
+    teamsList: vi.fn(), entityTeamShares: vi.fn(), entityTeamShareSet: vi.fn(), entityMergeSuggestions: vi.fn(),
+  },
+}));
+const { api } = await import("../api");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { EntityBrowser } = await import("./EntityBrowser");
+
+type E = { canonicalKey: string; id: number; displayName: string; type: string; memoryCount?: number; userConfirmed?: boolean };
+let graph: E[];
+
+const names = () => [...document.querySelectorAll(".eb-row-name")].map((e) => e.textContent);
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  graph = [
+    { canonicalKey: "person:ada", id: 1, displayName: "Ada", type: "person", memoryCount: 3, userConfirmed: true },
+    { canonicalKey: "project:launch", id: 2, displayName: "Launch", type: "project", memoryCount: 2 },
+    { canonicalKey: "person:ada-l", id: 3, displayName: "Ada L", type: "person", memoryCount: 1 },
+  ];
+  mocked.listEntities.mockImplementation(async (q: string) => {
+    const rows = graph.filter((e) => e.displayName.toLowerCase().includes(q.toLowerCase()));
+    return { entities: rows, total: rows.length, ready: true, types: [] };
+  });
+  mocked.entityDetail.mockImplementation(async (key: string) => {
+    const e = graph.find((x) => x.canonicalKey === key);
+    return e ? { entity: { ...e, memories: [], notes: [], aliases: [], neighbors: [], confidencePhrase: "fairly sure" } } : { entity: null };
+  });
+  mocked.entityBundle.mockResolvedValue({ bundle: { relationships: [], scope: [] } });
+  mocked.zelkoProgress.mockResolvedValue({});
+  mocked.teamsList.mockResolvedValue({ ok: false, error: "unavailable" });
+  mocked.entityTeamShares.mockResolvedValue({ ok: false, error: "unavailable" });
+  mocked.entityMergeSuggestions.mockResolvedValue({ suggestions: [] });
+});
+afterEach(cleanup);
+
+describe("the entities screen", { timeout: 20_000 }, () => {
+  it("waits for the typing to stop: three keystrokes within the wait make one search", async () => {
+    vi.useFakeTimers();
+    try {
+      render(<EntityBrowser onOpenSrc={() => {}} />);
+      await act(async () => { await vi.advanceTimersByTimeAsync(250); });
+      expect(mocked.listEntities).toHaveBeenCalledTimes(1);
+      const field = screen.getByPlaceholderText("Find a person, company, product…");
+      for (const text of ["a", "ad", "ada"]) {
+        fireEvent.change(field, { target: { value: text } });
+        await act(async () => { await vi.advanceTimersByTimeAsync(60); });
+      }
+      await act(async () => { await vi.advanceTimersByTimeAsync(200); });
+      expect(mocked.listEntities).toHaveBeenCalledTimes(2);
+      expect(mocked.listEntities).toHaveBeenLastCalledWith("ada", null, "active", 50, 0, true);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("lists unreviewed things first and shows a rename under the key the answer gives", async () => {
+    mocked.renameEntity.mockImplementation(async (key: string, name: string) => {
+      const e = graph.find((x) => x.canonicalKey === key)!;
+      e.displayName = name;
+      e.canonicalKey = "project:liftoff";
+      return { ok: true, canonicalKey: "project:liftoff" };
+    });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(names()).toEqual(["Launch", "Ada L", "Ada"]));
+    fireEvent.click(screen.getByText("Launch"));
+    fireEvent.click(await screen.findByRole("button", { name: "Rename" }));
+    fireEvent.change(screen.getByLabelText("New name"), { target: { value: "  Liftoff " } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(names()).toContain("Liftoff"));
+    expect(mocked.renameEntity).toHaveBeenCalledWith("project:launch", "Liftoff", 2);
+    await waitFor(() => expect(mocked.entityDetail).toHaveBeenLastCalledWith("project:liftoff", 2));
+    expect(screen.getByRole("heading", { name: "Liftoff" })).toBeTruthy();
+  });
+
+  it("refuses an empty rename and shows the edit's own error text", async () => {
+    mocked.confirmEntity.mockResolvedValue({ ok: false, error: "That thing is gone." });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Launch"));
+    fireEvent.click(await screen.findByRole("button", { name: "Rename" }));
+    fireEvent.change(screen.getByLabelText("New name"), { target: { value: "   " } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Give it a name first.");
+    expect(mocked.renameEntity).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    fireEvent.click(screen.getByRole("button", { name: "✓ Approve" }));
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("That thing is gone."));
+  });
+
+  it("merges a picked duplicate, sending the name the checkbox shows", async () => {
+    mocked.mergeEntities.mockResolvedValue({ ok: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Ada L"));
+    fireEvent.click(await screen.findByRole("button", { name: "Merge…" }));
+    fireEvent.change(screen.getByPlaceholderText("Find the duplicate…"), { target: { value: "ada" } });
+    // The shown entity is left out of the picks.
+    const pick = await screen.findByRole("button", { name: "Ada · person" });
+    expect(screen.queryByRole("button", { name: "Ada L · person" })).toBeNull();
+    fireEvent.click(pick);
+    fireEvent.click(screen.getByRole("checkbox", { name: /Keep the name/ }));
+    expect(screen.getByRole("checkbox", { name: 'Keep the name "Ada"' })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Merge them" }));
+    await screen.findByText("Merged.");
+    expect(mocked.mergeEntities).toHaveBeenCalledWith("person:ada-l", "person:ada", "Ada", 3, 1);
+  });
+
+  it("with the server down shows the introduction, and the build's failure text", async () => {
+    mocked.listEntities.mockResolvedValue({ entities: [], ready: false });
+    mocked.buildEntities.mockResolvedValue({ ok: false, error: "unavailable" });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByRole("button", { name: "Build entities" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not build entities. Is the brain running?");
+    expect(mocked.buildEntities).toHaveBeenCalledWith(false);
+  });
+
+  it("pages through 120 things fifty at a time", async () => {
+    mocked.listEntities.mockImplementation(async () => ({ entities: graph, total: 120, ready: true }));
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await screen.findByText("1–50 of 120");
+    expect((screen.getByRole("button", { name: "Prev" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    await screen.findByText("51–100 of 120");
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    await screen.findByText("101–120 of 120");
+    expect((screen.getByRole("button", { name: "Next" }) as HTMLButtonElement).disabled).toBe(true);
+    await waitFor(() => expect(mocked.listEntities).toHaveBeenLastCalledWith("", null, "active", 50, 100, true));
+  });
+
+  it("shows 'Show all' for an empty linked graph, then the introduction", async () => {
+    mocked.listEntities.mockResolvedValue({ entities: [], total: 0, ready: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await screen.findByText("Nothing in your notes yet.");
+    fireEvent.click(screen.getByRole("button", { name: "Show all" }));
+    await screen.findByRole("button", { name: "Build entities" });
+  });
+});
+
+const ticks = () => [...document.querySelectorAll<HTMLInputElement>(".eb-row input[type=checkbox]")];
+const tickedNames = () => [...document.querySelectorAll(".eb-row")]
+  .filter((r) => r.querySelector<HTMLInputElement>("input[type=checkbox]")?.checked).map((r) => r.querySelector(".eb-row-name")?.textContent);
+
+describe("reviewing and sharing many entities", { timeout: 20_000 }, () => {
+  it("approves five ticked guesses at once; the two that fail stay ticked with the error", async () => {
+    graph = ["Ann", "Bo", "Cy", "Di", "Ed"].map((n, i) => ({ canonicalKey: `person:${n.toLowerCase()}`, id: i + 1, displayName: n, type: "person" }));
+    graph.push({ canonicalKey: "person:zed", id: 9, displayName: "Zed", type: "person", userConfirmed: true });
+    mocked.confirmEntity.mockImplementation(async (key: string) => {
+      if (key === "person:bo") return { ok: false, error: "The server did not answer." };
+      if (key === "person:di") throw new Error("gone");
+      return { ok: true };
+    });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(names()).toHaveLength(6));
+    // Without teams only the unreviewed rows can be ticked.
+    expect(ticks()).toHaveLength(5);
+    expect(screen.getByText("Select all 5 to review on this page")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("Select all"));
+    fireEvent.click(await screen.findByRole("button", { name: "✓ Approve 5" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Approved 3 of 5. 2 could not be approved (kept selected to retry).");
+    await waitFor(() => expect(tickedNames()).toEqual(["Bo", "Di"]));
+    expect(mocked.confirmEntity).toHaveBeenCalledTimes(5);
+    expect(mocked.confirmEntity).toHaveBeenCalledWith("person:bo", 2);
+    fireEvent.click(screen.getByRole("button", { name: "✓ Approve 2" }));
+    await waitFor(() => expect(mocked.confirmEntity).toHaveBeenCalledTimes(7));
+  });
+
+  it("shift-ticks a run of rows without unticking any", async () => {
+    graph = ["A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"].map((n, i) => ({ canonicalKey: `topic:${n}`, id: i + 1, displayName: n, type: "topic" }));
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(ticks()).toHaveLength(8));
+    fireEvent.click(ticks()[0]);
+    fireEvent.click(ticks()[2]);
+    fireEvent.click(ticks()[6], { shiftKey: true });
+    expect(tickedNames()).toEqual(["A1", "A3", "A4", "A5", "A6", "A7"]);
+    expect(mocked.entityDetail).not.toHaveBeenCalledWith("topic:A3", 3);
+  });
+
+  it("with one team ticks every row, opens the share panel with it, and reads a pending share", async () => {
+    mocked.teamsList.mockResolvedValue({ ok: true, teams: [{ id: "t1", name: "Studio" }] });
+    mocked.entityTeamShares.mockResolvedValue({ shares: [{ entityId: 1, teamId: "t1" }] });
+    mocked.entityTeamShareSet.mockResolvedValue({ ok: true, pending: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    await waitFor(() => expect(ticks()).toHaveLength(3));
+    expect(document.querySelector(".eb-row [title^='Shared with your team']")).toBeTruthy();
+    fireEvent.click(ticks()[0]);
+    fireEvent.click(ticks()[1]);
+    fireEvent.click(screen.getByRole("button", { name: "Share with team" }));
+    fireEvent.click(screen.getByRole("button", { name: "Share 2" }));
+    await screen.findByText("2 entities will be shared with Studio as soon as Tavro links memories to them.");
+    expect(mocked.entityTeamShareSet).toHaveBeenCalledWith("t1", [2, 3], true);
+    expect(tickedNames()).toEqual([]);
+  });
+
+  it("merges a possible duplicate whose loser is shown, and keeps another pair separate", async () => {
+    mocked.entityMergeSuggestions.mockResolvedValue({ suggestions: [
+      { survivorKey: "person:ada", loserKey: "person:ada-l", a: "Ada", b: "Ada L", reason: "similar names" },
+      { survivorKey: "project:launch", loserKey: "project:x", a: "Launch", b: "X" },
+    ] });
+    mocked.mergeEntities.mockResolvedValue({ ok: true });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Ada L"));
+    await screen.findByRole("heading", { name: "Ada L" });
+    fireEvent.click(await screen.findByRole("button", { name: /Possible duplicates/ }));
+    await screen.findByText("Possible duplicates (2)");
+    fireEvent.click(screen.getAllByRole("button", { name: "Keep separate" })[1]);
+    await screen.findByText("Possible duplicates (1)");
+    fireEvent.click(screen.getByRole("button", { name: "Merge into one" }));
+    await screen.findByText("Merged.");
+    expect(mocked.mergeEntities).toHaveBeenCalledWith("person:ada", "person:ada-l", null, null, null);
+    await waitFor(() => expect(mocked.entityDetail).toHaveBeenLastCalledWith("person:ada", null));
+  });
+});
