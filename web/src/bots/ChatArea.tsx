@@ -7,6 +7,8 @@ import { BotMark } from "./BotMark";
 import { chatActions } from "./chat/chatActions";
 import { ChatComposer } from "./chat/ChatComposer";
 import { ChatTimeline } from "./chat/ChatTimeline";
+import { emailAction } from "./email/emailActions";
+import { ShipSlot } from "./ship/ShipSlot";
 import { historyOf } from "./chat/composerModel";
 import { streamingMessage } from "./chat/timelineModel";
 import { type BotsCall, type CloseConfirmation, workingRuns } from "./threadActions";
@@ -94,6 +96,11 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
     .map((i: ApprovalItem) => (
       <ApprovalCard key={i.id} item={i} call={call} inline onDone={chat.reloadApprovals} openBot={chat.openBot} toast={chat.toast} follow={chat.follow} />
     ));
+  const ship = bot && actions && (
+    <ShipSlot key="ship" bot={bot} call={call} messages={messages} focus={focus} jobKey={threads.jobKey}
+      contentSets={chat.approvals?.content?.sets ?? null} onApproveAll={actions.approveAll}
+      onEmail={emailAction(call, chat.toast, chat.reload)} />
+  );
 
   const ownSkip = job ? newestSkip(runState, job) : null;
   const skipOn = focus === "new" ? newSkip ?? Boolean(bot?.skip_approvals) : ownSkip ?? Boolean(bot?.skip_approvals);
@@ -118,7 +125,7 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
     <div className="b-chat-main">
       <ChatTimeline bot={bot} messages={messages} threads={{ ...threads, railOn: true }} focus={focus} setFocus={setFocus}
         onCloseJob={chat.closeThread} closedNow={chat.closedNow} live={live} busy={running} runState={runState}
-        extraCards={extra} call={call} allBots={chat.allBots}
+        extraCards={[...extra, ship]} call={call} allBots={chat.allBots}
         contentSets={chat.approvals?.content?.sets ?? null}
         onAnswer={actions?.answer} onDecide={actions?.decide} onQueue={actions?.queue as never}
         onRetry={actions?.retry} onCancelRetry={(id) => void actions?.cancelRetry(id).catch(() => {})}
