@@ -1,9 +1,9 @@
 // The chat screen's frame: the header with the bot's name pill and the
 // details toggle, the timeline and the composer, and what their callbacks do.
 import { useMemo, useRef, useState } from "react";
-import { Placeholder } from "../ui/Placeholder";
 import { ApprovalCard, type ApprovalItem } from "./approvals/ApprovalCard";
 import { BotMark } from "./BotMark";
+import { BotDetailsPanel } from "./details/BotDetailsPanel";
 import { chatActions } from "./chat/chatActions";
 import { ChatComposer } from "./chat/ChatComposer";
 import { ChatTimeline } from "./chat/ChatTimeline";
@@ -62,7 +62,7 @@ export function ChatArea({ bot, details, setDetails, onIcon, chat }: ChatAreaPro
       )}
       <div className="b-chat-body">
         <ChatScreen bot={bot} chat={chat} />
-        {bot && details && <aside className="b-details"><Placeholder label="Bot details" /></aside>}
+        {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)} /></aside>}
       </div>
     </div>
   );
