@@ -1,11 +1,11 @@
 // The user's decision on a prepared email, sent to the bots engine. A
 // failure reaches the user as a notice and is thrown on, so the card or the
 // ship card that asked keeps its state.
+import type { EmailEdits as EmailFields } from "../chat/chatPrefs";
 import { type BotsCall, errorText } from "../threadActions";
 import type { ShowToast } from "../useToast";
 
 export type EmailDecision = "send" | "discard" | "skip";
-export type EmailFields = { to: string[]; cc: string[]; subject: string; body: string };
 
 const KNOWN: Record<string, string> = { email_not_pending: "This draft was already handled." };
 

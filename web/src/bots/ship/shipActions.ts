@@ -6,7 +6,7 @@ import type { EmailEdits } from "../chat/chatPrefs";
 import type { BotsCall } from "../threadActions";
 import { conflictNote, type EmailEntry, type ShipGroup, type Shipped } from "./shipTexts";
 
-export type EmailSend = { to: string[]; cc: string[]; subject: string; body: string };
+export type EmailSend = EmailEdits;
 export type ShipSeams = {
   call: BotsCall;
   onEmail: (messageId: number, action: "send", email: EmailSend) => Promise<unknown>;

@@ -2,6 +2,7 @@
 // counts, the main button, the sub line, the note and the small buttons,
 // and the one-sentence record of what was shipped.
 import type { EmailEdits } from "../chat/chatPrefs";
+import { isEditedDraft } from "../email/emailModel";
 
 export type FileEntry = {
   path: string;
@@ -63,9 +64,7 @@ export function kindsOf(c: Counts): Kind[] {
 
 /** Whether the email's stored edits differ from what the bot wrote. */
 export function isEdited(e: EmailEntry, edits: EmailEdits | undefined): boolean {
-  if (!edits) return false;
-  const list = (l: string[] | undefined) => (l ?? []).join(",");
-  return list(edits.to) !== list(e.to) || list(edits.cc) !== list(e.cc) || edits.subject !== (e.subject ?? "") || edits.body !== (e.body ?? "");
+  return Boolean(edits) && isEditedDraft(e, edits!);
 }
 
 export function mainButton(g: ShipGroup, editsOf: (id: number) => EmailEdits | undefined): string | null {
