@@ -96,10 +96,11 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
     .map((i: ApprovalItem) => (
       <ApprovalCard key={i.id} item={i} call={call} inline onDone={chat.reloadApprovals} openBot={chat.openBot} toast={chat.toast} follow={chat.follow} />
     ));
+  const onEmail = emailAction(call, chat.toast, chat.reload);
   const ship = bot && actions && (
     <ShipSlot key="ship" bot={bot} call={call} messages={messages} focus={focus} jobKey={threads.jobKey}
       contentSets={chat.approvals?.content?.sets ?? null} onApproveAll={actions.approveAll}
-      onEmail={emailAction(call, chat.toast, chat.reload)} />
+      onEmail={onEmail} />
   );
 
   const ownSkip = job ? newestSkip(runState, job) : null;
@@ -132,7 +133,7 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
         onApproveAll={actions?.approveAll} onSuggest={(text) => void actions?.send({ text, attachments: [], mode: null, threads: [] }).catch(() => {})}
         onStarter={(text) => setDraft((d) => ({ text, n: (d?.n ?? 0) + 1 }))}
         openModel={() => chat.openSettings("model")} openSettings={chat.openSettings}
-        onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} />
+        onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} onEmail={onEmail} />
       {bot && (
         <div className="b-composer" data-region="composer" tabIndex={-1}>
           <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft}

@@ -2,7 +2,7 @@
 // counts, the main button, the sub line, the note and the small buttons,
 // and the one-sentence record of what was shipped.
 import type { EmailEdits } from "../chat/chatPrefs";
-import { isEditedDraft } from "../email/emailModel";
+import { addressPart, displayName, isEditedDraft } from "../email/emailModel";
 
 export type FileEntry = {
   path: string;
@@ -149,13 +149,9 @@ export function shippedLine(s: Shipped): string | null {
 export function recipientName(to: string[] | undefined): string {
   const first = (to ?? [])[0]?.trim();
   if (!first) return "someone";
-  const angle = first.indexOf("<");
-  if (angle > 0) {
-    const name = first.slice(0, angle).trim().replace(/^["']|["']$/g, "").trim();
-    if (name) return name;
-  }
-  const address = first.replace(/^.*<|>.*$/g, "");
-  return address.split("@")[0] || "someone";
+  const name = displayName(first);
+  if (first.includes("<") && name !== first) return name;
+  return (addressPart(first) || first).split("@")[0] || "someone";
 }
 
 export const WHY_TEXT: Record<string, string> = { binary: "not a text file", large: "too large to show", too_much: "too large to show" };
