@@ -84,9 +84,8 @@ test("a file the bot edited shows as a diff on the ship card, and undo puts it b
   const table = await driver.wait(until.elementLocated(By.css('table[aria-label="Changes in groceries.md"]')), 10000, "the diff");
   const rows = (await Promise.all((await table.findElements(By.css("tr"))).map((tr) => tr.getText())))
     .map((r) => r.replace(/\s+/g, " ").trim());
-  // Removed lines carry the old file's number, added ones the new file's.
-  for (const line of [/^3 .*- milk$/, /^3 .*- oat milk$/, /^6 .*- apples$/])
-    assert.ok(rows.some((r) => line.test(r)), `${line} among ${JSON.stringify(rows)}`);
+  // Removed lines carry the old file's number, added ones the new file's; the sign column shows + or −.
+  assert.deepEqual(rows, ["1# Groceries", "2", "3−- milk", "3+- oat milk", "4- bread", "5- eggs", "6+- apples"]);
   await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", panel);
   await shot(driver, "bots-ship-01-diff");
 
