@@ -1,12 +1,14 @@
 // The chat screen's frame: the header with the bot's name pill and the
 // details toggle, the timeline and the composer, and what their callbacks do.
 import { useMemo, useRef, useState } from "react";
-import { Placeholder } from "../ui/Placeholder";
 import { ApprovalCard, type ApprovalItem } from "./approvals/ApprovalCard";
 import { BotMark } from "./BotMark";
+import { BotDetailsPanel } from "./details/BotDetailsPanel";
 import { chatActions } from "./chat/chatActions";
 import { ChatComposer } from "./chat/ChatComposer";
 import { ChatTimeline } from "./chat/ChatTimeline";
+import { emailAction } from "./email/emailActions";
+import { ShipSlot } from "./ship/ShipSlot";
 import { historyOf } from "./chat/composerModel";
 import { streamingMessage } from "./chat/timelineModel";
 import { type BotsCall, type CloseConfirmation, workingRuns } from "./threadActions";
@@ -60,7 +62,7 @@ export function ChatArea({ bot, details, setDetails, onIcon, chat }: ChatAreaPro
       )}
       <div className="b-chat-body">
         <ChatScreen bot={bot} chat={chat} />
-        {bot && details && <aside className="b-details"><Placeholder label="Bot details" /></aside>}
+        {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)} /></aside>}
       </div>
     </div>
   );
@@ -94,6 +96,12 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
     .map((i: ApprovalItem) => (
       <ApprovalCard key={i.id} item={i} call={call} inline onDone={chat.reloadApprovals} openBot={chat.openBot} toast={chat.toast} follow={chat.follow} />
     ));
+  const onEmail = emailAction(call, chat.toast, chat.reload);
+  const ship = bot && actions && (
+    <ShipSlot key="ship" bot={bot} call={call} messages={messages} focus={focus} jobKey={threads.jobKey}
+      contentSets={chat.approvals?.content?.sets ?? null} onApproveAll={actions.approveAll}
+      onEmail={onEmail} />
+  );
 
   const ownSkip = job ? newestSkip(runState, job) : null;
   const skipOn = focus === "new" ? newSkip ?? Boolean(bot?.skip_approvals) : ownSkip ?? Boolean(bot?.skip_approvals);
@@ -118,14 +126,14 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
     <div className="b-chat-main">
       <ChatTimeline bot={bot} messages={messages} threads={{ ...threads, railOn: true }} focus={focus} setFocus={setFocus}
         onCloseJob={chat.closeThread} closedNow={chat.closedNow} live={live} busy={running} runState={runState}
-        extraCards={extra} call={call} allBots={chat.allBots}
+        extraCards={[...extra, ship]} call={call} allBots={chat.allBots}
         contentSets={chat.approvals?.content?.sets ?? null}
         onAnswer={actions?.answer} onDecide={actions?.decide} onQueue={actions?.queue as never}
         onRetry={actions?.retry} onCancelRetry={(id) => void actions?.cancelRetry(id).catch(() => {})}
         onApproveAll={actions?.approveAll} onSuggest={(text) => void actions?.send({ text, attachments: [], mode: null, threads: [] }).catch(() => {})}
         onStarter={(text) => setDraft((d) => ({ text, n: (d?.n ?? 0) + 1 }))}
         openModel={() => chat.openSettings("model")} openSettings={chat.openSettings}
-        onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} />
+        onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} onEmail={onEmail} />
       {bot && (
         <div className="b-composer" data-region="composer" tabIndex={-1}>
           <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft}

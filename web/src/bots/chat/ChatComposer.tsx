@@ -1,7 +1,10 @@
 // The message box under the chat: an unsent text per bot and thread, send,
 // steer or queue while the bot works, recall of earlier messages, the Think
 // and Auto switches, the model menu, and Send or Stop.
-import { type KeyboardEvent, type RefObject, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { type ClipboardEvent, type KeyboardEvent, type RefObject, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { AttachedFileChips } from "../context/AttachedFileChips";
+import { type AttachedFile, attachPaths, mergeAttached } from "../context/attachFiles";
+import { dataFiles, pasteToAttach } from "../context/pasteFiles";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { platformKind } from "../../ui";
 import type { BotsCall } from "../threadActions";
@@ -45,6 +48,7 @@ export function ChatComposer(props: Props) {
   const [think, setThink] = useState<{ available?: boolean; on?: boolean } | null>(null);
   const [model, setModel] = useState<any>(null);
   const [sending, setSending] = useState(false);
+  const [files, setFiles] = useState<AttachedFile[]>([]);
   const busyMode = useSyncExternalStore((l) => subscribePreference("busy", l), readBusyMode);
   const mac = platformKind() === "mac";
   const applied = useRef<number | null>(null);
@@ -56,6 +60,7 @@ export function ChatComposer(props: Props) {
   useEffect(() => {
     setTextState(key ? readDraft(key) : "");
     setBrowse(-1);
+    setFiles([]);
   }, [key]);
   useEffect(() => {
     const d = props.draft;
@@ -89,14 +94,17 @@ export function ChatComposer(props: Props) {
   const send = async (mode: BusyMode | null) => {
     if (!content || sending) return;
     const typed = text;
+    const attached = files;
     setSending(true);
     setText("");
+    setFiles([]);
     setBrowse(-1);
     try {
-      await props.onSend({ text: content, attachments: [], mode: running ? mode ?? busyMode : null, threads: [] });
+      await props.onSend({ text: content, attachments: attached.map((f) => f.path), mode: running ? mode ?? busyMode : null, threads: [] });
     } catch (e) {
       // The message did not go: the box gets back what the user typed.
       setText(typed);
+      setFiles(attached);
       setNotice(e instanceof Error && e.message ? e.message : "That didn't send. Try again.");
     } finally {
       setSending(false);
@@ -123,6 +131,18 @@ export function ChatComposer(props: Props) {
       const at = r.text.length;
       requestAnimationFrame(() => box.current?.setSelectionRange(at, at));
     }
+  };
+
+  const onPaste = (e: ClipboardEvent<HTMLTextAreaElement>) => {
+    const taken = bot ? pasteToAttach(e.clipboardData) : null;
+    if (!bot || !taken) return;
+    e.preventDefault();
+    void (async () => {
+      const data = "files" in taken ? await dataFiles(taken.files) : [];
+      const result = await attachPaths(call, bot.id, files, "paths" in taken ? taken.paths : [], data);
+      setFiles((now) => mergeAttached(now, result.files));
+      if (result.notice) setNotice(result.notice);
+    })();
   };
 
   const onChange = (value: string) => {
@@ -153,10 +173,11 @@ export function ChatComposer(props: Props) {
           <button type="button" className="btn btn-small" onClick={props.onStop}>Stop</button>
         </div>
       )}
+      <AttachedFileChips files={files} onRemove={(path) => setFiles((l) => l.filter((f) => f.path !== path))} />
       <textarea ref={box} value={text} rows={1} aria-label={bot ? `Message ${bot.name}` : "Message"}
         placeholder={placeholderText(bot, running, busyMode, props.placeholder)}
         aria-keyshortcuts={running && content ? (mac ? "Meta+Enter" : "Control+Enter") : undefined}
-        onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} />
+        onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} onPaste={onPaste} />
       <div className="c-tools">
         {bot && model && (
           <ChatModelMenu bot={bot} model={model} view={model} setView={setModel}

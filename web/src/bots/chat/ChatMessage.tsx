@@ -1,6 +1,7 @@
 // One message of the timeline: the card its kind asks for, or the reply
 // stack (thinking, steps, the bubble, the took line, errors and questions).
-import { useState } from "react";
+import { type ComponentProps, useState } from "react";
+import { EmailDraftCard } from "../email/EmailDraftCard";
 import { ChatMarkdown } from "../preview/MarkdownView";
 import type { BotsCall } from "../threadActions";
 import type { BotMessage } from "../threadModel";
@@ -31,6 +32,7 @@ export type MessageHandlers = {
   openSettings?: (section: string) => void;
   onOpenThread?: (bot: string, run: string) => void;
   onOpenApprovals?: () => void;
+  onEmail?: ComponentProps<typeof EmailDraftCard>["onEmail"];
 };
 
 type Props = MessageHandlers & {
@@ -49,6 +51,7 @@ export function ChatMessage(props: Props) {
   if (m.role === "user" && d.from_bot) return <AskedByBotCard message={m} allBots={props.allBots} onOpenThread={props.onOpenThread} />;
   if (m.role === "system" && d.marker === "session") return <ContextMarker message={m} />;
   if (m.kind === "content") return <ContentSetCard message={m} sets={props.contentSets} onOpenApprovals={props.onOpenApprovals} onApproveAll={props.onApproveAll} />;
+  if (m.kind === "email" && props.onEmail) return <EmailDraftCard message={m} botName={props.bot?.name ?? null} onEmail={props.onEmail} />;
   if (m.kind === "routine") return <RoutineRun {...props} />;
   if (m.kind === "approval") return <ApprovalMessageCard message={m} bot={props.bot} onDecide={props.onDecide} />;
   if (m.kind === "note") return <NoteLine message={m} openSettings={props.openSettings} />;

@@ -1,0 +1,97 @@
+// The "Ready to ship" card in the real window, with our server and a fake
+// streaming model server started here: the bot edits a file in its folder,
+// the card shows the change as a diff, and undo puts the file back on disk.
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { after, test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+import { startStreamingModel } from "../lib/streaming_model.js";
+import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+
+const BEFORE = "# Groceries\n\n- milk\n- bread\n- eggs\n";
+const AFTER = "# Groceries\n\n- oat milk\n- bread\n- eggs\n- apples\n";
+let model;
+const session = sessionForFile(async (env) => {
+  model = await startStreamingModel([
+    { text: ["I'll update the list."], tools: [{ name: "write_file", arguments: { path: "groceries.md", content: AFTER } }] },
+    { text: ["Done: groceries.md now has oat milk and apples."] },
+  ]);
+  const data = path.join(env.HOME, ".tavro");
+  mkdirSync(data, { recursive: true });
+  writeFileSync(path.join(data, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url }));
+});
+after(() => model?.close());
+
+const shot = async (driver, name) => {
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+  await screenshot(driver, name);
+};
+
+async function bots(driver, route, args) {
+  const answer = await invoke(driver, "bots_call", { route, args });
+  return answer.ok && answer.value?.ok ? answer.value.data : null;
+}
+
+async function standardBot(driver) {
+  const end = Date.now() + 15000;
+  while (Date.now() < end) {
+    const data = await bots(driver, "bots_list", {});
+    const bot = data?.bots?.find((b) => b.is_standard);
+    if (bot) return { bot, promptDone: data.name_prompt_done };
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  throw new Error("the bots engine never listed the standard bot");
+}
+
+test("a file the bot edited shows as a diff on the ship card, and undo puts it back on disk", async () => {
+  const { driver } = session;
+  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); ${SKIP_DEVICE_SETUP}`);
+  await driver.navigate().refresh();
+  await pageReady(driver);
+  await driver.wait(until.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
+  const { bot, promptDone } = await standardBot(driver);
+  if (!promptDone) {
+    const prompt = await driver.wait(until.elementLocated(By.css('[data-placeholder="Name prompt"]')), 5000, "the name prompt");
+    await prompt.findElement(By.xpath('.//button[normalize-space(.)="Close"]')).click();
+  }
+  const set = await invoke(driver, "local_models_set", {
+    settings: { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url },
+  });
+  assert.equal(set.ok, true, set.error);
+  // The bot runs without asking first, so its edit lands in the folder at once.
+  assert.ok(await bots(driver, "bots_update", { id: bot.id, patch: { skip_approvals: true } }), "skip approvals saved");
+  const file = path.join(bot.folder, "groceries.md");
+  writeFileSync(file, BEFORE);
+
+  const box = await driver.wait(until.elementLocated(By.css('[data-region="composer"] textarea')), 15000, "the message box");
+  await driver.wait(until.elementIsEnabled(box), 5000);
+  await box.sendKeys("Swap the milk for oat milk and add apples to groceries.md");
+  await box.sendKeys(Key.ENTER);
+
+  await driver.wait(until.elementLocated(By.xpath('//*[contains(@class,"c-bubble") and contains(@class,"bot")][contains(., "now has oat milk")]')),
+    30000, "the final reply").catch(async (e) => {
+    await shot(driver, "bots-ship-00-no-reply");
+    throw new Error(`${e.message}; the model server saw ${JSON.stringify(model.requests)}`);
+  });
+  assert.equal(readFileSync(file, "utf8"), AFTER, "the bot's edit is in the folder");
+
+  const panel = await driver.wait(until.elementLocated(By.css('section[aria-label="Ready to ship"]')), 15000, "the ship card");
+  assert.equal(await panel.findElement(By.css(".sh-sub")).getText(), `${bot.name} has 1 file changed.`);
+  await panel.findElement(By.xpath('.//button[contains(., "1 file changed")]')).click();
+  const table = await driver.wait(until.elementLocated(By.css('table[aria-label="Changes in groceries.md"]')), 10000, "the diff");
+  const rows = (await Promise.all((await table.findElements(By.css("tr"))).map((tr) => tr.getText())))
+    .map((r) => r.replace(/\s+/g, " ").trim());
+  // Removed lines carry the old file's number, added ones the new file's; the sign column shows + or −.
+  assert.deepEqual(rows, ["1# Groceries", "2", "3−- milk", "3+- oat milk", "4- bread", "5- eggs", "6+- apples"]);
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", panel);
+  await shot(driver, "bots-ship-01-diff");
+
+  await panel.findElement(By.xpath('.//button[normalize-space(.)="Undo changes"]')).click();
+  const done = await driver.wait(until.elementLocated(By.css('.sh-done[role="status"]')), 15000, "the shipped line");
+  assert.equal(await done.getText(), "✓ 1 file put back.");
+  assert.equal(readFileSync(file, "utf8"), BEFORE, "undo put the file back as it was");
+  await shot(driver, "bots-ship-02-undone");
+});
