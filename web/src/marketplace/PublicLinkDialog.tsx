@@ -2,7 +2,9 @@
 // marketplace. Rebuilt on every opening, so each starts from the defaults.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../api";
-import { buildShareSelection, isSignInError, plural, type ShareChoices, underscoresAsSpaces } from "./shareRules";
+import {
+  buildShareSelection, isSignInError, messageOf, plural, type ShareChoices, underscoresAsSpaces,
+} from "./shareRules";
 
 type Obj = Record<string, unknown>;
 type Phase = "loading" | "ready" | "creating" | "done" | "error";
@@ -11,7 +13,6 @@ type Created = { url: string; code: string; itemCount: number; counts: Obj; secr
 
 const DEFAULT_NAME = "My Tavro setup";
 const num = (v: unknown) => Number(v ?? 0) || 0;
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e ?? ""));
 
 export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
   const [phase, setPhase] = useState<Phase>("loading");

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { api } from "../api";
 import { PublicLinkDialog } from "./PublicLinkDialog";
 import { SharedPackCard } from "./SharedPackCard";
+import { messageOf } from "./shareRules";
 import "./marketplace.css";
 
 type Obj = Record<string, unknown>;
@@ -21,7 +22,7 @@ export function SetupMarketplace() {
       const answer = await api.marketplaceList();
       setPacks(Array.isArray(answer?.packs) ? answer.packs : []);
     } catch (e) {
-      setError((e instanceof Error ? e.message : String(e ?? "")) || "Could not load the marketplace");
+      setError(messageOf(e) || "Could not load the marketplace");
     }
     setLoading(false);
   }, []);

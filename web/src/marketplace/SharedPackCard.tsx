@@ -2,12 +2,11 @@
 // code up, confirm the number of items, then import it.
 import { useState } from "react";
 import { api } from "../api";
-import { isSignInError, openWebAddress, plural, publicPackUrl, underscoresAsSpaces } from "./shareRules";
+import { isSignInError, messageOf, openWebAddress, plural, publicPackUrl, underscoresAsSpaces } from "./shareRules";
 
 type Obj = Record<string, unknown>;
 type Phase = "idle" | "importing" | "confirming" | "done" | "error";
 
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e ?? ""));
 
 export function SharedPackCard({ pack }: { pack: Obj }) {
   const [phase, setPhase] = useState<Phase>("idle");

@@ -62,3 +62,4 @@ export async function openWebAddress(url: string) {
 
 export const plural = (n: number, one: string) => `${n} ${one}${n === 1 ? "" : "s"}`;
 export const underscoresAsSpaces = (v: unknown) => String(v ?? "").replace(/_/g, " ");
+export const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e ?? ""));

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { api } from "../api";
 import { SkeletonCard } from "../ui";
-import { PACK_DISCLAIMER } from "./packText";
+import { PACK_DISCLAIMER, text } from "./packText";
 import { PackDetail } from "./PackDetail";
 import "./packs.css";
 
@@ -13,7 +13,6 @@ export const POLL_MS = 1500;
 type PackEntry = Record<string, unknown>;
 type Up = "up" | "down" | "unknown";
 
-const text = (v: unknown) => (v === undefined || v === null ? "" : String(v));
 
 export function LibraryScreen() {
   const [openId, setOpenId] = useState<string | null>(null);

@@ -4,13 +4,10 @@
 import { useEffect, useState } from "react";
 import { api } from "../api";
 import {
-  addButtonLabel, afterPickLine, beforePickLine, fileHome, NOTHING_SAVED_MEMORIES, NOTHING_SAVED_PICK, PACK_DISCLAIMER,
+  addButtonLabel, afterPickLine, beforePickLine, fileHome, NOTHING_SAVED_MEMORIES, NOTHING_SAVED_PICK, obj, type Obj,
+  PACK_DISCLAIMER, text,
 } from "./packText";
 
-type Obj = Record<string, unknown>;
-
-const obj = (v: unknown): Obj => (v && typeof v === "object" && !Array.isArray(v) ? (v as Obj) : {});
-const text = (v: unknown) => (v === undefined || v === null ? "" : String(v));
 const hasId = (m: Obj) => m.id !== undefined && m.id !== null && m.id !== "";
 
 export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {

@@ -1,6 +1,10 @@
 // The words of the pack detail view that depend on the pack's numbers.
 import { homePathDisplay } from "../ui";
 
+export type Obj = Record<string, unknown>;
+export const obj = (v: unknown): Obj => (v && typeof v === "object" && !Array.isArray(v) ? (v as Obj) : {});
+export const text = (v: unknown) => (v === undefined || v === null ? "" : String(v));
+
 export const PACK_DISCLAIMER =
   "Packs are distilled and paraphrased from the public work of the named experts. Tavro is not affiliated with, "
   + "sponsored by, or endorsed by them; their names identify the source of the ideas, nothing more.";
