@@ -127,7 +127,7 @@ export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
       {file && (
         <>
           <div className="pk-label">Playbook file · the full playbook as one note</div>
-          <div className="pk-card pk-row">
+          <div className="pk-card pk-file">
             <div>
               <b>{text(file.name)}</b>
               <div className="pk-dim pk-small">
