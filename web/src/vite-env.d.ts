@@ -5,4 +5,5 @@ interface ImportMetaEnv {
   readonly VITE_TAVRO_PREVIEW_EMAILS?: string;
   /** https base address of the team server that takes support requests. */
   readonly VITE_TAVRO_TEAM_SERVER?: string;
+  readonly VITE_TAVRO_PUBLIC_SITE?: string;
 }

@@ -13,3 +13,8 @@ export function previewAllowList(): string[] {
 export function teamServerBase(): string {
   return (import.meta.env.VITE_TAVRO_TEAM_SERVER ?? "").trim().replace(/\/+$/, "");
 }
+
+/** Base address of the public site where shared packs have their pages, without a trailing "/". */
+export function publicSiteBase(): string {
+  return (import.meta.env.VITE_TAVRO_PUBLIC_SITE ?? "").trim().replace(/\/+$/, "") || "https://tavro.app";
+}

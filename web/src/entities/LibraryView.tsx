@@ -1,7 +1,7 @@
-// The "Library" view of the classic shell; its own issue builds it.
+// The "Library" view of the classic shell: the packs screen.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { LibraryScreen } from "../packs/LibraryScreen";
 
 export function LibraryView(_props: ViewProps) {
-  return <Placeholder label="Library" />;
+  return <LibraryScreen />;
 }

@@ -1,7 +1,7 @@
-// The "Marketplace" view of the classic shell; its own issue builds it.
+// The "Marketplace" view of the classic shell: the shared-setups marketplace.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { SetupMarketplace } from "./SetupMarketplace";
 
 export function MarketplaceView(_props: ViewProps) {
-  return <Placeholder label="Marketplace" />;
+  return <SetupMarketplace />;
 }

@@ -1,0 +1,177 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { resetPage } from "../testing/desktopShell";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+
+type Answer = (args: Record<string, unknown>) => unknown;
+let answers: Record<string, Answer> = {};
+const answerer = (name: string, args: Record<string, unknown>) => {
+  const answer = answers[name];
+  if (!answer) throw new Error(`unexpected ${name}`);
+  return answer(args);
+};
+const flush = () => act(async () => {
+  for (let i = 0; i < 5; i += 1) await Promise.resolve();
+  await new Promise((r) => setTimeout(r, 0));
+});
+
+afterEach(() => resetPage());
+
+describe("the share rules", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it.each([
+    ["Not signed in", true],
+    ["You are NOT ON A TEAM yet", true],
+    ["HTTP 401", true],
+    ["Unauthorized", true],
+    ["Please sign in first", true],
+    ["no active workspace", true],
+    ["No session", true],
+    ["zelko not running", false],
+    ["", false],
+    [undefined, false],
+  ])("isSignInError(%j) is %s", async (error, expected) => {
+    const { module } = await loadInShell(() => import("./shareRules"), answerer);
+    expect(module.isSignInError(error)).toBe(expected);
+  });
+
+  const base = { agents: true, skills: true, commands: true, mcp: false };
+  it.each([
+    ["the defaults, not listed", base, false, "", () => ({}),
+      { agents: true, skills: true, commands: true, mcp: false, listed: false }],
+    ["skills off, buckets chosen", { ...base, skills: false, buckets: ["b1"] }, false, "x", () => ({}),
+      { agents: true, skills: false, commands: true, mcp: false, buckets: ["b1"], listed: false }],
+    ["listed with a blank category", base, true, "   ", () => ({}),
+      { agents: true, skills: true, commands: true, mcp: false, listed: true, category: null }],
+    ["listed with a category", base, true, " Writing ", () => ({}),
+      { agents: true, skills: true, commands: true, mcp: false, listed: true, category: "Writing" }],
+    ["mcp with named servers", { ...base, mcp: true }, false, "", () => ({ servers: [{ name: "files" }, { key: "git" }, { name: "" }] }),
+      { agents: true, skills: true, commands: true, mcp: true, includeMcp: ["files", "git"], listed: false }],
+    ["mcp with no servers", { ...base, mcp: true }, false, "", () => ({ ok: false }),
+      { agents: true, skills: true, commands: true, mcp: true, listed: false }],
+    ["mcp with a failing list", { ...base, mcp: true }, false, "", () => {
+      throw new Error("no");
+    }, { agents: true, skills: true, commands: true, mcp: true, listed: false }],
+  ])("buildShareSelection: %s", async (_label, choices, listed, category, mcpList, expected) => {
+    answers = { claude_mcp_list: mcpList };
+    const { module } = await loadInShell(() => import("./shareRules"), answerer);
+    expect(await module.buildShareSelection(choices, listed, category)).toEqual(expected);
+  });
+
+  it("opens a shared pack's page in a browser window when the program cannot open it", async () => {
+    answers = { open_settings_pane: () => ({ unavailable: true }) };
+    const { module, invoke } = await loadInShell(() => import("./shareRules"), answerer);
+    const opened = vi.spyOn(window, "open").mockReturnValue(null);
+    await module.openWebAddress(module.publicPackUrl("a b/c"));
+    expect(invoke).toHaveBeenCalledWith("open_settings_pane", { url: "https://tavro.app/s/a%20b%2Fc" });
+    expect(opened).toHaveBeenCalledWith("https://tavro.app/s/a%20b%2Fc", "_blank", "noreferrer");
+  });
+});
+
+describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
+  async function renderMarket() {
+    const { module, invoke } = await loadInShell(() => import("./SetupMarketplace"), answerer);
+    render(<module.SetupMarketplace />);
+    await flush();
+    return invoke;
+  }
+
+  it.each([[{ packs: [] }], [{ ok: false, error: "zelko not running" }]])("shows the empty state for %j", async (answer) => {
+    answers = { marketplace_list: () => answer };
+    await renderMarket();
+    expect(screen.getByText("No public packs yet. Be the first to share one.")).toBeTruthy();
+  });
+
+  it("adds a pack after confirming the number of items its lookup announced", async () => {
+    answers = {
+      marketplace_list: () => ({ packs: [
+        { code: "ABC", name: "Writer kit", category: "writing_tools", tags: ["long_form"], itemCount: 1, installCount: 0, creator: { handle: "ada" } },
+        { name: "No code" },
+      ] }),
+      pack_by_code: () => ({ ok: true, items: [{}, {}, {}] }),
+      config_import_code: () => ({ ok: true }),
+    };
+    const invoke = await renderMarket();
+    expect(screen.getByText("1 item · 0 installs")).toBeTruthy();
+    expect(screen.getByText("writing tools")).toBeTruthy();
+    expect(screen.getByText("by ada")).toBeTruthy();
+    const addButtons = screen.getAllByRole("button", { name: "Add to my setup" }) as HTMLButtonElement[];
+    expect(addButtons[1].disabled).toBe(true);
+    expect((screen.getAllByRole("button", { name: "Open page" })[1] as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(addButtons[0]);
+    await flush();
+    expect(screen.getByText("Add 3 items to your Claude setup?")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Confirm" }));
+    await flush();
+    expect(invoke).toHaveBeenCalledWith("config_import_code", { importCode: "ABC" });
+    expect(screen.getByText("Added 3 items.")).toBeTruthy();
+  });
+
+  it("asks to sign in, without Try again, when the import says so", async () => {
+    answers = {
+      marketplace_list: () => ({ packs: [{ code: "ABC", name: "Kit" }] }),
+      pack_by_code: () => ({ ok: true, itemCount: 1 }),
+      config_import_code: () => ({ ok: false, error: "Not signed in" }),
+    };
+    await renderMarket();
+    fireEvent.click(screen.getByRole("button", { name: "Add to my setup" }));
+    await flush();
+    fireEvent.click(screen.getByRole("button", { name: "Confirm" }));
+    await flush();
+    expect(screen.getByRole("alert").textContent).toBe("Sign in on the Team tab first, then try adding again.");
+    expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();
+  });
+});
+
+describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
+  let release: () => void = () => {};
+  async function renderDialog(create: Answer) {
+    answers = {
+      team_brain_summary: () => ({ agents: 2, skills: 1, commands: 0, companyFacts: 0 }),
+      team_brain_buckets: () => ({ buckets: [{ id: "b1", label: "Sales", defaultOn: true }, { id: "b2", label: "Legal" }] }),
+      share_link_create: create,
+    };
+    const { module, invoke } = await loadInShell(() => import("./PublicLinkDialog"), answerer);
+    render(<module.PublicLinkDialog onClose={() => {}} />);
+    await flush();
+    return invoke;
+  }
+
+  it("sends a blank name as the default, only once while a creation runs, and counts 1 item in the singular", async () => {
+    const invoke = await renderDialog(() => new Promise((resolve) => {
+      release = () => resolve({ ok: true, url: "https://tavro.app/s/X", itemCount: 1 });
+    }));
+    fireEvent.change(screen.getByPlaceholderText("My Tavro setup"), { target: { value: "   " } });
+    fireEvent.click(screen.getByRole("button", { name: "Create public link" }));
+    await flush();
+    fireEvent.click(screen.getByRole("button", { name: "Creating…" }));
+    await flush();
+    expect(invoke.mock.calls.filter((c) => c[0] === "share_link_create")).toEqual([["share_link_create", {
+      selection: { agents: true, skills: true, commands: true, mcp: false, buckets: ["b1"], listed: false },
+      name: "My Tavro setup",
+    }]]);
+    release();
+    await flush();
+    expect(screen.getByText("Anyone with this link can view and import 1 item from your setup.")).toBeTruthy();
+  });
+
+  it("turns a sign-in failure into the sign-in advice without Try again", async () => {
+    await renderDialog(() => ({ ok: false, error: "Not signed in" }));
+    fireEvent.click(screen.getByRole("button", { name: "Create public link" }));
+    await flush();
+    expect(screen.getByRole("alert").textContent).toBe("Sign in on the Team tab first, then try creating the link again.");
+    expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();
+  });
+
+  it("offers nothing to share when the summary is a failure object", async () => {
+    answers = {
+      team_brain_summary: () => ({ ok: false, error: "zelko not running" }),
+      team_brain_buckets: () => {
+        throw new Error("down");
+      },
+    };
+    const { module } = await loadInShell(() => import("./PublicLinkDialog"), answerer);
+    render(<module.PublicLinkDialog onClose={() => {}} />);
+    await flush();
+    expect(screen.getByText("No shareable setup detected yet. Add some skills, agents, or commands first.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Create public link" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+});
