@@ -54,8 +54,9 @@ test("a file the bot edited shows as a diff on the ship card, and undo puts it b
   await driver.wait(until.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
   const { bot, promptDone } = await standardBot(driver);
   if (!promptDone) {
-    const prompt = await driver.wait(until.elementLocated(By.css('[data-placeholder="Name prompt"]')), 5000, "the name prompt");
-    await prompt.findElement(By.xpath('.//button[normalize-space(.)="Close"]')).click();
+    const prompt = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 5000, "the name prompt");
+    await prompt.findElement(By.xpath('.//button[starts-with(normalize-space(.), "Keep")]')).click();
+    await driver.wait(until.stalenessOf(prompt), 5000, "the name prompt to close");
   }
   const set = await invoke(driver, "local_models_set", {
     settings: { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url },

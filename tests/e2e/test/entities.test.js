@@ -80,11 +80,11 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   assert.ok(!(await activeEntities(driver)).includes("Ada Lovelace"));
   await openView(driver, "inbox");
   const title = 'Keep "Ada Lovelace" (person)?';
-  const card = await driver.wait(until.elementLocated(By.xpath(`//div[contains(@class,"inbox-card")][.//strong[text()=${JSON.stringify(title)}]]`)),
+  const card = await driver.wait(until.elementLocated(By.xpath(`//div[contains(@class,"inbox-card")][.//strong[text()='${title}']]`)),
     15000, "the candidate card");
   await shot(driver, "entities-04-inbox");
   await card.findElement(By.xpath('.//button[normalize-space(.)="Approve"]')).click();
-  await driver.wait(async () => (await driver.findElements(By.xpath(`//strong[text()=${JSON.stringify(title)}]`))).length === 0,
+  await driver.wait(async () => (await driver.findElements(By.xpath(`//strong[text()='${title}']`))).length === 0,
     10000, "the settled candidate leaving the inbox");
   assert.ok((await activeEntities(driver)).includes("Ada Lovelace"));
   await shot(driver, "entities-05-inbox-resolved");

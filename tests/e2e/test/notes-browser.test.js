@@ -27,7 +27,7 @@ test("a note opens rendered, is edited in split mode and lands on disk", async (
 
   const heading = await driver.wait(until.elementLocated(By.css(".note-rendered h2")), 10000);
   assert.equal(await heading.getText(), "Goals");
-  assert.match(await driver.findElement(By.css(".note-head")).getText(), /Plan/);
+  await driver.wait(async () => /Plan/.test(await driver.findElement(By.css(".note-head")).getText()), 5000, "the note's name in its header");
   await screenshot(driver, "notes-01-preview");
 
   const split = await driver.findElement(By.xpath("//div[@aria-label='View mode']/button[text()='split']"));

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { chooseClassicShell, screenshot, sessionForFile } from "../lib/support.js";
-import { SIZES, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
+import { SIZES, clickFresh, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
 
 let longNote;
 
@@ -24,8 +24,8 @@ test("long notes read well at both sizes and in both themes, beside both panels"
       assert.deepEqual(await driver.executeScript("return __narrowCells()"), [], `table cells at ${size} in ${theme}`);
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-note`);
 
-      await driver.findElement(By.xpath("//button[normalize-space()='✦ AI']")).click();
-      await driver.findElement(By.xpath("//button[normalize-space()='⌗ Connections']")).click();
+      await clickFresh(driver, By.xpath("//button[normalize-space()='✦ AI']"));
+      await clickFresh(driver, By.xpath("//button[normalize-space()='⌗ Connections']"));
       await driver.wait(until.elementLocated(By.css(".connections-panel")), 5000);
       assert.ok(await width(driver, ".notes-main") >= 320, `the note beside both panels at ${size} in ${theme}`);
       const head = await driver.executeScript(`
@@ -36,7 +36,7 @@ test("long notes read well at both sizes and in both themes, beside both panels"
       assert.deepEqual(head, { oneLine: true, nameTitle: "Quarterly plan", fileShown: true });
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-panels`);
 
-      await driver.findElement(By.xpath("//div[@aria-label='View mode']/button[text()='split']")).click();
+      await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
       await driver.wait(until.elementLocated(By.css(".cm-line")), 5000);
       assert.deepEqual(await driver.executeScript("return __narrowCells()"), [], `table cells in split at ${size} in ${theme}`);
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-split`);
@@ -48,7 +48,7 @@ test("small text and the editor's marks are readable in both themes; front matte
   const { driver } = session;
   for (const theme of ["light", "dark"]) {
     await openPage(driver, { view: "notes", note: longNote, theme });
-    await driver.wait(until.elementLocated(By.xpath("//div[@aria-label='View mode']/button[text()='split']")), 10000).click();
+    await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
     await driver.wait(() => driver.executeScript(
       `return [...document.querySelectorAll(".cm-line span")].some((s) => s.textContent.includes("https://example.com"))`,
     ), 10000, "the note in the editor, highlighted").catch(async (failure) => {
