@@ -5,7 +5,7 @@ import { BrandWordmark } from "../ui/BrandMarks";
 import { IconChevron, IconMoon, IconSearch, IconSun } from "../ui/Icon";
 import { shortcutLabel } from "../ui/platformWording";
 import { BRAIN_VIEWS, type ClassicView, sidebarViews } from "./classicNav";
-import { AiEngineStatus, DictationMiniRecorder, HealthPill } from "./screens";
+import { AiEngineStatus, DictationMiniRecorder } from "./screens";
 
 type Props = {
   view: string;
@@ -23,8 +23,6 @@ type Props = {
   root: string | null;
   aiMode?: AiMode;
   setAiMode?: (mode: AiMode) => void;
-  brain?: string;
-  setBrain?: (brain: string) => void;
 };
 
 function Entry({ item, view, select }: { item: ClassicView; view: string; select: (v: string) => void }) {
@@ -61,10 +59,6 @@ export function ClassicSidebar(p: Props) {
             onClick={() => sendPageEvent(PAGE_EVENTS.openUpdate)}>
             Update available
           </button>
-        )}
-        {p.brain !== undefined && p.setBrain && p.aiMode && (
-          <HealthPill brain={p.brain} setBrain={p.setBrain} aiMode={p.aiMode}
-            go={(target: string) => (target === "settings" ? p.openSettings() : p.select(target))} />
         )}
         <AiEngineStatus aiMode={p.aiMode} setAiMode={p.setAiMode} />
         <button type="button" className="nav-entry" onClick={p.openSupport}>Contact support</button>

@@ -47,4 +47,3 @@ export const BotsMemoryPage = onDemand(() => import("../memories/BotsMemoryPage"
 export const DictationMiniRecorder = onDemand(
   () => import("../connectors/DictationMiniRecorder"), "DictationMiniRecorder", NOTHING);
 export const AiEngineStatus = onDemand(() => import("../models/AiEngineStatus"), "AiEngineStatus", NOTHING);
-export const HealthPill = onDemand(() => import("../memories/HealthPill"), "HealthPill", NOTHING);
