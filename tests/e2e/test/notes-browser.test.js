@@ -27,8 +27,9 @@ test("a note opens rendered, is edited in split mode and lands on disk", async (
 
   const heading = await driver.wait(until.elementLocated(By.css(".note-rendered h2")), 10000);
   assert.equal(await heading.getText(), "Goals");
-  await driver.wait(async () => /Plan/.test(await driver.findElement(By.css(".note-head")).getText()), 5000, "the note's name in its header");
   await screenshot(driver, "notes-01-preview");
+  // The name is cut with an ellipsis when long, which the driver's visible text leaves out: read the text itself.
+  assert.equal(await driver.findElement(By.css(".note-name-text")).getAttribute("textContent"), "Plan");
 
   const split = await driver.findElement(By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
   await split.click();
