@@ -33,7 +33,16 @@ const buttonNamed = (driver, text) => {
   return driver.wait(until.elementLocated(By.xpath(`//button[${is}]`)), 15000, `a button "${text}"`);
 };
 
-const click = async (driver, text) => (await buttonNamed(driver, text)).click();
+// A step may draw its buttons again between the find and the click: find it again then.
+async function click(driver, text) {
+  for (let tries = 0; ; tries++) {
+    try {
+      return await (await buttonNamed(driver, text)).click();
+    } catch (error) {
+      if (error.name !== "StaleElementReferenceError" || tries >= 5) throw error;
+    }
+  }
+}
 
 // The end of a walk: straight to the main screen, or through the engine
 // failure screen when the engine could not be switched on.
