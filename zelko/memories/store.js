@@ -14,10 +14,11 @@ export function underArgs(target) {
 
 const UNDER = underClause("source_path");
 const SOURCE_UNDER = underClause("path");
-
 // Counts agree with the lists, which show active memories only.
+const ACTIVE_UNDER = `status = 'active' AND ${UNDER}`;
+
 export function countMemoriesUnder(db, target) {
-  return db.prepare(`SELECT count(*) AS n FROM memories WHERE status = 'active' AND ${UNDER}`).get(...underArgs(target)).n;
+  return db.prepare(`SELECT count(*) AS n FROM memories WHERE ${ACTIVE_UNDER}`).get(...underArgs(target)).n;
 }
 
 // The memories drawn from the notes at or under the path go, and so do the
@@ -32,7 +33,7 @@ export function removeMemoriesUnder(db, target) {
 // Note path to the number of memories drawn from it, for the notes under the folder.
 export function memoriesBySource(db, folder) {
   const rows = db
-    .prepare(`SELECT source_path, count(*) AS n FROM memories WHERE status = 'active' AND ${UNDER} GROUP BY source_path`)
+    .prepare(`SELECT source_path, count(*) AS n FROM memories WHERE ${ACTIVE_UNDER} GROUP BY source_path`)
     .all(...underArgs(folder));
   return Object.fromEntries(rows.map((row) => [row.source_path, row.n]));
 }
