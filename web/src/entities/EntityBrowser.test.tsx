@@ -82,6 +82,31 @@ describe("the entities screen", { timeout: 20_000 }, () => {
     expect(screen.getByRole("heading", { name: "Liftoff" })).toBeTruthy();
   });
 
+  it("keeps the newest list when an older load answers after it", async () => {
+    mocked.confirmEntity.mockResolvedValue({ ok: true });
+    mocked.renameEntity.mockImplementation(async (key: string, name: string) => {
+      graph.find((x) => x.canonicalKey === key)!.displayName = name;
+      return { ok: true };
+    });
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Launch"));
+    // The approval's reload is held back and answers with the list as it was before the rename.
+    let answerLate: () => void = () => {};
+    const before = graph.map((e) => ({ ...e }));
+    mocked.listEntities.mockImplementationOnce(() => new Promise((resolve) => {
+      answerLate = () => resolve({ entities: before, total: before.length, ready: true, types: [] });
+    }));
+    fireEvent.click(await screen.findByRole("button", { name: "✓ Approve" }));
+    await waitFor(() => expect(mocked.listEntities).toHaveBeenCalledTimes(2));
+    fireEvent.click(await screen.findByRole("button", { name: "Rename" }));
+    fireEvent.change(screen.getByLabelText("New name"), { target: { value: "Liftoff" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(names()).toContain("Liftoff"));
+    await act(async () => answerLate());
+    expect(names()).toContain("Liftoff");
+    expect(names()).not.toContain("Launch");
+  });
+
   it("refuses an empty rename and shows the edit's own error text", async () => {
     mocked.confirmEntity.mockResolvedValue({ ok: false, error: "That thing is gone." });
     render(<EntityBrowser onOpenSrc={() => {}} />);

@@ -47,14 +47,17 @@ export function useEntityBrowser() {
     if (text) noticeTimer.current = setTimeout(() => live.current && setNoticeText(""), NOTICE_MS);
   }, []);
 
+  // Loads can overlap (a finished build, an edit, a new query): only the latest one may fill the list.
+  const listTurn = useRef(0);
   const loadList = useCallback(async () => {
     const now = query.current;
+    const turn = ++listTurn.current;
     setLoading(true);
     setError("");
     followers.current.reloadShares();
     try {
       const answer = await api.listEntities(now.q.trim(), now.type, "active", PAGE_SIZE, now.offset, now.onlyLinked);
-      if (!live.current) return;
+      if (!live.current || turn !== listTurn.current) return;
       setListAnswer(isObject(answer) ? answer : EMPTY_LIST);
       try {
         window.dispatchEvent(new Event("tavro:entities-changed"));
@@ -62,9 +65,9 @@ export function useEntityBrowser() {
         // Nobody listening is fine.
       }
     } catch (e) {
-      if (live.current) setError(`Could not load entities. Is the brain running? ${messageOf(e)}`);
+      if (live.current && turn === listTurn.current) setError(`Could not load entities. Is the brain running? ${messageOf(e)}`);
     }
-    if (live.current) setLoading(false);
+    if (live.current && turn === listTurn.current) setLoading(false);
   }, []);
 
   // Every change of the query waits a moment; a change within it replaces the pending load.
