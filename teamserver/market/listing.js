@@ -159,7 +159,7 @@ export function cleanListing(body) {
   if ("icon" in body) clean.icon = graphic(body.icon ?? "", "icon", 1 * MiB);
   const { samples: _samples, thumbnail: _thumbnail, icon: _icon, ...written } = clean;
   const secrets = secretCategories(written);
-  if (secrets.length) refuse(400, `the listing holds what looks like a ${secrets.join(" and a ")}; take it out, the bot asks buyers for keys during setup`);
+  if (secrets.length) refuse(400, `the listing holds what looks like a secret (${secrets.join(", ")}); take it out, the bot can ask buyers for keys during setup`);
   return clean;
 }
 

@@ -76,7 +76,7 @@ eachEngine((env) => {
     const seller = await env.signUp(server, "seller@tavro.test");
     const big = `data:image/png;base64,${"A".repeat(Math.ceil((4 * 1024 * 1024 + 10) / 3) * 4)}`;
     const cases = [
-      [{ files: [{ path: "instructions.md", content: "Use OPENAI_API_KEY=sk-proj-abcdefghijklmnopqrstuvwx1234" }] }, 400, /looks like a api key/],
+      [{ files: [{ path: "instructions.md", content: "Use OPENAI_API_KEY=sk-proj-abcdefghijklmnopqrstuvwx1234" }] }, 400, /looks like a secret \(api key\)/],
       [{ files: [{ path: "../outside.md", content: "x" }] }, 400, /relative path/],
       [{ files: [{ path: ".env", content: "x" }] }, 400, /hidden files/],
       [{ priceCents: 100 }, 400, /priceCents must be 0 or from 500 to 29900/],

@@ -4,6 +4,7 @@
 import * as botRoutes from "./bot_routes.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
+import * as marketRoutes from "./market.js";
 import * as mcpRoutes from "./mcp_servers.js";
 import * as memoryRoutes from "./memory_routes.js";
 import * as runRoutes from "./run_routes.js";
@@ -21,6 +22,7 @@ const built = {
   ...jobRoutes.routes,
   ...mcpRoutes.routes,
   ...memoryRoutes.routes,
+  ...marketRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the
