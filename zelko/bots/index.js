@@ -1,6 +1,7 @@
 // The bots subsystem: bots, their threads and runs through the configured
 // model, approvals, the thread marks of the bots interface, file edits and
 // code copies, e-mails to ship, routines, MCP servers and a bot's memory.
+import * as accountRoutes from "./ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
@@ -23,6 +24,7 @@ const built = {
   ...mcpRoutes.routes,
   ...memoryRoutes.routes,
   ...marketRoutes.routes,
+  ...accountRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the

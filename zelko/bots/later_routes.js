@@ -3,13 +3,6 @@
 // this build: each answers ok false with a plain "not available" error, so
 // the page shows its fallback instead of an empty success.
 const LATER = [
-  "bots_account_add",
-  "bots_account_remove",
-  "bots_account_rename",
-  "bots_account_signin",
-  "bots_accounts",
-  "bots_accounts_cross_set",
-  "bots_accounts_order",
   "bots_agents_status",
   "bots_ai_choose",
   "bots_ai_defaults_set",
