@@ -3,6 +3,7 @@
 // code copies, e-mails to ship, routines, MCP servers and a bot's memory.
 import * as accountRoutes from "./ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
+import * as dailyReportRoutes from "./daily_report.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
 import * as marketRoutes from "./market.js";
@@ -25,6 +26,7 @@ const built = {
   ...memoryRoutes.routes,
   ...marketRoutes.routes,
   ...accountRoutes.routes,
+  ...dailyReportRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the
