@@ -1,5 +1,5 @@
-// Routes the bots interface calls whose features (the marketplace, model
-// and account settings, imports, content sets and the rest) are not in
+// Routes the bots interface calls whose features (the model settings,
+// imports, content sets and the rest) are not in
 // this build: each answers ok false with a plain "not available" error, so
 // the page shows its fallback instead of an empty success.
 const LATER = [
