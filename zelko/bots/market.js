@@ -52,8 +52,7 @@ async function owned(context) {
 }
 
 async function save(params, context) {
-  const { botId: _botId, ...listing } = params;
-  const answer = await sessionRequest(context, "POST", "/v1/market/listings", { body: listing });
+  const answer = await sessionRequest(context, "POST", "/v1/market/listings", { body: params });
   return { id: answer.id, status: answer.status };
 }
 

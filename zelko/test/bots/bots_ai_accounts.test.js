@@ -4,6 +4,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { accountsByProvider, routes } from "../../bots/ai_accounts.js";
 import { modelsContext } from "../models/fakes.js";
+import { post, startServer } from "../helpers.js";
 
 const call = (name, params, context) => routes[name](params, context);
 
@@ -95,4 +96,27 @@ test("signing in opens the tool in its own folder, or answers the command to run
   const grok = (await call("bots_account_add", { provider: "grok" }, noGrok.context)).account;
   assert.deepEqual(await call("bots_account_signin", { id: grok.id }, noGrok.context), { ok: false, error: "not_installed" });
   await assert.rejects(call("bots_account_add", { provider: "gemini" }, noGrok.context), /Unknown AI/);
+});
+
+test("through the running server, accounts and their token leave no trace in answers or its log", async (t) => {
+  const server = await startServer();
+  t.after(() => server.stop());
+  const token = "sk-ant-oat01-through-the-server-secret";
+  const call = async (route, params = {}) => (await post(server.port, route, { token: server.token, body: JSON.stringify(params) })).reply;
+  const added = await call("bots_account_add", { provider: "codex" });
+  const { id } = added.data.account;
+  const replies = [
+    added,
+    await call("bots_account_rename", { id, label: "Side account" }),
+    await call("bots_account_signin", { id, token }),
+    await call("bots_account_signin", { id: "no-such-account", token }),
+    await call("bots_accounts_order", { provider: "codex", ids: [id, "codex:main"] }),
+    await call("bots_accounts"),
+  ];
+  assert.deepEqual(replies[3], { ok: false, error: "There is no such account." });
+  assert.deepEqual(replies[5].data.providers[1].accounts.map((a) => [a.id, a.label, a.signed_in]), [[id, "Side account", true], ["codex:main", "Main account", false]]);
+  for (const text of [...replies.map((reply) => JSON.stringify(reply)), server.errors()]) assert.doesNotMatch(text, /through-the-server-secret/);
+  // Without a keyring service the token waits in the owner-only key file.
+  const keyFile = path.join(server.home, "provider-keys.json");
+  assert.equal(fs.statSync(keyFile).mode & 0o777, 0o600);
 });
