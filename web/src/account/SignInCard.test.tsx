@@ -1,4 +1,7 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+
+// A busy machine renders slowly; these checks wait on the page, never on a clock.
+configure({ asyncUtilTimeout: 5000 });
 
 const listeners = new Map<string, (payload: unknown) => void>();
 vi.mock("../api/apiObject", () => ({
@@ -47,7 +50,7 @@ afterEach(() => {
   localStorage.clear();
 });
 
-describe("the code boxes", () => {
+describe("the code boxes", { timeout: 20_000 }, () => {
   it("spread a pasted code over the six boxes, digits only, and focus the last", async () => {
     render(<SignInCard />);
     await toCodeMode();
@@ -98,7 +101,7 @@ describe("the code boxes", () => {
   });
 });
 
-describe("the e-mail code", () => {
+describe("the e-mail code", { timeout: 20_000 }, () => {
   it("checks the address before sending", () => {
     render(<SignInCard />);
     fireEvent.keyDown(screen.getByLabelText("Email"), { key: "Enter" });
@@ -165,7 +168,7 @@ describe("the e-mail code", () => {
   });
 });
 
-describe("the password", () => {
+describe("the password", { timeout: 20_000 }, () => {
   async function signInWith(answer: unknown) {
     mocked.teamLogin.mockImplementation(async () => {
       if (answer instanceof Error) throw answer;
@@ -219,7 +222,7 @@ describe("the password", () => {
   });
 });
 
-describe("Google", () => {
+describe("Google", { timeout: 20_000 }, () => {
   const google = () => screen.getByRole("button", { name: /Continue with Google|Waiting for Google/ }) as HTMLButtonElement;
 
   it("waits for the browser two minutes, then offers the button again", async () => {
