@@ -5,6 +5,7 @@
 // restart) ends in the scan as soon as access is seen.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../api/apiObject";
+import { readStored, removeStored } from "../api/preferences";
 import "./account.css";
 
 export type AccessPlatform = "macos" | "windows" | "other";
@@ -52,31 +53,13 @@ export function accessGranted(status: AccessStatus | null): boolean {
   return status.fullDiskAccess === true || status.allAccessible === true;
 }
 
-function storedWaiting(key: string | null | undefined): boolean {
-  if (!key) return false;
-  try {
-    return localStorage.getItem(key) === "1";
-  } catch {
-    return false;
-  }
-}
-
-function forget(key: string | null | undefined) {
-  if (!key) return;
-  try {
-    localStorage.removeItem(key);
-  } catch {
-    // Nothing kept, nothing to forget.
-  }
-}
-
 export function FullDiskAccessHelper({
   inline = false, onDone, autoCheck = true, onStatus, onWaitingForAccess, pendingKey = null,
 }: FullDiskAccessHelperProps) {
   const [status, setStatus] = useState<AccessStatus | null>(null);
   const [unreadable, setUnreadable] = useState(false);
   const [checking, setChecking] = useState(false);
-  const [waiting] = useState(() => storedWaiting(pendingKey));
+  const [waiting] = useState(() => !!pendingKey && readStored(pendingKey) === "1");
   const latest = useRef(0);
   const shown = useRef(true);
   const started = useRef(false);
@@ -132,7 +115,7 @@ export function FullDiskAccessHelper({
   useEffect(() => {
     if (!waiting || !granted || !callbacks.current.onDone || started.current) return;
     started.current = true;
-    forget(pendingKey);
+    if (pendingKey) removeStored(pendingKey);
     startTimer.current = setTimeout(() => callbacks.current.onDone?.(), START_SCAN_DELAY_MS);
   }, [waiting, granted]);
 
