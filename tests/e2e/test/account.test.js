@@ -66,11 +66,19 @@ test("signing in by e-mailed code shows the account in the settings' account tab
   assert.match(code, /^\d{6}$/);
   const boxes = await driver.findElements(By.css(".signin-code-box"));
   assert.equal(boxes.length, 6);
-  for (const [index, digit] of [...code].entries()) await boxes[index].sendKeys(digit);
+  // The first digit typed, the rest pasted into the second box with a dash and blanks between them.
+  await boxes[0].sendKeys(code[0]);
+  await driver.wait(async () => (await boxes[0].getAttribute("value")) === code[0], 10000, "the typed digit");
+  await driver.executeScript(`const data = new DataTransfer();
+    data.setData("text/plain", arguments[1]);
+    arguments[0].dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));`,
+  boxes[1], `${code[1]}-${code[2]} ${code[3]}-${code[4]} ${code[5]}`);
   await driver.wait(async () => {
     const shown = await Promise.all(boxes.map((box) => box.getAttribute("value")));
     return shown.join("") === code;
   }, 10000, "the typed code in the boxes");
+  await driver.wait(async () => (await driver.switchTo().activeElement().getAttribute("aria-label")) === "Code digit 6",
+    10000, "the focus in the last box");
   await paintedScreenshot(driver, "account-02-code");
 
   await driver.findElement(button("Verify and continue")).click();
