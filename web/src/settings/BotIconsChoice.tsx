@@ -22,7 +22,10 @@ function Sample({ pack }: { pack: string }) {
   }
   return (
     <span className="b-icons-sample">
-      {PACK_SAMPLES.map((slot) => <img key={slot} src={packPicture(pack, slot)} alt="" width={26} height={26} />)}
+      {PACK_SAMPLES.map((slot) => (
+        <img key={slot} src={packPicture(pack, slot)} alt="" width={26} height={26}
+          onError={(e) => (e.currentTarget.style.visibility = "hidden")} />
+      ))}
     </span>
   );
 }

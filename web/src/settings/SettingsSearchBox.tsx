@@ -43,7 +43,7 @@ export function SettingsSearchBox({ query, setQuery, results, onPick, field }: {
   return (
     <div className="b-set-search">
       <div className="b-set-field">
-        <input ref={field} type="search" role="combobox" aria-label="Search settings" placeholder="Search settings"
+        <input ref={field} type="text" role="combobox" aria-label="Search settings" placeholder="Search settings"
           aria-expanded={shown} aria-controls="b-set-found" aria-autocomplete="list"
           aria-activedescendant={shown && results[lit] ? `b-set-found-${lit}` : undefined}
           value={query} onChange={(e) => setQuery(e.target.value)} onKeyDown={onKey} />
