@@ -1,7 +1,7 @@
 // After how many days a finished thread that was read moves to Settled by
 // itself: kept in local storage and followed by every window.
 import { useSyncExternalStore } from "react";
-import { readStored, writeStored } from "../api/preferences";
+import { followStored, readStored, writeStored } from "../api/preferences";
 
 const KEY = "tavro.settleDays";
 const EVENT = "tavro:settle-days";
@@ -19,14 +19,7 @@ export function writeSettleDays(days: number): void {
   window.dispatchEvent(new Event(EVENT));
 }
 
-function subscribe(onChange: () => void): () => void {
-  window.addEventListener(EVENT, onChange);
-  window.addEventListener("storage", onChange);
-  return () => {
-    window.removeEventListener(EVENT, onChange);
-    window.removeEventListener("storage", onChange);
-  };
-}
+const subscribe = (onChange: () => void) => followStored(EVENT, onChange);
 
 export function useSettleDays(): number {
   return useSyncExternalStore(subscribe, readSettleDays);

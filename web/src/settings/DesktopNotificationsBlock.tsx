@@ -2,6 +2,7 @@
 // and a test that shows how one looks.
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { HAS_DESKTOP_SHELL } from "../api";
+import { followStored } from "../api/preferences";
 import {
   KIND_TEXTS, KINDS, type NotifyPrefs, PRESET_TEXTS, PRESETS, PREFS_EVENT, presetOf, readNotifyPrefs, writeNotifyPrefs,
 } from "../bots/notify/notifyPrefs";
@@ -18,14 +19,7 @@ export function notificationHelp(): string {
 
 // The stored record is parsed afresh on every read, so the snapshot is its text.
 const snapshot = () => JSON.stringify(readNotifyPrefs());
-function subscribe(fn: () => void) {
-  window.addEventListener(PREFS_EVENT, fn);
-  window.addEventListener("storage", fn);
-  return () => {
-    window.removeEventListener(PREFS_EVENT, fn);
-    window.removeEventListener("storage", fn);
-  };
-}
+const subscribe = (fn: () => void) => followStored(PREFS_EVENT, fn);
 
 type Tested = "none" | "sent" | "failed";
 

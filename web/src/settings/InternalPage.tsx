@@ -3,6 +3,7 @@
 // shows; it opens no right the server does not already give the account.
 import { useSyncExternalStore } from "react";
 import { isClassicView, setClassicView } from "../api";
+import { followStored } from "../api/preferences";
 import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../demo/previewMode";
 import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./SettingsToggle";
 
@@ -12,14 +13,7 @@ const MODES: { value: PreviewMode; label: string; help: string }[] = [
   { value: "demo", label: "New user demo", help: "A brand-new person's first run: sign-up, onboarding, then a few demo bots. Nothing is saved, sent or created." },
 ];
 
-function subscribeClassic(fn: () => void) {
-  window.addEventListener("tavro:view-mode", fn);
-  window.addEventListener("storage", fn);
-  return () => {
-    window.removeEventListener("tavro:view-mode", fn);
-    window.removeEventListener("storage", fn);
-  };
-}
+const subscribeClassic = (fn: () => void) => followStored("tavro:view-mode", fn);
 
 export function InternalPage() {
   const mode = usePreviewMode();
