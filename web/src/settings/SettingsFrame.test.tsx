@@ -1,5 +1,6 @@
 import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
+import { setPreviewMode } from "../demo/previewMode";
 import { enterPreview, resetPage } from "../testing/desktopShell";
 import { SettingsFrame, type SettingsFrameProps } from "./SettingsFrame";
 
@@ -70,6 +71,16 @@ describe("opening settings at a key", () => {
     await waitFor(() => expect(key()).toBe("legacy"));
     expect(currentItem()).toBe("Older settings");
     expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("lands on Account when the section shown is hidden by a change of view", async () => {
+    enterPreview("internal");
+    render(<Frame start="internal" />);
+    await screen.findByRole("radiogroup", { name: "Show the app as" });
+    act(() => setPreviewMode("demo"));
+    await waitFor(() => expect(key()).toBe("account"));
+    expect(screen.getByRole("status").textContent).toContain("(internal)");
+    expect(nav().queryByRole("button", { name: "Internal" })).toBeNull();
   });
 
   it("leaves for the routines screen and keeps the section", async () => {
