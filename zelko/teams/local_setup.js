@@ -29,6 +29,8 @@ export function describe(item) {
 }
 
 const ACTIVE = "status = 'active'";
+// Knowledge a team brought here is the team's already, not the user's to share.
+const OWN = "(extractor IS NULL OR extractor != 'team')";
 
 export function entityCandidates(db) {
   return db.prepare(
@@ -50,12 +52,12 @@ function entityItem(db, key) {
 const bucketLabel = (kind) => `${kind.charAt(0).toUpperCase()}${kind.slice(1)}s`;
 
 export function buckets(db) {
-  return db.prepare(`SELECT kind, COUNT(*) AS facts FROM memories WHERE ${ACTIVE} GROUP BY kind ORDER BY kind`).all()
+  return db.prepare(`SELECT kind, COUNT(*) AS facts FROM memories WHERE ${ACTIVE} AND ${OWN} GROUP BY kind ORDER BY kind`).all()
     .map((row) => ({ id: row.kind, label: bucketLabel(row.kind), facts: row.facts, defaultOn: true }));
 }
 
 function bucketItem(db, kind) {
-  const memories = db.prepare(`SELECT text FROM memories WHERE ${ACTIVE} AND kind = ? AND (extractor IS NULL OR extractor != 'team') ORDER BY id`)
+  const memories = db.prepare(`SELECT text FROM memories WHERE ${ACTIVE} AND kind = ? AND ${OWN} ORDER BY id`)
     .pluck().all(kind).filter((text) => withoutSecrets(text).excluded === 0);
   if (memories.length === 0) return null;
   return { itemType: "memory", itemKey: `memory:${kind}`, name: bucketLabel(kind), content: { label: bucketLabel(kind), memories } };

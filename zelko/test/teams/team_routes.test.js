@@ -10,6 +10,7 @@ import { test } from "node:test";
 import { setSetting } from "../../core/settings.js";
 import { NO_TEAM_SERVER, TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { routes } from "../../teams/index.js";
+import { createEntity, linkMemory } from "../../entities/store.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, signInByCode, teamServer } from "../account/team_server.js";
 
@@ -210,4 +211,32 @@ test("a share change goes as additions and removals against what the team server
   assert.match(failed.error, /could not be reached/);
   mia.fetch = realFetch;
   assert.deepEqual(await keys(), ["agent:writer", "skill:notes"]);
+});
+
+test("a shared entity and a knowledge bucket arrive as memories credited to the item, and leave again when taken off", async (t) => {
+  const { ada, mia, teamId } = await crew(t);
+  const now = Date.now();
+  const memory = (text, kind) => Number(mia.db.prepare("INSERT INTO memories (text, kind, created_at, updated_at) VALUES (?, ?, ?, ?)").run(text, kind, now, now).lastInsertRowid);
+  const entity = createEntity(mia.db, { name: "Acme Corp", type: "company", status: "active", origin: "user" });
+  linkMemory(mia.db, entity, memory("Acme Corp pays on the 30th", "fact"));
+  memory("We ship on Fridays", "decision");
+  assert.deepEqual((await route("team_entity_candidates", {}, mia)).entities, [{ key: "acme-corp", name: "Acme Corp", type: "company", memoryCount: 1 }]);
+  assert.equal((await route("entity_team_share_set", { teamId, entityIds: [entity], shared: true }, mia)).ok, true);
+  assert.deepEqual((await route("entity_team_shares", {}, mia)).shares, [{ entityId: "acme-corp", teamId }]);
+  const selection = { buckets: ["decision"] };
+  assert.equal((await route("team_brain_share", { selection, teamId }, mia)).ok, true);
+
+  const items = await pushItems(ada, teamId);
+  assert.deepEqual(items.map((item) => item.itemKey), ["entity:acme-corp", "memory:decision"]);
+  for (const item of items) assert.equal((await route("config_item_sync", { pushId: item.pushId, itemKey: item.itemKey, teamId }, ada)).ok, true);
+  const texts = () => ada.db.prepare("SELECT text FROM memories ORDER BY text").pluck().all();
+  assert.deepEqual(texts(), ["Acme Corp pays on the 30th", "We ship on Fridays"]);
+  const linked = ada.db.prepare("SELECT e.name FROM entities e JOIN entity_memories em ON em.entity_id = e.id").pluck().all();
+  assert.deepEqual(linked, ["Acme Corp"]);
+  assert.deepEqual((await route("team_brain_buckets", {}, ada)).buckets, [], "what a team brought is not offered back");
+
+  for (const item of items) assert.equal((await route("config_item_unsync", { pushId: item.pushId, itemKey: item.itemKey, teamId }, ada)).ok, true);
+  assert.deepEqual(texts(), []);
+  assert.equal((await route("entity_team_share_set", { teamId, entityIds: ["acme-corp"], shared: false }, mia)).ok, true);
+  assert.deepEqual((await route("entity_team_shares", {}, mia)).shares, []);
 });
