@@ -2,7 +2,6 @@
 // sends (nulls and defaults included), its time-out, its answer passed on
 // unchanged, the failure object, and the arguments that reject the call
 // before anything is sent.
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/dispatch.h"
+#include "support/bridge_call_test.h"
 #include "support/call_harness.h"
 #include "teams/team_commands.h"
-#include "zelko/bridge_call.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
 
@@ -95,42 +94,7 @@ std::vector<Row> rows() {
   };
 }
 
-struct Seen {
-  std::string route;
-  json params;
-};
-
-class TeamCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    set_bridge_call_observer([this](std::string_view route, uint64_t seconds) {
-      std::lock_guard lock(mu_);
-      timeouts_.push_back({std::string(route), seconds});
-    });
-  }
-  void TearDown() override {
-    set_bridge_call_observer({});
-    clear_zelko_connection();
-  }
-  std::vector<std::pair<std::string, uint64_t>> calls_made() {
-    std::lock_guard lock(mu_);
-    return std::exchange(timeouts_, {});
-  }
-  std::vector<Seen> seen(FakeHttpServer& server) {
-    std::vector<Seen> out;
-    auto requests = server.requests();
-    for (size_t i = looked_; i < requests.size(); ++i) {
-      const std::string& r = requests[i];
-      size_t start = r.find(' ') + 2;
-      out.push_back({r.substr(start, r.find(' ', start) - start), json::parse(r.substr(r.find("\r\n\r\n") + 4))});
-    }
-    looked_ = requests.size();
-    return out;
-  }
-  std::mutex mu_;
-  std::vector<std::pair<std::string, uint64_t>> timeouts_;
-  size_t looked_ = 0;
-};
+class TeamCommands : public testing::BridgeCallTest {};
 
 TEST(TeamCommandTable, every_row_is_a_command_of_the_dispatcher_served_by_the_one_arm) {
   std::set<std::string> covered;
@@ -146,8 +110,10 @@ TEST(TeamCommandTable, every_row_is_a_command_of_the_dispatcher_served_by_the_on
     EXPECT_EQ(entry->failure, FailureClass::ordinary);
   }
   EXPECT_EQ(described, covered) << "a command without a case below, or a case of no command";
-  for (const auto& entry : command_table())
-    if (entry.run == &team_command) EXPECT_TRUE(described.count(std::string(entry.name))) << entry.name;
+  for (const auto& entry : command_table()) {
+    if (entry.run != &team_command) continue;
+    EXPECT_TRUE(described.count(std::string(entry.name))) << entry.name;
+  }
 }
 
 TEST_F(TeamCommands, each_command_sends_its_params_to_its_own_route_and_answers_the_data_unchanged) {

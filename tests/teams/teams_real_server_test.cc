@@ -5,8 +5,6 @@
 // team by its whole join link, and shares an agent and a skill; Ada adds the
 // agent, then the rest of Mia's share, to her own setup.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/call_harness.h"
+#include "support/files.h"
 #include "support/real_server.h"
 #include "support/team_server.h"
 #include "zelko/connection.h"
@@ -25,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::call_command;
 using testing::TeamServerProcess;
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_text(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 class TeamsRealServer : public testing::RealServerTest {
  protected:
@@ -53,7 +42,7 @@ class TeamsRealServer : public testing::RealServerTest {
   std::string from_mail(const std::string& address, const std::string& pattern) {
     const std::regex found_in("To: " + address + "\\n[\\s\\S]*?" + pattern);
     for (int i = 0; i < 200; ++i) {
-      std::string mail = read_text(temp.home() / "teamserver" / "mail.txt");
+      std::string mail = testing::read_file(temp.home() / "teamserver" / "mail.txt");
       std::string last;
       for (auto it = std::sregex_iterator(mail.begin(), mail.end(), found_in); it != std::sregex_iterator(); ++it)
         last = (*it)[1];
@@ -115,8 +104,8 @@ TEST_F(TeamsRealServer, two_people_make_a_team_join_it_and_share_through_the_com
   EXPECT_EQ(roster["members"].size(), 2u) << roster.dump();
 
   const std::string agent = "---\nname: writer\ndescription: Writes plainly\n---\nWrite plainly.\n";
-  write_text(home_of("mia") / ".claude/agents/writer.md", agent);
-  write_text(home_of("mia") / ".claude/skills/notes/SKILL.md", "---\ndescription: Notes\n---\nTake notes.\n");
+  testing::write_file(home_of("mia") / ".claude/agents/writer.md", agent);
+  testing::write_file(home_of("mia") / ".claude/skills/notes/SKILL.md", "---\ndescription: Notes\n---\nTake notes.\n");
   json selection = {{"agents", {"writer"}}, {"skills", {"notes"}}, {"commands", json::array()},
                     {"includeMcp", json::array()}, {"entities", json::array()}, {"buckets", json::array()}};
   json shared = call_command("team_brain_share", {{"selection", selection}, {"name", "Team Brain"}, {"note", ""},
@@ -132,7 +121,7 @@ TEST_F(TeamsRealServer, two_people_make_a_team_join_it_and_share_through_the_com
   json added = call_command("config_item_sync", {{"pushId", push_id}, {"itemKey", "agent:writer"}, {"teamId", acme_id}})
                    .value();
   EXPECT_EQ(added["ok"], true) << added.dump();
-  EXPECT_EQ(read_text(home_of("ada") / ".claude/agents/writer.md"), agent);
+  EXPECT_EQ(testing::read_file(home_of("ada") / ".claude/agents/writer.md"), agent);
   json rest = call_command("config_push_sync", {{"pushId", push_id}, {"teamId", acme_id}}).value();
   EXPECT_EQ(rest["added"], json({"notes"})) << rest.dump();
   EXPECT_TRUE(fs::exists(home_of("ada") / ".claude/skills/notes/SKILL.md"));
