@@ -85,7 +85,8 @@ async function syncPush(context, teamId, entry) {
 }
 
 // A team on "auto" gets teammates' agents, skills, entities and knowledge
-// here as they are shared; MCP servers and commands wait for the user.
+// here whenever its pushes are listed; MCP servers and commands wait for the
+// user.
 async function autoSync(context, teamId, list) {
   const { teams, activeTeamId } = await request(context, "GET", "/v1/teams");
   const team = (teams ?? []).find((t) => t.id === (teamId ?? activeTeamId));
@@ -96,7 +97,8 @@ async function autoSync(context, teamId, list) {
     if (entry.pack?.ownerUserId === me) continue;
     const items = entry.items.filter((item) => waiting(item) && !needsReview(item.itemType));
     for (const item of items) {
-      const answer = await syncItem(context, team.id, entry.push.id, item.itemKey);
+      // One item that cannot be added leaves the others, and the list, as they are.
+      const answer = await syncItem(context, team.id, entry.push.id, item.itemKey).catch(() => ({ ok: false }));
       changed ||= answer.ok;
     }
   }

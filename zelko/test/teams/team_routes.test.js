@@ -176,6 +176,15 @@ test("a team on auto sync gets teammates' agents and skills here, while MCP serv
   const selection = { agents: ["writer"], skills: ["notes"], commands: ["deploy"], includeMcp: [], entities: [], buckets: [] };
   assert.equal((await route("team_brain_share", { selection, teamId }, mia)).ok, true);
 
+  // The team server failing for one item: the list still comes, the others
+  // are added, and the file of the failed one is taken back.
+  ada.fetch = (url, options) =>
+    options.method === "POST" && String(url).includes("skill%3Anotes/install") ? Promise.reject(new TypeError("fetch failed")) : fetch(url, options);
+  const partly = await pushItems(ada, teamId);
+  assert.deepEqual(partly.map((item) => [item.itemKey, item.installed]), [["agent:writer", true], ["command:deploy", false], ["skill:notes", false]]);
+  assert.equal(fs.existsSync(path.join(ada.home, ".claude", "skills", "notes", "SKILL.md")), false);
+  delete ada.fetch;
+
   const items = await pushItems(ada, teamId);
   assert.deepEqual(items.map((item) => [item.itemKey, item.installed, item.needsReview ?? false]), [
     ["agent:writer", true, false], ["command:deploy", false, true], ["skill:notes", true, false],
