@@ -51,6 +51,16 @@ class BridgeCallTest : public ::testing::Test {
     looked_ = requests.size();
     return out;
   }
+  // The one request since the last look went to `route` with `params`, and
+  // its call chose `timeout_seconds`.
+  void expect_one_call(FakeHttpServer& server, const std::string& route, const json& params,
+                       uint64_t timeout_seconds) {
+    auto requests = seen(server);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].route, route);
+    EXPECT_EQ(requests[0].params, params);
+    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{route, timeout_seconds}}));
+  }
 
  private:
   std::mutex mu_;
