@@ -10,5 +10,6 @@ import * as memories from "./memories/index.js";
 import * as models from "./models/index.js";
 import * as notes from "./notes/index.js";
 import * as packs from "./packs/index.js";
+import * as teams from "./teams/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account, teams };

@@ -52,6 +52,7 @@
 #include "permissions/permission_commands.h"
 #include "preview/preview_commands.h"
 #include "spine/spine_commands.h"
+#include "teams/team_commands.h"
 #include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
 
@@ -244,6 +245,41 @@ constexpr CommandEntry kCommands[] = {
      &run_command<&discover_react, "id", "stance", "elaboration">},
     {"discover_refresh", K::async, F::ordinary, &run_command<&discover_refresh, "root">},
     {"onboarding_stage_set", K::async, F::ordinary, &run_command<&onboarding_stage_set, "stage">},
+    // Team workspaces and sharing: one arm for every row of the team command table
+    {"teams_list", K::async, F::ordinary, &team_command},
+    {"team_create", K::async, F::ordinary, &team_command},
+    {"team_rename", K::async, F::ordinary, &team_command},
+    {"team_delete", K::async, F::ordinary, &team_command},
+    {"team_leave", K::async, F::ordinary, &team_command},
+    {"team_set_active", K::async, F::ordinary, &team_command},
+    {"team_sync_mode_set", K::async, F::ordinary, &team_command},
+    {"team_member_remove", K::async, F::ordinary, &team_command},
+    {"team_member_promote", K::async, F::ordinary, &team_command},
+    {"invites_list", K::async, F::ordinary, &team_command},
+    {"invite_preview", K::async, F::ordinary, &team_command},
+    {"invite_accept", K::async, F::ordinary, &team_command},
+    {"invite_accept_by_id", K::async, F::ordinary, &team_command},
+    {"invite_reject", K::async, F::ordinary, &team_command},
+    {"invite_create", K::async, F::ordinary, &team_command},
+    {"team_invites_list", K::async, F::ordinary, &team_command},
+    {"team_invite_cancel", K::async, F::ordinary, &team_command},
+    {"team_join_info", K::async, F::ordinary, &team_command},
+    {"team_join_rotate", K::async, F::ordinary, &team_command},
+    {"team_brain_summary", K::async, F::ordinary, &team_command},
+    {"team_brain_buckets", K::async, F::ordinary, &team_command},
+    {"team_brain_status", K::async, F::ordinary, &team_command},
+    {"team_brain_share", K::async, F::ordinary, &team_command},
+    {"team_skill_candidates", K::async, F::ordinary, &team_command},
+    {"team_entity_candidates", K::async, F::ordinary, &team_command},
+    {"entity_team_shares", K::async, F::ordinary, &team_command},
+    {"entity_team_share_set", K::async, F::ordinary, &team_command},
+    {"config_pushes_list", K::async, F::ordinary, &team_command},
+    {"config_team_roster", K::async, F::ordinary, &team_command},
+    {"config_push_sync", K::async, F::ordinary, &team_command},
+    {"config_push_delete", K::async, F::ordinary, &team_command},
+    {"config_item_sync", K::async, F::ordinary, &team_command},
+    {"config_item_unsync", K::async, F::ordinary, &team_command},
+    {"config_import_code", K::async, F::ordinary, &team_command},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

@@ -135,6 +135,15 @@ async function itemInstall({ session, params, body }, context) {
   return { note: `Added ${item.name}`, item: installed };
 }
 
+// One item with its content, for a device that shows it before installing it.
+async function itemRead({ session, params }, context) {
+  const member = await memberOf(context, session, params.teamId);
+  const push = await teamPush(context, member, params.pushId);
+  const item = await context.db.get("SELECT * FROM push_items WHERE push_id = ? AND item_key = ?", [push.id, params.itemKey]);
+  if (!item) refuse(404, "no such item in this push");
+  return { item: { itemType: item.item_type, itemKey: item.item_key, name: item.name, version: item.version, content: JSON.parse(item.content) } };
+}
+
 async function pushInstall({ session, params, body }, context) {
   const member = await memberOf(context, session, params.teamId);
   const push = await teamPush(context, member, params.pushId);
@@ -182,6 +191,7 @@ export const sharing = {
     { method: "GET", path: "/v1/teams/:teamId/brain/status", auth: V, handler: brainStatus },
     { method: "DELETE", path: "/v1/teams/:teamId/pushes/:pushId", auth: V, handler: pushDelete },
     { method: "POST", path: "/v1/teams/:teamId/pushes/:pushId/install", auth: V, handler: pushInstall },
+    { method: "GET", path: "/v1/teams/:teamId/pushes/:pushId/items/:itemKey", auth: V, handler: itemRead },
     { method: "POST", path: "/v1/teams/:teamId/pushes/:pushId/items/:itemKey/install", auth: V, handler: itemInstall },
     { method: "DELETE", path: "/v1/teams/:teamId/pushes/:pushId/items/:itemKey/install", auth: V, handler: itemUninstall },
     { method: "GET", path: "/v1/me/entity-shares", auth: V, handler: entityShares },

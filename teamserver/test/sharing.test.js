@@ -63,6 +63,10 @@ eachEngine((env) => {
     await share(people.uma, { add: [agent("Writer", "w"), { itemType: "entity", itemKey: "entity:acme", name: "Acme", content: {} }] });
     const pushId = (await view(people.val))["uma@share.test"].push.id;
     const base = `/v1/teams/${teamId}/pushes/${pushId}`;
+    const read = await server.call("GET", `${base}/items/agent%3Awriter`, { token: people.val });
+    assert.deepEqual(read.body.item, { itemType: "agent", itemKey: "agent:writer", name: "Writer", version: 1, content: { instructions: "w" } });
+    assert.equal((await view(people.val))["uma@share.test"].items.find((item) => item.itemKey === "agent:writer").installed, false);
+    assert.equal((await server.call("GET", `${base}/items/agent%3Anone`, { token: people.val })).status, 404);
     await server.call("POST", `${base}/items/agent%3Awriter/install`, { token: people.val, body: { deviceId: "pc" } });
     assert.equal((await server.call("DELETE", `${base}/items/agent%3Awriter/install?deviceId=pc`, { token: people.val })).status, 200);
     assert.equal((await server.call("DELETE", `${base}/items/agent%3Awriter/install?deviceId=pc`, { token: people.val })).status, 404);

@@ -79,11 +79,7 @@ export class NotSignedIn extends TeamServerError {
   }
 }
 
-// A request with the signed-in session. A session the team server no longer
-// knows (401) is forgotten here too.
-export async function sessionRequest(context, method, path, options = {}) {
-  const session = await readSession(context);
-  if (!session) throw new NotSignedIn();
+async function withSession(context, session, method, path, options) {
   try {
     return await teamRequest(context, session.baseUrl, method, path, { ...options, token: session.token });
   } catch (error) {
@@ -93,4 +89,38 @@ export async function sessionRequest(context, method, path, options = {}) {
     }
     throw error;
   }
+}
+
+// A request with the signed-in session. A session the team server no longer
+// knows (401) is forgotten here too.
+export async function sessionRequest(context, method, path, options = {}) {
+  const session = await readSession(context);
+  if (!session) throw new NotSignedIn();
+  return withSession(context, session, method, path, options);
+}
+
+export const NO_TEAM_SERVER = "No team server is set up. Add its address in the settings, then sign in.";
+
+export class NoTeamServer extends TeamServerError {
+  constructor() {
+    super(NO_TEAM_SERVER);
+  }
+}
+
+// The team server the settings name; an empty setting means none is set up.
+export function configuredTeamServer(context) {
+  const configured = getSetting(context.db, TEAM_SERVER_SETTING);
+  if (typeof configured !== "string" || configured.trim() === "") throw new NoTeamServer();
+  return teamServerUrl(context, configured.trim());
+}
+
+// A request of the team routes, to the team server of the settings. The
+// session goes only to the server that opened it: a session of another
+// server counts as not signed in. `anonymous` requests carry none.
+export async function teamServerRequest(context, method, path, { anonymous = false, ...options } = {}) {
+  const base = configuredTeamServer(context);
+  if (anonymous) return teamRequest(context, base, method, path, options);
+  const session = await readSession(context);
+  if (!session || session.baseUrl !== base) throw new NotSignedIn();
+  return withSession(context, session, method, path, options);
 }

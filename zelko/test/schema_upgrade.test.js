@@ -98,7 +98,7 @@ test("a database made before migrations is adopted with every row kept", async (
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
     [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["core", 1], ["entities", 1], ["memories", 1],
-      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1]]);
+      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1], ["teams", 1]]);
   db.close();
 
   await startAndStop(home);
@@ -112,8 +112,9 @@ test("a database made before migrations is adopted with every row kept", async (
 // counter SQLite keeps for their rising message ids.
 const ENTITY_TABLES = ["about_you_facts", "inbox_settled", "user_profile"];
 const ACCOUNT_TABLES = ["audit_events", "cloud_sync_items"];
+const TEAM_TABLES = ["team_installs", "team_reviews"];
 const ADDED_SINCE = (row) =>
-  ["bots", "sqlite_sequence", "agent_keys", "claude_marks", ...ENTITY_TABLES, ...ACCOUNT_TABLES].includes(row.tbl_name) ||
+  ["bots", "sqlite_sequence", "agent_keys", "claude_marks", ...ENTITY_TABLES, ...ACCOUNT_TABLES, ...TEAM_TABLES].includes(row.tbl_name) ||
   row.tbl_name.startsWith("bot_") || row.tbl_name.startsWith("entit") || row.tbl_name.startsWith("company_brain") ||
   /^(pack_|discover_|shared_packs$|onboarding_stages$)/.test(row.tbl_name);
 

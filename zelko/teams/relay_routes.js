@@ -1,0 +1,43 @@
+// The team routes that are one request to the team server each: teams and
+// members, invites and join links, the roster, deleting a push and the
+// entities shared with teams. Each row names the method, the path and the
+// body made of the route's parameters.
+import { idPath, pushPath, request, teamAnswer, teamPath } from "./team_call.js";
+
+const RELAYS = {
+  teams_list: { method: "GET", path: () => "/v1/teams" },
+  team_create: { method: "POST", path: () => "/v1/teams", body: (p) => ({ name: p.name }) },
+  team_rename: { method: "PATCH", path: (p) => teamPath(p.teamId), body: (p) => ({ name: p.name }) },
+  team_delete: { method: "DELETE", path: (p) => teamPath(p.teamId) },
+  team_leave: { method: "POST", path: (p) => `${teamPath(p.teamId)}/leave`, body: () => ({}) },
+  team_set_active: { method: "PUT", path: () => "/v1/me/active-team", body: (p) => ({ teamId: p.teamId ?? null }) },
+  team_sync_mode_set: {
+    method: "PUT", path: (p) => `${teamPath(p.teamId)}/sync-mode`, body: (p) => ({ syncMode: p.syncMode }),
+  },
+  team_member_remove: { method: "DELETE", path: (p) => idPath(`${teamPath(p.teamId)}/members`, p.membershipId) },
+  team_member_promote: {
+    method: "POST", path: (p) => `${idPath(`${teamPath(p.teamId)}/members`, p.membershipId)}/promote`, body: () => ({}),
+  },
+  invites_list: { method: "GET", path: () => "/v1/invites" },
+  invite_preview: { method: "POST", path: () => "/v1/invites/preview", body: (p) => ({ code: p.code }), anonymous: true },
+  invite_accept: { method: "POST", path: () => "/v1/invites/accept", body: (p) => ({ code: p.code }) },
+  invite_accept_by_id: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/accept`, body: () => ({}) },
+  invite_reject: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/reject`, body: () => ({}) },
+  invite_create: {
+    method: "POST", path: (p) => `${teamPath(p.teamId)}/invites`, body: (p) => ({ email: p.email, role: p.role ?? undefined }),
+  },
+  team_invites_list: { method: "GET", path: (p) => `${teamPath(p.teamId)}/invites` },
+  team_invite_cancel: { method: "DELETE", path: (p) => idPath(`${teamPath(p.teamId)}/invites`, p.inviteId) },
+  team_join_info: { method: "GET", path: (p) => `${teamPath(p.teamId)}/join` },
+  team_join_rotate: { method: "POST", path: (p) => `${teamPath(p.teamId)}/join/rotate`, body: () => ({}) },
+  config_team_roster: { method: "GET", path: (p) => `${teamPath(p.teamId)}/members` },
+  config_push_delete: { method: "DELETE", path: (p) => pushPath(p.teamId, p.pushId) },
+  entity_team_shares: { method: "GET", path: () => "/v1/me/entity-shares" },
+};
+
+function relay({ method, path, body, anonymous = false }) {
+  return (params, context) =>
+    teamAnswer(() => request(context, method, path(params ?? {}), { body: body?.(params ?? {}), anonymous }));
+}
+
+export const routes = Object.fromEntries(Object.entries(RELAYS).map(([name, row]) => [name, relay(row)]));

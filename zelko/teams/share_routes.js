@@ -1,0 +1,117 @@
+// Sharing with a team: what this machine could share, and changes to what
+// the user shares, always sent to the team server as additions and removals.
+// The removals are worked out against the user's push as the team server
+// holds it at that moment; when it cannot be read, nothing is sent.
+import { deviceId } from "../account/device.js";
+import { withoutSecrets } from "../packs/secrets.js";
+import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
+import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
+
+// Selection list, the item type it holds and the prefix of its keys.
+const FIELDS = [
+  ["agents", "agent"],
+  ["skills", "skill"],
+  ["commands", "command"],
+  ["includeMcp", "mcp"],
+  ["entities", "entity"],
+  ["buckets", "memory"],
+];
+
+const keyOf = (type, key) => (key.startsWith(`${type}:`) ? key : `${type}:${key}`);
+const texts = (list) => (Array.isArray(list) ? list.filter((key) => typeof key === "string" && key !== "") : null);
+
+// The keys the user shares with the team now, by item type.
+async function sharedNow(context, teamId) {
+  const { pushes } = await request(context, "GET", `${teamPath(teamId)}/pushes`);
+  const me = await myUserId(context);
+  const own = (pushes ?? []).find((entry) => entry.pack?.ownerUserId === me);
+  const byType = new Map();
+  for (const item of own?.items ?? []) byType.set(item.itemType, [...(byType.get(item.itemType) ?? []), item.itemKey]);
+  return byType;
+}
+
+// Additions and removals: a list of the selection names everything of its
+// type that stays shared; a list that is absent changes nothing of its
+// type; entity changes, when given, say exactly what changes for entities.
+export function shareChanges(selection, entityChanges, current) {
+  const add = [];
+  const remove = [];
+  for (const [field, type] of FIELDS) {
+    if (type === "entity" && entityChanges && typeof entityChanges === "object") {
+      add.push(...(texts(entityChanges.add) ?? []).map((key) => keyOf(type, key)));
+      remove.push(...(texts(entityChanges.remove) ?? []).map((key) => keyOf(type, key)));
+      continue;
+    }
+    const wanted = texts(selection?.[field]);
+    if (wanted === null) continue;
+    const keys = new Set(wanted.map((key) => keyOf(type, key)));
+    add.push(...keys);
+    remove.push(...(current.get(type) ?? []).filter((key) => !keys.has(key)));
+  }
+  return { add: [...new Set(add)], remove: [...new Set(remove)].filter((key) => !add.includes(key)) };
+}
+
+async function sendShare(context, teamId, { add, remove, name, note, selection }) {
+  const setup = await setupItems(context);
+  const items = [];
+  const missing = [];
+  for (const key of add) {
+    const item = localItem(context.db, setup, key);
+    if (item) items.push(item);
+    else missing.push(key);
+  }
+  const answer = await request(context, "POST", `${teamPath(teamId)}/share`, {
+    body: { name: name ?? undefined, note: note ?? undefined, selection: selection ?? undefined, add: items, remove },
+  });
+  return { ...answer, notShared: missing };
+}
+
+async function share(params, context) {
+  const current = await sharedNow(context, params.teamId);
+  const changes = shareChanges(params.selection, params.entityChanges, current);
+  return sendShare(context, params.teamId, { ...changes, name: params.name, note: params.note, selection: params.selection });
+}
+
+async function entityShareSet(params, context) {
+  const list = Array.isArray(params.entityIds) ? params.entityIds : [];
+  const keys = list.map((id) => {
+    if (typeof id === "string") return id;
+    return context.db.prepare("SELECT canonical_key FROM entities WHERE id = ?").pluck().get(id) ?? null;
+  }).filter(Boolean).map((key) => keyOf("entity", key));
+  const shared = params.shared !== false;
+  return sendShare(context, params.teamId, { add: shared ? keys : [], remove: shared ? [] : keys });
+}
+
+async function summary(context) {
+  const setup = await setupItems(context);
+  const count = (type) => setup.filter((item) => item.type === type).length;
+  const held = setup.filter((item) => item.type !== "mcp" && shareableItem(item) === null);
+  const companyFacts = context.db.prepare("SELECT COUNT(*) FROM memories WHERE status = 'active'").pluck().get();
+  return {
+    agents: count("agent"),
+    skills: count("skill"),
+    commands: count("command"),
+    mcpServers: count("mcp"),
+    companyFacts,
+    secretsExcludedItems: held.map((item) => ({ title: item.name, categories: ["secret"] })),
+  };
+}
+
+async function skillCandidates(context) {
+  const setup = await setupItems(context);
+  return {
+    skills: setup.filter((item) => item.type === "skill" && withoutSecrets(item.content).excluded === 0)
+      .map((item) => ({ key: item.name, name: item.name, description: describe(item) })),
+  };
+}
+
+export const routes = {
+  team_brain_summary: (_params, context) => summary(context),
+  team_brain_buckets: (_params, context) => ({ buckets: buckets(context.db) }),
+  team_skill_candidates: (_params, context) => skillCandidates(context),
+  team_entity_candidates: (_params, context) => ({ entities: entityCandidates(context.db) }),
+  team_brain_status: (params, context) =>
+    teamAnswer(() => request(context, "GET", `${teamPath(params?.teamId)}/brain/status`, { query: { deviceId: deviceId(context) } })),
+  team_brain_share: (params, context) => teamAnswer(() => share(params ?? {}, context)),
+  entity_team_share_set: (params, context) => teamAnswer(() => entityShareSet(params ?? {}, context)),
+};
