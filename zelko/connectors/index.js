@@ -4,12 +4,14 @@
 // connector_items, automatic reading on its cadence).
 import { routeTable } from "../core/routes.js";
 import { startAutoReading } from "./auto_read.js";
+import * as dictation from "./dictation.js";
 import * as gmailImap from "./gmail_imap.js";
+import * as murmio from "./murmio.js";
 import * as website from "./website_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const MODULES = { gmailImap, website };
+const MODULES = { dictation, gmailImap, murmio, website };
 
 export const routes = Object.fromEntries(routeTable(MODULES));
 
