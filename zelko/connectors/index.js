@@ -5,13 +5,14 @@
 import { routeTable } from "../core/routes.js";
 import { startAutoReading } from "./auto_read.js";
 import * as dictation from "./dictation.js";
+import * as gmailForwarding from "./gmail_forwarding.js";
 import * as gmailImap from "./gmail_imap.js";
 import * as murmio from "./murmio.js";
 import * as website from "./website_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const MODULES = { dictation, gmailImap, murmio, website };
+const MODULES = { dictation, gmailForwarding, gmailImap, murmio, website };
 
 export const routes = Object.fromEntries(routeTable(MODULES));
 
