@@ -2,12 +2,12 @@
 // against a fake Zelko server: the route and params each sends, its
 // time-out, whether it asks first if the server runs, its fallbacks, and the
 // arguments that reject the call before anything is sent.
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/bridge_calls.h"
 #include "support/call_harness.h"
 #include "zelko/bridge_call.h"
 #include "zelko/connection.h"
@@ -19,11 +19,6 @@ namespace {
 using testing::call_command;
 using testing::FakeHttpServer;
 using testing::http_reply;
-
-struct Seen {
-  std::string route;
-  json params;
-};
 
 struct Row {
   std::string command;
@@ -133,38 +128,7 @@ std::vector<Row> rows() {
   };
 }
 
-class AccountCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    set_bridge_call_observer([this](std::string_view route, uint64_t seconds) {
-      std::lock_guard lock(mu_);
-      timeouts_.push_back({std::string(route), seconds});
-    });
-  }
-  void TearDown() override {
-    set_bridge_call_observer({});
-    clear_zelko_connection();
-  }
-  // The calls made since the last look: what the server saw and the time-out chosen.
-  std::vector<std::pair<std::string, uint64_t>> calls_made() {
-    std::lock_guard lock(mu_);
-    return std::exchange(timeouts_, {});
-  }
-  std::vector<Seen> seen(FakeHttpServer& server) {
-    std::vector<Seen> out;
-    auto requests = server.requests();
-    for (size_t i = looked_; i < requests.size(); ++i) {
-      const std::string& r = requests[i];
-      size_t start = r.find(' ') + 2;
-      out.push_back({r.substr(start, r.find(' ', start) - start), json::parse(r.substr(r.find("\r\n\r\n") + 4))});
-    }
-    looked_ = requests.size();
-    return out;
-  }
-  std::mutex mu_;
-  std::vector<std::pair<std::string, uint64_t>> timeouts_;
-  size_t looked_ = 0;
-};
+class AccountCommands : public testing::BridgeCallsTest {};
 
 TEST_F(AccountCommands, each_command_sends_its_params_to_its_route_and_answers_the_data_unchanged) {
   const json data = {{"ok", true}, {"signedIn", true}, {"events", {{{"id", 1}}}}, {"more", {{"x", nullptr}}}};

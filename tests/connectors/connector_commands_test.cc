@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bridge_calls.h"
 #include "support/call_harness.h"
 #include "support/temp_home.h"
-#include "zelko/bridge_call.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
 
@@ -128,46 +127,11 @@ std::vector<Row> rows() {
   };
 }
 
-struct Seen {
-  std::string route;
-  json params;
-};
+std::string route_of(const std::string& request) { return testing::seen_request(request).route; }
 
-Seen seen_request(const std::string& r) {
-  size_t start = r.find(' ') + 2;
-  return {r.substr(start, r.find(' ', start) - start), json::parse(r.substr(r.find("\r\n\r\n") + 4))};
-}
-
-std::string route_of(const std::string& request) { return seen_request(request).route; }
-
-class ConnectorCommands : public ::testing::Test {
+class ConnectorCommands : public testing::BridgeCallsTest {
  protected:
-  void SetUp() override {
-    set_bridge_call_observer([this](std::string_view route, uint64_t seconds) {
-      std::lock_guard lock(mu_);
-      calls_.push_back({std::string(route), seconds});
-    });
-  }
-  void TearDown() override {
-    set_bridge_call_observer({});
-    clear_zelko_connection();
-  }
-  std::vector<std::pair<std::string, uint64_t>> calls_made() {
-    std::lock_guard lock(mu_);
-    return std::exchange(calls_, {});
-  }
-  std::vector<Seen> seen(FakeHttpServer& server) {
-    std::vector<Seen> out;
-    auto requests = server.requests();
-    for (size_t i = looked_; i < requests.size(); ++i) out.push_back(seen_request(requests[i]));
-    looked_ = requests.size();
-    return out;
-  }
-
   testing::TempHome home_;
-  std::mutex mu_;
-  std::vector<std::pair<std::string, uint64_t>> calls_;
-  size_t looked_ = 0;
 };
 
 TEST_F(ConnectorCommands, the_table_covers_every_connector_command_once) {
@@ -208,21 +172,29 @@ TEST_F(ConnectorCommands, a_reply_without_data_is_answered_as_null) {
   }
 }
 
+// The answer and the standard error output of a command whose route gave
+// no data for the reason given.
+struct Unanswered {
+  json answer;
+  std::string err;
+};
+
+Unanswered unanswered(const Row& row) {
+  ::testing::internal::CaptureStderr();
+  auto answer = call_command(row.command, row.args);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(answer.resolved) << answer.payload;
+  return {answer.resolved ? answer.value() : json(), err};
+}
+
 TEST_F(ConnectorCommands, a_stopped_server_gives_the_fallback_at_once_without_a_call) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.command);
-    ::testing::internal::CaptureStderr();
-    auto answer = call_command(row.command, row.args);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(answer.resolved) << answer.payload;
+    auto [answer, err] = unanswered(row);
     json expected = row.fallback;
-    if (row.command == "gdrive_status") {
-      expected["unavailableReason"] = "zelko is not running";
-      EXPECT_EQ(err, "[gdrive] status check failed: zelko is not running\n");
-    } else {
-      EXPECT_EQ(err, "");
-    }
-    EXPECT_EQ(answer.value(), expected);
+    if (row.command == "gdrive_status") expected["unavailableReason"] = "zelko is not running";
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(err, row.command == "gdrive_status" ? "[gdrive] status check failed: zelko is not running\n" : "");
     EXPECT_TRUE(calls_made().empty());
   }
 }
@@ -233,18 +205,12 @@ TEST_F(ConnectorCommands, a_route_answering_ok_false_gives_the_fallback_and_drop
   set_zelko_connection({server.port(), "t"});
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.command);
-    ::testing::internal::CaptureStderr();
-    auto answer = call_command(row.command, row.args);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(answer.resolved) << answer.payload;
+    auto [answer, err] = unanswered(row);
     json expected = row.fallback;
-    if (row.command == "gdrive_status") {
-      expected["unavailableReason"] = text;
-      EXPECT_EQ(err, "[gdrive] status check failed: " + text + "\n");
-    } else if (row.command == "stt_token") {
-      expected = {{"ok", false}, {"error", text}};
-    }
-    EXPECT_EQ(answer.value(), expected);
+    if (row.command == "gdrive_status") expected["unavailableReason"] = text;
+    if (row.command == "stt_token") expected = {{"ok", false}, {"error", text}};
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(err, row.command == "gdrive_status" ? "[gdrive] status check failed: " + text + "\n" : "");
     EXPECT_EQ(seen(server).size(), 1u);
   }
 }
