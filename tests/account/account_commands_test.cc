@@ -139,11 +139,7 @@ TEST_F(AccountCommands, each_command_sends_its_params_to_its_route_and_answers_t
     auto answer = call_command(row.command, row.args);
     ASSERT_TRUE(answer.resolved) << answer.payload;
     EXPECT_EQ(answer.value(), data);
-    auto requests = seen(server);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].route, row.route);
-    EXPECT_EQ(requests[0].params, row.params);
-    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{row.route, row.timeout}}));
+    expect_one_call(server, row.route, row.params, row.timeout);
   }
 }
 

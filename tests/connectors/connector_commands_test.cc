@@ -154,11 +154,7 @@ TEST_F(ConnectorCommands, each_sends_its_params_with_defaults_to_its_route_and_a
     auto answer = call_command(row.command, row.args);
     ASSERT_TRUE(answer.resolved) << answer.payload;
     EXPECT_EQ(answer.value(), data);
-    auto requests = seen(server);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].route, row.command);
-    EXPECT_EQ(requests[0].params, row.params);
-    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{row.command, row.timeout}}));
+    expect_one_call(server, row.command, row.params, row.timeout);
   }
 }
 

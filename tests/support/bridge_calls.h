@@ -53,6 +53,15 @@ class BridgeCallsTest : public ::testing::Test {
     looked_ = requests.size();
     return out;
   }
+  // The one call made since the last look went to the route with the
+  // params and time-out given.
+  void expect_one_call(FakeHttpServer& server, const std::string& route, const json& params, uint64_t timeout) {
+    auto requests = seen(server);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].route, route);
+    EXPECT_EQ(requests[0].params, params);
+    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{route, timeout}}));
+  }
 
  private:
   std::mutex mu_;
