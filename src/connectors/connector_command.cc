@@ -54,13 +54,15 @@ json serve(const ConnectorCommand& command, const json& params) {
   return command.fallback;
 }
 
-}  // namespace
-
+// Every argument's key with its value or its default. Throws ArgError,
+// naming the key, for the first argument that cannot be read.
 json connector_params(const ConnectorCommand& command, const Call& call) {
   json params = json::object();
   for (const ConnectorArg& arg : command.args) params[std::string(arg.key)] = read_value(call, arg);
   return params;
 }
+
+}  // namespace
 
 Result run_connector_command(const Call& call) {
   const ConnectorCommand* command = find_connector_command(call.name);

@@ -41,11 +41,6 @@ struct ConnectorCommand {
 std::span<const ConnectorCommand> connector_commands();
 const ConnectorCommand* find_connector_command(std::string_view name);
 
-// The parameter object the command sends: every argument's key, its value or
-// its default. Throws ArgError, naming the key, for the first argument that
-// cannot be read.
-json connector_params(const ConnectorCommand& command, const Call& call);
-
 // The table's arm of every connector command, found by the call's name.
 Result run_connector_command(const Call& call);
 

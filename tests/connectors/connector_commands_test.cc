@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "connectors/connector_commands.h"
 #include "support/bridge_calls.h"
 #include "support/call_harness.h"
 #include "support/temp_home.h"
@@ -143,6 +144,10 @@ TEST_F(ConnectorCommands, the_table_covers_every_connector_command_once) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   EXPECT_EQ(names.size(), 53u);
+  std::vector<std::string> served;
+  for (const ConnectorCommand& command : connector_commands()) served.emplace_back(command.name);
+  std::sort(served.begin(), served.end());
+  EXPECT_EQ(served, names);
 }
 
 TEST_F(ConnectorCommands, each_sends_its_params_with_defaults_to_its_route_and_answers_the_data_unchanged) {
