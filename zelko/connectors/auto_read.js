@@ -8,15 +8,18 @@ import { startScan } from "./scans.js";
 export const DAY_MS = 24 * 60 * 60 * 1000;
 export const AUTO_CHECK_MS = 10 * 60 * 1000;
 
-// `readers` are { name, cadenceDays (the default), read(context, progress) }.
-// Answers the names whose read was started.
+// `readers` are { name, read(context, progress) } with either cadenceDays
+// (the default of a cadence the user may change) or everyMs (a fixed
+// interval, for mail that should arrive soon). Answers the names whose read
+// was started.
 export function autoReadDue(context, readers, now = Date.now()) {
   const started = [];
   for (const reader of readers) {
     const state = readConnector(context.db, reader.name);
     if (!state.connected || !state.auto) continue;
     const cadence = state.cadenceDays > 0 ? state.cadenceDays : reader.cadenceDays;
-    if (state.lastAutoAt !== null && state.lastAutoAt + cadence * DAY_MS > now) continue;
+    const interval = reader.everyMs ?? cadence * DAY_MS;
+    if (state.lastAutoAt !== null && state.lastAutoAt + interval > now) continue;
     const scan = startScan(context, reader.name, (progress) => reader.read(context, progress));
     if (scan === null) continue;
     changeConnector(context.db, reader.name, { lastAutoAt: now });

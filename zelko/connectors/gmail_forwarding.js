@@ -17,7 +17,7 @@ import { NotSignedIn, sessionRequest } from "../account/team_client.js";
 import { readSession } from "../account/session.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { forgetItems, itemCount, itemReader, memoryCount } from "./items.js";
-import { FORWARDING as NAME, NAME as IMAP } from "./gmail_imap.js";
+import { FORWARDING as NAME, MAIL_CHECK_MS, NAME as IMAP } from "./gmail_imap.js";
 import { runningScan, startScan } from "./scans.js";
 import { addStats, changeConnector, readConnector } from "./state.js";
 
@@ -156,7 +156,7 @@ export const routes = {
     } catch {
       return { ok: false, error: "secure_storage_failed" };
     }
-    changeConnector(db, NAME, { connected: true, lastError: null,
+    changeConnector(db, NAME, { connected: true, lastError: null, lastAutoAt: Date.now(),
       settings: { address: created.address, connectedAt: created.connectedAt ?? Date.now() } });
     return { ok: true, address: created.address };
   },
@@ -181,4 +181,4 @@ export const routes = {
   },
 };
 
-export const reader = { name: NAME, cadenceDays: 1, read: (context, progress) => collect(context, progress) };
+export const reader = { name: NAME, everyMs: MAIL_CHECK_MS, read: (context, progress) => collect(context, progress) };

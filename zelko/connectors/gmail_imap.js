@@ -21,6 +21,8 @@ const SENT_MAILBOX = "[Gmail]/Sent Mail";
 const APP_PASSWORDS_URL = "https://myaccount.google.com/apppasswords";
 const TWO_STEP_URL = "https://myaccount.google.com/signinoptions/two-step-verification";
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+// New mail is looked for this often while Gmail is connected.
+export const MAIL_CHECK_MS = 15 * 60 * 1000;
 
 function imapServer(db) {
   return { host: "imap.gmail.com", port: 993, secure: true, ...getSetting(db, SERVER_SETTING) };
@@ -165,7 +167,8 @@ export const routes = {
     } catch {
       return { ok: false, error: "secure_storage_failed" };
     }
-    changeConnector(db, NAME, { connected: true, settings: { email, needsUser: false }, lastError: null });
+    changeConnector(db, NAME, { connected: true, settings: { email, needsUser: false }, lastError: null,
+      lastAutoAt: Date.now() });
     startRead(context);
     return { ok: true };
   },
@@ -185,4 +188,4 @@ export const routes = {
   },
 };
 
-export const reader = { name: NAME, cadenceDays: 1, read: (context, progress) => readGmail(context, progress) };
+export const reader = { name: NAME, everyMs: MAIL_CHECK_MS, read: (context, progress) => readGmail(context, progress) };

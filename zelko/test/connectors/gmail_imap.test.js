@@ -6,7 +6,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { KEY_ACCOUNT, SERVER_SETTING } from "../../connectors/gmail_imap.js";
+import { autoReadDue } from "../../connectors/auto_read.js";
+import { KEY_ACCOUNT, MAIL_CHECK_MS, SERVER_SETTING } from "../../connectors/gmail_imap.js";
+import { READERS } from "../../connectors/index.js";
 import { setSetting } from "../../core/settings.js";
 import { connectorContext } from "./fakes.js";
 import { fakeImap, message } from "./fake_imap.js";
@@ -151,4 +153,17 @@ test("a read whose password was taken from the key store stops and waits for the
   const status = await call("gmail_imap_status");
   assert.equal(status.needsUser, true);
   assert.equal(status.lastError, "password_missing");
+});
+
+test("new mail is looked for by itself a quarter of an hour after the last look", async (t) => {
+  const mailboxes = { INBOX: inbox() };
+  const { call, context } = await gmail(t, { mailboxes });
+  const connected = Date.now();
+  await call("gmail_imap_connect", { email: EMAIL, appPassword: PASSWORD });
+  await readDone(call);
+  assert.deepEqual(autoReadDue(context, READERS, connected + 60_000), []);
+  mailboxes.INBOX.push(message({ from: "Grace <grace@example.test>", to: EMAIL, subject: "Lunch", date: recent(0),
+    body: "Grace suggests lunch at the Italian place near the station on Friday." }));
+  assert.deepEqual(autoReadDue(context, READERS, connected + 2 * MAIL_CHECK_MS), ["gmail_imap"]);
+  assert.equal((await readDone(call)).processedCount, 3);
 });
