@@ -4,6 +4,7 @@
 import * as account from "./account/index.js";
 import * as agents from "./agents/index.js";
 import * as bots from "./bots/index.js";
+import * as connectors from "./connectors/index.js";
 import * as core from "./core/index.js";
 import * as entities from "./entities/index.js";
 import * as memories from "./memories/index.js";
@@ -12,4 +13,4 @@ import * as notes from "./notes/index.js";
 import * as packs from "./packs/index.js";
 import * as teams from "./teams/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account, teams };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account, teams, connectors };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/bridge_call_test.h"
+#include "support/bridge_calls.h"
 #include "support/call_harness.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
@@ -127,7 +127,7 @@ std::vector<Row> rows() {
   };
 }
 
-class AccountCommands : public testing::BridgeCallTest {};
+class AccountCommands : public testing::BridgeCallsTest {};
 
 TEST_F(AccountCommands, each_command_sends_its_params_to_its_route_and_answers_the_data_unchanged) {
   const json data = {{"ok", true}, {"signedIn", true}, {"events", {{{"id", 1}}}}, {"more", {{"x", nullptr}}}};

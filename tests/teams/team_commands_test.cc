@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/dispatch.h"
-#include "support/bridge_call_test.h"
+#include "support/bridge_calls.h"
 #include "support/call_harness.h"
 #include "teams/team_commands.h"
 #include "zelko/connection.h"
@@ -94,7 +94,7 @@ std::vector<Row> rows() {
   };
 }
 
-class TeamCommands : public testing::BridgeCallTest {};
+class TeamCommands : public testing::BridgeCallsTest {};
 
 TEST(TeamCommandTable, every_row_is_a_command_of_the_dispatcher_served_by_the_one_arm) {
   std::set<std::string> covered;

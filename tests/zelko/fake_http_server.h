@@ -49,6 +49,13 @@ class FakeHttpServer {
   explicit FakeHttpServer(Responder responder) : reply_(std::string()), responder_(std::move(responder)) {
     start();
   }
+  // As above, but a request that `holds` picks gets no answer: its connection
+  // stays open until the server ends, as a server busy with it would.
+  using Holds = std::function<bool(const std::string& request)>;
+  FakeHttpServer(Responder responder, Holds holds)
+      : reply_(std::string()), responder_(std::move(responder)), holds_(std::move(holds)) {
+    start();
+  }
   ~FakeHttpServer() {
     stopping_ = true;
     thread_.join();
@@ -90,6 +97,10 @@ class FakeHttpServer {
         std::lock_guard lock(mu_);
         requests_.push_back(request);
       }
+      if (holds_ && holds_(request)) {
+        held_.push_back(fd);
+        continue;
+      }
       if (responder_) {
         std::string bytes = responder_(request);
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -123,6 +134,7 @@ class FakeHttpServer {
 
   ScriptedReply reply_;
   Responder responder_;
+  Holds holds_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -1,6 +1,6 @@
-// A test of commands on the Zelko bridge roads, against a fake Zelko server:
-// the route and time-out of every call the roads make, and the route and
-// params each request carried.
+// A fixture for the commands that go through the bridge call: it records the
+// route and time-out of each call they make, and reads back what a fake
+// Zelko server was sent.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +22,18 @@ struct SeenRequest {
   json params;
 };
 
-class BridgeCallTest : public ::testing::Test {
+inline SeenRequest seen_request(const std::string& request) {
+  size_t start = request.find(' ') + 2;
+  return {request.substr(start, request.find(' ', start) - start),
+          json::parse(request.substr(request.find("\r\n\r\n") + 4))};
+}
+
+class BridgeCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     set_bridge_call_observer([this](std::string_view route, uint64_t seconds) {
       std::lock_guard lock(mu_);
-      timeouts_.push_back({std::string(route), seconds});
+      calls_.push_back({std::string(route), seconds});
     });
   }
   void TearDown() override {
@@ -37,34 +43,29 @@ class BridgeCallTest : public ::testing::Test {
   // The calls made since the last look: the route and the time-out chosen.
   std::vector<std::pair<std::string, uint64_t>> calls_made() {
     std::lock_guard lock(mu_);
-    return std::exchange(timeouts_, {});
+    return std::exchange(calls_, {});
   }
-  // The requests the server saw since the last look.
+  // What the server was sent since the last look.
   std::vector<SeenRequest> seen(FakeHttpServer& server) {
     std::vector<SeenRequest> out;
     auto requests = server.requests();
-    for (size_t i = looked_; i < requests.size(); ++i) {
-      const std::string& r = requests[i];
-      size_t start = r.find(' ') + 2;
-      out.push_back({r.substr(start, r.find(' ', start) - start), json::parse(r.substr(r.find("\r\n\r\n") + 4))});
-    }
+    for (size_t i = looked_; i < requests.size(); ++i) out.push_back(seen_request(requests[i]));
     looked_ = requests.size();
     return out;
   }
-  // The one request since the last look went to `route` with `params`, and
-  // its call chose `timeout_seconds`.
-  void expect_one_call(FakeHttpServer& server, const std::string& route, const json& params,
-                       uint64_t timeout_seconds) {
+  // The one call made since the last look went to the route with the
+  // params and time-out given.
+  void expect_one_call(FakeHttpServer& server, const std::string& route, const json& params, uint64_t timeout) {
     auto requests = seen(server);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].route, route);
     EXPECT_EQ(requests[0].params, params);
-    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{route, timeout_seconds}}));
+    EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{route, timeout}}));
   }
 
  private:
   std::mutex mu_;
-  std::vector<std::pair<std::string, uint64_t>> timeouts_;
+  std::vector<std::pair<std::string, uint64_t>> calls_;
   size_t looked_ = 0;
 };
 

@@ -1,0 +1,23 @@
+// The connectors subsystem: outside sources read into notes and memories.
+// Each connector is a small module over one framework (its state and
+// settings in connector_state, one read at a time, what it read in
+// connector_items, automatic reading on its cadence).
+import { routeTable } from "../core/routes.js";
+import { startAutoReading } from "./auto_read.js";
+import * as dictation from "./dictation.js";
+import * as gmailForwarding from "./gmail_forwarding.js";
+import * as gmailImap from "./gmail_imap.js";
+import * as murmio from "./murmio.js";
+import * as website from "./website_routes.js";
+
+export { migrations } from "./migrations.js";
+
+const MODULES = { dictation, gmailForwarding, gmailImap, murmio, website };
+
+export const routes = Object.fromEntries(routeTable(MODULES));
+
+export const READERS = Object.values(MODULES).map((module) => module.reader);
+
+export function start(context) {
+  startAutoReading(context, READERS);
+}

@@ -1,0 +1,81 @@
+// The Murmio dictation app: its transcripts folder on this computer, read
+// into notes and memories. Connecting turns automatic reading on and
+// disconnecting turns it off; both are the user's own acts.
+import path from "node:path";
+import { itemCount, itemReader, memoryCount } from "./items.js";
+import { runningScan, startScan } from "./scans.js";
+import { addStats, changeConnector, readConnector } from "./state.js";
+import { homeOf, readTranscripts, transcriptFiles } from "./transcripts.js";
+
+export const NAME = "murmio";
+const FOLDER = "Murmio";
+
+export function defaultTranscriptsFolder(context) {
+  return path.join(homeOf(context), "Murmio", "Transcripts");
+}
+
+function transcriptsFolder(context) {
+  return readConnector(context.db, NAME).settings.transcriptsPath ?? defaultTranscriptsFolder(context);
+}
+
+async function readMurmio(context, { limit = null, force = false, progress = () => {} } = {}) {
+  const folder = transcriptsFolder(context);
+  const files = await transcriptFiles(folder);
+  if (files === null) return { ok: false, error: "not_found" };
+  const reader = await itemReader(context, NAME, FOLDER);
+  const counts = await readTranscripts(reader, { source: NAME, folder, files, limit, force, progress });
+  addStats(context.db, NAME, { memoriesInserted: counts.memoriesInserted, inboxCandidates: 0 });
+  return { ok: true, read: counts.read, memoriesInserted: counts.memoriesInserted, inboxCandidates: 0, triage: {} };
+}
+
+export const routes = {
+  async murmio_status(_params, context) {
+    const { db } = context;
+    const state = readConnector(db, NAME);
+    const files = await transcriptFiles(transcriptsFolder(context));
+    const scan = runningScan(context, NAME);
+    return {
+      connected: state.connected,
+      available: files !== null,
+      noteCount: files?.length ?? 0,
+      processedCount: itemCount(db, NAME),
+      lastSyncAt: state.lastSyncAt,
+      stats: state.stats,
+      memoryCount: memoryCount(db, NAME),
+      syncing: scan !== null,
+      syncDone: scan?.done ?? 0,
+      syncTotal: scan?.total ?? 0,
+    };
+  },
+
+  async murmio_detect(_params, context) {
+    const files = await transcriptFiles(transcriptsFolder(context));
+    return { found: files !== null, noteCount: files?.length ?? 0 };
+  },
+
+  async murmio_connect(params, context) {
+    const { db } = context;
+    const given = typeof params.transcriptsPath === "string" && params.transcriptsPath !== "" ? params.transcriptsPath : null;
+    const folder = given ?? transcriptsFolder(context);
+    if ((await transcriptFiles(folder)) === null) return { ok: false, error: given ? "folder_not_found" : "not_found" };
+    const { settings } = readConnector(db, NAME);
+    changeConnector(db, NAME, { connected: true, auto: true, settings: given ? { ...settings, transcriptsPath: given } : settings });
+    const scanStarted = startScan(context, NAME, (progress) => readMurmio(context, { progress })) !== null;
+    return { ok: true, scanStarted };
+  },
+
+  murmio_disconnect(_params, context) {
+    if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
+    if (runningScan(context, NAME)) return { ok: false, error: "already_syncing" };
+    changeConnector(context.db, NAME, { connected: false, auto: false });
+    return { ok: true };
+  },
+
+  async murmio_sync(params, context) {
+    const limit = Number.isInteger(params.limit) ? params.limit : null;
+    const work = (progress) => readMurmio(context, { limit, force: params.reextract === true, progress });
+    return (await startScan(context, NAME, work)) ?? { ok: false, error: "already_syncing" };
+  },
+};
+
+export const reader = { name: NAME, cadenceDays: 1, read: (context, progress) => readMurmio(context, { progress }) };

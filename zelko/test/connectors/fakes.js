@@ -1,0 +1,62 @@
+// What the connector tests talk to: a data folder of our server with its
+// tables and a keyring in memory, a small website on 127.0.0.1 whose pages
+// the test sets and can hold back, and the connectors' routes bound to it.
+import http from "node:http";
+import { routes } from "../../connectors/index.js";
+import { modelsContext } from "../models/fakes.js";
+
+export function connectorContext(t, extra = {}) {
+  const logged = [];
+  const context = modelsContext(t, { log: (line) => logged.push(line), ...extra });
+  return { ...context, logged, call: (route, params = {}) => routes[route](params, context), context };
+}
+
+// `pages` maps a path to { body, type } or a text (HTML). A path in `held`
+// is answered only when the test calls release(path).
+export async function fakeWebsite(t, pages) {
+  const seen = [];
+  const held = new Map();
+  const server = http.createServer((req, res) => {
+    const path = new URL(req.url, "http://x").pathname;
+    seen.push(path);
+    const answer = () => {
+      const page = pages[path];
+      if (page === undefined) {
+        res.writeHead(404, { "content-type": "text/plain" });
+        return res.end("not here");
+      }
+      const { body, type = "text/html; charset=utf-8" } = typeof page === "string" ? { body: page } : page;
+      res.writeHead(200, { "content-type": type });
+      res.end(body);
+    };
+    if (held.has(path)) held.get(path).push(answer);
+    else answer();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => new Promise((resolve) => {
+    for (const waiting of held.values()) waiting.forEach((answer) => answer());
+    server.close(resolve);
+  }));
+  const url = `http://127.0.0.1:${server.address().port}`;
+  return {
+    url,
+    pages,
+    seen,
+    hold: (path) => held.set(path, []),
+    release(path) {
+      const waiting = held.get(path) ?? [];
+      held.delete(path);
+      waiting.forEach((answer) => answer());
+    },
+    // Resolves once the path was asked for.
+    async asked(path) {
+      while (!seen.includes(path)) await new Promise((resolve) => setTimeout(resolve, 5));
+    },
+  };
+}
+
+export function html(title, body, links = []) {
+  const anchors = links.map((href) => `<a href="${href}">${href}</a>`).join(" ");
+  return `<!doctype html><html><head><title>${title}</title><script>var hidden = "script text";</script></head>` +
+    `<body><nav>${anchors}</nav><main>${body}</main></body></html>`;
+}
