@@ -15,6 +15,7 @@ import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
 import { createScheduler } from "./scheduler.js";
 import { threadTitle } from "./title.js";
+import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../core/reply.js";
 
 export const MAX_TOOL_ROUNDS = 8;
@@ -92,6 +93,7 @@ function createEngine(context) {
     });
     if (kind) db.prepare("UPDATE bot_messages SET kind = ? WHERE id = ?").run(kind, run.reply_message_id);
     setRun(db, runId, { status, end_reason: data.error ? "failed" : status, ended_at: now });
+    if (state?.usage) recordUsage(db, runId, state.usage);
     for (const listener of ended) {
       try {
         listener(getRun(db, runId), { text: text ?? state?.text ?? "", error: data.error });
@@ -108,10 +110,11 @@ function createEngine(context) {
   }
 
   async function turnLoop(runId, state) {
-    const model = await botChatModel(context);
+    const run = getRun(db, runId);
+    const model = await botChatModel(context, run);
     if (!model)
       return finish(runId, "done", { text: NO_MODEL_REPLY, kind: "note", data: { settings: "model", no_model: true } });
-    const run = getRun(db, runId);
+    state.usage = startUsage(model);
     const bot = findBot(db, run.bot_id);
     const system = systemPrompt(db, bot, run);
     const { folder, tools, list } = await runTools(context, bot, run);
@@ -136,6 +139,7 @@ function createEngine(context) {
             state.thinking += delta;
             events.emit(runId, "thinking", { delta });
           },
+          onUsage: (usage) => addUsage(state.usage, usage),
         });
       } catch (error) {
         if (state.stop.signal.aborted) return finish(runId, "stopped");

@@ -4,7 +4,14 @@
 import * as botRoutes from "./bot_routes.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
-import * as mcpRoutes from "./mcp_servers.js";
+import * as aiChoiceRoutes from "./ai_choice.js";
+import * as cliStatusRoutes from "./cli_status.js";
+import * as customServerRoutes from "./custom_servers.js";
+import * as modelRoutes from "./model_routes.js";
+import * as ownServerRoutes from "./own_servers.js";
+import * as serverRoutes from "./server_routes.js";
+import * as teamRulesRoutes from "./team_rules.js";
+import * as usageRoutes from "./usage_routes.js";
 import * as memoryRoutes from "./memory_routes.js";
 import * as runRoutes from "./run_routes.js";
 import * as threadRoutes from "./thread_routes.js";
@@ -19,8 +26,15 @@ const built = {
   ...threadRoutes.routes,
   ...workRoutes.routes,
   ...jobRoutes.routes,
-  ...mcpRoutes.routes,
+  ...serverRoutes.routes,
   ...memoryRoutes.routes,
+  ...modelRoutes.routes,
+  ...customServerRoutes.routes,
+  ...ownServerRoutes.routes,
+  ...aiChoiceRoutes.routes,
+  ...cliStatusRoutes.routes,
+  ...usageRoutes.routes,
+  ...teamRulesRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the
