@@ -192,6 +192,17 @@ export async function bots_prewarm(params, context) {
   }
 }
 
+// The Think switch of the composer, offered where the model server has one.
+export async function bots_think(params, context) {
+  const model = await botChatModel(context).catch(() => null);
+  const available = model?.api === "ollama";
+  if (typeof params.on === "boolean") {
+    if (!available) throw new Error("This model cannot be told to think first.");
+    writeAiSettings(context.db, { think: params.on });
+  }
+  return { available, on: available && readAiSettings(context.db).think === true };
+}
+
 export const routes = {
   bots_ai_models: (params, context) =>
     chatModelView(context, { botId: optionalText(params.bot_id), thread: optionalText(params.thread) }),
@@ -200,4 +211,5 @@ export const routes = {
   bots_chore_get: (_params, context) => choreState(context),
   bots_chore_set,
   bots_prewarm,
+  bots_think,
 };

@@ -93,7 +93,6 @@ const LATER = [
   "bots_preview_office",
   "bots_taskel_get",
   "bots_taskel_set",
-  "bots_think",
 ];
 
 export function notAvailableText(name) {

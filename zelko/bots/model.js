@@ -35,11 +35,14 @@ function openChoice(db, botId, thread) {
   return settings.mode === "open_model" && settings.preset ? { preset: settings.preset, model: settings.model } : null;
 }
 
+// Without a bot, the default for all bots. Thinking is asked for only of
+// Ollama, whose API has a switch for it.
 export async function botChatModel(context, run = {}) {
-  const choice = run.bot_id ? openChoice(context.db, run.bot_id, run.thread) : null;
+  const think = readAiSettings(context.db).think === true;
+  const choice = openChoice(context.db, run.bot_id ?? null, run.thread);
   if (!choice) {
     const config = await chatConfig(context);
-    return config && { ...config, ai: "open_model", preset: config.provider, price: null };
+    return config && { ...config, ai: "open_model", preset: config.provider, price: null, think: think && config.api === "ollama" };
   }
   const target = resolveProvider(context.db, choice.preset);
   if (!target) throw new Error("The model server this bot uses was removed. Choose another in Settings > AI and models.");
@@ -55,6 +58,7 @@ export async function botChatModel(context, run = {}) {
     ai: "open_model",
     preset: target.id,
     price: priceOf(context.db, target.id, choice.model),
+    think: think && target.api === "ollama",
   };
 }
 

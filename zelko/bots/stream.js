@@ -82,7 +82,13 @@ function request(config, messages, tools) {
     return {
       url: `${config.baseUrl}/api/chat`,
       headers: {},
-      body: { model: config.model, messages: ollamaMessages(messages), tools: functionTools(tools), stream: true },
+      body: {
+        model: config.model,
+        messages: ollamaMessages(messages),
+        tools: functionTools(tools),
+        stream: true,
+        ...(config.think ? { think: true } : {}),
+      },
       framing: "lines",
     };
   if (config.api === "anthropic")

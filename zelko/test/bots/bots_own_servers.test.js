@@ -8,6 +8,7 @@ import { cacheTeamRules } from "../../bots/ai_policy.js";
 import { LOCAL_SERVERS_SETTING } from "../../bots/own_servers.js";
 import { fakeOllama, startFakeServer } from "../models/fakes.js";
 import { aiFixture, NOWHERE } from "./ai_fixture.js";
+import { follow } from "./bots_fixture.js";
 import { fakeProvider } from "./fake_provider.js";
 
 test("detection lists the servers that answer, with how many models can run bots", async (t) => {
@@ -94,4 +95,30 @@ test("a local Ollama model is warmed up when the bot uses it", async (t) => {
   await fixture.call("bots_model_set", { preset: added.view.providers.find((p) => p.own).id, region: "own" });
   assert.deepEqual(await fixture.call("bots_prewarm", { id: "standard" }), { ok: true, warmed: true });
   assert.deepEqual(warmed, [{ model: "qwen3:8b", keep_alive: "10m" }]);
+});
+
+test("the Think switch is offered for an Ollama model and reaches the bot's run", async (t) => {
+  const chats = [];
+  const ollama = await startFakeServer(t, {
+    "GET /api/tags": () => ({ models: [{ name: "qwen3:8b" }] }),
+    "POST /api/chat": ({ body }, res) => {
+      chats.push(body);
+      res.writeHead(200, { "Content-Type": "application/x-ndjson" });
+      res.end(`${JSON.stringify({ message: { role: "assistant", content: "Thought it over." }, done: true, prompt_eval_count: 7, eval_count: 3 })}\n`);
+    },
+  });
+  const fixture = aiFixture(t);
+  assert.deepEqual(await fixture.call("bots_think"), { available: false, on: false });
+  await assert.rejects(fixture.call("bots_think", { on: true }), /cannot be told to think/);
+
+  await fixture.call("bots_ensure_standard");
+  const added = await fixture.call("bots_server_add", { address: ollama.url, key: null });
+  await fixture.call("bots_model_set", { preset: added.view.providers.find((p) => p.own).id, region: "own" });
+  assert.deepEqual(await fixture.call("bots_think", { on: true }), { available: true, on: true });
+
+  const sent = await fixture.call("bots_send", { id: "standard", text: "Think about it" });
+  await follow(fixture.call, sent.run.id);
+  assert.equal(chats[0].think, true);
+  const usage = JSON.parse(fixture.db.prepare("SELECT usage FROM bot_runs WHERE id = ?").pluck().get(sent.run.id));
+  assert.deepEqual([usage.input_tokens, usage.output_tokens, usage.model], [7, 3, "qwen3:8b"]);
 });
