@@ -9,6 +9,7 @@ import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { MODES, readAiSettings, writeAiSettings } from "./ai_settings.js";
 import { keyAccountOf, modelView, providerRecords } from "./ai_view.js";
 import { resolveProvider } from "./model.js";
+import { refreshTeamRules } from "./team_rules.js";
 
 const MAX_KEY_CHARS = 4096;
 
@@ -134,6 +135,7 @@ export async function bots_key_clear(params, context) {
 // The chosen provider's list is asked again when it is older than the cache
 // allows; a provider that cannot be reached leaves the cached list.
 export async function bots_model_get(_params, context) {
+  await refreshTeamRules(context);
   const settings = readAiSettings(context.db);
   const chosen = catalogueProvider(settings.preset);
   if (chosen) await refreshModels(context, chosen);

@@ -8,23 +8,39 @@ import { modelView } from "./ai_view.js";
 
 const RULES_PATH = "/v1/teams/active/ai-rules";
 const NO_TEAM = { admin: false, team: null, rules: null };
+export const RULES_MAX_AGE_MS = 10 * 60_000;
 
 function remembered(db, answer) {
-  const kept = { team: answer.team, admin: answer.admin, rules: answer.rules, set_by: answer.setBy ?? null };
+  const kept = { team: answer.team, admin: answer.admin, rules: answer.rules, set_by: answer.setBy ?? null, at: Date.now() };
   cacheTeamRules(db, kept);
   return kept;
 }
 
-// Without a session or an active team there are no rules to follow.
-export async function bots_team_rules(_params, context) {
+// The rules of the active team. Rules heard before stay in force while
+// signed out (a firm's computer keeps its rules); leaving the team ends them.
+async function fetchRules(context) {
   try {
     const { team, admin, rules } = remembered(context.db, await sessionRequest(context, "GET", RULES_PATH));
     return { team, admin, rules };
   } catch (error) {
-    if (!(error instanceof NotSignedIn) && !isRefusal(error)) throw error;
-    if (error instanceof NotSignedIn || error.status === 403) cacheTeamRules(context.db, null);
-    return { ...NO_TEAM, ...(cachedTeamRules(context.db) ?? {}) };
+    if (error instanceof NotSignedIn) return NO_TEAM;
+    if (!isRefusal(error)) throw error;
+    if (error.status === 403) cacheTeamRules(context.db, null);
+    const { team, admin, rules } = { ...NO_TEAM, ...(cachedTeamRules(context.db) ?? {}) };
+    return { team, admin, rules };
   }
+}
+
+export function bots_team_rules(_params, context) {
+  return fetchRules(context);
+}
+
+// Asked again now and then by the settings routes; a team server that
+// cannot be reached leaves the rules heard last.
+export async function refreshTeamRules(context) {
+  const cached = cachedTeamRules(context.db);
+  if (cached?.at && Date.now() - cached.at < RULES_MAX_AGE_MS) return;
+  await fetchRules(context).catch(() => {});
 }
 
 export async function bots_team_rules_set(params, context) {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { routes } from "../../bots/team_rules.js";
-import { bots_model_set } from "../../bots/model_routes.js";
+import { bots_model_get, bots_model_set } from "../../bots/model_routes.js";
 import { modelView } from "../../bots/ai_view.js";
 import { accountContext, createTeam, signInByCode, teamServer } from "../account/team_server.js";
 
@@ -33,6 +33,17 @@ test("an admin's AI rules reach the team server and then limit this computer's A
   assert.equal(sent.view.policy.in_region_only, true);
   assert.equal(sent.view.providers.find((p) => p.id === "together").blocked_by, "region");
   await assert.rejects(bots_model_set({ mode: "claude_code" }, context), /AI rules do not allow/);
+
+  // A member's computer follows the rules the next time it reads its AI settings.
+  const memberContext = accountContext(t, server);
+  await signInByCode(memberContext, mail, "member@rules.test");
+  const memberToken = memberContext.keyring.secrets.get("team-session");
+  const { code } = (await server.call("GET", `/v1/teams/${team.id}/join`, { token })).body;
+  await server.call("POST", "/v1/invites/accept", { token: memberToken, body: { code } });
+  await server.call("PUT", "/v1/me/active-team", { token: memberToken, body: { teamId: team.id } });
+  const memberView = await bots_model_get({}, memberContext);
+  assert.deepEqual([memberView.policy.in_region_only, memberView.policy.servers], [true, ["gpu.office.lan:11434"]]);
+  assert.equal((await call("bots_team_rules", {}, memberContext)).admin, false);
 
   const refused = await call("bots_team_rules_set", { servers: [1] }, context);
   assert.deepEqual([refused.ok, refused.error.message], [false, "servers must hold texts"]);
