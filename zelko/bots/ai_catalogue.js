@@ -9,7 +9,7 @@ import { keyHeaders } from "../models/providers.js";
 
 export const BASE_URLS_SETTING = "bots.ai.base_urls";
 const LISTS_SETTING = "bots.ai.model_lists";
-export const LIST_MAX_AGE_MS = 6 * 3600_000;
+const LIST_MAX_AGE_MS = 6 * 3600_000;
 const LIST_TIMEOUT_MS = 10_000;
 
 export const GROUPS = [

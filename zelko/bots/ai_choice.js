@@ -13,7 +13,7 @@ import { requireBot } from "./store.js";
 
 const PREWARM_TIMEOUT_MS = 10_000;
 
-export const SUBSCRIPTION_MODELS = {
+const SUBSCRIPTION_MODELS = {
   claude_code: [
     { id: "sonnet", label: "Claude Sonnet", line: "Quick and capable, the usual choice" },
     { id: "opus", label: "Claude Opus", line: "The most capable, uses more of your plan" },

@@ -4,7 +4,7 @@
 import { requestJson, replyError } from "../models/http.js";
 import { keyHeaders } from "../models/providers.js";
 
-export const CHECK_TIMEOUT_MS = 20_000;
+const CHECK_TIMEOUT_MS = 20_000;
 const PING_TOOL = {
   type: "function",
   function: {

@@ -6,6 +6,7 @@ import { keyHint, readKey } from "../models/keys.js";
 import { catalogueProvider, DEFAULT_PRESET, GROUPS, modelsOf, PROVIDERS } from "./ai_catalogue.js";
 import { policyOf, providerAllowed } from "./ai_policy.js";
 import { readAiSettings, readServers, serverKeyAccount } from "./ai_settings.js";
+import { downloadsView, suggestedDownload } from "./model_download.js";
 
 function catalogueRecord(db, provider, policy) {
   const { allowed, blocked_by } = providerAllowed(policy, provider);
@@ -112,7 +113,7 @@ export async function modelView(context) {
     default_preset: DEFAULT_PRESET,
     groups: GROUPS,
     destination: destination(stored),
-    suggested_download: null,
-    downloads: {},
+    suggested_download: await suggestedDownload(context),
+    downloads: downloadsView(db),
   };
 }

@@ -71,8 +71,6 @@ const LATER = [
   "bots_memory_links",
   "bots_memory_sources",
   "bots_memory_use_server",
-  "bots_model_download",
-  "bots_model_download_status",
   "bots_outlook_status",
   "bots_own_api_duplicate",
   "bots_own_api_remove",

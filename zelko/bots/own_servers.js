@@ -4,17 +4,17 @@
 // memory window, removed. The addresses looked at are a setting.
 import { getSetting } from "../core/settings.js";
 import { readKey, saveKey } from "../models/keys.js";
-import { requestJson } from "../models/http.js";
-import { isLoopback, keyHeaders } from "../models/providers.js";
+import { isLoopback } from "../models/providers.js";
 import { errorText } from "../core/reply.js";
 import { cleanBaseUrl } from "./ai_connection.js";
 import { policyOf } from "./ai_policy.js";
 import { findServer, newServerId, readServers, serverKeyAccount, writeServers } from "./ai_settings.js";
 import { modelView } from "./ai_view.js";
+import { bots_model_download, currentDownload } from "./model_download.js";
+import { probeServer } from "./server_probe.js";
 
 export const LOCAL_SERVERS_SETTING = "bots.ai.local_servers";
-const PROBE_TIMEOUT_MS = 2_500;
-export const WINDOWS = [8192, 16384, 32768, 65536, 131072];
+const WINDOWS = [8192, 16384, 32768, 65536, 131072];
 const LOCAL_SERVERS = [
   { name: "Ollama", address: "http://127.0.0.1:11434" },
   { name: "LM Studio", address: "http://127.0.0.1:1234" },
@@ -22,43 +22,6 @@ const LOCAL_SERVERS = [
   { name: "vLLM", address: "http://127.0.0.1:8000" },
   { name: "Jan", address: "http://127.0.0.1:1337" },
 ];
-
-async function getJson(url, key) {
-  try {
-    return await requestJson(url, { headers: keyHeaders("openai", key), timeoutMs: PROBE_TIMEOUT_MS, name: url });
-  } catch {
-    return null;
-  }
-}
-
-// { ok, needs_key, kind, models } of the server at `origin`: Ollama's own
-// API first, then the OpenAI one.
-export async function probeServer(origin, key) {
-  const tags = await getJson(`${origin}/api/tags`, key);
-  if (tags?.ok && Array.isArray(tags.reply?.models)) {
-    const models = tags.reply.models
-      .filter((m) => typeof m?.name === "string" && !/embed/i.test(m.name))
-      .map((m) => ({
-        id: m.name,
-        label: m.name,
-        params: m.details?.parameter_size ?? null,
-        quant: m.details?.quantization_level ?? null,
-        size: Number.isFinite(m.size) ? m.size : null,
-        tools_known: false,
-      }));
-    return { ok: true, kind: "ollama", models };
-  }
-  const base = /\/v1$/.test(origin) ? origin : `${origin}/v1`;
-  const listed = await getJson(`${base}/models`, key);
-  if (listed?.status === 401 || listed?.status === 403 || tags?.status === 401 || tags?.status === 403)
-    return { ok: false, needs_key: true, models: [] };
-  if (!listed?.ok) return { ok: false, needs_key: false, models: [] };
-  const list = Array.isArray(listed.reply?.data) ? listed.reply.data : [];
-  const models = list
-    .filter((m) => typeof m?.id === "string" && !/embed/i.test(m.id))
-    .map((m) => ({ id: m.id, label: m.id, tools_known: false }));
-  return { ok: true, kind: "openai", models };
-}
 
 function candidates(db) {
   const configured = getSetting(db, LOCAL_SERVERS_SETTING);
@@ -150,4 +113,11 @@ async function setServer(params, context) {
 }
 
 export const modelServerRoutes = { add: addServer, refresh: refreshServer, set: setServer };
-export const routes = { bots_servers_detect };
+// The view comes along once the download is over, with the new model in it.
+async function bots_model_download_status(_params, context) {
+  const download = currentDownload(context.db);
+  if (!download || (!download.done && download.error === null)) return { download };
+  return { download, view: await modelView(context) };
+}
+
+export const routes = { bots_servers_detect, bots_model_download, bots_model_download_status };

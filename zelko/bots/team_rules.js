@@ -8,7 +8,7 @@ import { modelView } from "./ai_view.js";
 
 const RULES_PATH = "/v1/teams/active/ai-rules";
 const NO_TEAM = { admin: false, team: null, rules: null };
-export const RULES_MAX_AGE_MS = 10 * 60_000;
+const RULES_MAX_AGE_MS = 10 * 60_000;
 
 function remembered(db, answer) {
   const kept = { team: answer.team, admin: answer.admin, rules: answer.rules, set_by: answer.setBy ?? null, at: Date.now() };

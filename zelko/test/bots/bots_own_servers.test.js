@@ -122,3 +122,41 @@ test("the Think switch is offered for an Ollama model and reaches the bot's run"
   const usage = JSON.parse(fixture.db.prepare("SELECT usage FROM bot_runs WHERE id = ?").pluck().get(sent.run.id));
   assert.deepEqual([usage.input_tokens, usage.output_tokens, usage.model], [7, 3, "qwen3:8b"]);
 });
+
+test("a better-fitting model is offered for the local Ollama and downloaded when it fits", async (t) => {
+  const held = ["llama3.2:3b"];
+  const ollama = await startFakeServer(t, {
+    // A slow list after the pull: done must wait for it.
+    "GET /api/tags": async () => {
+      if (held.length > 1) await new Promise((resolve) => setTimeout(resolve, 50));
+      return { models: held.map((name) => ({ name })) };
+    },
+    "POST /api/pull": ({ body }, res) => {
+      res.writeHead(200, { "Content-Type": "application/x-ndjson" });
+      res.write(`${JSON.stringify({ status: "pulling", digest: "sha256:a", total: 100, completed: 40 })}\n`);
+      held.push(body.model);
+      res.end(`${JSON.stringify({ status: "success" })}\n`);
+    },
+  });
+  const fixture = aiFixture(t);
+  fixture.context.machine = { memory: () => 16e9, freeDisk: async () => 12e9 };
+  await fixture.call("bots_server_add", { address: ollama.url, key: null });
+
+  const tight = await fixture.call("bots_model_get");
+  assert.deepEqual(tight.suggested_download, { id: "qwen3:8b", label: "Qwen3 8B", bytes: 5.2e9, fits: false, free: 12e9 });
+  assert.equal((await fixture.call("bots_model_download", { id: "qwen3:8b" })).ok, false, "no download without room for it");
+
+  fixture.context.machine = { memory: () => 16e9, freeDisk: async () => 100e9 };
+  assert.equal((await fixture.call("bots_model_download", { id: "qwen3:14b" })).ok, false, "only the offered model");
+  const started = await fixture.call("bots_model_download", { id: "qwen3:8b" });
+  assert.deepEqual([started.ok, started.download.label], [true, "Qwen3 8B"]);
+  let status;
+  for (let i = 0; i < 200 && !status?.download?.done; i += 1) {
+    status = await fixture.call("bots_model_download_status", { id: "qwen3:8b" });
+    if (!status.download?.done) await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  assert.deepEqual(status.download, { label: "Qwen3 8B", percent: 100, done: true, error: null });
+  const server = status.view.providers.find((p) => p.own);
+  assert.deepEqual(server.models.map((m) => m.id), ["llama3.2:3b", "qwen3:8b"]);
+  assert.deepEqual(status.view.downloads[server.id].done, true);
+});
