@@ -6,7 +6,7 @@
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "./messages.js";
-import { botChatModel, NO_MODEL_REPLY } from "./model.js";
+import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "./model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
@@ -87,6 +87,7 @@ function createEngine(context) {
         steps: state?.steps ?? [],
         thinking: state?.thinking || undefined,
         took_ms: now - (run.started_at ?? now),
+        ...(state?.backup ? { backup: state.backup } : {}),
         ...(title ? { title } : {}),
         ...data,
       },
@@ -111,7 +112,7 @@ function createEngine(context) {
 
   async function turnLoop(runId, state) {
     const run = getRun(db, runId);
-    const model = await botChatModel(context, run);
+    let model = await botChatModel(context, run);
     if (!model)
       return finish(runId, "done", { text: NO_MODEL_REPLY, kind: "note", data: { settings: "model", no_model: true } });
     state.usage = startUsage(model);
@@ -143,6 +144,25 @@ function createEngine(context) {
         });
       } catch (error) {
         if (state.stop.signal.aborted) return finish(runId, "stopped");
+        const backup = state.steered || state.backup ? null : await backupChatModel(context, model);
+        if (backup) {
+          // The backup answers once the main model fails; the reply says so.
+          context.log?.(`a bot run went to its backup model: ${errorText(error)}`);
+          model = backup;
+          state.backup = { preset: backup.preset, model: backup.model, provider: backup.provider };
+          state.usage = startUsage(backup);
+          if (state.text !== "") {
+            state.text = "";
+            events.emit(runId, "text_reset", { text: "" });
+          }
+          events.emit(runId, "status", {
+            text: `Your main model did not answer, so ${backup.model} at ${backup.provider} answers`,
+            bot_set: false,
+            needs_you: false,
+          });
+          round -= 1;
+          continue;
+        }
         if (!state.steered) {
           const message = errorText(error);
           return finish(runId, "error", {

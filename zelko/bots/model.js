@@ -44,6 +44,10 @@ export async function botChatModel(context, run = {}) {
     const config = await chatConfig(context);
     return config && { ...config, ai: "open_model", preset: config.provider, price: null, think: think && config.api === "ollama" };
   }
+  return openModel(context, choice, think);
+}
+
+async function openModel(context, choice, think) {
   const target = resolveProvider(context.db, choice.preset);
   if (!target) throw new Error("The model server this bot uses was removed. Choose another in Settings > AI and models.");
   const saved = await readKey(context, target.keyAccount);
@@ -60,6 +64,15 @@ export async function botChatModel(context, run = {}) {
     price: priceOf(context.db, target.id, choice.model),
     think: think && target.api === "ollama",
   };
+}
+
+// The backup model of the settings, when there is one other than `main`
+// and it can be reached with what is saved; else null.
+export async function backupChatModel(context, main) {
+  const backup = readAiSettings(context.db).backup;
+  if (!backup?.preset || !backup.model) return null;
+  if (backup.preset === main.preset && backup.model === main.model) return null;
+  return openModel(context, backup, false).catch(() => null);
 }
 
 export const NO_MODEL_REPLY =

@@ -133,3 +133,21 @@ test("a run records its tokens and its cost: the provider's dollar cost, else th
     assert.equal(totals.by_day.at(-1).tokens, tokens);
   }
 });
+
+test("when the main model does not answer, the backup model answers and the reply says so", async (t) => {
+  const backup = await fakeProvider(t, { key: KEY, models: [{ id: "openai/gpt-oss-120b" }], reply: "Backup here." });
+  const fixture = aiFixture(t, { baseUrls: { nebius: `${backup.url}/v1` } });
+  const main = await fixture.call("bots_custom_save", { id: null, name: "Office", base_url: "http://127.0.0.1:9/v1", key: "", model: "m" });
+  await fixture.call("bots_model_set", { mode: "open_model", preset: main.server.id, region: "own", model: "m" });
+
+  const alone = await ask(fixture);
+  assert.equal(alone.run.status, "error", "without a backup the failure shows");
+
+  await fixture.call("bots_key_save", { preset: "nebius", key: KEY });
+  await fixture.call("bots_model_set", { backup: { preset: "nebius", model: "openai/gpt-oss-120b" } });
+  const { run, reply, usage } = await ask(fixture, "Again");
+  assert.deepEqual([run.status, reply], ["done", "Backup here."]);
+  const data = JSON.parse(fixture.db.prepare("SELECT data FROM bot_messages WHERE id = ?").pluck().get(run.reply_message_id));
+  assert.deepEqual(data.backup, { preset: "nebius", model: "openai/gpt-oss-120b", provider: "Nebius" });
+  assert.equal(usage.model, "openai/gpt-oss-120b");
+});
