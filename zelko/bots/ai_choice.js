@@ -4,6 +4,7 @@
 // small-jobs model, and warming a local model up while the user types.
 import { requestJson } from "../models/http.js";
 import { readKey } from "../models/keys.js";
+import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
 import { keyAccountOf, providerRecords } from "./ai_view.js";
@@ -203,9 +204,19 @@ export async function bots_think(params, context) {
   return { available, on: available && readAiSettings(context.db).think === true };
 }
 
+// A fresh look asks every provider with a saved key for its models again.
+async function bots_ai_models(params, context) {
+  if (params.fresh === true)
+    await Promise.all(
+      PROVIDERS.map(async (provider) => {
+        if (await readKey(context, provider.id)) await refreshModels(context, provider, { fresh: true });
+      }),
+    );
+  return chatModelView(context, { botId: optionalText(params.bot_id), thread: optionalText(params.thread) });
+}
+
 export const routes = {
-  bots_ai_models: (params, context) =>
-    chatModelView(context, { botId: optionalText(params.bot_id), thread: optionalText(params.thread) }),
+  bots_ai_models,
   bots_ai_choose,
   bots_ai_defaults_set,
   bots_chore_get: (_params, context) => choreState(context),

@@ -89,6 +89,7 @@ const LATER = [
   "bots_own_view",
   "bots_own_wake",
   "bots_preview_office",
+  "bots_strategy_refresh",
   "bots_taskel_get",
   "bots_taskel_set",
 ];

@@ -1,9 +1,9 @@
 // Routes of the AI and models page: read and change what the bots think
 // with, save and clear a provider's key (into the key store only), test the
-// connection, and refresh the providers' model lists.
+// connection.
 import { errorText } from "../core/reply.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
-import { catalogueProvider, PROVIDERS, refreshModels } from "./ai_catalogue.js";
+import { catalogueProvider, refreshModels } from "./ai_catalogue.js";
 import { checkConnection } from "./ai_connection.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { MODES, readAiSettings, writeAiSettings } from "./ai_settings.js";
@@ -142,22 +142,10 @@ export async function bots_model_get(_params, context) {
   return modelView(context);
 }
 
-export async function bots_strategy_refresh(_params, context) {
-  const lists = {};
-  await Promise.all(
-    PROVIDERS.map(async (provider) => {
-      const { models, error } = await refreshModels(context, provider, { fresh: true });
-      lists[provider.id] = error ? { error } : { models: models.length };
-    }),
-  );
-  return { ok: true, lists };
-}
-
 export const routes = {
   bots_model_get,
   bots_model_set,
   bots_model_test,
   bots_key_save,
   bots_key_clear,
-  bots_strategy_refresh,
 };

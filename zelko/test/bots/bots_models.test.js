@@ -51,7 +51,7 @@ test("a provider's models come from its list API with the saved key, and the lis
   await fixture.call("bots_model_set", { preset: "scaleway" });
   await fixture.call("bots_model_get");
   assert.equal(fake.requests.filter((r) => r.url === "/v1/models").length, 1, "a fresh list is not asked again");
-  await fixture.call("bots_strategy_refresh");
+  await fixture.call("bots_ai_models", { fresh: true });
   assert.equal(fake.requests.filter((r) => r.url === "/v1/models").length, 2);
 });
 
