@@ -14,9 +14,10 @@ import { devices } from "./devices/index.js";
 import { audit } from "./audit/index.js";
 import { brains } from "./brains/index.js";
 import { support } from "./support/index.js";
+import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
 
-export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, aiRules];
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules];
 
 export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
 

@@ -12,7 +12,7 @@ const MAX_SERVERS = 20;
 
 const migrations = [
   {
-    id: 9,
+    id: 10,
     name: "ai_rules",
     statements: () => [
       `CREATE TABLE team_ai_rules (

@@ -17,6 +17,8 @@ export function readConfig(env = process.env) {
     smtpUrl: env.TAVRO_TEAMSERVER_SMTP_URL || "",
     mailFrom: env.TAVRO_TEAMSERVER_MAIL_FROM || "Tavro <no-reply@localhost>",
     supportEmail: env.TAVRO_TEAMSERVER_SUPPORT_EMAIL || "",
+    marketReviewers: (env.TAVRO_TEAMSERVER_MARKET_REVIEWERS || "").split(",").map((address) => address.trim().toLowerCase()).filter(Boolean),
+    marketWebUrl: (env.TAVRO_TEAMSERVER_MARKET_WEB_URL || "").replace(/\/+$/, ""),
     sessionDays: Number(env.TAVRO_TEAMSERVER_SESSION_DAYS || 30),
     codeMinutes: Number(env.TAVRO_TEAMSERVER_CODE_MINUTES || 15),
     google: {

@@ -4,6 +4,7 @@
 // small-jobs model, and warming a local model up while the user types.
 import { requestJson } from "../models/http.js";
 import { readKey } from "../models/keys.js";
+import { accountsByProvider } from "./ai_accounts.js";
 import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
@@ -103,7 +104,7 @@ export async function chatModelView(context, { botId = null, thread = null } = {
     current,
     groups,
     open_groups: open,
-    accounts: {},
+    accounts: await accountsByProvider(context),
     bot_account: own?.account ?? null,
     chat_account: own?.source === "chat" ? (own.account ?? null) : null,
     locked: policy.locked,

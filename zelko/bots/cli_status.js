@@ -5,41 +5,29 @@
 // waits synchronously on a child process.
 import { execFile } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
+import { homeDir } from "../agents/home.js";
 import { programsOf } from "../models/local_servers.js";
+import { AI_TOOLS } from "./ai_accounts.js";
 
 const VERSION_TIMEOUT_MS = 10_000;
 const TINY_TIMEOUT_MS = 120_000;
 const STATUS_MAX_AGE_MS = 60_000;
 
-// The sign-in each tool leaves in the home folder.
-export const TOOLS = {
-  claude_code: {
-    name: "Claude Code",
-    program: "claude",
-    signedIn: [".claude/.credentials.json"],
-    install: "npm install -g @anthropic-ai/claude-code",
-    signin: "claude",
-    tiny: ["-p", "Reply with the word OK.", "--output-format", "json"],
-  },
-  codex: {
-    name: "Codex",
-    program: "codex",
-    signedIn: [".codex/auth.json"],
-    install: "npm install -g @openai/codex",
-    signin: "codex login",
-    tiny: ["exec", "Reply with the word OK."],
-  },
-  grok: {
-    name: "Grok CLI",
-    program: "grok",
-    signedIn: [".grok/user-settings.json", ".grok/auth.json"],
-    install: "npm install -g @vibe-kit/grok-cli",
-    signin: "grok login",
-    tiny: ["-p", "Reply with the word OK."],
-  },
+// What fixes each tool, and the short message of its live test; the tool's
+// program and sign-in files are those of the AI accounts.
+const FIXES = {
+  claude_code: { install: "npm install -g @anthropic-ai/claude-code", tiny: ["-p", "Reply with the word OK.", "--output-format", "json"] },
+  codex: { install: "npm install -g @openai/codex", tiny: ["exec", "Reply with the word OK."] },
+  grok: { install: "npm install -g @vibe-kit/grok-cli", tiny: ["-p", "Reply with the word OK."] },
 };
+
+export const TOOLS = Object.fromEntries(
+  Object.entries(AI_TOOLS).map(([ai, tool]) => [
+    ai,
+    { ...tool, ...FIXES[ai], signin: tool.login, signedIn: tool.signedIn.map((name) => path.join(tool.home, name)) },
+  ]),
+);
 
 export const systemCommands = {
   run(file, args, { timeoutMs }) {
@@ -56,7 +44,7 @@ function commandsOf(context) {
 }
 
 function homeOf(context) {
-  return (context.env ?? process.env).HOME || os.homedir();
+  return context.home ?? homeDir();
 }
 
 // { installed, signed_in, version, file } of one tool.

@@ -18,7 +18,7 @@ function addresses(value) {
     .filter(Boolean);
 }
 
-function smtpOf(db) {
+export function smtpOf(db) {
   const smtp = getSetting(db, SMTP_SETTING);
   return smtp && typeof smtp.host === "string" && smtp.host ? smtp : null;
 }
@@ -68,7 +68,7 @@ export function pendingEmail(message) {
   return email && (email.status === undefined || email.status === "pending") ? email : null;
 }
 
-async function send(context, email) {
+export async function sendEmail(context, email) {
   const smtp = smtpOf(context.db);
   if (!smtp) throw new Error("no_mail_account");
   const password = smtp.user ? (await readKey(context, SMTP_KEY))?.key : null;
@@ -114,7 +114,7 @@ export async function bots_email(params, context) {
     // Marked first, so a second send while this one is under way finds it handled.
     updateMessage(db, message.id, { data: { email: { ...email, status: "sending" } } });
     try {
-      await send(context, final);
+      await sendEmail(context, final);
     } catch (error) {
       updateMessage(db, message.id, { data: { email } });
       throw error;

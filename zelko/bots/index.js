@@ -1,7 +1,13 @@
 // The bots subsystem: bots, their threads and runs through the configured
 // model, approvals, the thread marks of the bots interface, file edits and
-// code copies, e-mails to ship, routines, MCP servers and a bot's memory.
+// code copies, e-mails to ship, routines, MCP servers and a bot's memory;
+// and for the settings pages the AI accounts, the daily report, the
+// diagnostics facts, Outlook, Taskel, connector sharing and the marketplace.
+import * as accountRoutes from "./ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
+import * as bridgeRoutes from "./bridge.js";
+import * as dailyReportRoutes from "./daily_report.js";
+import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
 import * as aiChoiceRoutes from "./ai_choice.js";
@@ -12,8 +18,11 @@ import * as ownServerRoutes from "./own_servers.js";
 import * as serverRoutes from "./server_routes.js";
 import * as teamRulesRoutes from "./team_rules.js";
 import * as usageRoutes from "./usage_routes.js";
+import * as marketRoutes from "./market.js";
 import * as memoryRoutes from "./memory_routes.js";
+import * as outlookRoutes from "./outlook.js";
 import * as runRoutes from "./run_routes.js";
+import * as taskelRoutes from "./taskel.js";
 import * as threadRoutes from "./thread_routes.js";
 import * as workRoutes from "./work_routes.js";
 import { laterRoutes } from "./later_routes.js";
@@ -35,6 +44,13 @@ const built = {
   ...cliStatusRoutes.routes,
   ...usageRoutes.routes,
   ...teamRulesRoutes.routes,
+  ...marketRoutes.routes,
+  ...accountRoutes.routes,
+  ...dailyReportRoutes.routes,
+  ...diagnosticsRoutes.routes,
+  ...outlookRoutes.routes,
+  ...taskelRoutes.routes,
+  ...bridgeRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the

@@ -2,6 +2,8 @@
 // run (and at least once a minute, so a changed clock or a new routine is
 // seen). Each due routine starts a run of its bot; nothing here waits, so
 // the request loop keeps answering while routines run.
+import { errorText } from "../core/reply.js";
+import { sendDueDailyReport } from "./daily_report.js";
 import { addMessage } from "./messages.js";
 import { advanceJob, clockOf, dueJobs, getJob, setJob, soonestRun } from "./routines.js";
 import { insertRun, newRunId, setRun } from "./runs_store.js";
@@ -74,6 +76,7 @@ export function createScheduler(context, engine) {
     } catch (error) {
       context.log?.(`a routine could not start: ${error instanceof Error ? error.message : String(error)}`);
     }
+    sendDueDailyReport(context).catch((error) => context.log?.(`the daily report could not be made: ${errorText(error)}`));
     arm();
   }
 

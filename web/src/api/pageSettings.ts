@@ -18,3 +18,15 @@ export function teamServerBase(): string {
 export function publicSiteBase(): string {
   return (import.meta.env.VITE_TAVRO_PUBLIC_SITE ?? "").trim().replace(/\/+$/, "") || "https://tavro.app";
 }
+
+export type GoogleSignInSettings = { domain: string; clientId: string; redirectUri: string };
+
+/** The identity provider's tenant and this program's client there; both empty unless the build names them. */
+export function googleSignInSettings(): GoogleSignInSettings {
+  return {
+    domain: (import.meta.env.VITE_TAVRO_GOOGLE_AUTH_DOMAIN ?? "").trim().replace(/\/+$/, ""),
+    clientId: (import.meta.env.VITE_TAVRO_GOOGLE_CLIENT_ID ?? "").trim(),
+    // The site's page there forwards the browser to tavroai://auth/callback with the same query.
+    redirectUri: `${publicSiteBase()}/auth/callback`,
+  };
+}

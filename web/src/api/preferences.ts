@@ -36,6 +36,14 @@ export function writeStored(key: string, value: string, storage: Storage | undef
   }
 }
 
+export function removeStored(key: string, storage: Storage | undefined = safeLocal()): void {
+  try {
+    storage?.removeItem(key);
+  } catch {
+    // Nothing was kept then.
+  }
+}
+
 function safeLocal(): Storage | undefined {
   try {
     return localStorage;

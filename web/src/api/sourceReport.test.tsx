@@ -54,7 +54,32 @@ describe("sources report", () => {
     expect(byKey.linkedin).toMatchObject({ detail: "@ann", memoryCount: 6 });
     expect(byKey.website).toMatchObject({ itemCount: 2, detail: "https://a.example (my company), https://b.example" });
     expect(byKey.gmail).toMatchObject({ connected: true, available: true, itemCount: 10, memoryCount: 8 });
-    expect(byKey["aiapp:codex"]).toMatchObject({ label: "Codex", category: "aiapp", connected: true, available: true });
+    expect(byKey["aiapp:codex"]).toEqual({
+      key: "aiapp:codex", label: "Codex", category: "aiapp", connected: true, available: true,
+    });
+  });
+
+  it.each([
+    ["a fraction", 3.7, 3],
+    ["a negative count", -2, 0],
+    ["a text", "7", 0],
+    ["no count", undefined, 0],
+    ["an endless count", Infinity, 0],
+  ])("counts %s as a whole number", async (_case, value, counted) => {
+    const { buildSourceReport } = await loadApiInShell((name) =>
+      name === "notion_status" ? { connected: true, available: true, pageCount: value, memoryCount: value } : STATUS[name],
+    );
+    const notion = (await buildSourceReport()).find((r) => r.key === "notion");
+    expect(notion).toMatchObject({ itemCount: counted, memoryCount: counted });
+  });
+
+  it.each([
+    ["connected with no sites listed", { connected: true }, 1],
+    ["connected while no listed site is", { connected: true, sites: [{ url: "https://a.example", connected: false }] }, 1],
+    ["not connected", { connected: false, sites: [] }, 0],
+  ])("counts a website source %s", async (_case, website, counted) => {
+    const { buildSourceReport } = await loadApiInShell((name) => (name === "website_status" ? website : STATUS[name]));
+    expect((await buildSourceReport()).find((r) => r.key === "website")?.itemCount).toBe(counted);
   });
 
   it("leaves out what could not be read, and the folder scan without a home folder", async () => {

@@ -11,7 +11,8 @@ export type SourceRecord = {
   category: "source" | "aiapp";
   connected: boolean;
   available: boolean;
-  itemCount: number;
+  /** Sources only: an AI app record carries no counts. */
+  itemCount?: number;
   memoryCount?: number;
   detail?: string | null;
 };
@@ -70,9 +71,8 @@ function websiteDetail(site: Answer): string | null {
 }
 
 function websiteCount(site: Answer): number {
-  const sites = Array.isArray(site.sites) ? site.sites : [];
-  if (sites.length === 0) return site.connected ? 1 : 0;
-  return sites.filter((s: Answer) => s?.connected).length;
+  const sites = Array.isArray(site.sites) ? site.sites.filter((s: Answer) => s?.connected).length : 0;
+  return sites > 0 ? sites : site.connected ? 1 : 0;
 }
 
 // A source whose status answer says whether it is connected and available,
@@ -153,7 +153,6 @@ function aiAppRecords(aiApps: Answer | null): SourceRecord[] {
       category: "aiapp",
       connected: !!app.connected,
       available: !!app.installed,
-      itemCount: 0,
     }));
 }
 

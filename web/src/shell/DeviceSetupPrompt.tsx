@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { api } from "../api/apiObject";
 import { type AiMode, DEVICE_SETUP_PENDING_KEY, DEVICE_SETUP_SKIP_KEY, isAiMode, safeSession, writeStored } from "../api/preferences";
 import { platformKind } from "../ui/platformWording";
-import { DiskAccessGuide } from "./screens";
+import { FullDiskAccessHelper } from "./screens";
 
 type Props = { aiMode: AiMode; onClose: (result: { started: boolean }) => void };
 
@@ -82,8 +82,8 @@ export function DeviceSetupPrompt({ aiMode, onClose }: Props) {
           <dd>{files}</dd>
         </dl>
         {mac && !granted && (
-          <DiskAccessGuide pendingKey={DEVICE_SETUP_PENDING_KEY} onGranted={() => setAccess(true)}
-            onDone={() => setAccess(true)} />
+          <FullDiskAccessHelper pendingKey={DEVICE_SETUP_PENDING_KEY}
+            onStatus={(status) => status.fullDiskAccess === true && setAccess(true)} onDone={() => setAccess(true)} />
         )}
         {error && <p className="error-text">{error}</p>}
         <div className="dialog-actions">

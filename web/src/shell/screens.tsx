@@ -22,7 +22,7 @@ const NOTHING = null;
 export const OnboardingRoot = onDemand(() => import("../onboarding/OnboardingRoot"), "OnboardingRoot");
 export const BotsInterface = onDemand(() => import("../bots/BotsInterface"), "BotsInterface");
 export const TeamInviteDialog = onDemand(() => import("../team/TeamInviteDialog"), "TeamInviteDialog", NOTHING);
-export const DiskAccessGuide = onDemand(() => import("../files/DiskAccessGuide"), "DiskAccessGuide");
+export const FullDiskAccessHelper = onDemand(() => import("../account/FullDiskAccessHelper"), "FullDiskAccessHelper");
 export const SpineApp = onDemand(() => import("../spine/SpineApp"), "default", NOTHING);
 
 export const NotesView = onDemand(() => import("../notes/NotesView"), "NotesView");

@@ -23,11 +23,11 @@ function freePort() {
 }
 
 // Its public address is the one it listens on, as brain addresses name it.
-export async function teamServer(t) {
+export async function teamServer(t, extraSettings = {}) {
   const folder = mkdtempSync(path.join(tmpdir(), "zelko-teamserver-"));
   const mail = await startSmtpCatcher();
   const port = await freePort();
-  const settings = { port, publicUrl: `http://127.0.0.1:${port}` };
+  const settings = { port, publicUrl: `http://127.0.0.1:${port}`, ...extraSettings };
   const server = await startTestServer({ database: path.join(folder, "teamserver.db"), mail, settings });
   t.after(async () => {
     await server.close();

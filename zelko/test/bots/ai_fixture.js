@@ -14,6 +14,7 @@ export function aiFixture(t, { baseUrls = {} } = {}) {
   const keyring = memoryKeyring();
   Object.assign(fixture.context, {
     keyring,
+    home: fixture.home,
     env: { HOME: fixture.home },
     programs: { find: () => null, running: () => false, start: () => {} },
   });

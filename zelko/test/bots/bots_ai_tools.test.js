@@ -19,7 +19,7 @@ function withTools(fixture, { installed = [], signedIn = [], answers = true }) {
       return answers ? { code: 0, stdout: '{"result":"OK"}', stderr: "" } : { code: 1, stdout: "", stderr: "limit" };
     },
   };
-  const files = { claude: ".claude/.credentials.json", codex: ".codex/auth.json", grok: ".grok/user-settings.json" };
+  const files = { claude: ".claude/.credentials.json", codex: ".codex/auth.json", grok: ".grok/auth.json" };
   for (const name of signedIn) {
     const file = path.join(fixture.home, files[name]);
     fs.mkdirSync(path.dirname(file), { recursive: true });

@@ -1,0 +1,80 @@
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+
+// A busy machine renders slowly; these checks wait on the page, never on a clock.
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api/apiObject", () => ({
+  api: {
+    teamSession: vi.fn(), teamLogout: vi.fn(), takeAuthCallbackUrl: vi.fn(), teamStart: vi.fn(), teamVerifyEmail: vi.fn(),
+  },
+}));
+vi.mock("../api/bridge", () => ({ listen: vi.fn(async () => () => {}) }));
+const { api } = await import("../api/apiObject");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { AccountSection } = await import("./AccountSection");
+
+const ANN = { signedIn: true, user: { id: "u1", email: "ann@example.com" } };
+const OUT = { signedIn: false };
+const focusWindow = () => act(async () => void window.dispatchEvent(new Event("focus")));
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  mocked.takeAuthCallbackUrl.mockResolvedValue(null);
+});
+afterEach(cleanup);
+
+describe("the account section", { timeout: 20_000 }, () => {
+  it("shows the signed-in address, and signs out", async () => {
+    mocked.teamSession.mockResolvedValueOnce(ANN).mockResolvedValue(OUT);
+    mocked.teamLogout.mockResolvedValue({ ok: true });
+    const onAuthChanged = vi.fn();
+    render(<AccountSection onAuthChanged={onAuthChanged} />);
+    await screen.findByText("ann@example.com");
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await screen.findByText("Sign in or create your free account");
+    expect(onAuthChanged).toHaveBeenCalledTimes(1);
+  });
+
+  it("signs in with the e-mailed code and shows the account", async () => {
+    mocked.teamSession.mockResolvedValueOnce(OUT).mockResolvedValue(ANN);
+    mocked.teamStart.mockResolvedValue({ ok: true, verificationSent: true, created: false });
+    mocked.teamVerifyEmail.mockResolvedValue({ ok: true });
+    const onAuthChanged = vi.fn();
+    render(<AccountSection onAuthChanged={onAuthChanged} />);
+    fireEvent.change(await screen.findByLabelText("Email"), { target: { value: "ann@example.com" } });
+    fireEvent.click(screen.getByRole("button", { name: "Continue with email" }));
+    const first = await screen.findByRole("textbox", { name: "Code digit 1" });
+    fireEvent.paste(first, { clipboardData: { getData: () => "123456" } });
+    fireEvent.click(screen.getByRole("button", { name: "Verify and continue" }));
+    await screen.findByText("ann@example.com");
+    expect(onAuthChanged).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["an unreadable session", { signedIn: false, unavailable: true }],
+    ["a failed call", new Error("down")],
+  ])("keeps the account shown on %s", async (_case, failure) => {
+    mocked.teamSession.mockResolvedValueOnce(ANN);
+    if (failure instanceof Error) mocked.teamSession.mockRejectedValueOnce(failure);
+    else mocked.teamSession.mockResolvedValueOnce(failure);
+    render(<AccountSection />);
+    await screen.findByText("ann@example.com");
+    await focusWindow();
+    await waitFor(() => expect(mocked.teamSession).toHaveBeenCalledTimes(2));
+    expect(screen.getByText("ann@example.com")).toBeTruthy();
+  });
+
+  it("shows the sign-in form when the first read fails, and keeps the newest answer", async () => {
+    let answerFirst: (value: unknown) => void = () => {};
+    mocked.teamSession.mockReturnValueOnce(new Promise((resolve) => { answerFirst = resolve; })).mockResolvedValueOnce(ANN);
+    render(<AccountSection />);
+    await focusWindow();
+    await screen.findByText("ann@example.com");
+    await act(async () => answerFirst(OUT));
+    expect(screen.getByText("ann@example.com")).toBeTruthy();
+    cleanup();
+    mocked.teamSession.mockRejectedValue(new Error("down"));
+    render(<AccountSection />);
+    await screen.findByText("Sign in or create your free account");
+  });
+});
