@@ -81,3 +81,13 @@ export function isAiMode(value: unknown): value is AiMode {
 export function markInitialBuildPending(): void {
   if (readStored(INITIAL_BUILD_KEY) !== "done") writeStored(INITIAL_BUILD_KEY, "pending");
 }
+
+/** Calls `listener` on the page's own change event and on a change made in another window. */
+export function followStored(event: string, listener: () => void): () => void {
+  window.addEventListener(event, listener);
+  window.addEventListener("storage", listener);
+  return () => {
+    window.removeEventListener(event, listener);
+    window.removeEventListener("storage", listener);
+  };
+}

@@ -35,6 +35,7 @@ export type BotRailProps = {
   folded: Set<string>;
   toggleFold: (id: string) => void;
   threadRail: ReactNode;
+  footer?: ReactNode;
   needsThreads: (botId: string) => { run: string; title: string }[];
   onScreen: (screen: Screen) => void;
   onOpenBot: (id: string) => void;
@@ -252,7 +253,7 @@ export function BotRail(p: BotRailProps) {
         title="Closed and quiet threads of every bot" onClick={() => p.onScreen("archived")}>
         Archived threads
       </button>
-      <div className="b-rail-foot" data-placeholder="Rail footer" />
+      {p.footer}
       <div className="b-resize" role="separator" aria-orientation="vertical" aria-label="Resize sidebar" tabIndex={0}
         title="Drag to resize, double-click to reset" onPointerDown={startResize} onDoubleClick={() => storeWidth(null)}
         onKeyDown={(e) => {

@@ -130,4 +130,24 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(hit);
     await waitFor(() => expect(screen.getByRole("button", { name: /^Draft the weekly update,/ }).getAttribute("aria-current")).toBe("true"));
   });
+
+  it("the rail's account menu opens settings on Account, and a settings link to a screen opens that screen", async () => {
+    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    fireEvent.click(screen.getByRole("button", { name: "Account" }));
+    fireEvent.click(within(screen.getByRole("menu", { name: "Account" })).getByRole("menuitem", { name: "Settings" }));
+    const nav = await screen.findByRole("navigation", { name: "Settings" });
+    expect(within(nav).getByRole("button", { name: "Account" }).getAttribute("aria-current")).toBe("page");
+    fireEvent.click(within(nav).getByRole("button", { name: "Routines" }));
+    expect(await screen.findByRole("navigation", { name: "Bots" })).toBeTruthy();
+    expect(document.querySelector(".b-app")?.getAttribute("data-screen")).toBe("routines");
+  });
+
+  it("the Claude banner's Set up opens settings at AI and models", async () => {
+    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    fireEvent.click(await screen.findByRole("button", { name: "Set up" }));
+    const nav = await screen.findByRole("navigation", { name: "Settings" });
+    expect(within(nav).getByRole("button", { name: "AI and models" }).getAttribute("aria-current")).toBe("page");
+    fireEvent.click(within(nav).getByRole("button", { name: "Back to bots" }));
+    expect(await screen.findByRole("navigation", { name: "Bots" })).toBeTruthy();
+  });
 });

@@ -1,12 +1,15 @@
 // The bots interface: the rail on the left and one screen at a time in the
 // main area, kept current by polling the bot routes.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { callBotsRoute, HAS_DESKTOP_SHELL, startOn } from "../api";
+import { appVersion, cachedAccount, callBotsRoute, HAS_DESKTOP_SHELL, startOn } from "../api";
 import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { ErrorBoundary } from "../ui";
-import { Placeholder } from "../ui/Placeholder";
-import { BotsMemoryPage } from "../shell/screens";
+import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
+import { BotsMemoryPage, SupportDialog } from "../shell/screens";
+import { RailFooter } from "../settings/RailFooter";
+import { SettingsFrame } from "../settings/SettingsFrame";
+import { resolveSettingsKey } from "../settings/settingsIndex";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
@@ -20,6 +23,7 @@ import { applyChatZoom, readChatZoom, storeChatZoom } from "./chatZoom";
 import { drawnOrder, railLayout, togglePin } from "./railModel";
 import { ShortcutSheet } from "./ShortcutSheet";
 import { type BotsCall, type CloseConfirmation, errorText, threadActions } from "./threadActions";
+import { readSettleDays } from "./settleDays";
 import { buildThreads } from "./threadModel";
 import { mergeMarks, setOverlay } from "./threadOverlay";
 import { ThreadRail } from "./ThreadRail";
@@ -33,19 +37,17 @@ export type BotsAppProps = Omit<BotsInterfaceProps, "brain" | "setBrain" | "init
   call?: BotsCall;
 };
 
-const SETTLE_CHOICES = [0, 3, 7, 14, 30];
-export function readSettleDays(): number {
-  const n = Number(readStored("tavro.settleDays"));
-  return readStored("tavro.settleDays") !== null && SETTLE_CHOICES.includes(n) ? n : 7;
-}
-
 type Layer = { kind: LayerKind; botName?: string; bot?: Bot } | null;
 
-export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
+export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMode, replayOnboarding }: BotsAppProps) {
   const data = useBotsData(call);
   const { toast, show, leave } = useToast();
   const [activeId, setActiveId] = useState<string | null>(() => readStored(ACTIVE_BOT_KEY));
   const [screen, setScreen] = useState<Screen>(() => (startOn() === "memory" ? "memory" : "chat"));
+  const [settingsSection, setSettingsSection] = useState("account");
+  const [appsOpen, setAppsOpen] = useState(false);
+  const [support, setSupport] = useState<{ type: "help" | "bug"; version: string } | null>(null);
+  const [, setAuthSeen] = useState(0);
   const [details, setDetails] = useState(false);
   const [palette, setPalette] = useState(false);
   const [sheet, setSheet] = useState(false);
@@ -67,6 +69,20 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
     setScreen("chat");
     setDetails(false);
   }, []);
+  const openSettingsAt = useCallback((key = "account") => {
+    const resolved = resolveSettingsKey(key);
+    if (resolved && "screen" in resolved) {
+      setScreen(resolved.screen);
+      return;
+    }
+    setSettingsSection(key);
+    setScreen("settings");
+  }, []);
+  const versionText = useRef<string | null>(null);
+  const openSupport = async (type: "help" | "bug") => {
+    versionText.current ??= await appVersion();
+    setSupport({ type, version: versionText.current });
+  };
   const openThread = useCallback((botId: string, run: string) => {
     if (botId === activeId) setFocus(run);
     else {
@@ -256,12 +272,15 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
     setTimeout(() => (document.querySelector('[data-region="composer"] textarea') as HTMLElement | null)?.focus(), 30);
   };
 
-  const dialogOpen = palette || sheet || layer !== null || confirm !== null;
+  const dialogOpen = palette || sheet || layer !== null || confirm !== null || appsOpen || support !== null;
   useBotsKeys({
     dialogOpen,
     toggleSheet: () => setSheet((s) => !s),
     openPalette: () => setPalette(true),
-    openSettings: () => setScreen("settings"),
+    openSettings: () => {
+      setAppsOpen(false);
+      setScreen("settings");
+    },
     zoomBy: (step) => {
       const zoom = storeChatZoom(step === null ? 1 : readChatZoom() + step);
       show(`Chat text ${Math.round(zoom * 100)}%`);
@@ -297,17 +316,26 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
   const claudeCode = claude && claude.ok === false ? claude.error?.code : null;
   const banner = screen === "chat" && !claudeHidden && (claudeCode === "not_installed" || claudeCode === "not_signed_in");
 
+  const supportDialog = support && <SupportDialog type={support.type} version={support.version} onClose={() => setSupport(null)} />;
   if (screen === "settings") {
     return (
       <div className="b-app b-settings">
         <ErrorBoundary label="Settings">
-          <button type="button" className="btn" onClick={() => {
-            setScreen("chat");
-            data.loadClaude();
-          }}>Back</button>
-          <Placeholder label="Settings" />
+          <SettingsFrame section={settingsSection} setSection={setSettingsSection} call={call}
+            onBack={() => {
+              setScreen("chat");
+              data.loadClaude();
+            }}
+            theme={theme} setTheme={setTheme} aiMode={aiMode} setAiMode={setAiMode} botsList={bots}
+            onOpenBot={(id) => {
+              chooseBot(id);
+              setDetails(true);
+            }}
+            onOpenRoutines={() => setScreen("routines")} onOpenArchived={() => setScreen("archived")}
+            replayOnboarding={replayOnboarding} />
         </ErrorBoundary>
         {sheet && <ShortcutSheet close={() => setSheet(false)} />}
+        {supportDialog}
         <ToastLine toast={toast} leave={leave} />
       </div>
     );
@@ -331,6 +359,11 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
           return next;
         })}
         threadRail={threadRail}
+        footer={
+          <RailFooter me={cachedAccount()?.email ?? null} theme={theme} setTheme={setTheme} onConnectApps={() => setAppsOpen(true)}
+            onOpenSettings={() => openSettingsAt("account")} onAuthChanged={() => setAuthSeen((n) => n + 1)}
+            onSupport={(type) => void openSupport(type)} onShortcuts={() => setSheet(true)} />
+        }
         needsThreads={(id) => (data.overview?.bots[id] ?? []).filter((t) => t.status === "needs").map((t) => ({ run: t.run, title: t.title ?? "New task" }))}
         onScreen={(s) => {
           setScreen(s);
@@ -348,7 +381,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
         {banner && (
           <div className="b-banner" role="status">
             {claudeCode === "not_installed" ? "Your bots need Claude Code on this computer." : "Sign in to Claude Code so your bots can work."}
-            <button type="button" className="link" onClick={() => setScreen("settings")}>Set up</button>
+            <button type="button" className="link" onClick={() => openSettingsAt("model")}>Set up</button>
             <button type="button" aria-label="Hide" onClick={() => setClaudeHidden(true)}>×</button>
           </div>
         )}
@@ -361,7 +394,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
                 allBots: bots, approvals: data.approvals, reloadApprovals: () => void data.loadApprovals(),
                 closeThread: (t) => void closeThread(t as RailThread),
                 closedNow: (t) => isClosed(marks, t) || snoozeOf(marks, t) !== null,
-                openThread, openBot: chooseBot, openApprovals: () => setScreen("approvals"), openSettings: () => setScreen("settings"),
+                openThread, openBot: chooseBot, openApprovals: () => setScreen("approvals"), openSettings: openSettingsAt,
               }} />
           ) : screen === "approvals" ? (
             <ApprovalsScreen answer={data.approvals} call={call} openBot={chooseBot} toast={show} follow={active.follow}
@@ -392,6 +425,8 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
       </main>
       {palette && <BotsSearch call={call} bots={bots} close={() => setPalette(false)} openBot={chooseBot} openThread={openThread} />}
       {sheet && <ShortcutSheet close={() => setSheet(false)} />}
+      {appsOpen && <OverlayPlaceholder label="Apps" onClose={() => setAppsOpen(false)} />}
+      {supportDialog}
       {layer && (
         <BotLayer kind={layer.kind} bot={layer.bot ?? null} label={LAYER_LABELS[layer.kind]} close={() => setLayer(null)}
           seams={{ call, toast: show, reloadBots: () => void data.loadBots() }}
@@ -400,7 +435,7 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
             setDetails(false);
           }}
           deleted={(id) => activeRef.current === id && setActiveId(null)}
-          openImport={() => setScreen("settings")} />
+          openImport={() => openSettingsAt("import")} />
       )}
       {confirm && (
         <ConfirmClose ask={confirm.ask} keep={() => setConfirm(null)} go={() => {

@@ -14,6 +14,7 @@ export const PREVIEW_FEATURES: readonly { key: string; label: string }[] = [
   { key: "codex_onboarding", label: "Codex / ChatGPT option in onboarding (public when Codex is installed)" },
   { key: "bot_import", label: "Import bots from Claude Code and Grok Bot (now public, no longer gated)" },
   { key: "members_teams", label: "Members and teams" },
+  { key: "outlook_page", label: "Outlook page" },
   { key: "routines_editor", label: "Routines editor" },
   { key: "classic_view", label: "Classic view switch" },
   { key: "old_config_marketplace", label: "Old config-pack marketplace" },
@@ -29,9 +30,14 @@ function storedAccountEmail(): string {
   return typeof email === "string" ? email.toLowerCase() : "";
 }
 
-export function previewMode(): PreviewMode {
+/** An account on the build's allow-list: it may switch the previews; it gains no other right. */
+export function isStaffAccount(): boolean {
   const email = storedAccountEmail();
-  if (email === "" || !previewAllowList().includes(email)) return "user";
+  return email !== "" && previewAllowList().includes(email);
+}
+
+export function previewMode(): PreviewMode {
+  if (!isStaffAccount()) return "user";
   let stored: string | null = null;
   try {
     stored = localStorage.getItem(MODE_KEY);

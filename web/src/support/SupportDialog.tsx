@@ -1,6 +1,6 @@
 // The support dialog; its own issue builds it.
 import { OverlayPlaceholder } from "../ui/Placeholder";
 
-export function SupportDialog({ onClose }: { version: string; onClose: () => void }) {
+export function SupportDialog({ onClose }: { type?: "help" | "bug"; version: string; onClose: () => void }) {
   return <OverlayPlaceholder label="Contact support" onClose={onClose} />;
 }

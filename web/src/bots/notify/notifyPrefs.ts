@@ -50,3 +50,16 @@ export function presetOf(prefs: NotifyPrefs): keyof typeof PRESETS | "custom" {
     .find((p) => KINDS.every((k) => PRESETS[p][k] === prefs.events[k]));
   return found ?? "custom";
 }
+
+export const KIND_TEXTS: Record<NewsKind, { label: string; line: string }> = {
+  needs: { label: "A bot needs you", line: "It is waiting on an approval or a question." },
+  done: { label: "A bot finished", line: "A thread you started is done." },
+  failed: { label: "A run failed", line: "It stopped on an error, with the reason in the chat." },
+  limit: { label: "Plan limit reached or resumed", line: "It paused at your AI plan's limit, and again when it carries on." },
+};
+
+export const PRESET_TEXTS: Record<keyof typeof PRESETS, { label: string; line: string }> = {
+  all: { label: "All", line: "Every kind of news below." },
+  needs: { label: "Only when it needs me", line: "Approvals, questions and failed runs. Finished work waits in the sidebar." },
+  off: { label: "Off", line: "No desktop notifications. Unread dots still show in the sidebar." },
+};

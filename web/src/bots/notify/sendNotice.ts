@@ -49,3 +49,16 @@ export function notifyNews(title: string, body: string, kind: News, seams?: Noti
 
 export const sendTestNotice = (seams?: NoticeSeams) =>
   sendNotice("Tavro", "Test notification. This is how a bot tells you it needs you.", { ask: true }, seams);
+
+export type PermissionState = "granted" | "denied" | "unknown";
+
+/** Granted, denied once asked, else unknown (also outside the desktop program and on failure). */
+export async function permissionState(seams: NoticeSeams = realSeams()): Promise<PermissionState> {
+  if (!seams.shell) return "unknown";
+  try {
+    if ((await seams.invoke(NOTIFY.granted)) === true) return "granted";
+    return localStorage.getItem(ASKED_KEY) === "1" ? "denied" : "unknown";
+  } catch {
+    return "unknown";
+  }
+}

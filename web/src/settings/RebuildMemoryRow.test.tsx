@@ -1,0 +1,41 @@
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+
+afterEach(() => {
+  delete window.__TAVRO__;
+});
+
+async function rowInShell(rebuild: () => unknown) {
+  const { module, invoke } = await loadInShell(() => import("./UpdatesSupportPage"), (name) =>
+    name === "roots" ? { home: "/home/ana" } : name === "build_rebuild_all" ? rebuild() : null);
+  render(<module.RebuildMemoryRow />);
+  const button = () => screen.getByRole("button", { name: "Rebuild" }) as HTMLButtonElement;
+  await waitFor(() => expect(button().disabled).toBe(false));
+  const rebuilds = () => invoke.mock.calls.filter(([name]) => name === "build_rebuild_all");
+  return { button, rebuilds };
+}
+
+describe("rebuilding the memory", () => {
+  it("asks first, and neither a second press nor Cancel sends anything", async () => {
+    const { button, rebuilds } = await rowInShell(() => ({ ok: true }));
+    fireEvent.click(button());
+    expect(screen.getByText("This reads every note again from the start. Your memories stay until the new ones are ready.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(screen.getByText("Reads every note again from the start. Rarely needed, and it can take a while.")).toBeTruthy();
+    fireEvent.click(button());
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(rebuilds()).toEqual([]);
+  }, LOAD_TIMEOUT_MS);
+
+  it.each([
+    [{ ok: true }, "Rebuilding your memory from your notes. You can keep working."],
+    [{ unavailable: true, error: "The local AI brain is offline. Turn it on, then rebuild." }, "The local AI brain is offline. Turn it on, then rebuild."],
+    [{ unavailable: true }, "Your memory is offline right now."],
+  ])("after %o says %j", async (answer, line) => {
+    const { button, rebuilds } = await rowInShell(() => answer);
+    fireEvent.click(button());
+    fireEvent.click(screen.getAllByRole("button", { name: "Rebuild" }).at(-1)!);
+    expect(await screen.findByText(line)).toBeTruthy();
+    expect(rebuilds()).toEqual([["build_rebuild_all", { root: "/home/ana" }]]);
+  }, LOAD_TIMEOUT_MS);
+});

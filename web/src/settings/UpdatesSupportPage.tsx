@@ -1,0 +1,132 @@
+// The "Updates and support" page: the installed version and its update, a
+// way to a person, and two rarely needed fixes.
+import { useEffect, useState } from "react";
+import { api, appVersion, checkForUpdate, HAS_DESKTOP_SHELL, installUpdate } from "../api";
+import { SupportDialog } from "../shell/screens";
+import { BlockLabel, SettingsPage, SettingsRow } from "./SettingsToggle";
+
+type Phase = "idle" | "checking" | "available" | "uptodate" | "installing" | "error";
+export type UpdateSeams = { version: typeof appVersion; check: typeof checkForUpdate; install: typeof installUpdate };
+const realUpdates: UpdateSeams = { version: appVersion, check: checkForUpdate, install: installUpdate };
+
+export function UpdateRow({ seams = realUpdates }: { seams?: UpdateSeams }) {
+  const [version, setVersion] = useState("");
+  const [phase, setPhase] = useState<Phase>("idle");
+  const [offered, setOffered] = useState("");
+  const [error, setError] = useState("");
+  useEffect(() => {
+    void seams.version().then(setVersion, () => setVersion(""));
+  }, [seams]);
+
+  const check = async () => {
+    setPhase("checking");
+    const found = await seams.check();
+    if (found.available) {
+      setOffered(found.version);
+      setPhase("available");
+    } else if (found.error) {
+      setError(found.error);
+      setPhase("error");
+    } else setPhase("uptodate");
+  };
+  const install = async () => {
+    setPhase("installing");
+    const done = await seams.install();
+    if (!done || !done.ok) {
+      setError((done && !done.ok && done.error) || "The update did not install.");
+      setPhase("error");
+    }
+  };
+
+  const status = phase === "available" ? `Version ${offered} is ready to install.`
+    : phase === "uptodate" ? "You have the latest version."
+      : phase === "error" ? error || "Could not check for updates."
+        : "Tavro checks for updates by itself. You can also check now.";
+  const installing = phase === "available" || phase === "installing";
+  return (
+    <SettingsRow title={version ? `Tavro ${version}` : "Tavro"} line={<span role="status">{status}</span>}>
+      {installing ? (
+        <button type="button" className="btn btn-primary" disabled={phase === "installing"} onClick={() => void install()}>
+          {phase === "installing" ? "Installing…" : "Install and restart"}
+        </button>
+      ) : (
+        <button type="button" className="btn" disabled={phase === "checking"} onClick={() => void check()}>
+          {phase === "checking" ? "Checking…" : "Check for updates"}
+        </button>
+      )}
+    </SettingsRow>
+  );
+}
+
+export function RebuildMemoryRow() {
+  const [home, setHome] = useState<string | null>(null);
+  const [asking, setAsking] = useState(false);
+  const [running, setRunning] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+  useEffect(() => {
+    api.roots().then((r: { home?: string }) => setHome(r?.home || null), () => {});
+  }, []);
+
+  const rebuild = async () => {
+    setAsking(false);
+    setRunning(true);
+    let answer: { unavailable?: boolean; error?: string };
+    try {
+      answer = (await api.buildRebuildAll(home)) ?? {};
+    } catch (e) {
+      answer = { unavailable: true, error: e instanceof Error ? e.message : String(e) };
+    }
+    setMessage(answer.unavailable ? answer.error || "Your memory is offline right now." : "Rebuilding your memory from your notes. You can keep working.");
+    setRunning(false);
+  };
+
+  const line = asking ? "This reads every note again from the start. Your memories stay until the new ones are ready."
+    : message ?? "Reads every note again from the start. Rarely needed, and it can take a while.";
+  return (
+    <SettingsRow title="Rebuild memory" line={line}>
+      {asking ? (
+        <>
+          <button type="button" className="btn" onClick={() => setAsking(false)}>Cancel</button>
+          <button type="button" className="btn btn-primary" onClick={() => void rebuild()}>Rebuild</button>
+        </>
+      ) : (
+        <button type="button" className="btn" disabled={running || !home} onClick={() => setAsking(true)}>
+          {running ? "Rebuilding…" : "Rebuild"}
+        </button>
+      )}
+    </SettingsRow>
+  );
+}
+
+export function UpdatesSupportPage({ replayOnboarding, updates }: { replayOnboarding?: () => void; updates?: UpdateSeams }) {
+  const [support, setSupport] = useState<"help" | "bug" | null>(null);
+  const [version, setVersion] = useState("");
+  useEffect(() => {
+    void (updates ?? realUpdates).version().then(setVersion, () => {});
+  }, [updates]);
+  return (
+    <SettingsPage title="Updates and support" lede="Your version of Tavro, a person to talk to, and a few rarely needed fixes.">
+      <BlockLabel>Updates</BlockLabel>
+      <UpdateRow seams={updates} />
+      <BlockLabel>Support</BlockLabel>
+      <div className="b-group">
+        <SettingsRow title="Ask for help" line="A real person reads it and writes back.">
+          <button type="button" className="btn" onClick={() => setSupport("help")}>Contact support</button>
+        </SettingsRow>
+        <SettingsRow title="Report a bug" line="Your version is added for you. Diagnostics can attach a full report.">
+          <button type="button" className="btn" onClick={() => setSupport("bug")}>Report</button>
+        </SettingsRow>
+      </div>
+      {(replayOnboarding || HAS_DESKTOP_SHELL) && <BlockLabel>Start over</BlockLabel>}
+      <div className="b-group">
+        {replayOnboarding && (
+          <SettingsRow title="Replay onboarding" line="Walk through the first-run setup again. Your bots, memories and settings stay.">
+            <button type="button" className="btn" onClick={replayOnboarding}>Replay</button>
+          </SettingsRow>
+        )}
+        {HAS_DESKTOP_SHELL && <RebuildMemoryRow />}
+      </div>
+      {support && <SupportDialog type={support} version={version} onClose={() => setSupport(null)} />}
+    </SettingsPage>
+  );
+}
