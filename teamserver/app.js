@@ -15,8 +15,9 @@ import { audit } from "./audit/index.js";
 import { brains } from "./brains/index.js";
 import { support } from "./support/index.js";
 import { market } from "./market/index.js";
+import { aiRules } from "./ai_rules/index.js";
 
-export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market];
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules];
 
 export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
 

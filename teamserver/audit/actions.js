@@ -18,6 +18,7 @@ export const ACTIONS = {
   "member.team_deleted": ["member", "alert"],
   "member.join_link_rotated": ["member", "info"],
   "member.sync_mode_changed": ["member", "info"],
+  "member.ai_rules_changed": ["member", "alert"],
   "sharing.brain_published": ["sharing", "info"],
   "sharing.secrets_refused": ["sharing", "alert"],
   "sharing.push_installed": ["sharing", "info"],

@@ -6,7 +6,7 @@
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "./messages.js";
-import { botChatModel, NO_MODEL_REPLY } from "./model.js";
+import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "./model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
@@ -15,6 +15,7 @@ import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
 import { createScheduler } from "./scheduler.js";
 import { threadTitle } from "./title.js";
+import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../core/reply.js";
 
 export const MAX_TOOL_ROUNDS = 8;
@@ -86,12 +87,14 @@ function createEngine(context) {
         steps: state?.steps ?? [],
         thinking: state?.thinking || undefined,
         took_ms: now - (run.started_at ?? now),
+        ...(state?.backup ? { backup: state.backup } : {}),
         ...(title ? { title } : {}),
         ...data,
       },
     });
     if (kind) db.prepare("UPDATE bot_messages SET kind = ? WHERE id = ?").run(kind, run.reply_message_id);
     setRun(db, runId, { status, end_reason: data.error ? "failed" : status, ended_at: now });
+    if (state?.usage) recordUsage(db, runId, state.usage);
     for (const listener of ended) {
       try {
         listener(getRun(db, runId), { text: text ?? state?.text ?? "", error: data.error });
@@ -108,10 +111,11 @@ function createEngine(context) {
   }
 
   async function turnLoop(runId, state) {
-    const model = await botChatModel(context);
+    const run = getRun(db, runId);
+    let model = await botChatModel(context, run);
     if (!model)
       return finish(runId, "done", { text: NO_MODEL_REPLY, kind: "note", data: { settings: "model", no_model: true } });
-    const run = getRun(db, runId);
+    state.usage = startUsage(model);
     const bot = findBot(db, run.bot_id);
     const system = systemPrompt(db, bot, run);
     const { folder, tools, list } = await runTools(context, bot, run);
@@ -136,9 +140,29 @@ function createEngine(context) {
             state.thinking += delta;
             events.emit(runId, "thinking", { delta });
           },
+          onUsage: (usage) => addUsage(state.usage, usage),
         });
       } catch (error) {
         if (state.stop.signal.aborted) return finish(runId, "stopped");
+        const backup = state.steered || state.backup ? null : await backupChatModel(context, model);
+        if (backup) {
+          // The backup answers once the main model fails; the reply says so.
+          context.log?.(`a bot run went to its backup model: ${errorText(error)}`);
+          model = backup;
+          state.backup = { preset: backup.preset, model: backup.model, provider: backup.provider };
+          state.usage = startUsage(backup);
+          if (state.text !== "") {
+            state.text = "";
+            events.emit(runId, "text_reset", { text: "" });
+          }
+          events.emit(runId, "status", {
+            text: `Your main model did not answer, so ${backup.model} at ${backup.provider} answers`,
+            bot_set: false,
+            needs_you: false,
+          });
+          round -= 1;
+          continue;
+        }
         if (!state.steered) {
           const message = errorText(error);
           return finish(runId, "error", {

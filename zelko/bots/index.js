@@ -10,8 +10,15 @@ import * as dailyReportRoutes from "./daily_report.js";
 import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
+import * as aiChoiceRoutes from "./ai_choice.js";
+import * as cliStatusRoutes from "./cli_status.js";
+import * as customServerRoutes from "./custom_servers.js";
+import * as modelRoutes from "./model_routes.js";
+import * as ownServerRoutes from "./own_servers.js";
+import * as serverRoutes from "./server_routes.js";
+import * as teamRulesRoutes from "./team_rules.js";
+import * as usageRoutes from "./usage_routes.js";
 import * as marketRoutes from "./market.js";
-import * as mcpRoutes from "./mcp_servers.js";
 import * as memoryRoutes from "./memory_routes.js";
 import * as outlookRoutes from "./outlook.js";
 import * as runRoutes from "./run_routes.js";
@@ -28,8 +35,15 @@ const built = {
   ...threadRoutes.routes,
   ...workRoutes.routes,
   ...jobRoutes.routes,
-  ...mcpRoutes.routes,
+  ...serverRoutes.routes,
   ...memoryRoutes.routes,
+  ...modelRoutes.routes,
+  ...customServerRoutes.routes,
+  ...ownServerRoutes.routes,
+  ...aiChoiceRoutes.routes,
+  ...cliStatusRoutes.routes,
+  ...usageRoutes.routes,
+  ...teamRulesRoutes.routes,
   ...marketRoutes.routes,
   ...accountRoutes.routes,
   ...dailyReportRoutes.routes,

@@ -82,7 +82,13 @@ function request(config, messages, tools) {
     return {
       url: `${config.baseUrl}/api/chat`,
       headers: {},
-      body: { model: config.model, messages: ollamaMessages(messages), tools: functionTools(tools), stream: true },
+      body: {
+        model: config.model,
+        messages: ollamaMessages(messages),
+        tools: functionTools(tools),
+        stream: true,
+        ...(config.think ? { think: true } : {}),
+      },
       framing: "lines",
     };
   if (config.api === "anthropic")
@@ -102,13 +108,23 @@ function request(config, messages, tools) {
   return {
     url: `${config.baseUrl}/chat/completions`,
     headers: config.key ? { Authorization: `Bearer ${config.key}` } : {},
-    body: { model: config.model, messages: openaiMessages(messages), tools: functionTools(tools), stream: true },
+    body: {
+      model: config.model,
+      messages: openaiMessages(messages),
+      tools: functionTools(tools),
+      stream: true,
+      stream_options: { include_usage: true },
+    },
     framing: "events",
   };
 }
 
 // Reads one decoded chunk of each API into the turn being built.
-function reader(api, turn, { onText, onThinking }) {
+function reader(api, turn, { onText, onThinking, onUsage }) {
+  const usage = (input, output, cost) => {
+    const counts = { input_tokens: input, output_tokens: output, cost_usd: cost };
+    if (Object.values(counts).some(Number.isFinite)) onUsage(counts);
+  };
   const text = (delta) => {
     if (typeof delta === "string" && delta !== "") {
       turn.text += delta;
@@ -125,6 +141,7 @@ function reader(api, turn, { onText, onThinking }) {
     return {
       chunk(value) {
         if (value.error) throw new Error(String(value.error));
+        if (value.done) usage(value.prompt_eval_count, value.eval_count);
         text(value.message?.content);
         thinking(value.message?.thinking);
         for (const call of value.message?.tool_calls ?? [])
@@ -140,6 +157,8 @@ function reader(api, turn, { onText, onThinking }) {
     return {
       chunk(value) {
         if (value.type === "error") throw new Error(value.error?.message ?? "stream error");
+        if (value.type === "message_start") usage(value.message?.usage?.input_tokens, undefined);
+        if (value.type === "message_delta") usage(undefined, value.usage?.output_tokens);
         if (value.type === "content_block_start" && value.content_block?.type === "tool_use")
           partial.set(value.index, {
             index: value.index,
@@ -159,6 +178,7 @@ function reader(api, turn, { onText, onThinking }) {
   return {
     chunk(value) {
       if (value.error) throw new Error(value.error.message ?? String(value.error));
+      if (value.usage) usage(value.usage.prompt_tokens, value.usage.completion_tokens, value.usage.cost);
       const delta = value.choices?.[0]?.delta ?? {};
       text(delta.content);
       thinking(delta.reasoning_content ?? delta.reasoning);
@@ -190,11 +210,11 @@ async function failure(config, response) {
 
 export async function streamTurn(
   config,
-  { messages, tools, signal, onText = () => {}, onThinking = () => {}, timeoutMs = TURN_TIMEOUT_MS },
+  { messages, tools, signal, onText = () => {}, onThinking = () => {}, onUsage = () => {}, timeoutMs = TURN_TIMEOUT_MS },
 ) {
   const { url, headers, body, framing } = request(config, messages, tools);
   const turn = { text: "", toolCalls: [] };
-  const read = reader(config.api, turn, { onText, onThinking });
+  const read = reader(config.api, turn, { onText, onThinking, onUsage });
   let response;
   try {
     response = await fetch(url, {

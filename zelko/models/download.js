@@ -31,7 +31,7 @@ function report(context, record) {
 
 // Folds one line of the pull stream into the record; layers are summed so
 // that the percentage covers the whole model.
-function fold(record, layers, line) {
+export function fold(record, layers, line) {
   if (typeof line.error === "string") return { ...record, state: "error", status: line.error };
   const status = typeof line.status === "string" ? line.status : record.status;
   if (typeof line.digest === "string" && Number.isFinite(line.total)) {
@@ -49,7 +49,7 @@ function fold(record, layers, line) {
   return { ...record, state, status, percent, total, completed };
 }
 
-async function* lines(body) {
+export async function* lines(body) {
   const decoder = new TextDecoder();
   let text = "";
   for await (const chunk of body) {
