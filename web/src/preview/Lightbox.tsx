@@ -13,6 +13,7 @@ import { badgeText, headerLine, type ItemMeta, type PreviewItem, stepIndex } fro
 import { TableView } from "./TableView";
 import { CodeFile, HtmlView, MarkdownFile, PAGE_WIDTHS, type PageWidth, PdfView } from "./TextViews";
 import { EmptyState } from "./viewStates";
+import "../bots/preview/preview.css";
 import "./lightbox.css";
 
 export const TOAST_MS = 1800;

@@ -7,6 +7,7 @@ import { BotMark } from "../BotMark";
 import type { ShowToast } from "../useToast";
 import { decide, PostCard, QuickCheckCard } from "./ContentCards";
 import { batchesOf, bulkErrorText, bulkToast, type ContentSetRecord, pendingCount, setSummary } from "./contentReview";
+import "./preview.css";
 
 export type ContentSetListProps = {
   sets?: ContentSetRecord[];
