@@ -2,6 +2,7 @@
 // double click, and pans by dragging while zoomed.
 import { type PointerEvent, useEffect, useRef, useState, type WheelEvent as ReactWheel } from "react";
 import type { PreviewItem } from "./previewItems";
+import { EmptyState } from "./viewStates";
 
 export const MIN_ZOOM = 1;
 export const MAX_ZOOM = 8;
@@ -40,7 +41,7 @@ export function ImageView({ item, onDims }: Props) {
     return () => el.removeEventListener("wheel", onWheel);
   }, [failed]);
 
-  if (failed) return <p className="pv-state">This image could not be shown.</p>;
+  if (failed) return <EmptyState item={item} text="This image could not be shown." />;
 
   const onWheel = (e: ReactWheel) => {
     const next = wheelZoom(z, e);

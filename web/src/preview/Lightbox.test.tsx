@@ -104,6 +104,9 @@ describe("the preview lightbox", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(fit.textContent).toBe("100%");
     fireEvent.doubleClick(img.parentElement!);
     expect(fit.textContent).toBe("250%");
+    fireEvent.error(img);
+    expect(screen.getByText("This image could not be shown.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Open in default app" })).toBeTruthy();
   });
 
   it("a CSV of 5000 lines shows 1000 body rows and says it was cut", async () => {

@@ -1,5 +1,6 @@
 // The renderers that show a file's text: Markdown rendered or as source,
 // code and plain text, and the frames for web pages and PDFs.
+import type { ReactNode } from "react";
 import { CodeView } from "../bots/preview/CodeView";
 import ChatMarkdown from "../bots/preview/MarkdownView";
 import { parentPath } from "../ui";
@@ -9,28 +10,35 @@ import { EmptyState, Loading, useItemText } from "./viewStates";
 const MARKDOWN_LIMIT = 3 * 1024 * 1024;
 const CODE_LIMIT = 2 * 1024 * 1024;
 
-export function MarkdownFile({ item, source }: { item: PreviewItem; source: boolean }) {
-  const read = useItemText(item, MARKDOWN_LIMIT);
+// The item's text once read, with the note that it was cut when it was.
+function ReadText({ item, limit, cutNote, children }: {
+  item: PreviewItem; limit: number; cutNote: string; children: (text: string) => ReactNode;
+}) {
+  const read = useItemText(item, limit);
   if (read.state === "loading") return <Loading />;
   if (read.state === "error") return <EmptyState item={item} text={read.message} />;
   return (
     <div className="pv-text">
-      {read.truncated && <p className="pv-note">Showing the first 3 MB. Open the file to see all of it.</p>}
-      {source ? <CodeView code={read.text} lang="markdown" numbers />
-        : <article className="pv-article"><ChatMarkdown source={read.text} base={item.remote ? null : parentPath(item.path)} /></article>}
+      {read.truncated && <p className="pv-note">{cutNote}</p>}
+      {children(read.text)}
     </div>
   );
 }
 
-export function CodeFile({ item }: { item: PreviewItem }) {
-  const read = useItemText(item, CODE_LIMIT);
-  if (read.state === "loading") return <Loading />;
-  if (read.state === "error") return <EmptyState item={item} text={read.message} />;
+export function MarkdownFile({ item, source }: { item: PreviewItem; source: boolean }) {
   return (
-    <div className="pv-text">
-      {read.truncated && <p className="pv-note">Showing the first 2 MB. Open the file to see all of it.</p>}
-      <CodeView code={read.text} numbers filename={item.kind === "text" ? null : item.name} />
-    </div>
+    <ReadText item={item} limit={MARKDOWN_LIMIT} cutNote="Showing the first 3 MB. Open the file to see all of it.">
+      {(text) => (source ? <CodeView code={text} lang="markdown" numbers />
+        : <article className="pv-article"><ChatMarkdown source={text} base={item.remote ? null : parentPath(item.path)} /></article>)}
+    </ReadText>
+  );
+}
+
+export function CodeFile({ item }: { item: PreviewItem }) {
+  return (
+    <ReadText item={item} limit={CODE_LIMIT} cutNote="Showing the first 2 MB. Open the file to see all of it.">
+      {(text) => <CodeView code={text} numbers filename={item.kind === "text" ? null : item.name} />}
+    </ReadText>
   );
 }
 

@@ -4,10 +4,10 @@ import { MEDIA_LIMIT, readMediaBlob, TOO_LARGE_TEXT } from "./mediaSource";
 function servedFile(bytes: Uint8Array<ArrayBuffer>, type = "video/webm", cap = 4 * 1024 * 1024) {
   return vi.fn(async (_url: string, init?: RequestInit) => {
     const range = /bytes=(\d+)-(\d+)/.exec(String((init?.headers as Record<string, string>)?.Range ?? ""));
-    if (!range) return new Response(new Blob([bytes]), { status: 200, headers: { "Content-Type": type } });
+    if (!range) return new Response(bytes.slice().buffer, { status: 200, headers: { "Content-Type": type } });
     const start = Number(range[1]);
     const end = Math.min(Number(range[2]), bytes.length - 1, start + cap - 1);
-    return new Response(new Blob([bytes.slice(start, end + 1)]), {
+    return new Response(bytes.slice(start, end + 1).buffer, {
       status: 206,
       headers: { "Content-Type": type, "Content-Range": `bytes ${start}-${end}/${bytes.length}` },
     });

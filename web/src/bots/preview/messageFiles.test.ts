@@ -21,30 +21,36 @@ describe("output windows", () => {
 describe("the files of a message", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(() => resetPage());
 
-  it("lists mentions, then the written outputs not mentioned, oldest first, and asks once per window", async () => {
+  it("lists mentions, then the outputs written in the window and not mentioned, oldest first, asking once per window", async () => {
     const { module, invoke } = await loadInShell(() => import("./messageFiles"), (name, args) => {
       if (name === "preview_stat") {
         return (args.paths as string[]).map((input) => ({ input, exists: true, path: `/home/ann/Tavro/Ada/${input}`, name: input }));
       }
       if (name === "bots_call") {
         return { ok: true, data: { files: [
-          { path: "/home/ann/Tavro/Ada/late.pdf", name: "out/late.pdf", kind: "pdf", modified: 30 },
-          { path: "/home/ann/Tavro/Ada/chart.png", name: "chart.png", kind: "image", modified: 10 },
-          { path: "/home/ann/Tavro/Ada/early.pdf", name: "early.pdf", kind: "pdf", modified: 5 },
-          { path: "/home/ann/Tavro/Ada/tool.py", name: "tool.py", kind: "code", modified: 1 },
+          { path: "/home/ann/Tavro/Ada/late.pdf", name: "out/late.pdf", kind: "pdf", modified: 3000 },
+          { path: "/home/ann/Tavro/Ada/chart.png", name: "chart.png", kind: "image", modified: 2000 },
+          { path: "/home/ann/Tavro/Ada/early.pdf", name: "early.pdf", kind: "pdf", modified: 1500 },
+          { path: "/home/ann/Tavro/Ada/tool.py", name: "tool.py", kind: "code", modified: 1600 },
+          { path: "/home/ann/Tavro/Ada/old.pdf", name: "old.pdf", kind: "pdf", modified: 999 },
+          { path: "/home/ann/Tavro/Ada/later.pdf", name: "later.pdf", kind: "pdf", modified: 5001 },
+          { path: "/home/ann/Tavro/Ada/undated.pdf", name: "undated.pdf", kind: "pdf" },
         ] } };
       }
       return {};
     });
     const bot = { id: "ada", name: "Ada", folder: "/home/ann/Tavro/Ada" };
-    const win = { since: 1000, until: 0 };
+    const win = { since: 1000, until: 5000 };
     const files = await module.messageFiles(bot, "Here is `chart.png`.", [], win);
     expect(files.map((f) => [f.name, f.written ?? false, f.rel])).toEqual([
       ["chart.png", false, undefined], ["early.pdf", true, "early.pdf"], ["late.pdf", true, "out/late.pdf"],
     ]);
+    expect((await module.messageFiles(bot, "", [], { since: 1000, until: 0 })).map((f) => f.name))
+      .toEqual(["early.pdf", "chart.png", "late.pdf", "later.pdf"]);
     expect(invoke).toHaveBeenCalledWith("preview_stat", { paths: ["chart.png"], bases: [bot.folder, `${bot.folder}/files`] });
     await module.messageFiles(bot, "again", [], win);
     expect(invoke.mock.calls.filter(([n]) => n === "bots_call")).toEqual([
+      ["bots_call", { route: "bots_outputs", args: { id: "ada", since: 1000, until: 5000, limit: 40 } }],
       ["bots_call", { route: "bots_outputs", args: { id: "ada", since: 1000, until: 0, limit: 40 } }],
     ]);
   });

@@ -55,6 +55,11 @@ function writtenOutputs(botId: string, win: OutputWindow): Promise<Output[]> {
   return answer;
 }
 
+// Only a file made inside the message's window was written while answering,
+// whatever else the route lists.
+const madeWithin = (o: Output, win: OutputWindow | null) =>
+  win !== null && typeof o.modified === "number" && o.modified >= win.since && (win.until === 0 || o.modified <= win.until);
+
 export function mentionsOf(text: string, attachments: readonly string[]): string[] {
   return [...new Set([...attachments, ...detectFileMentions(text)])];
 }
@@ -73,7 +78,7 @@ export async function messageFiles(
   const written = outputs
     .filter((o): o is Output & { path: string } => typeof o?.path === "string" && o.path !== "")
     .map((o) => ({ ...o, kind: (o.kind as FileKind) || fileKind(o.path) }))
-    .filter((o) => OUTPUT_KINDS.has(o.kind) && !seen.has(o.path))
+    .filter((o) => OUTPUT_KINDS.has(o.kind) && !seen.has(o.path) && madeWithin(o, win))
     .sort((a, b) => (a.modified ?? 0) - (b.modified ?? 0));
   for (const o of written) {
     entries.push({
