@@ -83,6 +83,19 @@ describe("the preview lightbox", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(dialog().getAttribute("aria-label")).toBe("Preview of c.bin");
   });
 
+  it("opens inside the bots interface, and anew once that left the page", async () => {
+    const { open } = await lightbox();
+    const root = document.createElement("div");
+    root.className = "bots-root";
+    document.body.append(root);
+    act(() => open([{ path: "/f/a.bin" }]));
+    expect(root.querySelector(".pv-host [role=dialog]")).toBeTruthy();
+    root.remove();
+    act(() => open([{ path: "/f/b.bin" }]));
+    expect(document.body.querySelector(":scope > .pv-host")).toBeTruthy();
+    expect(dialog().getAttribute("aria-label")).toBe("Preview of b.bin");
+  });
+
   it("zooms an image between 100% and 800% and shows its size in the header", async () => {
     const { open } = await lightbox();
     act(() => open([{ path: "/f/big.png" }]));

@@ -20,6 +20,8 @@ function closed() {
 export function openPreview(inputs: readonly (PreviewInput | null | undefined)[], start = 0): void {
   const items = completeItems(Array.isArray(inputs) ? inputs : []);
   if (items.length === 0) return;
+  // A host that left the page with its container (the bots interface closed) is made anew.
+  if (open && !open.host.isConnected) closed();
   if (!open) {
     const host = document.createElement("div");
     host.className = "pv-host";
