@@ -33,10 +33,10 @@ export function fileKindLabel(kind: FileKind): string {
   return FILE_KINDS.find((k) => k.kind === kind)?.label ?? "File";
 }
 
+// Only letters and digits count: "notes.d/readme" has no extension.
 export function fileExtension(path: string): string {
   const clean = String(path ?? "").split(/[?#]/)[0];
-  const dot = clean.lastIndexOf(".");
-  return dot < 0 ? "" : clean.slice(dot + 1).toLowerCase();
+  return /\.([\p{L}\p{N}]+)$/u.exec(clean)?.[1].toLowerCase() ?? "";
 }
 
 export function fileKind(path: string): FileKind {

@@ -31,7 +31,7 @@ const OTHER_SCHEME = /^[a-z][a-z0-9+.-]+:/i;
 const ANY_ADDRESS = /(?<![a-z0-9+.-])[a-z][a-z0-9+.-]+:\/\/[^\s<>"'`()[\]]*/gi;
 const PREVIEWABLE_WEB = new Set(["image", "video", "audio", "pdf"]);
 
-export function findFileRefs(text: string, limit = 24): string[] {
+export function detectFileMentions(text: string, limit = 24): string[] {
   if (!text || text.length > MAX_TEXT) return [];
   const found: string[] = [];
   for (const { re, group, endsChecked } of PATTERNS) {

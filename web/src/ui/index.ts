@@ -8,7 +8,7 @@ export { AiLogo } from "./AiLogo";
 export { BrandMark, BrandWordmark } from "./BrandMarks";
 export { platformKind, platformWords, shortcutLabel, type PlatformKind } from "./platformWording";
 export { baseName, fileExtension, fileKind, fileKindLabel, isWebUrl, localFileUrl, parentPath, type FileKind } from "./fileNames";
-export { findFileRefs } from "./fileRefs";
+export { detectFileMentions } from "./fileRefs";
 export {
   openPreviewTarget, previewThumb, readTextHead, resolveFileRefs, revealPath, saveFileAs, type ResolvedFile,
 } from "./filePreview";

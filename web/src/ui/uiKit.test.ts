@@ -1,5 +1,5 @@
-import { baseName, fileKind, localFileUrl, parentPath } from "./fileNames";
-import { findFileRefs } from "./fileRefs";
+import { baseName, fileExtension, fileKind, localFileUrl, parentPath } from "./fileNames";
+import { detectFileMentions } from "./fileRefs";
 import { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy } from "./formatting";
 
 function onPlatform(platform: string) {
@@ -24,7 +24,23 @@ describe("localFileUrl", () => {
   });
 });
 
-describe("findFileRefs", () => {
+describe("fileExtension", () => {
+  it.each([
+    ["/home/ann/Report.PDF", "pdf"],
+    ["https://x.example/a/cat.jpeg?w=2#top", "jpeg"],
+    ["clip.tar.gz", "gz"],
+    ["notes.d/readme", ""],
+    ["draft.v2-final", ""],
+    ["no-dot", ""],
+    ["ends-with-dot.", ""],
+    ["C:\\Users\\Ann\\scan.Mp4", "mp4"],
+    ["", ""],
+  ])("%j gives %j", (path, ext) => {
+    expect(fileExtension(path)).toBe(ext);
+  });
+});
+
+describe("detectFileMentions", () => {
   it.each<[string, string, string[]]>([
     ["a web image in a chat message", "Here it is: https://cdn.example.com/pics/cat.png?w=200 enjoy", ["https://cdn.example.com/pics/cat.png?w=200"]],
     ["the same address ending in .js", "Here it is: https://cdn.example.com/pics/cat.js enjoy", []],
@@ -38,21 +54,21 @@ describe("findFileRefs", () => {
     ["an address of another scheme", "[x](ftp://host/file.pdf)", []],
     ["duplicates once", "/a/x.png and /a/x.png", ["/a/x.png"]],
   ])("%s", (_, text, refs) => {
-    expect(findFileRefs(text)).toEqual(refs);
+    expect(detectFileMentions(text)).toEqual(refs);
   });
 
   it("keeps the first `limit` in the order found", () => {
     const text = Array.from({ length: 30 }, (_, i) => `/f/${i}.png`).join(" ");
-    expect(findFileRefs(text, 3)).toEqual(["/f/0.png", "/f/1.png", "/f/2.png"]);
-    expect(findFileRefs(text)).toHaveLength(24);
+    expect(detectFileMentions(text, 3)).toEqual(["/f/0.png", "/f/1.png", "/f/2.png"]);
+    expect(detectFileMentions(text)).toHaveLength(24);
   });
 
   it("finds nothing in a text over 200,000 characters", () => {
     const ref = " /home/ann/cat.png";
     const text = "x".repeat(200_001 - ref.length) + ref;
     expect(text).toHaveLength(200_001);
-    expect(findFileRefs(text)).toEqual([]);
-    expect(findFileRefs(text.slice(1))).toEqual(["/home/ann/cat.png"]);
+    expect(detectFileMentions(text)).toEqual([]);
+    expect(detectFileMentions(text.slice(1))).toEqual(["/home/ann/cat.png"]);
   });
 });
 

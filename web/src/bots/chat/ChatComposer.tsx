@@ -2,10 +2,10 @@
 // steer or queue while the bot works, recall of earlier messages, the Think
 // and Auto switches, the model menu, and Send or Stop.
 import { type ClipboardEvent, type KeyboardEvent, type RefObject, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { AttachedFileChips } from "../context/AttachedFileChips";
 import { type AttachedFile, attachPaths, mergeAttached } from "../context/attachFiles";
 import { dataFiles, pasteToAttach } from "../context/pasteFiles";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
+import { ComposerAttachments } from "../preview/ComposerAttachments";
 import { platformKind } from "../../ui";
 import type { BotsCall } from "../threadActions";
 import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
@@ -173,7 +173,7 @@ export function ChatComposer(props: Props) {
           <button type="button" className="btn btn-small" onClick={props.onStop}>Stop</button>
         </div>
       )}
-      <AttachedFileChips files={files} onRemove={(path) => setFiles((l) => l.filter((f) => f.path !== path))} />
+      <ComposerAttachments files={files} onRemove={(path) => setFiles((l) => l.filter((f) => f.path !== path))} />
       <textarea ref={box} value={text} rows={1} aria-label={bot ? `Message ${bot.name}` : "Message"}
         placeholder={placeholderText(bot, running, busyMode, props.placeholder)}
         aria-keyshortcuts={running && content ? (mac ? "Meta+Enter" : "Control+Enter") : undefined}

@@ -2,7 +2,9 @@
 // stack (thinking, steps, the bubble, the took line, errors and questions).
 import { type ComponentProps, useState } from "react";
 import { EmailDraftCard } from "../email/EmailDraftCard";
+import { FilesBlock } from "../preview/FilesBlock";
 import { ChatMarkdown } from "../preview/MarkdownView";
+import type { OutputWindow } from "../preview/messageFiles";
 import type { BotsCall } from "../threadActions";
 import type { BotMessage } from "../threadModel";
 import type { LiveMaps } from "../useActiveBot";
@@ -43,6 +45,7 @@ type Props = MessageHandlers & {
   queued: boolean;
   edit: EditState;
   contentSets: { id: string; waiting?: number }[] | null;
+  win?: OutputWindow | null;
 };
 
 export function ChatMessage(props: Props) {
@@ -83,9 +86,7 @@ function UserMessage({ message: m, bot, queued, edit, call }: Props) {
   if (editing && bot) return <EditResendBox message={m} botId={bot.id} call={call} done={() => setEditing(false)} />;
   return (
     <div className="c-user">
-      {files.length > 0 && (
-        <div className="c-files">{files.map((f) => <span key={f} className="pv-chip">{f.split(/[\\/]/).pop()}</span>)}</div>
-      )}
+      {(files.length > 0 || m.text) && <FilesBlock bot={bot} text={m.text ?? ""} attachments={files} mine />}
       <div className={`c-bubble user${queued ? " queued" : ""}`}>
         <ChatMarkdown source={m.text ?? ""} />
       </div>
@@ -142,6 +143,7 @@ function ReplyStack(props: Props) {
         <HandoffList message={m} bot={props.bot} call={props.call} onOpenThread={props.onOpenThread} onOpenApprovals={props.onOpenApprovals} />
       )}
       {text && !quiet && <ReplyBody {...props} />}
+      {!streaming && m.role === "bot" && <FilesBlock bot={props.bot} text={text} win={props.win} />}
       {d.model_note && !streaming && <div className="c-model-note">{d.model_note}</div>}
       {!streaming && !d.error && (d.status === "done" || d.status === undefined) && <TookLine data={d} />}
       {!streaming && <LearnedLine learned={d.learned} />}

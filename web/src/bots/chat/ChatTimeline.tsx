@@ -3,6 +3,7 @@
 // folded permission requests, the working line and the waiting messages.
 import { type ReactNode, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { BotMark } from "../BotMark";
+import { outputWindows } from "../preview/messageFiles";
 import type { BotMessage, RunState, ThreadGrouping } from "../threadModel";
 import type { LiveMaps } from "../useActiveBot";
 import { routinesSummary } from "../useBotsData";
@@ -81,6 +82,7 @@ export function ChatTimeline(props: ChatTimelineProps) {
   const shown = useMemo(() => shownMessages(threads.arranged, focus, threads.jobKey), [threads, focus]);
   const waiting = useMemo(() => waitingOf(shown, runState), [shown, runState]);
   const rows = useMemo(() => timelineRows(shown, waiting), [shown, waiting]);
+  const windows = useMemo(() => outputWindows(shown), [shown]);
   const streaming = streamingMessage(shown);
   const lastShown = [...shown].reverse().find((m) => !waiting.has(m.id)) ?? null;
   const working = workingLine({
@@ -157,7 +159,7 @@ export function ChatTimeline(props: ChatTimelineProps) {
             return (
               <div key={row.key} className={`c-row ${m.role}`} data-mid={m.id}>
                 <ChatMessage {...handlers} message={m} bot={bot} allBots={props.allBots} live={live}
-                  queued={queuedIds.has(m.id)} contentSets={props.contentSets}
+                  queued={queuedIds.has(m.id)} contentSets={props.contentSets} win={windows.get(m.id)}
                   edit={editState(m, Boolean(bot), threads.jobList, threads.jobKey, ownRunKey)} />
               </div>
             );

@@ -10,6 +10,8 @@ import { foldText, isCallout, pillClass, platformNames, readingMinutes, resolveS
 import { openPreview } from "./openPreview";
 import "./preview.css";
 
+export { resolveSrc } from "./markdownParts";
+
 export const CODE_FOLD_LINES = 14;
 const COPIED_MS = 1400;
 

@@ -12,6 +12,15 @@ describe("folding long answers", () => {
     expect(foldText(text)?.head.endsWith("```")).toBe(true);
   });
 
+  it("a blank line before 2200 characters does not split, the next one after does", () => {
+    const text = `${para(1000)}\n\n${para(1400)}\n\n${para(2600)}`;
+    expect(foldText(text)?.head).toBe(`${para(1000)}\n\n${para(1400)}`);
+  });
+
+  it("a long text without a blank line after 2200 does not fold", () => {
+    expect(foldText(`${para(1000)}\n\n${para(4000)}`)).toBeNull();
+  });
+
   it("a short text does not fold", () => {
     expect(foldText(`${para(1000)}\n\n${para(1000)}`)).toBeNull();
   });
@@ -35,12 +44,25 @@ describe("image sources", () => {
     ["charts/a.png", "C:\\Users\\ann\\Tavro\\Research", "C:/Users/ann/Tavro/Research/charts/a.png"],
     ["./img/../b.png", "/home/ann/bots/scout", "/home/ann/bots/scout/b.png"],
     ["file:///home/ann/My%20pic.png", null, "/home/ann/My pic.png"],
+    ["100%25 sure.png", "/home/ann", "/home/ann/100% sure.png"],
+    ["bad%zzescape.png", "/home/ann", "/home/ann/bad%zzescape.png"],
+    ["D:\\shots\\x.png", "/home/ann", "D:/shots/x.png"],
+    ["../../../../etc/x.png", "/home/ann", "/etc/x.png"],
+    ["/abs//./x.png", "C:\\base", "/abs/x.png"],
   ])("%j against %j", (src, base, path) => {
     expect(resolveSrc(src, base)?.path).toBe(path);
   });
 
-  it.each(["~/a.png", "ftp:a.png", ""])("%j has no source", (src) => {
+  it.each(["~/a.png", "ftp:a.png", "mailto:ann@x.io", "javascript:alert(1)", ""])("%j has no source", (src) => {
     expect(resolveSrc(src, "/home/ann")).toBeNull();
+  });
+
+  it("a relative source without a base has none", () => {
+    expect(resolveSrc("a.png", null)).toBeNull();
+  });
+
+  it.each(["data:image/png;base64,AAAA", "blob:asset://x/1", "HTTP://x.io/a.png"])("keeps %j as a remote source", (src) => {
+    expect(resolveSrc(src, "/home/ann")).toEqual({ url: src, path: src, remote: true });
   });
 
   it("keeps web addresses as they are", () => {

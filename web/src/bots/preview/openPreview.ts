@@ -1,10 +1,15 @@
-// Opening a file from a chat: the file opens with the system's program for
-// its kind; a failure is ignored, as the click has nowhere to report it.
-import { openPreviewTarget } from "../../ui/filePreview";
+// Opening the preview lightbox from a chat: its module loads the first time
+// it is needed; a failure is ignored, as the click has nowhere to report it.
+import type { PreviewInput } from "../../preview";
 
-export type PreviewItem = { path: string; url?: string; name?: string; kind?: string; remote?: boolean };
+export type PreviewItem = PreviewInput;
+
+type LightboxModule = typeof import("../../preview");
+let lightbox: Promise<LightboxModule> | null = null;
 
 export function openPreview(items: PreviewItem[], start = 0): void {
-  const item = items[start];
-  if (item) openPreviewTarget(item.path).catch(() => {});
+  const loading = (lightbox ??= import("../../preview"));
+  loading.then((m) => m.openPreview(items, start)).catch(() => {
+    if (lightbox === loading) lightbox = null;
+  });
 }
