@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { callBotsRoute, HAS_DESKTOP_SHELL, startOn } from "../api";
 import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
+import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { BotsMemoryPage } from "../shell/screens";
@@ -130,6 +131,12 @@ export function BotsApp({ call = callBotsRoute }: BotsAppProps) {
   }, [active.reload, active.follow, data.loadBots]);
   const activeRef = useRef(activeId);
   activeRef.current = activeId;
+
+  // The rail of pinned bots lives as long as this interface.
+  useEffect(() => {
+    void applyRailPrefs();
+    return () => void turnRailOff();
+  }, []);
 
   const openThreadRef = useRef(openThread);
   openThreadRef.current = openThread;
