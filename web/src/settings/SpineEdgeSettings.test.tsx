@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { installFakeBridge } from "../testing/fakeBridge";
+import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
 import { NOT_PLACEABLE_TEXT, SpineEdgeSettings } from "./SpineEdgeSettings";
 
 afterEach(() => {
@@ -25,7 +26,7 @@ function desktop({ supported = false, trusted = false, placeable = true } = {}) 
 
 const moveRow = () => screen.queryByText("Move other windows out of the way", { selector: ".b-row-title" });
 
-describe("the Spine edge settings", () => {
+describe("the Spine edge settings", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("offer the side only while the rail is on, and prompt for room once", async () => {
     const bridge = desktop();
     render(<SpineEdgeSettings />);

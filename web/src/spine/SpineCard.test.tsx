@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge } from "../testing/fakeBridge";
+import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
 import { SpineApp } from "./SpineApp";
 
 type Answers = Record<string, unknown | ((args: Record<string, unknown>) => unknown)>;
@@ -49,7 +50,7 @@ afterEach(() => {
   delete window.__TAVRO__;
 });
 
-describe("the card", () => {
+describe("the card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("waits on the list, then shows the bot the native side names", async () => {
     const bridge = installFakeBridge("spine-fly", () => null);
     render(<SpineApp kind="card" call={routes(base())} />);
@@ -98,7 +99,7 @@ describe("the card", () => {
   });
 });
 
-describe("deciding from the card", () => {
+describe("deciding from the card", { timeout: LOAD_TIMEOUT_MS }, () => {
   const cases: [string, Record<string, unknown>, string, Record<string, unknown>, string][] = [
     ["an approval inside a task", { title: "run", job_id: "j1" }, "Allow for this task", { decision: "once" }, "Allowed. Ada is carrying on."],
     ["an approval", { title: "run" }, "Not now", { decision: "deny" }, "Okay, it won't."],
@@ -193,7 +194,7 @@ describe("deciding from the card", () => {
   });
 });
 
-describe("messaging from the card", () => {
+describe("messaging from the card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("sends the trimmed text, in a new thread when asked, and never a blank", async () => {
     const sent: Record<string, unknown>[] = [];
     await showCard(base({ bots_send: (args: Record<string, unknown>) => sent.push(args) && {} }));

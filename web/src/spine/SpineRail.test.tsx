@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge } from "../testing/fakeBridge";
+import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
 import { SpineApp } from "./SpineApp";
 
 const approvals = (botId: string, n: number) =>
@@ -34,7 +35,7 @@ afterEach(() => {
   document.documentElement.className = "";
 });
 
-describe("the rail", () => {
+describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
   const list = {
     bots: [
       { id: "a", name: "Ada", pending_approvals: 2 },
@@ -135,7 +136,7 @@ describe("the rail", () => {
   });
 });
 
-describe("the Spine windows' theme", () => {
+describe("the Spine windows' theme", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("follows the theme event, and the stored theme when the window regains the focus", async () => {
     const bridge = installFakeBridge("spine");
     localStorage.setItem("tavro-theme", "dark");

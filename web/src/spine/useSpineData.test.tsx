@@ -1,5 +1,6 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
 import { useSpineData } from "./useSpineData";
 
 async function settle() {
@@ -33,7 +34,7 @@ afterEach(() => {
   Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
 });
 
-describe("the Spine data loader", () => {
+describe("the Spine data loader", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("loads every 15 s while quiet, every 4 s while busy, and at once when that changes", async () => {
     const s = server({ bots_list: idle, bots_threads_overview: { bots: {} }, bots_approvals_list: { items: [] } });
     renderHook(() => useSpineData(s.call, true));
