@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gdk/gdkx.h>
+
 #include "host/bridge_protocol.h"
 #include "host/gtk_desktop.h"
 #include "host/url_rules.h"
 #include "lib/crash_log.h"
+#include "lib/window_placement.h"
 
 namespace tavro::host {
 
@@ -102,6 +105,8 @@ void DesktopApp::on_shutdown(GApplication*, gpointer data) {
 void DesktopApp::start_primary() {
   if (started_) return;
   started_ = true;
+  GdkDisplay* display = gdk_display_get_default();
+  windows_place_themselves() = display != nullptr && GDK_IS_X11_DISPLAY(display);
   context = webkit_web_context_new();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_schemes(*this);
