@@ -178,7 +178,7 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
 
   webkit_web_view_load_uri(view, app_page_url("index.html").c_str());
   if (options.visible) gtk_widget_show_all(window);
-  return HostWindow{options.label, GTK_WINDOW(window), view};
+  return HostWindow{options.label, GTK_WINDOW(window), view, options.on_all_workspaces};
 }
 
 }  // namespace tavro::host

@@ -132,6 +132,9 @@ test("a bot that asks to write a file waits on the user", async () => {
   const bot = data.bots.find((b) => b.is_standard);
   assert.ok(bot, "the standard bot exists");
   botId = bot.id;
+  // The run's model is the fake one, as the settings page stores it.
+  const settings = { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url };
+  assert.equal((await invoke(driver, "local_models_set", { settings })).ok, true);
   const sent = await botsRoute(driver, "bots_send", { id: botId, text: "Write my notes down" });
   assert.equal(sent.error, undefined, sent.error);
   const end = Date.now() + 30000;
@@ -140,7 +143,7 @@ test("a bot that asks to write a file waits on the user", async () => {
     items = (await botsRoute(driver, "bots_approvals_list")).data?.items ?? [];
     if (items.length === 0) await new Promise((r) => setTimeout(r, 250));
   }
-  assert.equal(items.length, 1, `the bot waits on one decision; the model saw ${JSON.stringify(model.requests.length)} requests`);
+  assert.equal(items.length, 1, `the bot waits on one decision; the model saw ${JSON.stringify(model.requests)}`);
 });
 
 for (const edge of ["left", "right"]) {
@@ -170,9 +173,15 @@ for (const edge of ["left", "right"]) {
     assert.equal(cardAt.width, 372);
     assert.ok(cardAt.height >= 160 && cardAt.height <= WORK_AREA.height - 16);
     assert.deepEqual(wmState(card), { above: true, skipTaskbar: true, skipPager: true, allDesktops: true });
-    // The rail opened with the card and asked for room for its faces.
-    await waitFor(() => geometry(rail).height > railAt.height, "the rail to unfold");
-    await new Promise((r) => setTimeout(r, 800));
+    // The rail unfolds while the card is open and asks for room for its face;
+    // the card grows to its content once the bot's data is in.
+    await waitFor(() => geometry(rail).height > 60, "the rail to unfold");
+    const loaded = await waitFor(() => {
+      const g = geometry(card);
+      return g.height > 200 ? g : null;
+    }, "the card to show the bot");
+    assert.equal(loaded.y, cardAt.y);
+    await new Promise((r) => setTimeout(r, 500));
     screenPicture(`spine-0${edge === "left" ? 1 : 2}-${edge}-rail-and-card`);
   });
 }
