@@ -123,6 +123,7 @@ function screenPicture(name) {
 }
 
 let botId;
+let cardWindow = null;
 
 test("a bot that asks to write a file waits on the user", async () => {
   const { driver } = session;
@@ -162,8 +163,16 @@ for (const edge of ["left", "right"]) {
     assert.deepEqual(wmState(rail), { above: true, skipTaskbar: true, skipPager: true, allDesktops: true });
     assert.deepEqual(await ok(driver, "spine_current"), { bot: edge === "left" ? null : botId, edge, placeable: true });
 
+    const shown = cardWindow;
+    if (shown) {
+      // Showing the rail hid the card; a request for the same bot within
+      // 350 ms of that loss of focus reads as the click that closes it.
+      await waitFor(() => !geometry(shown).mapped, "the card hidden with the rail's move");
+      await new Promise((r) => setTimeout(r, 400));
+    }
     assert.equal(await ok(driver, "spine_fly", { bot: botId, anchor: 100 }), null);
     const card = await waitFor(() => windowId("spine-fly"), "the card window");
+    cardWindow = card;
     const cardLeft = edge === "left" ? 60 + 8 : WORK_AREA.width - 60 - 8 - 372;
     const cardAt = await waitFor(() => {
       const g = geometry(card);

@@ -45,7 +45,8 @@ export function SpineCard({ call }: { call: BotsCall }) {
   }, [botId, reload]);
 
   const reportSize = useCallback(() => {
-    if (root.current) void spineCommand("spine_fly_size", { height: wholePixels(root.current.scrollHeight) });
+    // The panel's whole height, its border included, however tall the window is now.
+    if (root.current) void spineCommand("spine_fly_size", { height: wholePixels(root.current.getBoundingClientRect().height) });
   }, []);
   useEffect(() => watchSize([root.current], reportSize), [botId, reportSize]);
 
