@@ -343,6 +343,8 @@ constexpr CommandEntry kCommands[] = {
     {"spine_rail_size", K::inline_arm, F::immediate, &run_command<&spine_rail_size, "height">},
     {"spine_fly_size", K::inline_arm, F::immediate, &run_command<&spine_fly_size, "height">},
     {"spine_current", K::inline_arm, F::immediate, &run_command<&spine_current>},
+    {"spine_open_main", K::immediate, F::immediate, &run_command<&spine_open_main, "bot", "run">},
+    {"spine_room", K::immediate, F::immediate, &run_command<&spine_room, "on", "prompt">},
     // Account and session, cloud sync, devices, audit log, client reports, company brains
     {"team_signup", K::async, F::ordinary,
      &run_command<&team_signup, "baseUrl", "email", "password", "name", "teamName">},

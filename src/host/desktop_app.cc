@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gdk/gdkx.h>
+
 #include "host/bridge_protocol.h"
 #include "host/gtk_desktop.h"
 #include "host/url_rules.h"
 #include "lib/crash_log.h"
+#include "lib/window_placement.h"
 
 namespace tavro::host {
 
@@ -102,6 +105,8 @@ void DesktopApp::on_shutdown(GApplication*, gpointer data) {
 void DesktopApp::start_primary() {
   if (started_) return;
   started_ = true;
+  GdkDisplay* display = gdk_display_get_default();
+  windows_place_themselves() = display != nullptr && GDK_IS_X11_DISPLAY(display);
   context = webkit_web_context_new();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_schemes(*this);
@@ -194,7 +199,10 @@ bool with_window(DesktopApp& app, const std::string& label, std::function<void(H
 }  // namespace
 
 bool DesktopApp::show_window(const std::string& label) {
-  return with_window(*this, label, [](HostWindow& w) { gtk_widget_show_all(GTK_WIDGET(w.window)); });
+  return with_window(*this, label, [](HostWindow& w) {
+    gtk_widget_show_all(GTK_WIDGET(w.window));
+    if (w.on_all_workspaces) gtk_window_stick(w.window);
+  });
 }
 
 bool DesktopApp::hide_window(const std::string& label) {
@@ -217,8 +225,13 @@ bool DesktopApp::set_decorations(const std::string& label, bool on) {
 
 bool DesktopApp::set_bounds(const std::string& label, const ScreenArea& area) {
   return with_window(*this, label, [area](HostWindow& w) {
+    int width = std::max(1, area.width), height = std::max(1, area.height);
     gtk_window_move(w.window, area.x, area.y);
-    gtk_window_resize(w.window, std::max(1, area.width), std::max(1, area.height));
+    // GTK holds a window the user cannot resize at its requested size and
+    // ignores a resize, so for such a window the request is the size.
+    if (!gtk_window_get_resizable(w.window))
+      gtk_widget_set_size_request(GTK_WIDGET(w.window), width, height);
+    gtk_window_resize(w.window, width, height);
   });
 }
 

@@ -24,6 +24,9 @@ struct HostWindow {
   std::string label;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  // Asked again at every showing: the window manager forgets it when the
+  // window is hidden.
+  bool on_all_workspaces = false;
 };
 
 class DesktopApp final : public Desktop {

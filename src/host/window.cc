@@ -141,6 +141,9 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
 
   GtkWidget* window = gtk_application_window_new(app.gtk_app);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  // The label tells the windows apart to the window manager (WM_WINDOW_ROLE),
+  // since the card and window main share their title.
+  gtk_window_set_role(GTK_WINDOW(window), options.label.c_str());
   set_app_icon(GTK_WINDOW(window));
   gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
   if (options.min_width > 0 || options.min_height > 0) {
@@ -156,9 +159,12 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window), options.skip_taskbar);
   gtk_window_set_focus_on_map(GTK_WINDOW(window), options.takes_focus);
   if (options.on_all_workspaces) gtk_window_stick(GTK_WINDOW(window));
-  if (options.transparent) {
-    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
-      gtk_widget_set_visual(window, rgba);
+  // Without a compositor an alpha visual paints its clear parts black, so
+  // the window then stays opaque and the page's own background shows.
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+  if (options.transparent && rgba != nullptr && gdk_screen_is_composited(screen)) {
+    gtk_widget_set_visual(window, rgba);
     gtk_widget_set_app_paintable(window, TRUE);
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &clear);
@@ -172,7 +178,7 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
 
   webkit_web_view_load_uri(view, app_page_url("index.html").c_str());
   if (options.visible) gtk_widget_show_all(window);
-  return HostWindow{options.label, GTK_WINDOW(window), view};
+  return HostWindow{options.label, GTK_WINDOW(window), view, options.on_all_workspaces};
 }
 
 }  // namespace tavro::host

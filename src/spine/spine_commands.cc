@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "lib/window_placement.h"
 #include "spine/spine_windows.h"
 
 namespace tavro {
@@ -32,6 +33,7 @@ Result spine_set(const Call& call, bool on, std::optional<std::string> edge) {
     close_spine_windows(app);
     return json(nullptr);
   }
+  if (!windows_place_themselves()) return Result::fail(kSpineNotPlaceable);
   bool right = edge == "right";
   if (auto state = lock_spine_state()) (*state)->right = right;
   if (auto error = create_spine_window(app, kSpineRail)) return Result::fail(*error);
@@ -49,6 +51,7 @@ Result spine_fly(const Call& call, std::optional<std::string> bot, double anchor
 Result spine_fly_at(const Call& call, std::optional<std::string> bot, double anchor,
                     SpineClock::time_point now) {
   AppHandle& app = app_of(call);
+  if (bot && !windows_place_themselves()) return Result::fail(kSpineNotPlaceable);
   if (auto error = create_spine_window(app, kSpineCard)) return Result::fail(*error);
   if (!bot) {
     app.hide_window(kSpineCard);
@@ -103,7 +106,26 @@ json spine_current() {
     if ((*state)->bot) bot = *(*state)->bot;
     right = (*state)->right;
   }
-  return json{{"bot", bot}, {"edge", right ? "right" : "left"}};
+  return json{{"bot", bot}, {"edge", right ? "right" : "left"},
+              {"placeable", windows_place_themselves().load()}};
 }
+
+json spine_open_main(const Call& call, std::optional<std::string> bot,
+                     std::optional<std::string> run) {
+  AppHandle& app = app_of(call);
+  if (app.window_exists(kSpineCard)) {
+    app.hide_window(kSpineCard);
+    emit_spine_fly_open(app, false);
+  }
+  if (!app.window_exists("main")) return nullptr;
+  // Presenting the window also brings it back from the task bar.
+  app.show_window("main");
+  app.focus_window("main");
+  auto text_or_null = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
+  if (bot || run) app.emit_all("spine:open", {{"bot", text_or_null(bot)}, {"run", text_or_null(run)}});
+  return nullptr;
+}
+
+json spine_room(bool, bool) { return json{{"trusted", false}, {"supported", false}}; }
 
 }  // namespace tavro

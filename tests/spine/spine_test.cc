@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "lib/window_placement.h"
 #include "spine/spine_commands.h"
 #include "spine/spine_windows.h"
 #include "support/call_harness.h"
@@ -98,7 +99,8 @@ TEST_F(SpineCommands, spine_set_on_places_then_shows_the_rail_at_the_exact_edge)
   EXPECT_EQ(rail.options.title, "Tavro Spine");
   expect_area(*rail.bounds, {1540, 0, 60, 30});
   EXPECT_EQ(app.take_events(), (std::vector<SentEvent>{{"spine", "spine:edge", "right"}}));
-  EXPECT_EQ(call("spine_current").value(), (json{{"bot", nullptr}, {"edge", "right"}}));
+  EXPECT_EQ(call("spine_current").value(),
+            (json{{"bot", nullptr}, {"edge", "right"}, {"placeable", true}}));
 
   // Only the exact text "right" means right; calling again re-places the rail.
   expect_null(call("spine_set", {{"on", true}, {"edge", "Right"}}));
@@ -114,7 +116,8 @@ TEST_F(SpineCommands, spine_set_off_destroys_card_then_rail_and_keeps_the_state)
   app.actions.clear();
   expect_null(call("spine_set", {{"on", false}, {"edge", nullptr}}));
   EXPECT_EQ(app.actions, (std::vector<std::string>{"destroy spine-fly", "destroy spine"}));
-  EXPECT_EQ(call("spine_current").value(), (json{{"bot", "b1"}, {"edge", "right"}}));
+  EXPECT_EQ(call("spine_current").value(),
+            (json{{"bot", "b1"}, {"edge", "right"}, {"placeable", true}}));
 }
 
 TEST_F(SpineCommands, arguments_are_read_before_anything_happens) {
@@ -209,7 +212,8 @@ TEST_F(SpineCommands, an_abandoned_state_rejects_or_falls_back_as_each_command_s
     EXPECT_FALSE(answer.resolved) << name;
     EXPECT_EQ(answer.payload, "state") << name;
   }
-  EXPECT_EQ(call("spine_current").value(), (json{{"bot", nullptr}, {"edge", "left"}}));
+  EXPECT_EQ(call("spine_current").value(),
+            (json{{"bot", nullptr}, {"edge", "left"}, {"placeable", true}}));
   // The rail goes up at the edge asked for, with the smallest height.
   expect_null(call("spine_set", {{"on", true}, {"edge", "right"}}));
   expect_area(*app.windows["spine"].bounds, {1540, 0, 60, 30});
@@ -225,6 +229,71 @@ TEST_F(SpineCommands, close_spine_windows_is_harmless_twice) {
   EXPECT_FALSE(app.window_exists("spine"));
   EXPECT_FALSE(app.window_exists("spine-fly"));
   EXPECT_TRUE(app.window_exists("main"));
+}
+
+TEST_F(SpineCommands, spine_open_main_hides_the_card_and_brings_main_forward) {
+  expect_null(call("spine_fly", {{"bot", "b1"}, {"anchor", 0}}));
+  app.hide_window("main");
+  app.take_events();
+  app.actions.clear();
+
+  expect_null(call("spine_open_main", {{"bot", "b1"}}));
+  EXPECT_EQ(app.actions, (std::vector<std::string>{"hide spine-fly", "show main", "focus main"}));
+  EXPECT_EQ(app.take_events(),
+            (std::vector<SentEvent>{{"spine", "spine:fly-open", false},
+                                    {"*", "spine:open", {{"bot", "b1"}, {"run", nullptr}}}}));
+
+  const struct {
+    const char* what;
+    json args;
+    std::vector<SentEvent> events;
+  } cases[] = {
+      {"a thread of a bot", {{"bot", "b1"}, {"run", "r7"}},
+       {{"*", "spine:open", {{"bot", "b1"}, {"run", "r7"}}}}},
+      {"a run alone", {{"bot", nullptr}, {"run", "r7"}},
+       {{"*", "spine:open", {{"bot", nullptr}, {"run", "r7"}}}}},
+      {"neither: only to the front", json::object(), {}},
+  };
+  app.destroy_window("spine-fly");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_null(call("spine_open_main", c.args));
+    EXPECT_EQ(app.take_events(), c.events);
+  }
+}
+
+TEST_F(SpineCommands, spine_open_main_without_main_creates_nothing) {
+  app.destroy_window("main");
+  app.actions.clear();
+  expect_null(call("spine_open_main", {{"bot", "b1"}, {"run", "r1"}}));
+  EXPECT_TRUE(app.actions.empty());
+  EXPECT_TRUE(app.take_events().empty());
+}
+
+TEST_F(SpineCommands, spine_room_is_never_supported_here) {
+  for (bool on : {true, false})
+    for (bool prompt : {true, false})
+      EXPECT_EQ(call("spine_room", {{"on", on}, {"prompt", prompt}}).value(),
+                (json{{"trusted", false}, {"supported", false}}));
+  EXPECT_FALSE(call("spine_room", {{"on", true}}).resolved);
+}
+
+TEST_F(SpineCommands, where_windows_cannot_place_themselves_no_spine_window_is_drawn) {
+  windows_place_themselves() = false;
+  for (const auto& [name, args] : std::vector<std::pair<std::string, json>>{
+           {"spine_set", {{"on", true}, {"edge", "right"}}},
+           {"spine_fly", {{"bot", "b1"}, {"anchor", 0}}}}) {
+    auto answer = call(name, args);
+    EXPECT_FALSE(answer.resolved) << name;
+    EXPECT_EQ(answer.payload, kSpineNotPlaceable) << name;
+  }
+  EXPECT_TRUE(app.actions.empty());
+  EXPECT_TRUE(app.take_events().empty());
+  // Switching off and closing the card still answer as everywhere.
+  expect_null(call("spine_set", {{"on", false}}));
+  expect_null(call("spine_fly", {{"anchor", 0}}));
+  EXPECT_EQ(call("spine_current").value(),
+            (json{{"bot", nullptr}, {"edge", "left"}, {"placeable", false}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/window_placement.h"
 #include "spine/spine_commands.h"
 #include "support/recording_app.h"
 
@@ -18,6 +19,7 @@ class SpineTest : public ::testing::Test {
     std::lock_guard lock(store.mu);
     store.abandoned = false;
     store.state = SpineState{};
+    windows_place_themselves() = true;
     app.add_window("main");
   }
   RecordingApp app;

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appVersion, cachedAccount, callBotsRoute, HAS_DESKTOP_SHELL, startOn } from "../api";
 import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
+import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
 import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
 import { BotsMemoryPage, SupportDialog } from "../shell/screens";
@@ -146,6 +147,12 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   }, [active.reload, active.follow, data.loadBots]);
   const activeRef = useRef(activeId);
   activeRef.current = activeId;
+
+  // The rail of pinned bots lives as long as this interface.
+  useEffect(() => {
+    void applyRailPrefs();
+    return () => void turnRailOff();
+  }, []);
 
   const openThreadRef = useRef(openThread);
   openThreadRef.current = openThread;

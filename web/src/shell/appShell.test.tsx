@@ -21,7 +21,8 @@ describe("window router", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("renders the Spine card in window spine-fly, never the app root", async () => {
     const { module } = await loadInShell(() => import("./WindowRouter"), answer, "spine-fly");
     render(<module.WindowRouter />);
-    expect(await screen.findByText("Spine card")).toBeTruthy();
+    expect(await screen.findByText("Loading...")).toBeTruthy();
+    expect(document.querySelector(".sp-card")).toBeTruthy();
     expect(screen.queryByText("Tavro")).toBeNull();
   });
 
