@@ -1,9 +1,11 @@
-// The "Notifications" page: when Tavro taps you on the shoulder.
+// The "Notifications" page: when Tavro taps you on the shoulder, and the
+// Spine rail that keeps the bots in sight over other apps.
 import { HAS_DESKTOP_SHELL } from "../api";
 import type { BotsCall } from "../bots/threadActions";
 import { DailyReportBlock } from "./DailyReportBlock";
 import { DesktopNotificationsBlock } from "./DesktopNotificationsBlock";
 import { SettingsPage } from "./SettingsToggle";
+import { SpineEdgeSettings } from "./SpineEdgeSettings";
 
 export function NotificationsPage({ call, shell = HAS_DESKTOP_SHELL }: { call?: BotsCall; shell?: boolean }) {
   return (
@@ -12,6 +14,7 @@ export function NotificationsPage({ call, shell = HAS_DESKTOP_SHELL }: { call?: 
       {shell ? <DesktopNotificationsBlock label="Desktop notifications" shell={shell} />
         : <p className="b-note">Notifications work in the Tavro app on your computer.</p>}
       <DailyReportBlock call={call} />
+      <SpineEdgeSettings />
     </SettingsPage>
   );
 }

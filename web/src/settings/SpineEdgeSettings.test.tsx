@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { installFakeBridge } from "../testing/fakeBridge";
 import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
+import { NotificationsPage } from "./NotificationsPage";
 import { NOT_PLACEABLE_TEXT, SpineEdgeSettings } from "./SpineEdgeSettings";
 
 afterEach(() => {
@@ -68,6 +69,14 @@ describe("the Spine edge settings", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText(NOT_PLACEABLE_TEXT)).toBeTruthy();
     expect(screen.queryByRole("switch", { name: "Show Spine" })).toBeNull();
     expect(screen.queryByRole("radiogroup", { name: "Spine side" })).toBeNull();
+  });
+
+  it("come last on the Notifications page, after the daily report", async () => {
+    desktop();
+    render(<NotificationsPage shell call={async () => ({ settings: { enabled: false, by: "18:00", email: true }, last: null })} />);
+    await screen.findByRole("switch", { name: "Send me a daily report" });
+    const labels = [...document.querySelectorAll(".b-label")].map((e) => e.textContent);
+    expect(labels.at(-1)).toBe("Bots on the screen edge");
   });
 
   it("render nothing outside the desktop program", () => {

@@ -97,5 +97,6 @@ describe("the desktop notifications block", () => {
     expect(screen.getByText("Notifications work in the Tavro app on your computer.")).toBeTruthy();
     expect(await screen.findByRole("switch", { name: "Send me a daily report" })).toBeTruthy();
     expect(screen.queryByRole("radiogroup", { name: "Desktop notifications" })).toBeNull();
+    expect(screen.queryByText("Bots on the screen edge")).toBeNull();
   });
 });
