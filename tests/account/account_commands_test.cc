@@ -131,15 +131,7 @@ class AccountCommands : public testing::BridgeCallsTest {};
 
 TEST_F(AccountCommands, each_command_sends_its_params_to_its_route_and_answers_the_data_unchanged) {
   const json data = {{"ok", true}, {"signedIn", true}, {"events", {{{"id", 1}}}}, {"more", {{"x", nullptr}}}};
-  FakeHttpServer server(http_reply(200, json{{"ok", true}, {"data", data}}.dump()));
-  set_zelko_connection({server.port(), "t"});
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(row.command + " " + row.args.dump());
-    auto answer = call_command(row.command, row.args);
-    ASSERT_TRUE(answer.resolved) << answer.payload;
-    EXPECT_EQ(answer.value(), data);
-    expect_one_call(server, row.route, row.params, row.timeout);
-  }
+  expect_each_relays(rows(), data, [](const Row& r) { return r.route; }, [](const Row& r) { return r.timeout; });
 }
 
 TEST_F(AccountCommands, a_stopped_server_gives_the_fallback_and_only_the_cloud_commands_still_call) {

@@ -152,15 +152,7 @@ TEST_F(ConnectorCommands, the_table_covers_every_connector_command_once) {
 
 TEST_F(ConnectorCommands, each_sends_its_params_with_defaults_to_its_route_and_answers_the_data_unchanged) {
   const json data = {{"ok", true}, {"syncing", true}, {"syncDone", 2}, {"extra", {{"x", nullptr}}}};
-  FakeHttpServer server(http_reply(200, json{{"ok", true}, {"data", data}}.dump()));
-  set_zelko_connection({server.port(), "t"});
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(row.command + " " + row.args.dump());
-    auto answer = call_command(row.command, row.args);
-    ASSERT_TRUE(answer.resolved) << answer.payload;
-    EXPECT_EQ(answer.value(), data);
-    expect_one_call(server, row.command, row.params, row.timeout);
-  }
+  expect_each_relays(rows(), data, [](const Row& r) { return r.command; }, [](const Row& r) { return r.timeout; });
 }
 
 TEST_F(ConnectorCommands, a_reply_without_data_is_answered_as_null) {

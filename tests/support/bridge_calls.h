@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/call_harness.h"
 #include "zelko/bridge_call.h"
 #include "zelko/connection.h"
 #include "zelko/fake_http_server.h"
@@ -61,6 +62,20 @@ class BridgeCallsTest : public ::testing::Test {
     EXPECT_EQ(requests[0].route, route);
     EXPECT_EQ(requests[0].params, params);
     EXPECT_EQ(calls_made(), (std::vector<std::pair<std::string, uint64_t>>{{route, timeout}}));
+  }
+  // Every row's command, against a server that answers `data`, answers that
+  // data unchanged after one call to the route and time-out the row names.
+  template <class Row, class RouteOf, class TimeoutOf>
+  void expect_each_relays(const std::vector<Row>& rows, const json& data, RouteOf route_of, TimeoutOf timeout_of) {
+    FakeHttpServer server(http_reply(200, json{{"ok", true}, {"data", data}}.dump()));
+    set_zelko_connection({server.port(), "t"});
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.command + " " + row.args.dump());
+      auto answer = call_command(row.command, row.args);
+      ASSERT_TRUE(answer.resolved) << answer.payload;
+      EXPECT_EQ(answer.value(), data);
+      expect_one_call(server, route_of(row), row.params, timeout_of(row));
+    }
   }
 
  private:

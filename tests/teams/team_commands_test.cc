@@ -118,15 +118,7 @@ TEST(TeamCommandTable, every_row_is_a_command_of_the_dispatcher_served_by_the_on
 
 TEST_F(TeamCommands, each_command_sends_its_params_to_its_own_route_and_answers_the_data_unchanged) {
   const json data = {{"ok", true}, {"teams", {{{"id", "t1"}, {"syncMode", "auto"}}}}, {"odd", {{"x", nullptr}}}};
-  FakeHttpServer server(http_reply(200, json{{"ok", true}, {"data", data}}.dump()));
-  set_zelko_connection({server.port(), "t"});
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(row.command + " " + row.args.dump());
-    auto answer = call_command(row.command, row.args);
-    ASSERT_TRUE(answer.resolved) << answer.payload;
-    EXPECT_EQ(answer.value(), data);
-    expect_one_call(server, row.command, row.params, 20);
-  }
+  expect_each_relays(rows(), data, [](const Row& r) { return r.command; }, [](const Row&) { return uint64_t{20}; });
 }
 
 TEST_F(TeamCommands, a_stopped_server_answers_the_failure_object_at_once_and_nothing_is_sent) {

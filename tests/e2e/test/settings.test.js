@@ -58,7 +58,7 @@ test("searching for dark finds the appearance and the theme, and the theme switc
   await shot(driver, "settings-05-dark");
 });
 
-test("the daily report shows a route this build does not answer as a failure", async () => {
+test("the Notifications page shows the daily report as the server answers it, a failure as a failure", async () => {
   const { driver } = session;
   const read = await botsRoute(driver, "bots_daily_report_get");
   await (await button(driver, "Notifications", '//nav[@aria-label="Settings"]')).click();

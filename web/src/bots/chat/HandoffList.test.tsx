@@ -22,6 +22,19 @@ it("two delegations, one done and one needing the user: folding leaves the one t
   expect(screen.getByText("Penny · Wants your OK: Send the sheet")).toBeTruthy();
 });
 
+it("four handoffs start folded to the one that needs the user, and open on a click", { timeout: LOAD_TIMEOUT_MS }, async () => {
+  const done = (id: string, name: string) => ({ run_id: id, bot: { id, name }, ask: "Look", status: "done", answer: `${name} found it` });
+  const call = vi.fn(async () => ({
+    r1: [done("d1", "Scout"), done("d2", "Rex"), done("d3", "Ivy"),
+      { run_id: "d4", bot: { id: "b4", name: "Penny" }, ask: "Check", status: "working", approvals: [{ id: "a", title: "Send the sheet" }] }],
+  }));
+  render(<HandoffList message={message} bot={{ id: "ada" }} call={call} />);
+  await screen.findByText("Penny · Wants your OK: Send the sheet");
+  expect(screen.queryByText("Scout · Scout found it")).toBeNull();
+  fireEvent.click(screen.getByRole("button", { name: /Asked 4 bots/ }));
+  expect(screen.getByText("Scout · Scout found it")).toBeTruthy();
+});
+
 it.each([
   [{ status: "queued" }, "Waiting to start"],
   [{ status: "working", step: { name: "read_file" } }, "Read file"],

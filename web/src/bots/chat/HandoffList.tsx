@@ -47,9 +47,11 @@ export function HandoffList({ message, bot, call, onOpenThread, onOpenApprovals 
     const timer = setInterval(() => setNow(Date.now()), 1000);
     return () => clearInterval(timer);
   }, [ticking]);
-  const [open, setOpen] = useState(true);
-  useEffect(() => setOpen((list?.length ?? 0) <= 3), [list?.length]);
+  // Up to three handoffs show open; the user's fold holds until the number of handoffs changes.
+  const [fold, setFold] = useState<{ count: number; open: boolean } | null>(null);
   if (!list?.length) return null;
+  const open = fold?.count === list.length ? fold.open : list.length <= 3;
+  const setOpen = (next: boolean) => setFold({ count: list.length, open: next });
   const row = (d: Delegation) => <HandoffRow key={d.run_id} d={d} now={now} onOpenThread={onOpenThread} onOpenApprovals={onOpenApprovals} />;
   if (list.length === 1) return <div className="c-handoffs">{row(list[0])}</div>;
   const shown = open ? list : list.filter((d) => delegationState(d) === "needs");
