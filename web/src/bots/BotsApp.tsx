@@ -394,7 +394,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
         )}
         <ErrorBoundary label={screenLabel(screen)} resetKeys={[screen]}>
           {screen === "chat" ? (
-            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => setLayer({ kind: "icon", botName: activeBot?.name })}
+            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => activeBot && setLayer({ kind: "icon", botName: activeBot.name, bot: activeBot })}
               chat={{
                 call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,
                 reload: () => void active.reload(), reloadBots: () => void data.loadBots(), follow: active.follow, toast: show,
