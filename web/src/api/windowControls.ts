@@ -31,3 +31,11 @@ export async function chooseSaveTarget(defaultPath: string): Promise<string | nu
   const path = await invoke<unknown>(WINDOW_COMMANDS.saveDialog, { defaultPath });
   return typeof path === "string" && path !== "" ? path : null;
 }
+
+/** One file chosen in the system dialog, offered with a filter of the given extensions; null when cancelled. */
+export async function chooseFile(filterName: string, extensions: string[]): Promise<string | null> {
+  const path = await invoke<unknown>(WINDOW_COMMANDS.openDialog, {
+    directory: false, multiple: false, filters: [{ name: filterName, extensions }],
+  });
+  return typeof path === "string" && path !== "" ? path : null;
+}

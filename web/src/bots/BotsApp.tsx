@@ -17,6 +17,7 @@ import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
 import { RoutinesScreen } from "./routines/RoutinesScreen";
 import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
 import { useBotNews } from "./notify/useBotNews";
+import { BotFileView } from "./BotFileView";
 import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
@@ -53,6 +54,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   const [palette, setPalette] = useState(false);
   const [sheet, setSheet] = useState(false);
   const [layer, setLayer] = useState<Layer>(null);
+  const [fileView, setFileView] = useState<{ botId: string; path?: string } | null>(null);
   const [confirm, setConfirm] = useState<{ thread: RailThread; ask: CloseConfirmation } | null>(null);
   const [claudeHidden, setClaudeHidden] = useState(false);
   const [folded, setFolded] = useState(readFolded);
@@ -198,6 +200,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   useEffect(() => {
     setShowMore(false);
     setWoken(new Set());
+    setFileView(null);
   }, [activeId]);
 
   // A thread that woke from its snooze is unsnoozed on the server once.
@@ -253,6 +256,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   }, [screen, windowFocused, activeId, focus, data.overview, call, active.setOverlay, data.loadOverview]);
 
   const bots = data.bots ?? [];
+  const filesBot = fileView ? bots.find((b) => b.id === fileView.botId && b.id === activeId) : undefined;
   useBotNews({ call, overview: data.overview, bots, inView: windowFocused && screen === "chat" ? { botId: activeId, run: focus } : null });
   const layout = railLayout({
     bots, teams: data.teams, pins: data.pins, waiting: data.waiting, activeId, chatShown: screen === "chat", seeAll, find,
@@ -393,8 +397,11 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
           </div>
         )}
         <ErrorBoundary label={screenLabel(screen)} resetKeys={[screen]}>
-          {screen === "chat" ? (
-            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => setLayer({ kind: "icon", botName: activeBot?.name })}
+          {screen === "chat" && filesBot?.folder ? (
+            <BotFileView bot={{ ...filesBot, folder: filesBot.folder }} path={fileView?.path} close={() => setFileView(null)} />
+          ) : screen === "chat" ? (
+            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => activeBot && setLayer({ kind: "icon", botName: activeBot.name, bot: activeBot })}
+              onOpenFiles={(path) => activeBot && setFileView({ botId: activeBot.id, path })}
               chat={{
                 call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,
                 reload: () => void active.reload(), reloadBots: () => void data.loadBots(), follow: active.follow, toast: show,

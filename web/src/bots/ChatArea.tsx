@@ -40,9 +40,16 @@ export type ChatWiring = {
   openSettings: (section?: string) => void;
 };
 
-type ChatAreaProps = { bot: Bot | null; details: boolean; setDetails: (on: boolean) => void; onIcon: () => void; chat: ChatWiring };
+type ChatAreaProps = {
+  bot: Bot | null;
+  details: boolean;
+  setDetails: (on: boolean) => void;
+  onIcon: () => void;
+  onOpenFiles: (path?: string) => void;
+  chat: ChatWiring;
+};
 
-export function ChatArea({ bot, details, setDetails, onIcon, chat }: ChatAreaProps) {
+export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat }: ChatAreaProps) {
   return (
     <div className="b-chat">
       {bot && (
@@ -62,7 +69,8 @@ export function ChatArea({ bot, details, setDetails, onIcon, chat }: ChatAreaPro
       )}
       <div className="b-chat-body">
         <ChatScreen bot={bot} chat={chat} />
-        {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)} /></aside>}
+        {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)}
+          onOpenFiles={onOpenFiles} /></aside>}
       </div>
     </div>
   );

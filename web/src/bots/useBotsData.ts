@@ -23,6 +23,7 @@ export type Bot = {
   project?: { git?: unknown } | null;
   skip_approvals?: boolean;
   apps?: unknown;
+  model?: string;
 };
 
 export type ThreadSummary = {

@@ -30,7 +30,18 @@ export function chatModelLabel(info: ModelInfo | null | undefined, bot: { model?
   const settings = info?.settings;
   if (settings?.mode === "grok") return { name: "Grok", where: "Grok CLI", open: false, ai: "grok" };
   if (settings?.mode === "codex") return { name: "ChatGPT (Codex)", where: "Codex", open: false, ai: "codex" };
-  if (!settings || settings.mode !== "open_model") return { name: claude, where: "Claude Code", open: false, ai: "claude_code" };
+  return defaultModelLabel(info, claude, false);
+}
+
+/** What a routine of the bot runs on: routines follow the open model unless it is kept for chats only. */
+export function routineModelLabel(info: ModelInfo | null | undefined, bot: { model?: string } | null): ChatLabel {
+  return defaultModelLabel(info, claudeName(bot?.model), true);
+}
+
+function defaultModelLabel(info: ModelInfo | null | undefined, claude: string, forRoutine: boolean): ChatLabel {
+  const settings = info?.settings;
+  if (!settings || settings.mode !== "open_model" || (forRoutine && settings.scope === "chats_only"))
+    return { name: claude, where: "Claude Code", open: false, ai: "claude_code" };
   const provider = info?.providers?.find((p) => p.id === settings.preset);
   const model = provider?.models?.find((m) => m.id === settings.model);
   const name = model?.label || model?.id || settings.model || "Open model";

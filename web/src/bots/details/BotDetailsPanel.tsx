@@ -7,13 +7,18 @@ import "./details.css";
 
 type Job = { id: string; name: string; what?: string; enabled?: boolean };
 type SavedFile = { path: string; name: string; size?: number };
-type Props = { bot: { id: string; name: string; role?: string; folder?: string }; call: BotsCall; onClose: () => void };
+type Props = {
+  bot: { id: string; name: string; role?: string; folder?: string };
+  call: BotsCall;
+  onClose: () => void;
+  onOpenFiles?: (path?: string) => void;
+};
 type Tab = "Details" | "Memory" | "Files";
 
 const REFRESH_MS = 5000;
 export const homeShort = (p: string) => p.replace(/^\/(Users|home)\/[^/]+/, "~");
 
-export function BotDetailsPanel({ bot, call, onClose }: Props) {
+export function BotDetailsPanel({ bot, call, onClose, onOpenFiles }: Props) {
   const [tab, setTab] = useState<Tab>("Details");
   const [jobs, setJobs] = useState<Job[] | null>(null);
   const [files, setFiles] = useState<SavedFile[] | null>(null);
@@ -62,7 +67,8 @@ export function BotDetailsPanel({ bot, call, onClose }: Props) {
                 : `Nothing scheduled yet. Tell ${bot.name} something like "every weekday at 9, check my inbox" and it will set it up.`}
             </p>
           )}
-          {bot.folder && <><h4>Folder</h4><p className="bd-path">{homeShort(bot.folder)}</p></>}
+          {bot.folder && <><h4>Folder</h4><p className="bd-path">{homeShort(bot.folder)}{" "}
+            {onOpenFiles && <button type="button" className="btn-link" onClick={() => onOpenFiles()}>Open</button>}</p></>}
         </div>
       )}
       {tab === "Memory" && <BotMemoryTab bot={bot} call={call} />}

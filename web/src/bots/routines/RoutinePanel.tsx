@@ -1,7 +1,8 @@
-// One routine in full: its facts, times, actions, recent runs and the raw
-// log of the last run.
+// One routine in full: its facts, times, own context, actions, recent runs
+// and the raw log of the last run.
 import { useCallback, useEffect, useState } from "react";
 import { isInternalPreview } from "../../demo/previewMode";
+import type { ChatLabel } from "../../models/chatModelLabel";
 import { BotMark } from "../BotMark";
 import { dayAndTime, nextRunText, scheduleText, timeOf, timeSinceShort } from "../botTexts";
 import type { BotsCall } from "../threadActions";
@@ -9,6 +10,7 @@ import type { Bot } from "../useBotsData";
 import { capital, COST_TIP } from "./RoutineStats";
 import { type CostEntry, durationText, money, type Routine, type RoutineStatus, runsText, runTokens, tokensText } from "./routinesModel";
 import type { AskBot } from "./RoutinesScreen";
+import { RoutineContext } from "./RoutineContext";
 import { TimesEditor } from "./TimesEditor";
 import { JOBS_MS, type RunRecord } from "./useRoutines";
 
@@ -25,7 +27,11 @@ export function fixText(routine: Routine, run: RunRecord): string {
   return `Your routine "${routine.name}" didn't finish last time (${why}). Please look into it, fix it, and tell me what you changed.`;
 }
 
-export function RoutinePanel({ call, routine, status, bot, device, cost, days, ask, reload, close, now }: {
+export function ModelText({ label }: { label: ChatLabel }) {
+  return <>{label.name}{label.where && <small>{` ${label.where}`}</small>}</>;
+}
+
+export function RoutinePanel({ call, routine, status, bot, device, cost, days, model, ask, reload, close, now }: {
   call: BotsCall;
   routine: Routine;
   status: RoutineStatus;
@@ -33,6 +39,7 @@ export function RoutinePanel({ call, routine, status, bot, device, cost, days, a
   device: { id?: string } | null;
   cost: CostEntry | undefined;
   days: number;
+  model: ChatLabel;
   ask: AskBot;
   reload: () => void;
   close: () => void;
@@ -74,6 +81,7 @@ export function RoutinePanel({ call, routine, status, bot, device, cost, days, a
       <dl className="r-facts">
         <dt>Last run</dt><dd>{ranAt ? `${STATUS_WORDS[status]} ${timeSinceShort(ranAt, now)}` : "Not yet"}</dd>
         <dt>Next run</dt><dd>{!routine.enabled ? "Paused" : nextAt ? capital(nextRunText(nextAt, now)) : "Not planned"}</dd>
+        <dt>Model</dt><dd><ModelText label={model} /></dd>
         <dt>Runs on</dt><dd>{routine.device?.name ?? "This computer"}{here && routine.device ? " (this computer)" : ""}</dd>
       </dl>
       <TimesEditor call={call} routine={routine} reload={reload} />
@@ -85,6 +93,7 @@ export function RoutinePanel({ call, routine, status, bot, device, cost, days, a
         <dd>{typeof cost?.avg_ms === "number" ? `${durationText(cost.avg_ms)} avg, longest ${durationText(cost.max_ms ?? cost.avg_ms)}` : "Not yet"}</dd>
       </dl>
       <p>{routine.what}</p>
+      {routine.type !== "script" && <RoutineContext key={routine.id} call={call} routine={routine} bot={bot} reload={reload} />}
       {routine.type !== "script" && (
         <label className="r-skip">
           <input type="checkbox" role="switch" aria-label="Run without asking, approve everything" checked={Boolean(routine.skip_approvals)}

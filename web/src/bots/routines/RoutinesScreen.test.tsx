@@ -114,6 +114,69 @@ describe("routine panel", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 });
 
+describe("routine model and own context", { timeout: LOAD_TIMEOUT_MS }, () => {
+  const OPEN_MODEL = {
+    settings: { mode: "open_model", preset: "lmstudio", model: "qwen3-8b", region: null, backup: null, last_test: null, params: {} },
+    providers: [{ id: "lmstudio", name: "LM Studio", own: true, here: true, models: [{ id: "qwen3-8b", label: "Qwen3 8B" }] }],
+  };
+  const modelCell = () => screen.getByText("Weekly numbers").closest("tr")!.lastElementChild!.textContent;
+
+  it.each<[string, unknown, string]>([
+    ["an open model runs routines", OPEN_MODEL, "Qwen3 8B This computer"],
+    ["an open model kept for chats leaves routines on Claude", { ...OPEN_MODEL, settings: { ...OPEN_MODEL.settings, scope: "chats_only" } },
+      "Claude Sonnet 5.5 Claude Code"],
+    ["the subscription mode", { settings: { mode: "grok" }, providers: [] }, "Claude Sonnet 5.5 Claude Code"],
+  ])("%s", async (_, answer, text) => {
+    const { call } = fake({ bots_model_get: () => answer });
+    mount(call);
+    await waitFor(() => expect(modelCell()).toBe(text));
+  });
+
+  it("a failed model read still names the default engine", async () => {
+    const { call } = fake({ bots_model_get: () => { throw new Error("Something went wrong."); } });
+    mount(call);
+    await screen.findByText("Weekly numbers");
+    expect(modelCell()).toBe("Claude Sonnet 5.5 Claude Code");
+  });
+
+  const CONNECTORS = { servers: [{ name: "tavro", status: "ok" }, { name: "gmail", status: "ok" }, { name: "linear", status: "ok" }, { name: "sheets", status: "error" }] };
+  const openContext = async (bots: any[], routes: Record<string, (args: any) => unknown>) => {
+    const f = fake({ bots_connectors: () => CONNECTORS, ...routes });
+    render(<RoutinesScreen call={f.call} bots={bots} device={{ id: "d1" }} ask={vi.fn()} openBot={vi.fn()} />);
+    fireEvent.click(await screen.findByText("Weekly numbers"));
+    const panel = await screen.findByRole("complementary", { name: "Routine" });
+    expect(within(panel).getByText("Uses Sunny's defaults.")).toBeTruthy();
+    fireEvent.click(within(panel).getByText("Own context"));
+    return { ...f, panel };
+  };
+
+  it("offers the connected apps but our own server, within the bot's list, and saves brief, apps and folder", async () => {
+    const { panel, calls } = await openContext([{ ...SUNNY, apps: ["gmail", "linear"] }, SCOUT], {});
+    await within(panel).findByText("gmail");
+    expect(within(panel).getAllByRole("checkbox").map((b) => b.parentElement!.textContent)).toEqual(["gmail", "linear"]);
+    const save = within(panel).getByText("Save") as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    fireEvent.click(within(panel).getByLabelText("linear"));
+    expect(within(panel).getByText("Only these 1 for this routine.")).toBeTruthy();
+    fireEvent.change(within(panel).getByPlaceholderText("~/Documents/project"), { target: { value: " ~/work " } });
+    fireEvent.click(save);
+    await within(panel).findByText("Saved. The next run uses it.");
+    expect(calls).toContainEqual(["bots_job_save", { job: { id: "j-week", bot_id: "sunny", brief: "", apps: ["linear"], folder: "~/work" } }]);
+  });
+
+  it("a failed save says so, and failing app lists give none", async () => {
+    const { panel } = await openContext([SUNNY, SCOUT], {
+      bots_connectors: () => { throw new Error("Something went wrong."); },
+      bots_job_save: () => { throw new Error("job_not_found"); },
+    });
+    await within(panel).findByText("No connected apps.");
+    expect(within(panel).getByText("None picked: every app Sunny may use.")).toBeTruthy();
+    fireEvent.change(within(panel).getByPlaceholderText("Extra instructions just for this routine. Markdown is fine."), { target: { value: "Use euros." } });
+    fireEvent.click(within(panel).getByText("Save"));
+    await within(panel).findByText("Could not save.");
+  });
+});
+
 describe("new routine", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
     ["schedule_not_understood", 'I could not read that schedule. Try "Every weekday at 09:00".'],

@@ -4,12 +4,13 @@
 import { Fragment, useMemo, useState } from "react";
 import { isInternalPreview } from "../../demo/previewMode";
 import { readStored } from "../../api/preferences";
+import { routineModelLabel } from "../../models/chatModelLabel";
 import { BotMark } from "../BotMark";
 import { nextRunText, scheduleText, timeOf } from "../botTexts";
 import type { BotsCall } from "../threadActions";
 import type { Bot } from "../useBotsData";
 import { NewRoutineDialog } from "./NewRoutineDialog";
-import { RoutinePanel } from "./RoutinePanel";
+import { ModelText, RoutinePanel } from "./RoutinePanel";
 import { capital, COST_TIP, HelperRow, RoutineStats } from "./RoutineStats";
 import {
   durationText, GROUPS, groupHead, groupOf, inTab, leadBot, matchesSearch, money, orderRoutines, type Routine,
@@ -142,7 +143,7 @@ export function RoutinesScreen({ call, bots, device, ask, openBot, now = Date.no
         <td><span className={`r-tone ${tone}`}>{last}</span></td>
         {costCell(r.routine)}
         <td>{typeof c?.avg_ms === "number" ? <>{durationText(c.avg_ms)} <small>{`max ${durationText(c.max_ms ?? c.avg_ms)}`}</small></> : "·"}</td>
-        <td>{(r.routine as any).model ?? ""}</td>
+        <td><ModelText label={routineModelLabel(data.model, r.bot)} /></td>
       </tr>
     );
   };
@@ -207,7 +208,7 @@ export function RoutinesScreen({ call, bots, device, ask, openBot, now = Date.no
       <p className="r-foot">API value is what the runs would cost at API prices, as the AI reports it. On a Claude plan you don't pay this. Routines are saved as files in each bot's folder, so Claude Code can read and change them too.</p>
       {chosen && (
         <RoutinePanel call={call} routine={chosen.routine} status={chosen.status} bot={chosen.bot} device={device}
-          cost={costs[chosen.routine.id]} days={days} ask={ask} reload={() => void data.reload()} close={() => setSelected(null)} now={at} />
+          cost={costs[chosen.routine.id]} days={days} model={routineModelLabel(data.model, chosen.bot)} ask={ask} reload={() => void data.reload()} close={() => setSelected(null)} now={at} />
       )}
       {newOpen && <NewRoutineDialog call={call} bots={bots} ask={ask} close={() => setNewOpen(false)} reload={() => void data.reload()} />}
     </section>

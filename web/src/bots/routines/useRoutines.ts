@@ -1,7 +1,9 @@
 // The routines screen's data: the routines with the helper status and
 // today's runs every 6 s, the costs of the chosen window every 30 s. A
 // failed load keeps the routines held; the helper status and runs go empty.
+// The model settings are read once, for the model each routine runs on.
 import { useCallback, useEffect } from "react";
+import type { ModelInfo } from "../../models/chatModelLabel";
 import type { BotsCall } from "../threadActions";
 import { useJsonState } from "../useBotsData";
 import type { CostEntry, Routine } from "./routinesModel";
@@ -29,6 +31,7 @@ export function useRoutines(call: BotsCall, days: number) {
   const [helper, setHelper] = useJsonState<HelperStatus | null>(null);
   const [runs, setRuns] = useJsonState<RunRecord[] | null>(null);
   const [costs, setCosts] = useJsonState<Costs | null>(null);
+  const [model, setModel] = useJsonState<ModelInfo | null>(null);
 
   const load = useCallback(async () => {
     const [jobs, status, today] = await Promise.allSettled([
@@ -49,6 +52,9 @@ export function useRoutines(call: BotsCall, days: number) {
   }, [call, days, setCosts]);
 
   useEffect(() => {
+    call("bots_model_get").then(setModel, () => setModel(null));
+  }, [call, setModel]);
+  useEffect(() => {
     void load();
     const timer = setInterval(() => void load(), JOBS_MS);
     return () => clearInterval(timer);
@@ -59,5 +65,5 @@ export function useRoutines(call: BotsCall, days: number) {
     return () => clearInterval(timer);
   }, [loadCosts]);
 
-  return { routines, helper, runs, costs, reload: load };
+  return { routines, helper, runs, costs, model, reload: load };
 }
