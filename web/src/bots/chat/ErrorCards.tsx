@@ -1,11 +1,12 @@
 // Failed replies and replies paused at a usage limit.
 import { useState } from "react";
+import { UnsupportedModelPicker } from "../../models/ChatModelMenu";
 import { formatRetryTime } from "./retryTime";
 import { type LimitData, limitView } from "./cardTexts";
 import type { BotsCall } from "../threadActions";
 
 type ErrorData = LimitData & {
-  error?: LimitData["error"] & { code?: string; action?: string; offer?: { ai?: string; name?: string } };
+  error?: LimitData["error"] & { code?: string; action?: string; ai?: string; offer?: { ai?: string; name?: string } };
 };
 
 type Props = {
@@ -35,6 +36,9 @@ export function ErrorCard(props: Props) {
             <button type="button" className="btn" onClick={props.onRetry}>Try again</button>
           )}
         </div>
+      )}
+      {!props.routine && error.code === "model_unsupported" && error.ai && props.bot && (
+        <UnsupportedModelPicker bot={props.bot} ai={error.ai} onPicked={props.onRetry} />
       )}
     </div>
   );
