@@ -10,7 +10,7 @@ import { platformKind, platformWords } from "../../ui";
 import type { BotsCall } from "../threadActions";
 import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
 import {
-  boxKey, busyStrip, enterOutcome, type LocalPick, localPick, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft,
+  autoTooltip, boxKey, busyStrip, enterOutcome, type LocalPick, localPick, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft,
   recall, writeDraft,
 } from "./composerModel";
 import { useGrowingBox } from "./useGrowingBox";
@@ -33,6 +33,7 @@ type Props = {
   onUseLocal?: (pick: LocalPick) => void;
   skipOn?: boolean;
   skipOwn?: boolean;
+  skipDefault?: boolean;
   onToggleSkip?: () => void;
 };
 
@@ -200,7 +201,8 @@ export function ChatComposer(props: Props) {
         )}
         {bot && props.onToggleSkip && (
           <button type="button" className={`c-switch${props.skipOn ? " on" : ""}${props.skipOwn ? " own" : ""}`} aria-pressed={Boolean(props.skipOn)}
-            aria-label={threadKey ? "Skip approvals in this thread" : "Skip approvals by default"} onClick={props.onToggleSkip}>
+            aria-label={threadKey ? "Skip approvals in this thread" : "Skip approvals by default"} onClick={props.onToggleSkip}
+            title={autoTooltip(bot.name, threadKey !== null, Boolean(props.skipOn), Boolean(props.skipOwn), Boolean(props.skipDefault))}>
             Auto
           </button>
         )}

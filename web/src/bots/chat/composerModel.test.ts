@@ -1,4 +1,4 @@
-import { boxKey, enterOutcome, historyOf, localPick, messageText, readDraft, recall, writeDraft } from "./composerModel";
+import { autoTooltip, boxKey, enterOutcome, historyOf, localPick, messageText, readDraft, recall, writeDraft } from "./composerModel";
 
 beforeEach(() => localStorage.clear());
 
@@ -106,5 +106,17 @@ describe("the model on this computer that the busy strip offers", () => {
     ["no model info", null, null],
   ])("%s", (_what, info, pick) => {
     expect(localPick(info as never)).toEqual(pick);
+  });
+});
+
+describe("the Auto switch's tooltip", () => {
+  it.each([
+    ["main chat, on", false, true, false, true, "Ada's default for new threads: acts without asking you first. Open a thread to change it there only."],
+    ["main chat, off", false, false, false, false, "Ada's default for new threads: asks before acting. Open a thread to change it there only."],
+    ["thread with its own value, bot default on", true, false, true, true, "Only for this thread: asks before acting. New threads use Ada's default (on)."],
+    ["thread with its own value, bot default off", true, true, true, false, "Only for this thread: acts without asking you first. New threads use Ada's default (off)."],
+    ["thread following the bot", true, true, false, true, "Only for this thread: acts without asking you first. Follows Ada's default until you switch it here."],
+  ])("%s", (_what, inThread, on, own, botDefault, tip) => {
+    expect(autoTooltip("Ada", inThread, on, own, botDefault)).toBe(tip);
   });
 });

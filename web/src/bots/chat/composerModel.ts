@@ -113,3 +113,11 @@ export function localPick(info: ModelInfo): LocalPick | null {
   }
   return null;
 }
+
+/** The Auto switch's tooltip: the bot's default in the main chat, the thread's own value in a thread. */
+export function autoTooltip(name: string, inThread: boolean, on: boolean, own: boolean, botDefault: boolean): string {
+  const acts = on ? "acts without asking you first" : "asks before acting";
+  if (!inThread) return `${name}'s default for new threads: ${acts}. Open a thread to change it there only.`;
+  const rest = own ? `New threads use ${name}'s default (${botDefault ? "on" : "off"}).` : `Follows ${name}'s default until you switch it here.`;
+  return `Only for this thread: ${acts}. ${rest}`;
+}
