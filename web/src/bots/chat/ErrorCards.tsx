@@ -1,6 +1,7 @@
 // Failed replies and replies paused at a usage limit.
 import { useState } from "react";
 import { UnsupportedModelPicker } from "../../models/ChatModelMenu";
+import { AiLogo } from "../../ui";
 import { formatRetryTime } from "./retryTime";
 import { type LimitData, limitView } from "./cardTexts";
 import type { BotsCall } from "../threadActions";
@@ -78,7 +79,7 @@ export function UsageLimitCard({ data, messageId, bot, call, onRetry, onCancelRe
         )}
         {offer && bot && !data.retried && (
           <button type="button" className="btn" disabled={moving} onClick={() => void continueOn()}>
-            {moving ? "Moving" : `Continue on ${offer.name}`}
+            {!moving && offer.ai && <AiLogo ai={offer.ai} size={14} />}{moving ? "Moving" : `Continue on ${offer.name}`}
           </button>
         )}
         {(view.retrying || onRetry) && (
