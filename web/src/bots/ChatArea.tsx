@@ -148,9 +148,9 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
             status={streaming ? live.status[streaming.id] : null}
             threadKey={focus} history={history}
             placeholder={focus === "new" ? `Start a new thread with ${bot.name}` : job ? (running ? "Add to this thread" : "Continue this thread") : undefined}
-            onSend={(s) => actions!.send(s)} onStop={() => actions?.stop(stopRuns)}
-            onOpenModel={() => chat.openSettings("model")}
-            skipOn={skipOn} skipOwn={ownSkip !== null} onToggleSkip={toggleSkip} />
+            onSend={(s) => actions!.send(s)} onStop={() => void actions?.stop(stopRuns)}
+            onOpenModel={() => chat.openSettings("model")} onUseLocal={(pick) => void actions?.useLocal(pick, stopRuns)}
+            skipOn={skipOn} skipOwn={(focus === "new" ? newSkip : ownSkip) !== null} skipDefault={Boolean(bot.skip_approvals)} onToggleSkip={toggleSkip} />
         </div>
       )}
     </div>

@@ -1,6 +1,7 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { ChatComposer } from "./ChatComposer";
-import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
+import { fakeProgram } from "../../models/modelsTesting";
 
 const bot = { id: "ada", name: "Ada" };
 beforeEach(() => localStorage.clear());
@@ -63,5 +64,63 @@ describe("the composer", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { box } = mount({ call, bot: { id: "warm", name: "Warm" } });
     for (const text of ["h", "he", "hel", "hello"]) fireEvent.change(box, { target: { value: text } });
     expect(call.mock.calls.filter(([r]) => r === "bots_prewarm")).toEqual([["bots_prewarm", { id: "warm" }]]);
+  });
+});
+
+// The model settings view as the server answers it: the app's choice, every provider, the region groups.
+const settingsView = (mode: string, preset: string | null) => ({
+  settings: { mode, preset, model: null },
+  providers: [
+    { id: "nebius", name: "Nebius", own: false, allowed: true, models: [{ id: "qwen3-235b", label: "Qwen3 235B", allowed: true, recommended: true }] },
+    { id: "srv-ollama", name: "Ollama", own: true, here: true, local: false, allowed: true,
+      models: [{ id: "qwen3:8b", label: "Qwen3 8B", allowed: true, recommended: true }] },
+  ],
+  groups: [{ id: "in_region", label: "In your region" }, { id: "global", label: "Worldwide routing" }],
+});
+
+describe("the busy strip", { timeout: LOAD_TIMEOUT_MS }, () => {
+  const answering = (view: object) => vi.fn(async (route: string) => {
+    if (route === "bots_model_get") return view;
+    throw new Error("not available");
+  });
+
+  it.each([
+    ["a busy cloud model offers the model on this computer", "open_model", "nebius", "Server busy, you are 2nd in line", true],
+    ["a bot that already runs here is only told to wait", "open_model", "srv-ollama", "Model server busy", false],
+    ["a bot on a subscription is only told to wait", "claude_code", null, "In line behind another request", false],
+  ])("%s", async (_what, mode, preset, status, offered) => {
+    const onUseLocal = vi.fn();
+    mount({ running: true, status, call: answering(settingsView(mode, preset)), onUseLocal });
+    await screen.findByText(/The server is busy\./);
+    await act(async () => {});
+    const use = screen.queryByRole("button", { name: "Use Qwen3 8B on this computer" });
+    expect(Boolean(use)).toBe(offered);
+    if (!use) return;
+    fireEvent.click(use);
+    expect(onUseLocal).toHaveBeenCalledWith({ provider: "srv-ollama", model: "qwen3:8b", label: "Qwen3 8B" });
+  });
+
+  it("shows no strip while the status says nothing of a queue", async () => {
+    mount({ running: true, status: "Reading the files", call: answering(settingsView("open_model", "nebius")), onUseLocal: vi.fn() });
+    await act(async () => {});
+    expect(screen.queryByText(/The server is busy\./)).toBeNull();
+  });
+});
+
+describe("the model menu in the box", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("names the model the chat runs on, not the app's default from the settings view", async () => {
+    const chatView = {
+      current: { ai: "codex", model: "gpt-5-codex", source: "bot", label: "GPT-5 Codex", where: "Codex" },
+      groups: [{ ai: "codex", name: "Codex", connected: true, models: [{ id: "gpt-5-codex", label: "GPT-5 Codex" }] }],
+      open_groups: [], accounts: {}, chat_account: null,
+    };
+    const { module } = await loadInShell(() => import("./ChatComposer"),
+      fakeProgram({}, { bots_ai_models: chatView, bots_accounts: { providers: [] } }));
+    const call = vi.fn(async (route: string) => {
+      if (route === "bots_model_get") return settingsView("claude_code", null);
+      throw new Error("not available");
+    });
+    render(<module.ChatComposer bot={bot} call={call} running={false} onSend={vi.fn()} onStop={vi.fn()} threadKey="r1" history={[]} />);
+    expect(await screen.findByRole("button", { name: "Model: GPT-5 Codex. Change model" })).toBeTruthy();
   });
 });

@@ -6,11 +6,12 @@ import { type AttachedFile, attachPaths, mergeAttached } from "../context/attach
 import { dataFiles, pasteToAttach } from "../context/pasteFiles";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { ComposerAttachments } from "../preview/ComposerAttachments";
-import { platformKind } from "../../ui";
+import { platformKind, platformWords } from "../../ui";
 import type { BotsCall } from "../threadActions";
 import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
 import {
-  boxKey, busyStrip, enterOutcome, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft, recall, writeDraft,
+  autoTooltip, boxKey, busyStrip, enterOutcome, type LocalPick, localPick, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft,
+  recall, writeDraft,
 } from "./composerModel";
 import { useGrowingBox } from "./useGrowingBox";
 
@@ -29,8 +30,10 @@ type Props = {
   history: string[];
   placeholder?: string;
   onOpenModel?: () => void;
+  onUseLocal?: (pick: LocalPick) => void;
   skipOn?: boolean;
   skipOwn?: boolean;
+  skipDefault?: boolean;
   onToggleSkip?: () => void;
 };
 
@@ -154,6 +157,7 @@ export function ChatComposer(props: Props) {
     call("bots_prewarm", { id: bot.id }).catch(() => {});
   };
 
+  const local = props.onUseLocal ? localPick(model) : null;
   const alt = otherMode(busyMode);
   const shortcut = mac ? "⌘Enter" : "Ctrl+Enter";
   const sendLabel = running && content ? (busyMode === "steer" ? "Send and steer" : "Send to queue") : "Send";
@@ -171,6 +175,11 @@ export function ChatComposer(props: Props) {
         <div className="c-busy-strip" role="status">
           The server is busy. You're in line, it answers as soon as it can.
           <button type="button" className="btn btn-small" onClick={props.onStop}>Stop</button>
+          {local && (
+            <button type="button" className="btn btn-small" onClick={() => props.onUseLocal?.(local)}>
+              {`Use ${local.label} on this ${platformWords().machine}`}
+            </button>
+          )}
         </div>
       )}
       <ComposerAttachments files={files} onRemove={(path) => setFiles((l) => l.filter((f) => f.path !== path))} />
@@ -180,8 +189,8 @@ export function ChatComposer(props: Props) {
         onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} onPaste={onPaste} />
       <div className="c-tools">
         {bot && model && (
-          <ChatModelMenu bot={bot} model={model} view={model} setView={setModel}
-            reload={() => void call("bots_model_get", {}).then(setModel, () => setModel(null))}
+          // The settings view above is no chat model view: the menu keeps its own.
+          <ChatModelMenu bot={bot} model={model} view={null} setView={() => {}} reload={() => {}}
             onOpenModelSettings={props.onOpenModel} threadKey={threadKey} compact hotkey />
         )}
         {think?.available && (
@@ -192,7 +201,8 @@ export function ChatComposer(props: Props) {
         )}
         {bot && props.onToggleSkip && (
           <button type="button" className={`c-switch${props.skipOn ? " on" : ""}${props.skipOwn ? " own" : ""}`} aria-pressed={Boolean(props.skipOn)}
-            aria-label={threadKey ? "Skip approvals in this thread" : "Skip approvals by default"} onClick={props.onToggleSkip}>
+            aria-label={threadKey ? "Skip approvals in this thread" : "Skip approvals by default"} onClick={props.onToggleSkip}
+            title={autoTooltip(bot.name, threadKey !== null, Boolean(props.skipOn), Boolean(props.skipOwn), Boolean(props.skipDefault))}>
             Auto
           </button>
         )}

@@ -74,6 +74,7 @@ function RoutineRun(props: Props) {
     <div className="c-routine-run">
       <RoutineRunCard message={m} />
       {(m.text || props.live.text[m.id]) && <ReplyBody {...props} />}
+      {!isStreaming(m) && <FilesBlock bot={props.bot} text={replyText(m, props.live)} win={props.win} />}
       {m.data?.error && <Error {...props} routine />}
     </div>
   );

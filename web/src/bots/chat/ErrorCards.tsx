@@ -1,11 +1,13 @@
 // Failed replies and replies paused at a usage limit.
 import { useState } from "react";
+import { UnsupportedModelPicker } from "../../models/ChatModelMenu";
+import { AiLogo } from "../../ui";
 import { formatRetryTime } from "./retryTime";
 import { type LimitData, limitView } from "./cardTexts";
 import type { BotsCall } from "../threadActions";
 
 type ErrorData = LimitData & {
-  error?: LimitData["error"] & { code?: string; action?: string; offer?: { ai?: string; name?: string } };
+  error?: LimitData["error"] & { code?: string; action?: string; ai?: string; offer?: { ai?: string; name?: string } };
 };
 
 type Props = {
@@ -35,6 +37,9 @@ export function ErrorCard(props: Props) {
             <button type="button" className="btn" onClick={props.onRetry}>Try again</button>
           )}
         </div>
+      )}
+      {!props.routine && error.code === "model_unsupported" && error.ai && props.bot && (
+        <UnsupportedModelPicker bot={props.bot} ai={error.ai} onPicked={props.onRetry} />
       )}
     </div>
   );
@@ -74,7 +79,7 @@ export function UsageLimitCard({ data, messageId, bot, call, onRetry, onCancelRe
         )}
         {offer && bot && !data.retried && (
           <button type="button" className="btn" disabled={moving} onClick={() => void continueOn()}>
-            {moving ? "Moving" : `Continue on ${offer.name}`}
+            {!moving && offer.ai && <AiLogo ai={offer.ai} size={14} />}{moving ? "Moving" : `Continue on ${offer.name}`}
           </button>
         )}
         {(view.retrying || onRetry) && (

@@ -2,10 +2,12 @@
 // decide a request, act on a waiting message, retry. Each failure reaches
 // the user as a toast with the route's error text, and is thrown on, so the
 // card or box that called keeps what the user typed.
+import { platformWords } from "../../ui";
 import { type BotsCall, errorText } from "../threadActions";
 import type { BotMessage } from "../threadModel";
 import type { ShowToast } from "../useToast";
 import type { SendOptions } from "./ChatComposer";
+import type { LocalPick } from "./composerModel";
 
 export type ChatActionSeams = {
   call: BotsCall;
@@ -53,6 +55,17 @@ export function chatActions(s: ChatActionSeams) {
     return after(answer);
   }
 
+  function retry() {
+    const last = [...s.messages()].reverse().find((m) => m.role === "user" && !m.data?.from_bot);
+    if (!last) return;
+    void send({ text: last.text ?? "", attachments: last.data?.attachments ?? [], mode: null, threads: [] }).catch(() => {});
+  }
+
+  async function stop(runs: string[]) {
+    await Promise.all(runs.map((run) => s.call("bots_stop", { run_id: run }).catch((e) => s.toast(errorText(e)))));
+    s.reload();
+  }
+
   return {
     send,
     async answer(approvalId: string, options: string[] | null, text?: string) {
@@ -71,20 +84,25 @@ export function chatActions(s: ChatActionSeams) {
       if (action === "cancel") s.toast("Cancelled.");
       return after(answer);
     },
-    retry() {
-      const last = [...s.messages()].reverse().find((m) => m.role === "user" && !m.data?.from_bot);
-      if (!last) return;
-      void send({ text: last.text ?? "", attachments: last.data?.attachments ?? [], mode: null, threads: [] }).catch(() => {});
-    },
+    retry,
     async cancelRetry(messageId: number) {
       return after(await s.call("bots_cancel_retry", { message_id: messageId }).catch((e) => failed(e)));
     },
     async approveAll(setId: string) {
       return after(await s.call("bots_content_decide", { set_id: setId, action: "approve" }).catch((e) => failed(e)));
     },
-    stop(runs: string[]) {
-      for (const run of runs) s.call("bots_stop", { run_id: run }).catch((e) => s.toast(errorText(e)));
-      s.reload();
+    stop,
+    /** Stops the runs, moves the bot to the model on this computer and asks the last question again there. */
+    async useLocal(pick: LocalPick, runs: string[]) {
+      await stop(runs);
+      try {
+        await s.call("bots_model_set", { preset: pick.provider, model: pick.model });
+      } catch (e) {
+        s.toast(errorText(e));
+        return;
+      }
+      s.toast(`Now using ${pick.label} on this ${platformWords().machine}. Switch back in Settings > AI and models.`);
+      retry();
     },
   };
 }

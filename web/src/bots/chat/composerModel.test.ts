@@ -1,4 +1,4 @@
-import { boxKey, enterOutcome, historyOf, messageText, readDraft, recall, writeDraft } from "./composerModel";
+import { autoTooltip, boxKey, enterOutcome, historyOf, localPick, messageText, readDraft, recall, writeDraft } from "./composerModel";
 
 beforeEach(() => localStorage.clear());
 
@@ -79,4 +79,44 @@ describe("unsent texts", () => {
 it("sends quotes as quoted blocks before the typed text", () => {
   expect(messageText(["one\ntwo", "three"], "  my words ")).toBe("> one\n> two\n\n> three\n\nmy words");
   expect(messageText([], "   ")).toBe("");
+});
+
+describe("the model on this computer that the busy strip offers", () => {
+  // Shaped as the model settings view answers: a catalogue provider, then own servers.
+  const cloud = { id: "nebius", own: false, allowed: true, models: [{ id: "qwen3-235b", label: "Qwen3 235B", allowed: true, recommended: true }] };
+  const ollama = (over: object = {}) => ({
+    id: "srv-ollama", name: "Ollama", own: true, here: true, local: false, allowed: true,
+    models: [
+      { id: "llama3:8b", label: "llama3:8b", allowed: true, recommended: false },
+      { id: "qwen3:8b", label: "Qwen3 8B", allowed: true, recommended: true },
+    ],
+    ...over,
+  });
+  const lan = { id: "srv-lan", name: "192.168.1.9:11434", own: true, here: false, local: true, allowed: true, models: [{ id: "big", label: "Big", allowed: true, recommended: true }] };
+  const view = (mode: string, preset: string | null, providers: object[]) => ({ settings: { mode, preset, model: null }, providers, groups: [] });
+  it.each([
+    ["a busy cloud model with Ollama here: its recommended model", view("open_model", "nebius", [cloud, ollama()]), { provider: "srv-ollama", model: "qwen3:8b", label: "Qwen3 8B" }],
+    ["the recommended one is not allowed: the first allowed", view("open_model", "nebius", [cloud, ollama({ models: [
+      { id: "a", label: "A", allowed: true, recommended: false }, { id: "b", label: "B", allowed: false, recommended: true }] })]), { provider: "srv-ollama", model: "a", label: "A" }],
+    ["the bot already runs here", view("open_model", "srv-ollama", [cloud, ollama()]), null],
+    ["the bot runs on a subscription, not an open model", view("claude_code", null, [cloud, ollama()]), null],
+    ["a server on the local network is not this computer", view("open_model", "nebius", [cloud, lan]), null],
+    ["the team's rules refuse own servers", view("open_model", "nebius", [cloud, ollama({ allowed: false })]), null],
+    ["the server here has no models", view("open_model", "nebius", [cloud, ollama({ models: [] })]), null],
+    ["no model info", null, null],
+  ])("%s", (_what, info, pick) => {
+    expect(localPick(info as never)).toEqual(pick);
+  });
+});
+
+describe("the Auto switch's tooltip", () => {
+  it.each([
+    ["main chat, on", false, true, false, true, "Ada's default for new threads: acts without asking you first. Open a thread to change it there only."],
+    ["main chat, off", false, false, false, false, "Ada's default for new threads: asks before acting. Open a thread to change it there only."],
+    ["thread with its own value, bot default on", true, false, true, true, "Only for this thread: asks before acting. New threads use Ada's default (on)."],
+    ["thread with its own value, bot default off", true, true, true, false, "Only for this thread: acts without asking you first. New threads use Ada's default (off)."],
+    ["thread following the bot", true, true, false, true, "Only for this thread: acts without asking you first. Follows Ada's default until you switch it here."],
+  ])("%s", (_what, inThread, on, own, botDefault, tip) => {
+    expect(autoTooltip("Ada", inThread, on, own, botDefault)).toBe(tip);
+  });
 });

@@ -88,3 +88,36 @@ export function placeholderText(bot: { name: string } | null, running: boolean, 
 }
 
 export const busyStrip = (status: string | null | undefined) => /busy|in line/i.test(status ?? "");
+
+type ModelChoice = { id: string; label?: string; allowed?: boolean; recommended?: boolean };
+type Provider = { id: string; own?: boolean; here?: boolean; allowed?: boolean; models?: ModelChoice[] };
+export type ModelInfo = { settings?: { mode?: string; preset?: string | null }; providers?: Provider[] } | null;
+export type LocalPick = { provider: string; model: string; label: string };
+
+const runsHere = (p: Provider | undefined) => Boolean(p?.own && p.here);
+
+/**
+ * The model on this computer the busy strip offers instead of a busy open
+ * model server: the recommended allowed model of an own server that runs
+ * here, else its first allowed one; none while the bot already runs here or
+ * does not run on an open model at all.
+ */
+export function localPick(info: ModelInfo): LocalPick | null {
+  const providers = info?.providers ?? [];
+  if (info?.settings?.mode !== "open_model" || runsHere(providers.find((p) => p.id === info.settings?.preset))) return null;
+  for (const p of providers) {
+    if (!runsHere(p) || !p.allowed) continue;
+    const allowed = (p.models ?? []).filter((m) => m.allowed);
+    const model = allowed.find((m) => m.recommended) ?? allowed[0];
+    if (model) return { provider: p.id, model: model.id, label: model.label || model.id };
+  }
+  return null;
+}
+
+/** The Auto switch's tooltip: the bot's default in the main chat, the thread's own value in a thread. */
+export function autoTooltip(name: string, inThread: boolean, on: boolean, own: boolean, botDefault: boolean): string {
+  const acts = on ? "acts without asking you first" : "asks before acting";
+  if (!inThread) return `${name}'s default for new threads: ${acts}. Open a thread to change it there only.`;
+  const rest = own ? `New threads use ${name}'s default (${botDefault ? "on" : "off"}).` : `Follows ${name}'s default until you switch it here.`;
+  return `Only for this thread: ${acts}. ${rest}`;
+}
