@@ -129,7 +129,11 @@ export function MarketplaceScreen({ call = callBotsRoute, toast, signIn, onInsta
     openAddress,
   };
 
-  const listSignIn = () => (owned.signedIn ? (setEditing(null), setTab("sell")) : signIn());
+  const listYourBot = () => {
+    if (!owned.signedIn) return signIn();
+    setEditing(null);
+    setTab("sell");
+  };
   if (tab === "sell") {
     return (
       <div className="bm-screen" ref={root}>
@@ -170,7 +174,7 @@ export function MarketplaceScreen({ call = callBotsRoute, toast, signIn, onInsta
         {tab === "browse" && (
           <input type="search" aria-label="Search bots" placeholder="Search bots" value={search} onChange={(e) => setSearch(e.target.value)} />
         )}
-        <button type="button" onClick={listSignIn}>List your bot</button>
+        <button type="button" onClick={listYourBot}>List your bot</button>
       </header>
       <nav className="bm-tabs" role="tablist">
         {([["browse", "Browse"], ["owned", size > 0 ? `Owned · ${size}` : "Owned"], ["listings", "My listings"]] as const).map(([t, label]) => (

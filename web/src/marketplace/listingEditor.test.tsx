@@ -1,6 +1,7 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { botsProgram, failing, flush, type Route, routeArgs } from "./marketTesting";
 import { BUILT_IN_TERMS, type Sample } from "./listingChecks";
 import {
   addCapability, buildPayload, extraFilePath, formFromListing, moveSample, newForm, readTerms, removeSample, sampleFileName,
@@ -8,20 +9,8 @@ import {
 import type { ListingMedia } from "./listingMedia";
 import type { SkillSeams } from "./ListingSkillPanel";
 
-type Route = (args: Record<string, any>) => unknown;
 let routes: Record<string, Route> = {};
-const failing = (error: string): Route => () => ({ fail: error });
-const answerer = async (name: string, args: Record<string, any>) => {
-  if (name !== "bots_call") throw new Error(`unexpected ${name}`);
-  const route = routes[args.route];
-  if (!route) return { ok: false, error: `no route ${args.route}` };
-  const data = (await route(args.args ?? {})) as any;
-  return data && typeof data === "object" && "fail" in data ? { ok: false, error: data.fail } : { ok: true, data };
-};
-const flush = () => act(async () => {
-  for (let i = 0; i < 8; i += 1) await Promise.resolve();
-  await new Promise((r) => setTimeout(r, 0));
-});
+const answerer = botsProgram(() => routes);
 
 const media: ListingMedia = {
   dataUrl: async (f) => `data:${(f as File).type};base64,${btoa((f as File).name)}`,
@@ -110,8 +99,7 @@ async function openEditor(id: string | null, extra: Record<string, unknown> = {}
   const props = { toast: vi.fn(), back: vi.fn(), done: vi.fn(), open: vi.fn(async () => ({})), ...extra };
   render(<ListingEditor id={id} terms={BUILT_IN_TERMS} call={api.callBotsRoute} media={media} {...props} />);
   await flush();
-  const sent = (route: string) => invoke.mock.calls.filter((c) => c[0] === "bots_call" && (c[1] as any).route === route)
-    .map((c) => (c[1] as any).args);
+  const sent = (route: string) => routeArgs(invoke, route);
   return { props, sent };
 }
 

@@ -1,23 +1,11 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { botsProgram, failing, flush, type Route, routeArgs } from "./marketTesting";
 import { listingStatusLabel, miniTurn } from "./marketModel";
 
-// Routes answer as the program relays them: {ok, data} or {ok: false, error}.
-type Route = (args: Record<string, any>) => unknown;
 let routes: Record<string, Route> = {};
-const failing = (error: string): Route => () => ({ fail: error });
-const answerer = async (name: string, args: Record<string, any>) => {
-  if (name !== "bots_call") throw new Error(`unexpected ${name}`);
-  const route = routes[args.route];
-  if (!route) return { ok: false, error: `no route ${args.route}` };
-  const data = (await route(args.args ?? {})) as any;
-  return data && typeof data === "object" && "fail" in data ? { ok: false, error: data.fail } : { ok: true, data };
-};
-const flush = () => act(async () => {
-  for (let i = 0; i < 8; i += 1) await Promise.resolve();
-  await new Promise((r) => setTimeout(r, 0));
-});
+const answerer = botsProgram(() => routes);
 
 const bot = (id: string, more: Record<string, unknown> = {}) => ({
   id, name: id, tagline: `${id} does things`, category: "Finance", version: "1.0.0", priceCents: 0, capabilities: [],
@@ -36,8 +24,7 @@ async function openScreen(extra: Partial<Record<string, any>> = {}) {
   };
   render(<module.MarketplaceScreen {...props} />);
   await flush();
-  const sent = (route: string) => invoke.mock.calls.filter((c) => c[0] === "bots_call" && (c[1] as any).route === route)
-    .map((c) => (c[1] as any).args);
+  const sent = (route: string) => routeArgs(invoke, route);
   return { props, sent };
 }
 
