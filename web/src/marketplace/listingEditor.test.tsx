@@ -8,6 +8,7 @@ import {
 } from "./listingForm";
 import type { ListingMedia } from "./listingMedia";
 import type { SkillSeams } from "./ListingSkillPanel";
+import { readGraphic } from "./SampleUploader";
 
 let routes: Record<string, Route> = {};
 const answerer = botsProgram(() => routes);
@@ -93,6 +94,22 @@ describe("the listing form", () => {
   });
 });
 
+describe("the thumbnail and icon", () => {
+  const MIB = 1_048_576;
+  const image = (type: string, size: number) => new File([new Uint8Array(size)], "g", { type });
+  const sized = (width: number, height: number): ListingMedia => ({ ...media, imageSize: async () => ({ width, height }) });
+  it.each([
+    ["thumbnail", image("image/bmp", 10), sized(1600, 900), { error: "Use a PNG, JPG, WebP, GIF or AVIF image." }],
+    ["thumbnail", image("image/png", 5 * MIB), sized(1600, 900), { error: "Thumbnail must be under 4 MB. This one is 5.0 MB." }],
+    ["icon", image("image/png", 1.5 * MIB), sized(512, 512), { error: "Icon must be under 1 MB. This one is 1.5 MB." }],
+    ["thumbnail", image("image/png", 10), sized(800, 500), { hint: "This one is 800 px wide. 1200 px or more stays sharp." }],
+    ["icon", image("image/webp", 10), sized(300, 200), { hint: "This one is 300 x 200. A square icon looks best." }],
+    ["icon", image("image/webp", 10), sized(257, 256), { hint: "" }],
+  ] as const)("a %s %o gives %j", async (kind, file, seams, outcome) => {
+    expect(await readGraphic(kind, file, seams)).toMatchObject(outcome);
+  });
+});
+
 async function openEditor(id: string | null, extra: Record<string, unknown> = {}) {
   const { module, invoke } = await loadInShell(() => Promise.all([import("./ListingEditor"), import("../api")]), answerer);
   const [{ ListingEditor }, api] = module;
@@ -143,6 +160,19 @@ describe("the listing editor", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(second).not.toHaveProperty("samples");
     expect(props.toast).toHaveBeenCalledWith("Draft saved");
     expect(screen.getByText("Saved")).toBeTruthy();
+  });
+
+  it("sends a video sample with the still made from it", async () => {
+    routes.bots_market_save = () => ({ id: "l2" });
+    const { sent } = await openEditor(null, { media: { ...media, videoPoster: async () => "data:image/webp;base64,STILL" } });
+    fireEvent.change(screen.getByLabelText("Name"), { target: { value: "Reel Maker" } });
+    fireEvent.click(screen.getByRole("button", { name: /Samples$/ }));
+    fireEvent.change(screen.getByLabelText("Sample files"), { target: { files: [new File(["v"], "clip.mp4", { type: "video/mp4" })] } });
+    fireEvent.click(screen.getByRole("button", { name: "Save draft" }));
+    await flush();
+    expect(sent("bots_market_save")[0].samples).toEqual([
+      { type: "video", data: "data:video/mp4;base64,Y2xpcC5tcDQ=", caption: "", poster: "data:image/webp;base64,STILL" },
+    ]);
   });
 
   it("shows a failed save and lets the user press again", async () => {
