@@ -1,5 +1,6 @@
 // The pieces of a marketplace bot that the grid, the featured card and the
 // bot page share: its icon, rating, tool chips, cover and the cards.
+import { useEffect, useRef, useState } from "react";
 import { BotMark } from "../bots/BotMark";
 import { formatMoney } from "./marketRules";
 import { displaySamples, listOf, type MarketBot, type MarketTool, miniTurn, type Sample } from "./marketModel";
@@ -37,8 +38,36 @@ export function ToolChips({ tools }: { tools?: MarketTool[] }) {
 
 const stillOf = (s: Sample) => (s.type === "video" ? s.poster : s.src);
 
-function SampleCover({ bot }: { bot: MarketBot }) {
+// Covers move only for a fine pointer that can hover, and never when reduced motion is asked for.
+const mayMove = () =>
+  Boolean(window.matchMedia?.("(hover: hover) and (pointer: fine)").matches)
+  && !window.matchMedia?.("(prefers-reduced-motion: reduce)").matches;
+const CYCLE_MS = 1100;
+
+function SampleCover({ bot, hovered }: { bot: MarketBot; hovered: boolean }) {
   const samples = displaySamples(bot);
+  const video = useRef<HTMLVideoElement>(null);
+  const [at, setAt] = useState(0);
+  const images = samples.filter((s) => s.type !== "video").slice(0, 5);
+  const first = samples[0];
+  const moving = hovered && mayMove();
+  useEffect(() => {
+    if (!moving || first?.type === "video" || images.length < 2) return;
+    const timer = setInterval(() => setAt((n) => (n + 1) % images.length), CYCLE_MS);
+    return () => {
+      clearInterval(timer);
+      setAt(0);
+    };
+  }, [moving, first?.type, images.length]);
+  useEffect(() => {
+    const v = video.current;
+    if (!v) return;
+    if (moving) void v.play().catch(() => {});
+    else {
+      v.pause();
+      v.currentTime = 0;
+    }
+  }, [moving]);
   if (samples.length === 0) {
     const example = listOf<{ kind?: string; title?: string; body?: string }>(bot.examples)[0];
     return (
@@ -49,10 +78,13 @@ function SampleCover({ bot }: { bot: MarketBot }) {
     );
   }
   const videos = samples.filter((s) => s.type === "video").length;
-  const first = stillOf(samples[0]);
+  const cycling = first.type !== "video" && images.length >= 2 && moving;
   return (
     <div className="bm-cover">
-      {first && <img src={first} alt="" />}
+      {first.type === "video"
+        ? <video ref={video} src={first.src} poster={first.poster} muted loop playsInline preload="none" />
+        : <img src={cycling ? images[at].src : first.src} alt="" />}
+      {cycling && <span className="bm-cycle" style={{ width: `${((at + 1) / images.length) * 100}%` }} />}
       <span className="bm-chips">
         {videos === 1 && <span>Video</span>}
         {videos > 1 && <span>{videos} videos</span>}
@@ -62,17 +94,19 @@ function SampleCover({ bot }: { bot: MarketBot }) {
   );
 }
 
-export function BotCover({ bot }: { bot: MarketBot }) {
-  return bot.thumbnail ? <div className="bm-cover"><img src={bot.thumbnail} alt="" /></div> : <SampleCover bot={bot} />;
+export function BotCover({ bot, hovered = false }: { bot: MarketBot; hovered?: boolean }) {
+  return bot.thumbnail ? <div className="bm-cover"><img src={bot.thumbnail} alt="" /></div> : <SampleCover bot={bot} hovered={hovered} />;
 }
 
 const price = (bot: MarketBot) => formatMoney(bot.priceCents, bot.currency);
 
 export function MarketplaceBotCard({ bot, owned, open }: { bot: MarketBot; owned: boolean; open: () => void }) {
   const free = (Number(bot.priceCents) || 0) === 0;
+  const [hovered, setHovered] = useState(false);
   return (
-    <button type="button" className="bm-card" aria-label={`${bot.name ?? ""}: ${bot.tagline ?? ""}`} onClick={open}>
-      <BotCover bot={bot} />
+    <button type="button" className="bm-card" aria-label={`${bot.name ?? ""}: ${bot.tagline ?? ""}`} onClick={open}
+      onMouseEnter={() => setHovered(true)} onMouseLeave={() => setHovered(false)}>
+      <BotCover bot={bot} hovered={hovered} />
       <span className="bm-corner">{owned ? "Owned" : free ? "Free" : bot.category}</span>
       <span className="bm-card-body">
         <span className="bm-card-name"><MarketBotIcon bot={bot} size={28} /> <b>{bot.name}</b></span>

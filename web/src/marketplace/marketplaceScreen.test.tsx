@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { botsProgram, failing, flush, type Route, routeArgs } from "./marketTesting";
@@ -79,6 +79,32 @@ describe("browsing the marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("cuts long demo turns for the featured card", () => {
     expect(miniTurn("a".repeat(150))).toBe("a".repeat(150));
     expect(miniTurn(`${"a".repeat(146)}  ${"b".repeat(10)}`)).toBe(`${"a".repeat(146)}...`);
+  });
+});
+
+describe("card covers on hover", { timeout: LOAD_TIMEOUT_MS }, () => {
+  const images = ["a", "b", "c"].map((n) => ({ type: "image", src: `https://cdn.example/${n}.png`, caption: n }));
+  const media = (queries: string[]) => (query: string) => ({ matches: queries.includes(query) }) as MediaQueryList;
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  it.each([
+    ["a fine pointer that hovers", ["(hover: hover) and (pointer: fine)"], "https://cdn.example/b.png"],
+    ["reduced motion", ["(hover: hover) and (pointer: fine)", "(prefers-reduced-motion: reduce)"], "https://cdn.example/a.png"],
+    ["a touch screen", [], "https://cdn.example/a.png"],
+  ])("with %s the images cycle or stay", async (_case, queries, shown) => {
+    vi.stubGlobal("matchMedia", media(queries));
+    routes.bots_market_catalog = () => ({ bots: [bot("Slides", { samples: images })] });
+    await openScreen();
+    vi.useFakeTimers();
+    const card = screen.getByRole("button", { name: /^Slides:/ });
+    fireEvent.mouseEnter(card);
+    act(() => vi.advanceTimersByTime(1100));
+    expect(card.querySelector("img")?.getAttribute("src")).toBe(shown);
+    fireEvent.mouseLeave(card);
+    expect(card.querySelector("img")?.getAttribute("src")).toBe("https://cdn.example/a.png");
   });
 });
 
