@@ -26,7 +26,7 @@ function download(text: string) {
 
 export const DESKTOP_SKILL_SEAMS: SkillSeams = {
   copy: (text) => navigator.clipboard.writeText(text),
-  chooseTarget: () => chooseSaveTarget("SKILL.md"),
+  chooseTarget: () => chooseSaveTarget("SKILL.md", [{ name: "Markdown", extensions: ["md"] }]),
   write: (path, content) => Promise.resolve(api.writeFile(path, content)),
   download,
   desktop: HAS_DESKTOP_SHELL,

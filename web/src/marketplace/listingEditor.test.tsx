@@ -248,6 +248,12 @@ describe("the listing skill", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(props.toast).toHaveBeenCalledWith(toast);
   });
 
+  it("asks the system save dialog for SKILL.md among Markdown files", async () => {
+    const { module, invoke } = await loadInShell(() => import("./ListingSkillPanel"), async () => "/home/ada/SKILL.md");
+    expect(await module.DESKTOP_SKILL_SEAMS.chooseTarget()).toBe("/home/ada/SKILL.md");
+    expect(invoke).toHaveBeenCalledWith("host:dialog.save", { defaultPath: "SKILL.md", filters: [{ name: "Markdown", extensions: ["md"] }] });
+  });
+
   it("does nothing when the save dialog is cancelled, and opens the skill page when writing fails", async () => {
     const write = vi.fn(async () => Promise.reject(new Error("disk full")));
     const { props } = await openEditor(null, { skill: seams({ chooseTarget: async () => null, write }) });
