@@ -27,8 +27,10 @@ export async function chooseFolder(title: string): Promise<string | null> {
 }
 
 /** A place to save to, chosen in the system dialog, or null when cancelled. */
-export async function chooseSaveTarget(defaultPath: string): Promise<string | null> {
-  const path = await invoke<unknown>(WINDOW_COMMANDS.saveDialog, { defaultPath });
+export async function chooseSaveTarget(
+  defaultPath: string, filters?: { name: string; extensions: string[] }[],
+): Promise<string | null> {
+  const path = await invoke<unknown>(WINDOW_COMMANDS.saveDialog, filters ? { defaultPath, filters } : { defaultPath });
   return typeof path === "string" && path !== "" ? path : null;
 }
 

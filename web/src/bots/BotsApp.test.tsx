@@ -106,6 +106,22 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(localStorage.getItem("tavro.chatZoom")).toBeNull();
   });
 
+  it("the rail opens the marketplace, whose installed bot is then opened in its chat", async () => {
+    const { calls } = await mount({
+      bots_market_catalog: () => ({ bots: [{ id: "m-scout", name: "Market Scout", tagline: "Finds venues", category: "Research" }] }),
+      bots_market_owned: () => ({ signedIn: true, purchases: [] }),
+      bots_market_install: () => ({ id: "scout", version: "1.0.0" }),
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Marketplace" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Market Scout: Finds venues" }, SCREEN_LOADED));
+    const listsBefore = calls.filter(([r]) => r === "bots_list").length;
+    fireEvent.click(screen.getByRole("button", { name: "Install Market Scout" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Open Market Scout" }));
+    await waitFor(() => expect(localStorage.getItem("tavro-bots-active")).toBe("scout"));
+    expect(calls.filter(([r]) => r === "bots_list").length).toBeGreaterThan(listsBefore);
+    expect(screen.queryByRole("button", { name: "Open Market Scout" })).toBeNull();
+  });
+
   it("when every route fails the shell still draws its rail and screens", async () => {
     const failing = vi.fn(async () => {
       throw new Error("Bots run inside the Tavro desktop app.");

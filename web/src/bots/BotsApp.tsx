@@ -7,7 +7,7 @@ import { readStored } from "../api/preferences";
 import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
 import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
-import { BotsMemoryPage, SupportDialog } from "../shell/screens";
+import { BotsMemoryPage, MarketplaceScreen, SupportDialog } from "../shell/screens";
 import { RailFooter } from "../settings/RailFooter";
 import { SettingsFrame } from "../settings/SettingsFrame";
 import { resolveSettingsKey } from "../settings/settingsIndex";
@@ -425,6 +425,13 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
                 if (!send) return;
                 call("bots_send", { id: botId, text, separate: true })
                   .then((a) => a?.run?.id && active.follow(a.run.id, botId), (e) => show(errorText(e)));
+              }} />
+          ) : screen === "marketplace" ? (
+            <MarketplaceScreen call={call} toast={show} signIn={() => openSettingsAt("account")}
+              onInstalled={() => void data.loadBots()}
+              onOpenBot={(id) => {
+                void data.loadBots();
+                chooseBot(id);
               }} />
           ) : screen === "archived" ? (
             <ArchivedThreadsScreen call={call} botsList={bots} toast={show} onOpen={openThread}

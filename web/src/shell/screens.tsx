@@ -33,6 +33,7 @@ export const OpenAiSetupView = onDemand(() => import("../aiapps/OpenAiSetupView"
 export const IntegrationsView = onDemand(() => import("../connectors/IntegrationsView"), "IntegrationsView");
 export const DictationView = onDemand(() => import("../connectors/DictationView"), "DictationView");
 export const MarketplaceView = onDemand(() => import("../marketplace/MarketplaceView"), "MarketplaceView");
+export const MarketplaceScreen = onDemand(() => import("../marketplace/MarketplaceScreen"), "MarketplaceScreen");
 export const TeamsView = onDemand(() => import("../team/TeamsView"), "TeamsView");
 export const EntitiesView = onDemand(() => import("../entities/EntitiesView"), "EntitiesView");
 export const InboxView = onDemand(() => import("../entities/InboxView"), "InboxView");
