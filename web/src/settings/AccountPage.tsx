@@ -1,13 +1,13 @@
 // The "Account" page: who is signed in, and how Tavro looks and opens on
 // this computer.
 import { useCallback, useEffect, useState } from "react";
+import { SignInCard } from "../account/SignInCard";
 import { api, setStartOn, startOn } from "../api";
 import type { Theme } from "../api/preferences";
 import type { StartOn } from "../api/viewPreferences";
 import type { BotsCall } from "../bots/threadActions";
 import { SkeletonCard } from "../ui";
 import { BotIconsChoice } from "./BotIconsChoice";
-import { SignInSlot } from "./SignInSlot";
 import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./SettingsToggle";
 
 type Session = { signedIn?: boolean; user?: { name?: string; email?: string } } | null;
@@ -82,7 +82,7 @@ function ProfileBlock({ onAuthChanged }: { onAuthChanged?: () => void }) {
           </button>
         </div>
       ) : (
-        <SignInSlot title="Sign in or create your free account" subtitle="One Tavro account is your identity. Free, no password needed."
+        <SignInCard title="Sign in or create your free account" subtitle="One Tavro account is your identity. Free, no password needed."
           onSignedIn={() => void after()} />
       )}
     </section>
