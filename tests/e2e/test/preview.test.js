@@ -104,7 +104,11 @@ test("the files a reply names open in the lightbox, which steps through them", a
     'const i = document.querySelector(".pv-stage.k-image img"); return i && i.complete && i.naturalWidth ? [i.naturalWidth, i.naturalHeight] : null;'),
   10000, "the picture loaded");
   assert.deepEqual(image, [320, 200]);
-  const meta = await driver.executeScript('return document.querySelector(".pv-meta").textContent');
+  // The size reaches the header line once the page has drawn the picture's load.
+  const meta = await driver.wait(async () => {
+    const text = await driver.executeScript('return document.querySelector(".pv-meta").textContent');
+    return text.includes("320 × 200") && text;
+  }, 5000, "the picture's size in the header").catch(() => driver.executeScript('return document.querySelector(".pv-meta").textContent'));
   assert.match(meta, /^Image {2}· {2}PNG {2}· {2}320 × 200 {2}· {2}.+ {2}· {2}1 of 4$/);
   await paintedScreenshot(driver, "preview-02-image");
 

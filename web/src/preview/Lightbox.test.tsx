@@ -96,6 +96,20 @@ describe("the preview lightbox", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(dialog().getAttribute("aria-label")).toBe("Preview of b.bin");
   });
 
+  it("opened again, starts at the new item without the last picture's size", async () => {
+    const { open } = await lightbox();
+    act(() => open([{ path: "/f/big.png" }]));
+    const img = dialog().querySelector("img")!;
+    Object.defineProperty(img, "naturalWidth", { value: 4000 });
+    Object.defineProperty(img, "naturalHeight", { value: 3000 });
+    fireEvent.load(img);
+    expect(headerText()).toContain("4000 × 3000");
+    act(() => open([{ path: "/f/a.bin" }, { path: "/f/b.bin" }], 1));
+    expect(dialog().getAttribute("aria-label")).toBe("Preview of b.bin");
+    expect(headerText()).not.toContain("4000 × 3000");
+    expect(headerText()).toContain("2 of 2");
+  });
+
   it("zooms an image between 100% and 800% and shows its size in the header", async () => {
     const { open } = await lightbox();
     act(() => open([{ path: "/f/big.png" }]));

@@ -83,10 +83,14 @@ export function Lightbox({ items, start, opening, onClosed }: Props) {
   const count = items.length;
   const item = items[Math.min(index, count - 1)];
 
-  useEffect(() => {
+  // A new opening starts over at its own item. This happens while drawing, not in an effect, so a
+  // picture that loads at once cannot have its size wiped by a late reset.
+  const [shownOpening, setShownOpening] = useState(opening);
+  if (shownOpening !== opening) {
+    setShownOpening(opening);
     setIndex(start);
     setMeta({});
-  }, [opening]);
+  }
 
   useEffect(() => {
     const before = document.activeElement as HTMLElement | null;
