@@ -48,10 +48,10 @@ async function click(driver, text) {
 // failure screen when the engine could not be switched on.
 async function throughToMainScreen(driver, name) {
   const seen = await driver.wait(async () => {
-    const root = await driver.findElements(By.css(".ob-root"));
-    if (root.length === 0) return "main";
-    // The step may be replaced between the two calls; the next poll sees the new one.
-    const step = await root[0].getAttribute("data-step").catch(() => null);
+    // The step may be replaced while it is read; the next poll sees the new one.
+    const step = await driver.executeScript('const root = document.querySelector(".ob-root"); return root ? root.dataset.step ?? "" : null;')
+      .catch(() => "");
+    if (step === null) return "main";
     return step === "enginefail" ? "enginefail" : null;
   }, 20000, "the main screen or the engine failure screen");
   if (seen === "enginefail") {
@@ -59,7 +59,8 @@ async function throughToMainScreen(driver, name) {
     await shot(driver, `${name}-engine-failure`);
     await click(driver, "Skip, I'll pick one in Settings");
   }
-  await driver.wait(async () => (await driver.findElements(By.css(".ob-root"))).length === 0, 15000, "the onboarding to end");
+  await driver.wait(() => driver.executeScript('return document.querySelector(".ob-root") === null;').catch(() => false),
+    15000, "the onboarding to end");
   assert.equal(await driver.executeScript("return localStorage.getItem('tavro-phase')"), "app");
   await shot(driver, `${name}-main-screen`);
 }
@@ -77,7 +78,11 @@ test("a fresh start opens on the AI picks and, skipped, reaches the main screen"
 
 test("the setup steps walk through to the main screen and find the vault in the home", async () => {
   const { driver } = session;
-  await driver.executeScript("localStorage.setItem('tavro-phase', 'onboarding'); location.search = '?ob=1';");
+  await driver.executeScript("localStorage.setItem('tavro-phase', 'onboarding');");
+  // The driver's own navigation waits for the new page, so no check runs on the one it leaves.
+  const page = new URL(await driver.getCurrentUrl());
+  page.search = "?ob=1";
+  await driver.get(page.toString());
   await pageReady(driver);
 
   // Position 1 of the steps: About you, with the step bar over the setup steps.
