@@ -293,3 +293,13 @@ export async function paintedScreenshot(driver, name) {
     requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
   await screenshot(driver, name);
 }
+
+// Waits until nothing matches the locator. An element removed while the
+// driver makes its handle counts as not gone yet; the next poll looks again.
+export function untilGone(driver, locator, ms, message) {
+  const none = () => driver.findElements(locator).then((found) => found.length === 0, (error) => {
+    if (error.name === "StaleElementReferenceError") return false;
+    throw error;
+  });
+  return driver.wait(none, ms, message);
+}

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n\n"
@@ -84,8 +84,7 @@ test("a build over the vault fills the entities screen, a rename shows in the li
     15000, "the candidate card");
   await shot(driver, "entities-04-inbox");
   await card.findElement(By.xpath('.//button[normalize-space(.)="Approve"]')).click();
-  await driver.wait(async () => (await driver.findElements(By.xpath(`//strong[text()='${title}']`))).length === 0,
-    10000, "the settled candidate leaving the inbox");
+  await untilGone(driver, By.xpath(`//strong[text()='${title}']`), 10000, "the settled candidate leaving the inbox");
   assert.ok((await activeEntities(driver)).includes("Ada Lovelace"));
   await shot(driver, "entities-05-inbox-resolved");
 });

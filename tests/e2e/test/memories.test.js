@@ -5,9 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import {
-  chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile,
-} from "../lib/support.js";
+import { chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n\n"
@@ -77,7 +75,7 @@ test("a build over the vault fills the memories screen, the map draws it, and a 
   assert.deepEqual(drawn.chips.sort(), ["People", "Projects"]);
   await shot(driver, "memories-02-map");
   await driver.findElement(By.css("body")).sendKeys(Key.ESCAPE);
-  await driver.wait(async () => (await driver.findElements(By.css(".mm-backdrop"))).length === 0, 5000, "the map closing");
+  await untilGone(driver, By.css(".mm-backdrop"), 5000, "the map closing");
 
   const card = await driver.findElement(By.xpath(`//div[contains(@class,"mv-card")][.//span[@class="mv-fact" and text()=${JSON.stringify(TOMATOES)}]]`));
   await driver.actions().move({ origin: card }).perform();

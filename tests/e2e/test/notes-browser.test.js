@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, pageReady, screenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 let note;
 
@@ -49,6 +49,6 @@ test("a note opens rendered, is edited in split mode and lands on disk", async (
   await driver.wait(() => readFileSync(note, "utf8").includes("- Typed in the real window"), 5000, "the autosave");
   assert.equal(readFileSync(note, "utf8"),
     "---\ntitle: Plan\n---\n# Plan\n\nShip the notes browser.\n\n## Goals\n\n- Save as you type\n- Typed in the real window");
-  await driver.wait(async () => (await driver.findElements(By.css('.note-saving'))).length === 0, 5000);
+  await untilGone(driver, By.css('.note-saving'), 5000);
   await screenshot(driver, "notes-02-split-saved");
 });

@@ -5,7 +5,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, screenshot, sessionForFile, untilGone } from "../lib/support.js";
 import { SIZES, focusInside, openPage, sizeTo, writeVault } from "../lib/notes_layout.js";
 
 let vault;
@@ -62,12 +62,12 @@ test("a long folder keeps its head, breadcrumb and + buttons in sight; its menu 
     assert.ok(rect.y + rect.height <= size[1] && rect.x + rect.width <= size[0], `menu ${JSON.stringify(rect)} in ${size}`);
     assert.ok(await focusInside(driver, ".ns-menu"));
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await driver.wait(async () => (await driver.findElements(By.css(".ns-menu"))).length === 0, 3000, "Escape closes the menu");
+    await untilGone(driver, By.css(".ns-menu"), 3000, "Escape closes the menu");
 
     await driver.executeScript("arguments[0].focus()", last);
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
     await driver.wait(until.elementLocated(By.css(".ns-menu")), 3000);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await driver.wait(async () => (await driver.findElements(By.css(".ns-menu"))).length === 0, 3000);
+    await untilGone(driver, By.css(".ns-menu"), 3000);
   }
 });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, screenshot, sessionForFile, untilGone } from "../lib/support.js";
 import { focusInside, openPage, pressTimes, writeVault } from "../lib/notes_layout.js";
 
 const session = sessionForFile(async (env) => {
@@ -21,7 +21,7 @@ test("dialogs, the palette and the outline take the focus, keep Tab inside and c
   assert.ok(await focusInside(driver, dialog), "focus inside the hide dialog after Tab ×10");
   await screenshot(driver, "notes-layout-hide-dialog");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
-  await driver.wait(async () => (await driver.findElements(By.css(dialog))).length === 0, 3000, "Escape closes the hide dialog");
+  await untilGone(driver, By.css(dialog), 3000, "Escape closes the hide dialog");
 
   await openPage(driver, { view: "notes" });
   await driver.wait(until.elementLocated(By.css(".notes-view")), 10000);
@@ -30,7 +30,7 @@ test("dialogs, the palette and the outline take the focus, keep Tab inside and c
   await pressTimes(driver, Key.TAB, 10);
   assert.ok(await focusInside(driver, ".capture-card"), "focus inside quick capture after Tab ×10");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
-  await driver.wait(async () => (await driver.findElements(By.css(".capture-card"))).length === 0, 3000);
+  await untilGone(driver, By.css(".capture-card"), 3000);
 
   await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
   const input = await driver.wait(until.elementLocated(By.css(".palette-input")), 5000);
@@ -46,7 +46,7 @@ test("dialogs, the palette and the outline take the focus, keep Tab inside and c
   assert.ok(await focusInside(driver, ".palette-card"), "focus inside the palette after Tab ×10");
   await driver.executeScript("document.querySelector('.palette-input').focus()");
   await driver.actions().sendKeys(Key.ENTER).perform();
-  await driver.wait(async () => (await driver.findElements(By.css(".palette-card"))).length === 0, 5000, "Enter closes the palette");
+  await untilGone(driver, By.css(".palette-card"), 5000, "Enter closes the palette");
   await driver.wait(async () => (await driver.executeScript(
     "return document.querySelector('.note-name-text')?.textContent")) === chosen, 5000, `Enter opens ${chosen}`);
 
@@ -54,5 +54,5 @@ test("dialogs, the palette and the outline take the focus, keep Tab inside and c
   await driver.wait(until.elementLocated(By.css(".note-outline-menu")), 3000);
   assert.ok(await focusInside(driver, ".note-outline-menu"));
   await driver.actions().sendKeys(Key.ESCAPE).perform();
-  await driver.wait(async () => (await driver.findElements(By.css(".note-outline-menu"))).length === 0, 3000, "Escape closes the outline");
+  await untilGone(driver, By.css(".note-outline-menu"), 3000, "Escape closes the outline");
 });

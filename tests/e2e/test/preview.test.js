@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { startStreamingModel } from "../lib/streaming_model.js";
-import { botListWhenUp, invoke, pageReady, paintedScreenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { botListWhenUp, invoke, pageReady, paintedScreenshot, sessionForFile, SKIP_DEVICE_SETUP, untilGone } from "../lib/support.js";
 
 // A one-page PDF with one line of text, its cross-reference table counted out.
 function onePagePdf(text) {
@@ -146,5 +146,5 @@ test("the files a reply names open in the lightbox, which steps through them", a
 
   await stepTo(driver, "board.png");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
-  await driver.wait(async () => (await driver.findElements(By.css(".pv-host"))).length === 0, 5000, "the lightbox to close");
+  await untilGone(driver, By.css(".pv-host"), 5000, "the lightbox to close");
 });

@@ -6,9 +6,7 @@ import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import {
-  chooseClassicShell, invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile,
-} from "../lib/support.js";
+import { chooseClassicShell, invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 let windowManager;
 
@@ -63,7 +61,7 @@ test("Ctrl+K opens the search overlay in the classic shell", async () => {
   assert.equal(await overlay.isDisplayed(), true);
   await screenshot(driver, "shell-02-search-overlay");
   await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-  await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"][aria-label="Search"]'))).length === 0, 5000);
+  await untilGone(driver, By.css('[role="dialog"][aria-label="Search"]'), 5000);
 });
 
 test("maximize and restore act on the window", async () => {
