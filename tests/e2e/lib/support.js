@@ -303,3 +303,17 @@ export function untilGone(driver, locator, ms, message) {
   });
   return driver.wait(none, ms, message);
 }
+
+// Finds and clicks in one go, again when the page redrew the element between
+// the two (the sidebar's status polls redraw parts of the window).
+export async function clickFresh(driver, locator, ms = 10000) {
+  await driver.wait(async () => {
+    try {
+      await driver.findElement(locator).click();
+      return true;
+    } catch (error) {
+      if (error.name === "StaleElementReferenceError" || error.name === "NoSuchElementError") return false;
+      throw error;
+    }
+  }, ms, `clicking ${locator}`);
+}

@@ -4,8 +4,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, screenshot, sessionForFile } from "../lib/support.js";
-import { SIZES, clickFresh, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
+import { chooseClassicShell, clickFresh, screenshot, sessionForFile } from "../lib/support.js";
+import { SIZES, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
 
 let longNote;
 

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { clickFresh, pageReady, screenshot, sessionForFile } from "../lib/support.js";
 
 const session = sessionForFile(async (env) => {
   const vault = path.join(env.HOME, "Vault");
@@ -28,21 +28,8 @@ async function shot(driver, name) {
 const onStep = (driver, step) =>
   driver.wait(until.elementLocated(By.css(`.ob-root[data-step="${step}"]`)), 15000, `the onboarding step ${step}`);
 
-const buttonNamed = (driver, text) => {
-  const is = `normalize-space(.)=${JSON.stringify(text)}`;
-  return driver.wait(until.elementLocated(By.xpath(`//button[${is}]`)), 15000, `a button "${text}"`);
-};
-
-// A step may draw its buttons again between the find and the click: find it again then.
-async function click(driver, text) {
-  for (let tries = 0; ; tries++) {
-    try {
-      return await (await buttonNamed(driver, text)).click();
-    } catch (error) {
-      if (error.name !== "StaleElementReferenceError" || tries >= 5) throw error;
-    }
-  }
-}
+// A step may draw its buttons again between the find and the click.
+const click = (driver, text) => clickFresh(driver, By.xpath(`//button[normalize-space(.)=${JSON.stringify(text)}]`), 15000);
 
 // The end of a walk: straight to the main screen, or through the engine
 // failure screen when the engine could not be switched on.
