@@ -58,22 +58,24 @@ Watched* target(const GValue* values, GtkWidget** widget, GdkDragContext** conte
   return from_system_with_files(*context) ? w : nullptr;
 }
 
-gboolean on_motion(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+// Motions and drops carry the pointer as their third and fourth values.
+template <typename Step>
+gboolean at_pointer(const GValue* values, Step step) {
   GtkWidget* widget;
   GdkDragContext* context;
-  if (Watched* w = target(values, &widget, &context))
-    tell(widget, w->watch.motion(context, physical(widget, g_value_get_int(&values[2]),
-                                                   g_value_get_int(&values[3]))));
+  if (Watched* w = target(values, &widget, &context)) {
+    DropPoint at = physical(widget, g_value_get_int(&values[2]), g_value_get_int(&values[3]));
+    tell(widget, step(w->watch, context, at));
+  }
   return TRUE;
 }
 
+gboolean on_motion(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  return at_pointer(values, [](DropWatch& w, const void* drag, DropPoint at) { return w.motion(drag, at); });
+}
+
 gboolean on_drop(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
-  GtkWidget* widget;
-  GdkDragContext* context;
-  if (Watched* w = target(values, &widget, &context))
-    tell(widget, w->watch.drop(context, physical(widget, g_value_get_int(&values[2]),
-                                                 g_value_get_int(&values[3]))));
-  return TRUE;
+  return at_pointer(values, [](DropWatch& w, const void* drag, DropPoint at) { return w.drop(drag, at); });
 }
 
 gboolean on_data(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
