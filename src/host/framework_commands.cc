@@ -3,6 +3,8 @@
 // process exit and restart.
 #include "host/framework_commands.h"
 
+#include "host/event_sound.h"
+
 #include "host/framework_permissions.h"
 #include "host/url_rules.h"
 #include "lib/dispatch.h"
@@ -136,6 +138,8 @@ void notification_notify(DesktopApp& app, const Call& call) {
   if (!body.empty()) g_notification_set_body(n, body.c_str());
   g_application_send_notification(G_APPLICATION(app.gtk_app), nullptr, n);
   g_object_unref(n);
+  std::string sound = text_arg(call, "sound");
+  if (is_sound_name(sound)) play_event_sound(sound);
   call.reply->resolve(json());
 }
 

@@ -13,7 +13,7 @@
 //   host:http.fetch {url, method?, headers?, body?} -> {status, statusText,
 //     headers, body, url}; https under the team server's base only, redirects
 //     answered as they are
-//   host:notification.is_permission_granted, .request_permission, .notify {title, body}
+//   host:notification.is_permission_granted, .request_permission, .notify {title, body, sound?}
 //   host:process.exit {code?}, host:process.restart
 //   host:updater.check -> null or {available, version, currentVersion, notes, date};
 //     .download -> {downloaded}; .install and .download_and_install reject

@@ -99,6 +99,8 @@ void attach_bridge(DesktopApp& app, WebKitUserContentManager* manager,
                    const std::string& label);                          // bridge.cc
 void deliver_event(WebKitWebView* view, const std::string& event, const json& payload);
 void enable_automation(DesktopApp& app);                               // automation.cc
+// Tells the view's page of files dragged over it from the system.      // window_drops.cc
+void watch_drops(DesktopApp& app, WebKitWebView* view);
 // Answers a page call to one of the framework's own commands (those whose
 // name begins with "host:").                                           // framework_commands.cc
 void run_framework_command(DesktopApp& app, const Call& call);

@@ -138,6 +138,7 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
   connect(view, "close", on_view_close, app, options.label);
   // Under automation the driver answers the page's dialogs itself.
   if (!app.automation) connect(view, "script-dialog", on_script_dialog, app, options.label);
+  watch_drops(app, view);
 
   GtkWidget* window = gtk_application_window_new(app.gtk_app);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());

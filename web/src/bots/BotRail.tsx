@@ -5,6 +5,7 @@ import { type PointerEvent, type ReactNode, useEffect, useRef, useState } from "
 import { readStored, writeStored } from "../api/preferences";
 import { platformWords } from "../ui";
 import { BotMark } from "./BotMark";
+import { useRailFolderDrop } from "./dialogs/railDrop";
 import { botPreviewLine } from "./botTexts";
 import {
   type BotGroup, clampRailWidth, type RailLayout, readRailWidth, stepRailWidth,
@@ -46,6 +47,9 @@ export type BotRailProps = {
   onTogglePin: (bot: Bot) => void;
   onReorderPins: (pins: string[], done: boolean) => void;
   onBotMenu: (action: "icon" | "rename" | "delete", bot: Bot) => void;
+  /** A folder dropped from the system on the rail; not while `dropsBlocked`. */
+  onFolderDrop?: (path: string) => void;
+  dropsBlocked?: boolean;
 };
 
 export function readFolded(): Set<string> {
@@ -63,6 +67,7 @@ export function BotRail(p: BotRailProps) {
   const [needsOpen, setNeedsOpen] = useState(false);
   const dragPin = useRef<string | null>(null);
   const rail = useRef<HTMLElement>(null);
+  const dropping = useRailFolderDrop(rail, p.dropsBlocked === true, p.onFolderDrop);
   const compact = p.layout.compact;
   const chat = p.screen === "chat";
   const mod = platformWords().modWord;
@@ -185,7 +190,7 @@ export function BotRail(p: BotRailProps) {
   const layout = p.layout;
   const total = p.approvalsTotal;
   return (
-    <nav ref={rail} className={`b-rail${width !== null ? " sized" : ""}`} data-region="rail" tabIndex={-1}
+    <nav ref={rail} className={`b-rail${width !== null ? " sized" : ""}${dropping ? " dropping" : ""}`} data-region="rail" tabIndex={-1}
       style={width !== null ? ({ "--b-rail-w": `${width}px` } as React.CSSProperties) : undefined} aria-label="Bots">
       <div className="b-screens">
         <button type="button" aria-current={p.screen === "routines" ? "page" : undefined}

@@ -14,6 +14,7 @@ import { resolveSettingsKey } from "../settings/settingsIndex";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
 import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
+import { createCodeBot } from "./dialogs/codeFolderBot";
 import { RoutinesScreen } from "./routines/RoutinesScreen";
 import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
 import { useBotNews } from "./notify/useBotNews";
@@ -387,7 +388,15 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
           data.setPins(pins);
           if (done) call("bots_rail_pins", { pins }).catch(() => {});
         }}
-        onBotMenu={(kind, bot) => setLayer({ kind, botName: bot.name, bot })} />
+        onBotMenu={(kind, bot) => setLayer({ kind, botName: bot.name, bot })}
+        dropsBlocked={layer?.kind === "icon"}
+        onFolderDrop={(path) => void createCodeBot(call, path).then((made) => {
+          show(made.message);
+          if (!made.botId) return;
+          void data.loadBots();
+          chooseBot(made.botId);
+          setDetails(false);
+        })} />
       <main className="b-main">
         {banner && (
           <div className="b-banner" role="status">

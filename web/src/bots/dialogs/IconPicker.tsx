@@ -2,6 +2,7 @@
 // cropped to a square, saved through the bot routes.
 import { useEffect, useRef, useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../../api";
+import { onDragDropEvent } from "../../api/dragDrop";
 import { chooseFile } from "../../api/windowControls";
 import { BotMark } from "../BotMark";
 import { ICON_PACKS, packPicture, SLOTS, TINTS } from "../botLooks";
@@ -90,6 +91,24 @@ export function IconPicker({ bot, seams, close, draw = drawIcon }: {
     }
   };
 
+  // Files dragged from the system arrive as the desktop program's drag
+  // events, with their paths; the page's own drop events carry none.
+  const loadPathRef = useRef(loadPath);
+  loadPathRef.current = loadPath;
+  useEffect(() => {
+    if (!HAS_DESKTOP_SHELL) return;
+    let gone = false;
+    let unlisten: (() => void) | null = null;
+    void onDragDropEvent((event) => {
+      setOver(event.type === "enter" || event.type === "over");
+      if (event.type === "drop" && event.paths[0]) void loadPathRef.current(event.paths[0]);
+    }).then((stop) => (gone ? stop() : (unlisten = stop)));
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, []);
+
   const zoomTo = (z: number) => {
     setZoom(z);
     setOffset((o) => clampOffset(crop(o, z)));
@@ -151,7 +170,7 @@ export function IconPicker({ bot, seams, close, draw = drawIcon }: {
         onDrop={(e) => {
           e.preventDefault();
           setOver(false);
-          loadFile(e.dataTransfer.files[0]);
+          if (!HAS_DESKTOP_SHELL) loadFile(e.dataTransfer.files[0]);
         }}>
         <strong>{over ? "Drop it here" : uploadUrl ? "Use another picture" : "Upload a picture"}</strong>
         <span>Drop one here, or click to choose. PNG, JPG, WebP, GIF or SVG.</span>

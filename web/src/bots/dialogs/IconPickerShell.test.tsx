@@ -1,4 +1,4 @@
-import { configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { IconPicker } from "./IconPicker";
@@ -11,6 +11,14 @@ vi.mock("../../api/windowControls", () => ({
   chooseFile: (...args: unknown[]) => {
     picked.args = args;
     return picked.next!();
+  },
+}));
+
+const drops = vi.hoisted(() => ({ send: null as ((e: unknown) => void) | null }));
+vi.mock("../../api/dragDrop", () => ({
+  onDragDropEvent: async (handler: (e: unknown) => void) => {
+    drops.send = handler;
+    return () => (drops.send = null);
   },
 }));
 
@@ -45,5 +53,22 @@ describe("icon picker in the desktop shell", { timeout: LOAD_TIMEOUT_MS }, () =>
       expect(calls).toEqual([["bots_icon_source", { path: "/home/u/Pictures/face.PNG" }]]);
     }
     if (!source) expect(calls).toEqual([]);
+  });
+
+  it("a picture dragged from the system shows the drop state and loads its first path; the page's own drop is left alone", async () => {
+    const call = vi.fn(async () => ({ mime: "image/jpeg", data: "/9j/4AAQ" }));
+    render(<IconPicker bot={SCOUT} seams={{ call, toast: vi.fn(), reloadBots: vi.fn() }} close={vi.fn()} />);
+    await waitFor(() => expect(drops.send).not.toBeNull());
+    const position = { x: 5, y: 5 };
+    act(() => drops.send!({ type: "enter", paths: ["/home/u/a.jpg", "/home/u/b.png"], position }));
+    expect(screen.getByText("Drop it here")).toBeTruthy();
+    act(() => drops.send!({ type: "leave", paths: [], position }));
+    expect(screen.getByText("Upload a picture")).toBeTruthy();
+    act(() => drops.send!({ type: "drop", paths: ["/home/u/a.jpg", "/home/u/b.png"], position }));
+    await waitFor(() => expect(screen.getByTestId("crop-stage").querySelector("img")?.getAttribute("src"))
+      .toBe("data:image/jpeg;base64,/9j/4AAQ"));
+    expect(call.mock.calls).toEqual([["bots_icon_source", { path: "/home/u/a.jpg" }]]);
+    fireEvent.drop(screen.getByText("Use another picture"), { dataTransfer: { files: [new File(["x"], "c.png", { type: "image/png" })] } });
+    expect(call).toHaveBeenCalledTimes(1);
   });
 });
