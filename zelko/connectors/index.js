@@ -5,6 +5,7 @@
 import { routeTable } from "../core/routes.js";
 import { startAutoReading } from "./auto_read.js";
 import * as dictation from "./dictation.js";
+import * as gdrive from "./gdrive.js";
 import * as gmailForwarding from "./gmail_forwarding.js";
 import * as gmailImap from "./gmail_imap.js";
 import * as murmio from "./murmio.js";
@@ -12,7 +13,7 @@ import * as website from "./website_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const MODULES = { dictation, gmailForwarding, gmailImap, murmio, website };
+const MODULES = { dictation, gdrive, gmailForwarding, gmailImap, murmio, website };
 
 export const routes = Object.fromEntries(routeTable(MODULES));
 
