@@ -9,11 +9,12 @@ import * as gdrive from "./gdrive.js";
 import * as gmailForwarding from "./gmail_forwarding.js";
 import * as gmailImap from "./gmail_imap.js";
 import * as murmio from "./murmio.js";
+import * as notion from "./notion.js";
 import * as website from "./website_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const MODULES = { dictation, gdrive, gmailForwarding, gmailImap, murmio, website };
+const MODULES = { dictation, gdrive, gmailForwarding, gmailImap, murmio, notion, website };
 
 export const routes = Object.fromEntries(routeTable(MODULES));
 
