@@ -179,6 +179,7 @@ export async function startSignIn(context) {
   } catch {
     return { ok: false, error: "unreachable" };
   }
+  attempt.server.unref();
   attempt.redirectUri = `http://127.0.0.1:${attempt.server.address().port}/callback`;
   attempt.timer = setTimeout(() => endSignIn(context), SIGN_IN_MS);
   attempt.timer.unref();
