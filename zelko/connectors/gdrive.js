@@ -7,7 +7,7 @@ import { DriveError, listFiles, NATIVE_KINDS } from "./drive_api.js";
 import { changeDriveSettings, driveSettings, FIRST_READ_LIMIT, folderFiles, googleKey, readDrive } from "./gdrive_read.js";
 import { cancelSignIn, googleStatus, NAME, signOut, startSignIn } from "./google_sign_in.js";
 import { forgetItems, itemCount, memoryCount } from "./items.js";
-import { runningScan, startScan } from "./scans.js";
+import { readNow, runningScan, scanProgress, startScan } from "./scans.js";
 import { changeConnector, readConnector } from "./state.js";
 import { homeOf } from "./transcripts.js";
 
@@ -81,7 +81,6 @@ export const routes = {
     const settings = driveSettings(db);
     const google = googleStatus(context);
     const folders = settings.folders.map((folder) => ({ ...folder, present: present(folder.path) }));
-    const scan = runningScan(context, NAME);
     const picked = new Set(settings.picked);
     const readKeys = db.prepare("SELECT item_key FROM connector_items WHERE connector = ?").all(NAME).map((r) => r.item_key);
     return {
@@ -95,9 +94,7 @@ export const routes = {
       memoryCount: memoryCount(db, NAME),
       lastSyncAt: state.lastSyncAt,
       stats: state.stats,
-      syncing: scan !== null,
-      syncDone: scan?.done ?? 0,
-      syncTotal: scan?.total ?? 0,
+      ...scanProgress(context, NAME),
       firstReadLimit: FIRST_READ_LIMIT,
       firstRead: { skipped: settings.firstReadSkipped ?? 0 },
       pickedCount: picked.size,
@@ -199,9 +196,9 @@ export const routes = {
     return { ok: true, memoriesDeleted };
   },
 
-  async gdrive_sync_now(_params, context) {
+  gdrive_sync_now(_params, context) {
     if (!readConnector(context.db, NAME).connected) return { ok: false, error: "no_drive_folder" };
-    return (await startRead(context)) ?? { ok: false, error: "already_syncing" };
+    return readNow(context, NAME, (progress) => readDrive(context, progress));
   },
 
   // A disconnect that did not happen says why; one that did forgets the

@@ -6,7 +6,7 @@ import { readSession } from "../account/session.js";
 import { sessionRequest } from "../account/team_client.js";
 import { failure } from "./gmail_forwarding.js";
 import { itemCount, itemReader, memoryCount } from "./items.js";
-import { runningScan, startScan } from "./scans.js";
+import { readNow, scanProgress, switchOff } from "./scans.js";
 import { addStats, changeConnector, readConnector, setCadence } from "./state.js";
 
 export const NAME = "linkedin";
@@ -65,15 +65,13 @@ async function importPosts(context, { limit = null, progress = () => {} } = {}) 
 async function importNow(params, context) {
   if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
   const limit = Number.isInteger(params.limit) ? params.limit : null;
-  return (await startScan(context, NAME, (progress) => importPosts(context, { limit, progress }))) ??
-    { ok: false, error: "already_syncing" };
+  return readNow(context, NAME, (progress) => importPosts(context, { limit, progress }));
 }
 
 export const routes = {
   async linkedin_status(_params, context) {
     const { db } = context;
     const state = readConnector(db, NAME);
-    const scan = runningScan(context, NAME);
     return {
       connected: state.connected,
       username: state.connected ? state.settings.username ?? null : null,
@@ -82,9 +80,7 @@ export const routes = {
       memoryCount: memoryCount(db, NAME),
       lastSyncAt: state.lastSyncAt,
       stats: state.stats,
-      syncing: scan !== null,
-      syncDone: scan?.done ?? 0,
-      syncTotal: scan?.total ?? 0,
+      ...scanProgress(context, NAME),
       cadenceDays: state.cadenceDays ?? CADENCE_DAYS,
       lastError: state.lastError,
     };
@@ -100,12 +96,7 @@ export const routes = {
     return { ok: true, username };
   },
 
-  linkedin_disconnect(_params, context) {
-    if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
-    if (runningScan(context, NAME)) return { ok: false, error: "already_syncing" };
-    changeConnector(context.db, NAME, { connected: false, auto: false });
-    return { ok: true };
-  },
+  linkedin_disconnect: (_params, context) => switchOff(context, NAME),
 
   linkedin_import_now: importNow,
 

@@ -6,7 +6,7 @@
 import { readKey, saveKey } from "../models/keys.js";
 import { itemCount, itemReader, memoryCount } from "./items.js";
 import { checkToken, NotionError, pageText, pageTitle, sharedPages } from "./notion_api.js";
-import { runningScan, startScan } from "./scans.js";
+import { readNow, scanProgress, startScan, switchOff } from "./scans.js";
 import { addStats, changeConnector, readConnector } from "./state.js";
 
 export const NAME = "notion";
@@ -60,7 +60,6 @@ export const routes = {
   async notion_status(_params, context) {
     const { db } = context;
     const state = readConnector(db, NAME);
-    const scan = runningScan(context, NAME);
     return {
       connected: state.connected,
       available: (await savedToken(context)) !== null,
@@ -69,9 +68,7 @@ export const routes = {
       lastSyncAt: state.lastSyncAt,
       stats: state.stats,
       memoryCount: memoryCount(db, NAME),
-      syncing: scan !== null,
-      syncDone: scan?.done ?? 0,
-      syncTotal: scan?.total ?? 0,
+      ...scanProgress(context, NAME),
       lastError: state.lastError,
     };
   },
@@ -103,17 +100,11 @@ export const routes = {
     return { ok: true, scanStarted };
   },
 
-  notion_disconnect(_params, context) {
-    if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
-    if (runningScan(context, NAME)) return { ok: false, error: "already_syncing" };
-    changeConnector(context.db, NAME, { connected: false, auto: false });
-    return { ok: true };
-  },
+  notion_disconnect: (_params, context) => switchOff(context, NAME),
 
-  async notion_sync(params, context) {
+  notion_sync(params, context) {
     const limit = Number.isInteger(params.limit) ? params.limit : null;
-    const work = (progress) => readNotion(context, { limit, force: params.reextract === true, progress });
-    return (await startScan(context, NAME, work)) ?? { ok: false, error: "already_syncing" };
+    return readNow(context, NAME, (progress) => readNotion(context, { limit, force: params.reextract === true, progress }));
   },
 };
 
