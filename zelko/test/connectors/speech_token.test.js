@@ -6,6 +6,7 @@ import http from "node:http";
 import { test } from "node:test";
 import { KEY_ACCOUNT, SERVICE_SETTING } from "../../connectors/speech_token.js";
 import { setSetting } from "../../core/settings.js";
+import { post, startServer } from "../helpers.js";
 import { connectorContext } from "./fakes.js";
 import { fakeTeamServer } from "./fake_team_server.js";
 
@@ -53,4 +54,25 @@ test("a signed-in user gets a short-lived token from the configured speech servi
   answer = () => [200, { access_token: "short-lived-2" }];
   assert.deepEqual(await call("stt_token"), { ok: true, token: "short-lived-2", expiresIn: 600 });
   assert.equal(logged.join("\n").includes(KEY), false);
+});
+
+test("the running server serves the token and the Google sign-in with the build's client", async (t) => {
+  const table = [
+    [{ TAVRO_GOOGLE_CLIENT_ID: "" }, (started) => assert.deepEqual(started, { ok: false, error: "google_not_configured" })],
+    [{ TAVRO_GOOGLE_CLIENT_ID: "built-in-client" }, (started) => {
+      const url = new URL(started.url);
+      assert.equal(url.origin, "https://accounts.google.com");
+      assert.deepEqual([url.searchParams.get("client_id"), url.searchParams.get("code_challenge_method")],
+        ["built-in-client", "S256"]);
+    }],
+  ];
+  for (const [env, check] of table) {
+    const server = await startServer({ env });
+    t.after(() => server.stop());
+    const call = async (route) => (await post(server.port, route, { token: server.token })).reply.data;
+    assert.deepEqual(await call("stt_token"),
+      { ok: false, signedIn: false, code: "sign_in_required", error: "Sign in to use voice." });
+    check(await call("gdrive_google_start"));
+    await call("gdrive_google_cancel");
+  }
 });
