@@ -119,10 +119,11 @@ export const routes = {
       const problem = folderProblem(context, given, settings.folders);
       if (problem) return { ok: false, error: problem };
       folder = { path: path.resolve(given), account: "", custom: true };
-    } else if (!googleStatus(context).connected && settings.folders.length === 0) {
+    } else if (settings.folders.length === 0) {
+      // Without a Drive folder here the Drive is read through the Google sign-in, when this build offers it.
       const found = foundDriveFolder(context);
-      if (!found) return { ok: false, error: "no_drive_folder" };
-      folder = { path: found, account: "", custom: false };
+      if (found) folder = { path: found, account: "", custom: false };
+      else if (!googleStatus(context).configured) return { ok: false, error: "no_drive_folder" };
     }
     changeDriveSettings(db, (next) => {
       next.mode = mode;
@@ -168,7 +169,9 @@ export const routes = {
     return { ok: true, files, page, pages: more ? page + 1 : page, complete: true };
   },
 
-  gdrive_pick_files(params, { db }) {
+  // Newly picked files are read at once when the Drive is connected.
+  gdrive_pick_files(params, context) {
+    const { db } = context;
     const ids = Array.isArray(params.ids) ? params.ids.filter((id) => typeof id === "string" && id !== "") : [];
     let added = 0;
     changeDriveSettings(db, (settings) => {
@@ -180,6 +183,7 @@ export const routes = {
       }
       settings.picked = [...picked];
     });
+    if (added > 0 && readConnector(db, NAME).connected) startRead(context);
     return { ok: true, added };
   },
 

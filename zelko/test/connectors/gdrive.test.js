@@ -11,7 +11,7 @@ import { startIdentityProvider } from "../../../teamserver/test/fake_identity_pr
 import { ENDPOINTS_SETTING, TOKEN_ACCOUNT } from "../../connectors/google_sign_in.js";
 import { setSetting } from "../../core/settings.js";
 import { DOC, fakeDrive, SHEET } from "./fake_drive.js";
-import { connectorContext } from "./fakes.js";
+import { connectorContext, settled } from "./fakes.js";
 
 const CLIENT = "tavro-desktop";
 
@@ -141,7 +141,6 @@ test("two documents listed, picked and read into notes; a second read finds them
   drive.put({ id: "sheet-1", name: "Seed budget", mimeType: SHEET, content: "item,cost\nseeds,40\ncompost,25" });
   drive.put({ id: "doc-2", name: "Old minutes", content: "The committee met in March." });
   await signIn();
-  assert.deepEqual(await call("gdrive_connect", { folder: null, mode: "manual" }), { ok: true });
 
   const list = await call("gdrive_list_files", { query: "e", page: 1, fresh: true });
   assert.equal(list.ok, true);
@@ -152,6 +151,7 @@ test("two documents listed, picked and read into notes; a second read finds them
 
   assert.deepEqual(await call("gdrive_pick_files", { ids: ["doc-1", "sheet-1"] }), { ok: true, added: 2 });
   assert.deepEqual(await call("gdrive_pick_files", { ids: ["doc-1"] }), { ok: true, added: 0 });
+  assert.deepEqual(await call("gdrive_connect", { folder: null, mode: "manual" }), { ok: true });
 
   const first = await call("gdrive_sync_now");
   assert.equal(first.ok, true, JSON.stringify(first));
@@ -240,12 +240,12 @@ test("a disconnect that did not happen says why; one that did forgets the tokens
   assert.deepEqual(await call("gdrive_disconnect", { deleteMemories: false }), { ok: false, error: "not_connected" });
   assert.deepEqual(await call("gdrive_google_disconnect", { deleteMemories: false }), { ok: false, error: "not_connected" });
   drive.put({ id: "doc-1", name: "Garden plan", content: "We plant the tomatoes in the south bed in April." });
+  assert.deepEqual(await call("gdrive_connect", { mode: "manual" }), { ok: true }, "no Drive folder, but Google is offered");
   await signIn();
-  await call("gdrive_connect", { mode: "manual" });
-  await call("gdrive_pick_files", { ids: ["doc-1"] });
-  const reading = call("gdrive_sync_now");
-  assert.deepEqual(await call("gdrive_disconnect", { deleteMemories: true }), { ok: false, error: "already_syncing" });
-  assert.equal((await reading).read, 1);
+  assert.deepEqual(await call("gdrive_pick_files", { ids: ["doc-1"] }), { ok: true, added: 1 });
+  assert.deepEqual(await call("gdrive_disconnect", { deleteMemories: true }), { ok: false, error: "already_syncing" },
+    "a pick starts a read at once");
+  assert.equal((await settled(call, "gdrive_status")).pickedReadCount, 1);
   const [note] = db.prepare("SELECT note_path FROM connector_items").all().map((r) => r.note_path);
 
   const done = await call("gdrive_disconnect", { deleteMemories: true });

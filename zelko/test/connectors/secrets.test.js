@@ -87,12 +87,12 @@ test("planted Google, Notion and speech service tokens are in no log and no answ
     answers.push(await routes.notion_connect({ token: `${NOTION_TOKEN}-wrong` }, context));
     const staying = Object.keys(routes).filter((route) => !route.endsWith("disconnect"));
     for (const route of staying) answers.push(await routes[route](params, context));
-    await settled((route) => routes[route]({}, context), "notion_status");
+    for (const status of ["notion_status", "gdrive_status"]) await settled((route) => routes[route]({}, context), status);
     provider.expireAll();
     context.keyring.secrets.set(GOOGLE_TOKENS, JSON.stringify({ ...google, refreshToken: `${google.refreshToken}x` }));
     for (const route of staying) answers.push(await routes[route](params, context));
     for (const route of Object.keys(routes)) answers.push(await routes[route](params, context));
-    await settled((route) => routes[route]({}, context), "notion_status");
+    for (const status of ["notion_status", "gdrive_status"]) await settled((route) => routes[route]({}, context), status);
   });
   assert.ok(answers.some((answer) => answer?.error === "reauth_required"), "the failures were reached");
   for (const secret of planted) {
