@@ -167,7 +167,8 @@ export async function startSignIn(context) {
     if (url.searchParams.get("state") !== state || attempt.finishing || pending.get(context) !== attempt)
       return page(res, 400, "This sign-in link is not the one Tavro is waiting for.");
     attempt.finishing = true;
-    const sentence = await finishSignIn(context, attempt, url.searchParams);
+    const sentence = await finishSignIn(context, attempt, url.searchParams)
+      .catch(() => "Google sign-in did not finish. You can close this window and try again in Tavro.");
     page(res, 200, sentence);
     endSignIn(context);
   });

@@ -188,6 +188,25 @@ test("two documents listed, picked and read into notes; a second read finds them
   assert.equal(status.nativeDocCount, 2);
 });
 
+test("fifty files a page in the picker, and the newest fifty on the first automatic read", async (t) => {
+  const { call, drive, signIn } = await googleDrive(t);
+  for (let n = 10; n <= 60; n += 1)
+    drive.put({ id: `f${n}`, name: `File ${n}`, mimeType: "text/plain", content: "x", modifiedTime: `2026-01-01T00:00:${n}Z` });
+  await signIn();
+  const pages = [];
+  for (const page of [1, 2, 3, 2]) pages.push(await call("gdrive_list_files", { query: null, page, fresh: page === 1 }));
+  assert.deepEqual(pages.map((p) => [p.ok, p.files.length, p.page, p.pages]),
+    [[true, 50, 1, 2], [true, 1, 2, 2], [true, 0, 3, 3], [true, 1, 2, 2]]);
+  assert.equal(pages[1].files[0].id, "f10", "the oldest file comes last");
+  assert.equal(drive.requests.filter((r) => r.path.endsWith("/files")).length, 3, "page 2 again is asked once");
+
+  await call("gdrive_connect", { mode: "manual" });
+  await call("gdrive_set_mode", { mode: "auto" });
+  assert.equal((await call("gdrive_sync_now")).read, 50, "the first read in auto mode takes the newest fifty");
+  const status = await call("gdrive_status");
+  assert.deepEqual([status.firstRead.skipped, status.fileCount, status.processedCount], [1, 51, 50]);
+});
+
 test("auto mode reads the newest files first and then what changed", async (t) => {
   const { call, drive, signIn } = await googleDrive(t);
   await signIn();
