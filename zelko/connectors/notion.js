@@ -46,8 +46,10 @@ async function readNotion(context, { limit = null, force = false, progress = () 
       }
     }
     progress(chosen.length, chosen.length);
+    // Only pages still shared are remembered.
+    const stillShared = Object.fromEntries(pages.filter((page) => page.id in edited).map((page) => [page.id, edited[page.id]]));
     const { settings } = readConnector(db, NAME);
-    changeConnector(db, NAME, { settings: { ...settings, edited, pageCount: pages.length } });
+    changeConnector(db, NAME, { settings: { ...settings, edited: stillShared, pageCount: pages.length } });
   } catch (error) {
     if (!(error instanceof NotionError)) throw error;
     return { ok: false, error: error.code };
