@@ -16,6 +16,7 @@ import { homeOf } from "./transcripts.js";
 const DRIVE_FOLDERS = ["Google Drive", "GoogleDrive", "My Drive"];
 const PAGE_SIZE = 50;
 const MAX_PICKED = 10_000;
+const MAX_SEARCHES = 50;
 const MODES = ["auto", "manual"];
 
 const textOrNull = (value) => (typeof value === "string" && value !== "" ? value : null);
@@ -55,8 +56,8 @@ function foundDriveFolder(context) {
 // Drive hands out; the positions are kept for the next pages of the same search.
 const pagePositions = new WeakMap();
 async function drivePage(context, search, page, fresh) {
-  const byContext = pagePositions.get(context) ?? new Map();
-  pagePositions.set(context, byContext);
+  let byContext = pagePositions.get(context);
+  if (!byContext || byContext.size >= MAX_SEARCHES) pagePositions.set(context, (byContext = new Map()));
   if (fresh || !byContext.has(search)) byContext.set(search, [null]);
   const positions = byContext.get(search);
   let answer = { files: [], nextPageToken: null };
