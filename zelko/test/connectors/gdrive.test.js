@@ -148,6 +148,8 @@ test("two documents listed, picked and read into notes; a second read finds them
     [["doc-1", "native", "document"], ["doc-2", "native", "document"], ["sheet-1", "native", "spreadsheet"]]);
   const found = await call("gdrive_list_files", { query: "garden", page: 1, fresh: false });
   assert.deepEqual(found.files.map((f) => f.name), ["Garden plan"]);
+  const quoted = await call("gdrive_list_files", { query: "plan' or name contains '", page: 1, fresh: false });
+  assert.deepEqual([quoted.ok, quoted.files], [true, []], "a quote in the search stays part of the search");
 
   assert.deepEqual(await call("gdrive_pick_files", { ids: ["doc-1", "sheet-1"] }), { ok: true, added: 2 });
   assert.deepEqual(await call("gdrive_pick_files", { ids: ["doc-1"] }), { ok: true, added: 0 });
