@@ -232,6 +232,8 @@ export const routes = {
       settings.driveFileCount = 0;
       settings.nativeDocCount = 0;
     });
+    // With no Drive folder left there is nothing more to read.
+    if (driveSettings(context.db).folders.length === 0) changeConnector(context.db, NAME, { connected: false });
     return { ok: true, memoriesDeleted };
   },
 };

@@ -276,4 +276,16 @@ test("a disconnect that did not happen says why; one that did forgets the tokens
   assert.equal(context.keyring.secrets.has(TOKEN_ACCOUNT), false);
   const status = await call("gdrive_status");
   assert.deepEqual([status.connected, status.google.connected, status.processedCount], [false, false, 0]);
+
+  await signIn();
+  await call("gdrive_connect", { mode: "manual" });
+  await call("gdrive_pick_files", { ids: ["doc-1"] });
+  await settled(call, "gdrive_status");
+  const signedOut = await call("gdrive_google_disconnect", { deleteMemories: false });
+  assert.deepEqual([signedOut.ok, signedOut.memoriesDeleted], [true, 0]);
+  assert.equal(context.keyring.secrets.has(TOKEN_ACCOUNT), false);
+  const kept = db.prepare("SELECT count(*) AS n FROM memories WHERE status = 'active'").get().n;
+  assert.ok(kept >= 1, "the memories stay when not asked to go");
+  const after = await call("gdrive_status");
+  assert.deepEqual([after.connected, after.google.connected], [false, false], "with no Drive folder left the connector is off");
 });
