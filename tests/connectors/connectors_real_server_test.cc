@@ -1,6 +1,6 @@
 // The connector commands end to end through our own Zelko server: a small
-// website on 127.0.0.1 added, read and read again, and the commands whose
-// connectors the server does not offer yet answering their fallbacks.
+// website on 127.0.0.1 added, read and read again, and the Drive, Notion,
+// LinkedIn and speech token commands answered by their routes.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,14 +56,20 @@ TEST_F(ConnectorsRealServer, a_website_of_three_pages_is_read_once_and_then_foun
   EXPECT_GT(status["memoryCount"].get<int>(), 0);
 }
 
-TEST_F(ConnectorsRealServer, connectors_the_server_does_not_offer_answer_their_fallbacks) {
-  EXPECT_EQ(call_command("notion_disconnect").value(), (json{{"ok", false}, {"error", "brain_offline"}}));
-  json drive = call_command("gdrive_status").value();
-  EXPECT_EQ(drive["unavailable"], true);
+TEST_F(ConnectorsRealServer, drive_notion_and_the_speech_token_answer_from_the_server) {
+  EXPECT_EQ(call_command("notion_disconnect").value(), (json{{"ok", false}, {"error", "not_connected"}}));
+  EXPECT_EQ(call_command("gdrive_disconnect").value(), (json{{"ok", false}, {"error", "not_connected"}}));
+  json drive = call_command("gdrive_status", {{"fresh", true}}).value();
+  EXPECT_FALSE(drive.contains("unavailable")) << drive.dump();
   EXPECT_EQ(drive["connected"], false);
-  json token = call_command("stt_token").value();
-  EXPECT_EQ(token["ok"], false);
-  EXPECT_TRUE(token["error"].is_string());
+  EXPECT_EQ(drive["google"]["configured"], false);
+  EXPECT_EQ(call_command("gdrive_google_start").value(), (json{{"ok", false}, {"error", "google_not_configured"}}));
+  EXPECT_EQ(call_command("stt_token").value(), (json{{"ok", false},
+                                                     {"signedIn", false},
+                                                     {"code", "sign_in_required"},
+                                                     {"error", "Sign in to use voice."}}));
+  EXPECT_EQ(call_command("linkedin_connect", {{"username", "https://www.linkedin.com/in/ada-bakes/"}}).value(),
+            (json{{"ok", true}, {"username", "ada-bakes"}}));
   EXPECT_EQ(call_command("murmio_detect").value(), (json{{"found", false}, {"noteCount", 0}}));
 }
 

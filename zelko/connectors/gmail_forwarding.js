@@ -26,7 +26,7 @@ const FOLDER = "Gmail";
 const FORWARDING_SETTINGS_URL = "https://mail.google.com/mail/u/0/#settings/fwdandpop";
 const CONFIRMATION_FROM = /forwarding-noreply@google\.com/i;
 
-function failure(error) {
+export function failure(error) {
   if (error instanceof NotSignedIn) return { ok: false, error: "sign_in_required", signedIn: false };
   return { ok: false, error: "unreachable" };
 }

@@ -3,7 +3,7 @@
 // disconnecting turns it off; both are the user's own acts.
 import path from "node:path";
 import { itemCount, itemReader, memoryCount } from "./items.js";
-import { runningScan, startScan } from "./scans.js";
+import { readNow, scanProgress, startScan, switchOff } from "./scans.js";
 import { addStats, changeConnector, readConnector } from "./state.js";
 import { homeOf, readTranscripts, transcriptFiles } from "./transcripts.js";
 
@@ -33,7 +33,6 @@ export const routes = {
     const { db } = context;
     const state = readConnector(db, NAME);
     const files = await transcriptFiles(transcriptsFolder(context));
-    const scan = runningScan(context, NAME);
     return {
       connected: state.connected,
       available: files !== null,
@@ -42,9 +41,7 @@ export const routes = {
       lastSyncAt: state.lastSyncAt,
       stats: state.stats,
       memoryCount: memoryCount(db, NAME),
-      syncing: scan !== null,
-      syncDone: scan?.done ?? 0,
-      syncTotal: scan?.total ?? 0,
+      ...scanProgress(context, NAME),
     };
   },
 
@@ -64,17 +61,11 @@ export const routes = {
     return { ok: true, scanStarted };
   },
 
-  murmio_disconnect(_params, context) {
-    if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
-    if (runningScan(context, NAME)) return { ok: false, error: "already_syncing" };
-    changeConnector(context.db, NAME, { connected: false, auto: false });
-    return { ok: true };
-  },
+  murmio_disconnect: (_params, context) => switchOff(context, NAME),
 
-  async murmio_sync(params, context) {
+  murmio_sync(params, context) {
     const limit = Number.isInteger(params.limit) ? params.limit : null;
-    const work = (progress) => readMurmio(context, { limit, force: params.reextract === true, progress });
-    return (await startScan(context, NAME, work)) ?? { ok: false, error: "already_syncing" };
+    return readNow(context, NAME, (progress) => readMurmio(context, { limit, force: params.reextract === true, progress }));
   },
 };
 

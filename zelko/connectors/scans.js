@@ -2,7 +2,7 @@
 // the request loop, so status routes answer from its progress while it goes
 // on; a second read of the same connector is refused, never queued.
 import { errorText } from "../core/reply.js";
-import { changeConnector } from "./state.js";
+import { changeConnector, readConnector } from "./state.js";
 
 const registries = new WeakMap();
 
@@ -48,4 +48,24 @@ export function startScan(context, name, work, { busyWith = null, now = Date.now
       running.delete(name);
     }
   })();
+}
+
+// The running read's counts as a status shows them.
+export function scanProgress(context, name) {
+  const scan = runningScan(context, name);
+  return { syncing: scan !== null, syncDone: scan?.done ?? 0, syncTotal: scan?.total ?? 0 };
+}
+
+// Starts a read and answers its result, or already_syncing while one runs.
+export async function readNow(context, name, work) {
+  return (await startScan(context, name, work)) ?? { ok: false, error: "already_syncing" };
+}
+
+// Turns a connector and its automatic reading off; one that is not
+// connected, or is reading, stays as it is and the answer says why.
+export function switchOff(context, name) {
+  if (!readConnector(context.db, name).connected) return { ok: false, error: "not_connected" };
+  if (runningScan(context, name)) return { ok: false, error: "already_syncing" };
+  changeConnector(context.db, name, { connected: false, auto: false });
+  return { ok: true };
 }

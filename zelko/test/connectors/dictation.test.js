@@ -7,16 +7,11 @@ import path from "node:path";
 import { test } from "node:test";
 import { autoReadDue, DAY_MS } from "../../connectors/auto_read.js";
 import { READERS } from "../../connectors/index.js";
-import { connectorContext } from "./fakes.js";
+import { connectorContext, settled } from "./fakes.js";
 
 function write(file, text) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, text);
-}
-
-async function settled(call, route) {
-  while ((await call(route)).syncing) await new Promise((resolve) => setTimeout(resolve, 5));
-  return call(route);
 }
 
 test("Murmio's transcripts are found, read once into notes and memories, and read again when changed", async (t) => {

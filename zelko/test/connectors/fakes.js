@@ -11,6 +11,12 @@ export function connectorContext(t, extra = {}) {
   return { ...context, logged, call: (route, params = {}) => routes[route](params, context), context };
 }
 
+// The connector's status once its running read has ended.
+export async function settled(call, route) {
+  while ((await call(route)).syncing) await new Promise((resolve) => setTimeout(resolve, 5));
+  return call(route);
+}
+
 // `pages` maps a path to { body, type } or a text (HTML). A path in `held`
 // is answered only when the test calls release(path).
 export async function fakeWebsite(t, pages) {
