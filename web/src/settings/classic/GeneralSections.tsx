@@ -33,7 +33,7 @@ export function UpdatesSection({ seams = realUpdates }: { seams?: UpdateSeams })
       <SectionLabel>Updates</SectionLabel>
       <div className="cl-card">
         <strong>{`Tavro ${version || "—"}`}</strong>
-        <p className="muted" role="status">{line}</p>
+        <p className="muted">{line}</p>
         {phase === "available" ? (
           <button type="button" className="btn btn-primary" onClick={() => void install()}>Install & restart</button>
         ) : (
