@@ -1,41 +1,21 @@
 // The lower half of "Privacy and storage": the folders the memory is made
 // from and the folder its files live in, file access, and the way to the
 // security log. Each of the first two stands in its own error boundary.
-import { type KeyboardEvent, useState } from "react";
 import { FullDiskAccessHelper } from "../account/FullDiskAccessHelper";
 import { api, HAS_DESKTOP_SHELL } from "../api";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { platformKind, platformWords } from "../ui/platformWording";
 import { useDiskAccess } from "./classic/diskAccess";
-import {
-  ADD_TITLE, ADDED, BACK_TO_DEFAULT, kindLabel, movedNotesText, pathExample, pickFolder, plural, REMOVED, removeTooltip,
-  STORE_TITLE, storeChangedText, useMemoryScope,
-} from "./classic/memoryScope";
+import { kindLabel, movedNotesText, pathExample, plural, removeTooltip, useMemoryScope } from "./classic/memoryScope";
 import { BlockLabel, SettingsRow } from "./SettingsToggle";
 
 export function MemoryLocationsBlock() {
-  const { scope, legacy, busy, message, error, change, hideLegacy } = useMemoryScope();
-  const [typed, setTyped] = useState("");
+  const m = useMemoryScope();
+  const { scope, legacy, busy, message, error, typed } = m;
   if (!scope) return null;
   const words = platformWords();
   const { locations, store } = scope;
   const holdsText = typed.trim() !== "";
-
-  const addTyped = async () => {
-    if (!holdsText || busy) return;
-    if (await change("add", typed.trim(), ADDED)) setTyped("");
-  };
-  const addPicked = async () => {
-    const path = await pickFolder(ADD_TITLE);
-    if (path) await change("add", path, ADDED);
-  };
-  const changeStore = async () => {
-    const path = await pickFolder(STORE_TITLE);
-    if (path) await change("store_set", path, storeChangedText);
-  };
-  const onKey = (e: KeyboardEvent<HTMLInputElement>) => {
-    if (e.key === "Enter") void addTyped();
-  };
   const status = error ?? message ?? (busy ? "Working on it…" : null);
 
   return (
@@ -49,17 +29,17 @@ export function MemoryLocationsBlock() {
             <SettingsRow key={l.path} line={<span className="b-path" title={l.path}>{l.path}</span>}
               title={`${l.label}${kind ? ` · ${kind}` : ""}${l.reachable ? "" : " · Not reachable right now"}`}>
               <button type="button" className="btn" disabled={busy || locations.length < 2} title={removeTooltip(locations.length)}
-                onClick={() => void change("remove", l.path, REMOVED)}>Remove</button>
+                onClick={() => void m.remove(l.path)}>Remove</button>
             </SettingsRow>
           );
         })}
         <div className="b-row">
           <input className="b-path-field" value={typed} disabled={busy} aria-label="Folder path to add"
-            placeholder={`Paste a path, like ${pathExample()}`} onChange={(e) => setTyped(e.target.value)} onKeyDown={onKey} />
+            placeholder={`Paste a path, like ${pathExample()}`} onChange={(e) => m.setTyped(e.target.value)} onKeyDown={m.onPathKey} />
           {holdsText ? (
-            <button type="button" className="btn" disabled={busy} onClick={() => void addTyped()}>Add</button>
+            <button type="button" className="btn" disabled={busy} onClick={() => void m.addTyped()}>Add</button>
           ) : (
-            <button type="button" className="btn" disabled={busy} onClick={() => void addPicked()}>Add folder</button>
+            <button type="button" className="btn" disabled={busy} onClick={() => void m.addPicked()}>Add folder</button>
           )}
         </div>
       </div>
@@ -76,16 +56,16 @@ export function MemoryLocationsBlock() {
           )}
           {!store.isDefault && (
             <button type="button" className="btn" disabled={busy}
-              onClick={() => void change("store_set", null, BACK_TO_DEFAULT)}>Use default</button>
+              onClick={() => void m.useDefault()}>Use default</button>
           )}
-          <button type="button" className="btn" disabled={busy} onClick={() => void changeStore()}>Change</button>
+          <button type="button" className="btn" disabled={busy} onClick={() => void m.changeStore()}>Change</button>
         </SettingsRow>
         {legacy !== null && (
           <SettingsRow title={`${plural(legacy, "converted note")} next to your PDFs`}
             line="Older versions saved text copies beside the originals. Move them into the memory folder? Your PDFs and notes are not touched.">
-            <button type="button" className="btn" disabled={busy} onClick={hideLegacy}>Leave them</button>
+            <button type="button" className="btn" disabled={busy} onClick={m.hideLegacy}>Leave them</button>
             <button type="button" className="btn" disabled={busy}
-              onClick={() => void change("legacy_move", null, movedNotesText)}>Move them</button>
+              onClick={() => void m.change("legacy_move", null, movedNotesText)}>Move them</button>
           </SettingsRow>
         )}
       </div>

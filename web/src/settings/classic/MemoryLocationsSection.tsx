@@ -1,12 +1,10 @@
 // The General tab's memory locations: the folders read, the memory folder,
 // and the offer to move the PDF copies older versions left beside the PDFs.
-import { type KeyboardEvent, useState } from "react";
 import { api } from "../../api/apiObject";
 import { SectionLabel } from "../../ui/Skeletons";
 import { platformWords } from "../../ui/platformWording";
 import {
-  ADD_TITLE, ADDED, BACK_TO_DEFAULT, kindLabel, movedNotesText, pathExample, pickFolder, plural, REMOVED,
-  removeTooltip, type ScopeAnswer, skippedCount, STORE_TITLE, storeChangedText, useMemoryScope,
+  kindLabel, movedNotesText, pathExample, plural, removeTooltip, type ScopeAnswer, skippedCount, useMemoryScope,
 } from "./memoryScope";
 
 const movedAndLeft = (answer: ScopeAnswer) => {
@@ -15,28 +13,11 @@ const movedAndLeft = (answer: ScopeAnswer) => {
 };
 
 export function MemoryLocationsSection() {
-  const { scope, legacy, busy, message, error, change, hideLegacy } = useMemoryScope();
-  const [typed, setTyped] = useState("");
+  const m = useMemoryScope();
+  const { scope, legacy, busy, message, error, typed } = m;
   if (!scope) return null;
   const words = platformWords();
   const { locations, store } = scope;
-
-  const addTyped = async () => {
-    const path = typed.trim();
-    if (!path || busy) return;
-    if (await change("add", path, ADDED)) setTyped("");
-  };
-  const addPicked = async () => {
-    const path = await pickFolder(ADD_TITLE);
-    if (path) await change("add", path, ADDED);
-  };
-  const changeStore = async () => {
-    const path = await pickFolder(STORE_TITLE);
-    if (path) await change("store_set", path, storeChangedText);
-  };
-  const onKey = (e: KeyboardEvent<HTMLInputElement>) => {
-    if (e.key === "Enter") void addTyped();
-  };
 
   return (
     <div className="ml-section">
@@ -52,16 +33,16 @@ export function MemoryLocationsSection() {
               <span className="ml-path" title={l.path}>{l.path}</span>
             </div>
             <button type="button" className="btn" disabled={busy || locations.length < 2} title={removeTooltip(locations.length)}
-              onClick={() => void change("remove", l.path, REMOVED)}>Remove</button>
+              onClick={() => void m.remove(l.path)}>Remove</button>
           </div>
         );
       })}
       <div className="ml-add">
-        <button type="button" className="btn" disabled={busy} onClick={() => void addPicked()}>Add folder</button>
+        <button type="button" className="btn" disabled={busy} onClick={() => void m.addPicked()}>Add folder</button>
         <input className="ml-field" value={typed} disabled={busy} placeholder={`Or paste a path, like ${pathExample()}`}
-          aria-label="Folder path to add" onChange={(e) => setTyped(e.target.value)} onKeyDown={onKey} />
+          aria-label="Folder path to add" onChange={(e) => m.setTyped(e.target.value)} onKeyDown={m.onPathKey} />
         {typed.trim() !== "" && (
-          <button type="button" className="btn" disabled={busy} onClick={() => void addTyped()}>Add</button>
+          <button type="button" className="btn" disabled={busy} onClick={() => void m.addTyped()}>Add</button>
         )}
       </div>
       {locations.length > 0 && (
@@ -74,10 +55,10 @@ export function MemoryLocationsSection() {
         <span className="ml-path" title={store.dir}>{store.dir}</span>
         <button type="button" className="btn" disabled={busy} title={`Open in ${words.fileManager}`}
           onClick={() => void api.revealPath(store.dir).catch(() => {})}>{words.reveal}</button>
-        <button type="button" className="btn" disabled={busy} onClick={() => void changeStore()}>Change</button>
+        <button type="button" className="btn" disabled={busy} onClick={() => void m.changeStore()}>Change</button>
         {!store.isDefault && (
           <button type="button" className="btn" disabled={busy}
-            onClick={() => void change("store_set", null, BACK_TO_DEFAULT)}>Use default</button>
+            onClick={() => void m.useDefault()}>Use default</button>
         )}
       </div>
 
@@ -89,8 +70,8 @@ export function MemoryLocationsSection() {
             PDFs and your own notes are not touched, and your memories stay.
           </p>
           <button type="button" className="btn" disabled={busy}
-            onClick={() => void change("legacy_move", null, movedAndLeft)}>Move them</button>
-          <button type="button" className="btn" disabled={busy} onClick={hideLegacy}>Leave them</button>
+            onClick={() => void m.change("legacy_move", null, movedAndLeft)}>Move them</button>
+          <button type="button" className="btn" disabled={busy} onClick={m.hideLegacy}>Leave them</button>
         </div>
       )}
       {busy && <p className="muted" role="status">Working on it.</p>}

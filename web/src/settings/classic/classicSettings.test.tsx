@@ -2,22 +2,11 @@ import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } f
 
 configure({ asyncUtilTimeout: 5000 });
 
-const calls = vi.hoisted(() => new Map<string, ReturnType<typeof vi.fn>>());
-vi.mock("../../api/apiObject", () => ({
-  api: new Proxy({}, {
-    get: (_target, name: string) => {
-      if (!calls.has(name)) calls.set(name, vi.fn(async () => null));
-      return calls.get(name);
-    },
-  }),
-}));
-const method = (name: string) => {
-  if (!calls.has(name)) calls.set(name, vi.fn(async () => null));
-  return calls.get(name)!;
-};
+vi.mock("../../api/apiObject", () => import("../../testing/proxyApi"));
+const { method, resetMethods } = await import("../../testing/proxyApi");
 const { ClassicSettings } = await import("../ClassicSettings");
 
-beforeEach(() => calls.clear());
+beforeEach(resetMethods);
 afterEach(cleanup);
 
 function open(over: Partial<Parameters<typeof ClassicSettings>[0]> = {}) {

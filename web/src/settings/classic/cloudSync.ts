@@ -5,6 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../../api/apiObject";
 import { isNumber, isObject, quietly } from "./answers";
+import { useSequence } from "./useSequence";
 
 export type StorageMode = "cloud" | "local";
 
@@ -80,13 +81,11 @@ export function useCloudSync() {
   const [reopening, setReopening] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const [devices, setDevices] = useState<DevicesStatus | null>(null);
-  const shown = useRef(true);
-  const latest = useRef(0);
+  const { shown, begin } = useSequence();
   const running = useRef({ switching: false, syncing: false });
 
   const load = useCallback(async () => {
-    const asked = ++latest.current;
-    const current = () => shown.current && asked === latest.current;
+    const current = begin();
     setLoading(true);
     const answer = await quietly(() => api.cloudSyncStatus());
     if (!current()) return;
@@ -96,53 +95,43 @@ export function useCloudSync() {
     setLoading(false);
     const seen = await quietly(() => api.multiDeviceStatus());
     if (current()) setDevices(usableDevices(seen));
+    // `begin` reads only refs, so the first one serves every render.
   }, []);
 
   useEffect(() => {
-    shown.current = true;
     void load();
-    return () => {
-      shown.current = false;
-    };
   }, [load]);
 
-  const pickMode = async (mode: StorageMode) => {
-    if (mode === modeOf(status) || running.current.switching) return;
-    running.current.switching = true;
-    setSwitching(true);
+  // One change at a time of each kind: the answer's ok true shows `done` and reads the tab again,
+  // anything else shows its error or `failed`.
+  const change = async (kind: "switching" | "syncing", setBusy: (busy: boolean) => void, call: () => Promise<unknown>,
+    done: (answer: Record<string, any>) => string, failed: string) => {
+    if (running.current[kind]) return;
+    running.current[kind] = true;
+    setBusy(true);
     setMessage(null);
-    const answer = await quietly(() => api.setCloudMode(mode));
-    if (shown.current) {
-      if (isObject(answer) && answer.ok === true) {
-        const now: StorageMode = answer.mode === "local" || answer.mode === "cloud" ? answer.mode : mode;
-        setStatus((held) => ({ ...held, mode: now }));
-        setMessage(now === "local" ? SWITCHED_LOCAL : SWITCHED_CLOUD);
-        void load();
-      } else {
-        setMessage(failureText(answer, SWITCH_FAILED));
-      }
-      setSwitching(false);
+    const answer = await quietly(call);
+    running.current[kind] = false;
+    if (!shown.current) return;
+    if (isObject(answer) && answer.ok === true) {
+      setMessage(done(answer));
+      void load();
+    } else {
+      setMessage(failureText(answer, failed));
     }
-    running.current.switching = false;
+    setBusy(false);
   };
 
-  const syncNow = async () => {
-    if (running.current.syncing) return;
-    running.current.syncing = true;
-    setSyncing(true);
-    setMessage(null);
-    const answer = await quietly(() => api.cloudSyncNow());
-    if (shown.current) {
-      if (isObject(answer) && answer.ok === true) {
-        setMessage(SYNCED);
-        void load();
-      } else {
-        setMessage(failureText(answer, SYNC_FAILED));
-      }
-      setSyncing(false);
-    }
-    running.current.syncing = false;
+  const pickMode = async (mode: StorageMode) => {
+    if (mode === modeOf(status)) return;
+    await change("switching", setSwitching, () => api.setCloudMode(mode), (answer) => {
+      const now: StorageMode = answer.mode === "local" || answer.mode === "cloud" ? answer.mode : mode;
+      setStatus((held) => ({ ...held, mode: now }));
+      return now === "local" ? SWITCHED_LOCAL : SWITCHED_CLOUD;
+    }, SWITCH_FAILED);
   };
+
+  const syncNow = () => change("syncing", setSyncing, () => api.cloudSyncNow(), () => SYNCED, SYNC_FAILED);
 
   const askAgain = async () => {
     setReopening(true);

@@ -1,11 +1,12 @@
 // The folders the memory is made from and the folder it keeps its files in,
 // read and changed through one routine that the classic settings and the
 // privacy page share; each shows it with its own words.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { type KeyboardEvent, useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../../api/apiObject";
 import { chooseFolder } from "../../api/windowControls";
 import { platformKind, type PlatformKind } from "../../ui/platformWording";
 import { isNumber, isObject } from "./answers";
+import { useSequence } from "./useSequence";
 
 export type ScopeLocation = { label: string; kind: string; path: string; reachable: boolean };
 export type MemoryScope = { locations: ScopeLocation[]; wholeHome: boolean; store: { dir: string; isDefault: boolean } };
@@ -86,25 +87,21 @@ export function useMemoryScope() {
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const shown = useRef(true);
+  const [typed, setTyped] = useState("");
+  const { shown, begin } = useSequence();
   const running = useRef(false);
-  const latest = useRef(0);
 
   const load = useCallback(async () => {
-    const asked = ++latest.current;
-    const current = () => shown.current && asked === latest.current;
+    const current = begin();
     const read = readScope(await send("get", null));
     if (current() && read) setScope(read);
     const scan = await send("legacy_scan", null);
     if (current()) setLegacy(legacyCount(scan));
+    // `begin` reads only refs, so the first one serves every render.
   }, []);
 
   useEffect(() => {
-    shown.current = true;
     void load();
-    return () => {
-      shown.current = false;
-    };
   }, [load]);
 
   /** Runs one change; answers whether it went through (a refused second change counts as not). */
@@ -127,7 +124,29 @@ export function useMemoryScope() {
     return true;
   };
 
-  return { scope, legacy, busy, message, error, change, hideLegacy: () => setLegacy(null) };
+  // The pasted path is emptied only once the program took it.
+  const addTyped = async () => {
+    const path = typed.trim();
+    if (path && (await change("add", path, ADDED))) setTyped("");
+  };
+  const addPicked = async () => {
+    const path = await pickFolder(ADD_TITLE);
+    if (path) await change("add", path, ADDED);
+  };
+  const changeStore = async () => {
+    const path = await pickFolder(STORE_TITLE);
+    if (path) await change("store_set", path, storeChangedText);
+  };
+  const onPathKey = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "Enter") void addTyped();
+  };
+
+  return {
+    scope, legacy, busy, message, error, change, hideLegacy: () => setLegacy(null),
+    typed, setTyped, addTyped, addPicked, changeStore, onPathKey,
+    remove: (path: string) => change("remove", path, REMOVED),
+    useDefault: () => change("store_set", null, BACK_TO_DEFAULT),
+  };
 }
 
 export type MemoryScopeState = ReturnType<typeof useMemoryScope>;

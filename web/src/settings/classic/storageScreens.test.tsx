@@ -2,20 +2,9 @@ import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "
 
 configure({ asyncUtilTimeout: 5000 });
 
-const calls = vi.hoisted(() => new Map<string, ReturnType<typeof vi.fn>>());
-vi.mock("../../api/apiObject", () => ({
-  api: new Proxy({}, {
-    get: (_target, name: string) => {
-      if (!calls.has(name)) calls.set(name, vi.fn(async () => null));
-      return calls.get(name);
-    },
-  }),
-}));
+vi.mock("../../api/apiObject", () => import("../../testing/proxyApi"));
 vi.mock("../../api/windowControls", () => ({ chooseFolder: vi.fn(async () => null) }));
-const method = (name: string) => {
-  if (!calls.has(name)) calls.set(name, vi.fn(async () => null));
-  return calls.get(name)!;
-};
+const { method, resetMethods } = await import("../../testing/proxyApi");
 const { chooseFolder } = await import("../../api/windowControls");
 const { CloudSyncSection } = await import("./CloudSyncSection");
 const { MemoryLocationsSection } = await import("./MemoryLocationsSection");
@@ -23,7 +12,7 @@ const { MemoryLocationsBlock, PrivacyStorageBody } = await import("../PrivacySto
 const { PrivacyPage, botsProcessing, memoryProcessing } = await import("../PrivacyPage");
 
 beforeEach(() => {
-  calls.clear();
+  resetMethods();
   vi.mocked(chooseFolder).mockReset().mockResolvedValue(null);
 });
 afterEach(cleanup);
