@@ -35,6 +35,24 @@ describe("the account section", { timeout: 20_000 }, () => {
     expect(onAuthChanged).toHaveBeenCalledTimes(1);
   });
 
+  it.each([
+    ["the team server refused", { ok: false, error: "You are still signed in: the team server did not answer" },
+      "You are still signed in: the team server did not answer"],
+    ["the engine is down", { ok: false, unavailable: true }, "Could not sign out. Try again."],
+  ])("says so when a sign-out fails because %s, and keeps the account", async (_case, answer, said) => {
+    mocked.teamSession.mockResolvedValue(ANN);
+    mocked.teamLogout.mockResolvedValue(answer);
+    const onAuthChanged = vi.fn();
+    render(<AccountSection onAuthChanged={onAuthChanged} />);
+    await screen.findByText("ann@example.com");
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    expect((await screen.findByRole("alert")).textContent).toBe(said);
+    expect(screen.getByText("ann@example.com")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Sign out" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(mocked.teamSession).toHaveBeenCalledTimes(1);
+    expect(onAuthChanged).not.toHaveBeenCalled();
+  });
+
   it("signs in with the e-mailed code and shows the account", async () => {
     mocked.teamSession.mockResolvedValueOnce(OUT).mockResolvedValue(ANN);
     mocked.teamStart.mockResolvedValue({ ok: true, verificationSent: true, created: false });

@@ -8,12 +8,15 @@ import { SkeletonCard } from "../ui/Skeletons";
 import { SignInCard } from "./SignInCard";
 import "./account.css";
 
+export const SIGN_OUT_FAILED = "Could not sign out. Try again.";
+
 type Session = { signedIn?: boolean; unavailable?: boolean; user?: { email?: string } | null };
 
 export function AccountSection({ onAuthChanged }: { onAuthChanged?: () => void }) {
   const [session, setSession] = useState<Session | null>(null);
   const [loading, setLoading] = useState(true);
   const [signingOut, setSigningOut] = useState(false);
+  const [signOutError, setSignOutError] = useState<string | null>(null);
   const shown = useRef(true);
   const latest = useRef(0);
 
@@ -42,14 +45,20 @@ export function AccountSection({ onAuthChanged }: { onAuthChanged?: () => void }
     };
   }, []);
 
+  // A sign-out the program could not finish keeps the account shown and says so.
   const signOut = async () => {
     setSigningOut(true);
+    setSignOutError(null);
     try {
-      await api.teamLogout();
+      const answer = (await api.teamLogout()) as { ok?: unknown; error?: unknown } | null;
+      if (answer?.ok !== true) {
+        if (shown.current) setSignOutError(typeof answer?.error === "string" && answer.error ? answer.error : SIGN_OUT_FAILED);
+        return;
+      }
       await load();
       onAuthChanged?.();
-    } catch {
-      // The session stays as shown.
+    } catch (e) {
+      if (shown.current) setSignOutError(e instanceof Error && e.message ? e.message : SIGN_OUT_FAILED);
     } finally {
       if (shown.current) setSigningOut(false);
     }
@@ -68,6 +77,7 @@ export function AccountSection({ onAuthChanged }: { onAuthChanged?: () => void }
         <button type="button" className="btn" disabled={signingOut} onClick={() => void signOut()}>
           {signingOut ? "Signing out..." : "Sign out"}
         </button>
+        {signOutError && <p className="account-error" role="alert">{signOutError}</p>}
       </div>
     );
   }

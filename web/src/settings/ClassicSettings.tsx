@@ -1,27 +1,100 @@
-// The classic settings dialog; its own issue builds it. The tab "access"
-// already holds the AI access panel and the tab "account" the account.
-import type { ReactNode } from "react";
+// The settings dialog of the classic interface: a column of tabs and a pane
+// that scrolls on its own. As a modal it lies over the whole window; inline
+// it fills the page that holds it, with a chosen subset of its tabs.
+import { type ReactNode, useEffect, useState } from "react";
 import { AccountSection } from "../account/AccountSection";
+import { api } from "../api/apiObject";
+import type { AiMode, Theme } from "../api/preferences";
 import { AiAccessPanel } from "../aiapps/AiAccessPanel";
-import { OverlayPlaceholder } from "../ui/Placeholder";
+import { type Agent, normaliseAgents } from "./classic/agents";
+import { AgentsTab } from "./classic/AgentsTab";
+import { quietly } from "./classic/answers";
+import { AutomationsTab } from "./classic/AutomationsTab";
+import { CloudSyncSection } from "./classic/CloudSyncSection";
+import { GeneralTab } from "./classic/GeneralTab";
+import "./classic/classic.css";
 
-export type ClassicSettingsProps = { tab: string; onClose: () => void; replayOnboarding: () => void };
-
-const TABS: Record<string, { title: string; className: string; body: () => ReactNode }> = {
-  access: { title: "AI access", className: "settings-access", body: () => <AiAccessPanel showApps={false} /> },
-  account: { title: "Account", className: "settings-account", body: () => <AccountSection /> },
+export type ClassicSettingsProps = {
+  onClose: () => void;
+  theme: Theme;
+  setTheme: (theme: Theme) => void;
+  aiMode: AiMode;
+  setAiMode: (mode: AiMode) => void;
+  tab: string;
+  setTab: (tab: string) => void;
+  replayOnboarding: () => void;
+  onAuthChanged?: () => void;
+  inline?: boolean;
+  onlyTabs?: readonly string[] | null;
 };
 
-export function ClassicSettings({ tab, onClose }: ClassicSettingsProps) {
-  const shown = TABS[tab];
-  if (!shown) return <OverlayPlaceholder label="Settings" onClose={onClose} />;
+export const CLASSIC_TABS: readonly { key: string; label: string }[] = [
+  { key: "general", label: "General" },
+  { key: "account", label: "Account" },
+  { key: "agents", label: "Agents" },
+  { key: "automations", label: "Automations" },
+  { key: "access", label: "AI access" },
+  { key: "cloudsync", label: "Cloud sync" },
+];
+
+/** The tabs shown: all of them, or only those named. */
+export const shownTabs = (onlyTabs: readonly string[] | null | undefined) =>
+  onlyTabs ? CLASSIC_TABS.filter((t) => onlyTabs.includes(t.key)) : CLASSIC_TABS;
+
+export function ClassicSettings(props: ClassicSettingsProps) {
+  const { tab, setTab, onClose, inline = false } = props;
+  const tabs = shownTabs(props.onlyTabs);
+  const [agents, setAgents] = useState<Agent[]>([]);
+
+  useEffect(() => {
+    const first = tabs[0]?.key ?? "general";
+    if (!tabs.some((t) => t.key === tab) && tab !== first) setTab(first);
+  }, [tab, tabs, setTab]);
+
+  useEffect(() => {
+    let shown = true;
+    void quietly(() => api.listAgents()).then((answer) => shown && setAgents(normaliseAgents(answer) ?? []));
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const content = (): ReactNode => {
+    switch (tab) {
+      case "general":
+        return <GeneralTab theme={props.theme} setTheme={props.setTheme} aiMode={props.aiMode} setAiMode={props.setAiMode}
+          replayOnboarding={props.replayOnboarding} />;
+      case "account": return <AccountSection onAuthChanged={props.onAuthChanged} />;
+      case "agents": return <AgentsTab agents={agents} replace={setAgents} />;
+      case "automations": return <AutomationsTab />;
+      case "access": return <AiAccessPanel showApps={false} />;
+      case "cloudsync": return <CloudSyncSection />;
+      default: return null;
+    }
+  };
+  const shown = tabs.some((t) => t.key === tab);
+
+  const frame = (
+    <div className={inline ? "cl-frame cl-inline" : "cl-frame overlay-card cl-modal"} role={inline ? undefined : "dialog"}
+      aria-label="Settings">
+      <nav className="cl-tabs" aria-label="Settings tabs">
+        {!inline && <h2>Settings</h2>}
+        {tabs.map((t) => (
+          <button key={t.key} type="button" className={t.key === tab ? "cl-tab on" : "cl-tab"}
+            aria-current={t.key === tab ? "page" : undefined} onClick={() => setTab(t.key)}>{t.label}</button>
+        ))}
+        {!inline && <button type="button" className="btn cl-close-bottom" onClick={onClose}>Close</button>}
+      </nav>
+      <div className="cl-pane">{shown && content()}</div>
+      {!inline && (
+        <button type="button" className="cl-close" aria-label="Close settings" title="Close" onClick={onClose}>✕</button>
+      )}
+    </div>
+  );
+  if (inline) return frame;
   return (
-    <div className="overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className={`overlay-card ${shown.className}`} role="dialog" aria-label={shown.title}>
-        <h2>{shown.title}</h2>
-        {shown.body()}
-        <button type="button" className="btn" onClick={onClose}>Close</button>
-      </div>
+    <div className="overlay cl-layer" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+      {frame}
     </div>
   );
 }

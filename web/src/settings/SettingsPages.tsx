@@ -8,8 +8,11 @@ import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
 import { ChatSettingsPage } from "./ChatSettingsPage";
+import { ClassicSettings } from "./ClassicSettings";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
+import { PrivacyPage } from "./PrivacyPage";
+import { PrivacyStorageBody } from "./PrivacyStorageBody";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
 import { SettingsPage } from "./SettingsToggle";
@@ -48,8 +51,27 @@ function NotesPage({ home }: { home: string | null }) {
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: PageProps) {
+const OLDER_TABS = ["general", "agents", "automations", "access", "about"];
+
+function OlderSettingsPage({ frame, openSection }: { frame: SettingsFrameProps; openSection: (key: string) => void }) {
+  const [tab, setTab] = useState("general");
+  return (
+    <SettingsPage title="Older settings"
+      lede="Tavro team only. Agents, imports and AI access from the older app, kept here while they are checked.">
+      <ClassicSettings inline onlyTabs={OLDER_TABS} tab={tab} setTab={setTab} onClose={() => openSection("account")}
+        theme={frame.theme} setTheme={frame.setTheme} aiMode={frame.aiMode} setAiMode={frame.setAiMode}
+        replayOnboarding={frame.replayOnboarding ?? (() => {})} onAuthChanged={frame.refreshCaps} />
+    </SettingsPage>
+  );
+}
+
+function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
   switch (key) {
+    case "privacy":
+      return <PrivacyPage onOpenSection={openSection} call={call}
+        body={<PrivacyStorageBody onOpenSecurity={() => openSection("security")} />} />;
+    case "legacy":
+      return visible(key) ? <OlderSettingsPage frame={frame} openSection={openSection} /> : null;
     case "account":
       return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
     case "chat":
@@ -70,7 +92,6 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
     case "outlook":
     case "members":
     case "team":
-    case "legacy":
       return visible(key) ? <Later label={settingsLabel(key)} /> : null;
     default:
       return <Later label={settingsLabel(key)} />;

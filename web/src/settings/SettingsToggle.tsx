@@ -55,17 +55,18 @@ export function Segmented<T extends string>({ label, value, options, onChoose, d
 }
 
 /** A radio choice with a title and a description, as a list of them reads. */
-export function SettingsChoice({ title, badge, line, chosen, onChoose, name }: {
+export function SettingsChoice({ title, badge, line, chosen, onChoose, name, disabled = false }: {
   title: string;
   badge?: string;
   line: string;
   chosen: boolean;
   onChoose: () => void;
   name: string;
+  disabled?: boolean;
 }) {
   return (
     <label className={chosen ? "b-choice on" : "b-choice"}>
-      <input type="radio" name={name} checked={chosen} onChange={onChoose} />
+      <input type="radio" name={name} checked={chosen} disabled={disabled} onChange={onChoose} />
       <span className="b-choice-text">
         <span className="t">{title}{badge && <span className="b-tag">{badge}</span>}</span>
         <span className="d">{line}</span>

@@ -1,43 +1,16 @@
 // The "Updates and support" page: the installed version and its update, a
 // way to a person, and two rarely needed fixes.
-import { useEffect, useState } from "react";
-import { api, appVersion, checkForUpdate, HAS_DESKTOP_SHELL, installUpdate } from "../api";
+import { useState } from "react";
+import { HAS_DESKTOP_SHELL } from "../api";
+import { useMemoryRebuild } from "./classic/memoryRebuild";
+import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./classic/updateCheck";
 import { SupportDialog } from "../shell/screens";
 import { BlockLabel, SettingsPage, SettingsRow } from "./SettingsToggle";
 
-type Phase = "idle" | "checking" | "available" | "uptodate" | "installing" | "error";
-export type UpdateSeams = { version: typeof appVersion; check: typeof checkForUpdate; install: typeof installUpdate };
-const realUpdates: UpdateSeams = { version: appVersion, check: checkForUpdate, install: installUpdate };
+export type { UpdateSeams };
 
 export function UpdateRow({ seams = realUpdates }: { seams?: UpdateSeams }) {
-  const [version, setVersion] = useState("");
-  const [phase, setPhase] = useState<Phase>("idle");
-  const [offered, setOffered] = useState("");
-  const [error, setError] = useState("");
-  useEffect(() => {
-    void seams.version().then(setVersion, () => setVersion(""));
-  }, [seams]);
-
-  const check = async () => {
-    setPhase("checking");
-    const found = await seams.check();
-    if (found.available) {
-      setOffered(found.version);
-      setPhase("available");
-    } else if (found.error) {
-      setError(found.error);
-      setPhase("error");
-    } else setPhase("uptodate");
-  };
-  const install = async () => {
-    setPhase("installing");
-    const done = await seams.install();
-    if (!done || !done.ok) {
-      setError((done && !done.ok && done.error) || "The update did not install.");
-      setPhase("error");
-    }
-  };
-
+  const { version, phase, offered, error, check, install } = useUpdateCheck(seams, "The update did not install.");
   const status = phase === "available" ? `Version ${offered} is ready to install.`
     : phase === "uptodate" ? "You have the latest version."
       : phase === "error" ? error || "Could not check for updates."
@@ -59,25 +32,11 @@ export function UpdateRow({ seams = realUpdates }: { seams?: UpdateSeams }) {
 }
 
 export function RebuildMemoryRow() {
-  const [home, setHome] = useState<string | null>(null);
   const [asking, setAsking] = useState(false);
-  const [running, setRunning] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
-  useEffect(() => {
-    api.roots().then((r: { home?: string }) => setHome(r?.home || null), () => {});
-  }, []);
-
+  const { home, running, message, rebuild: start } = useMemoryRebuild("Rebuilding your memory from your notes. You can keep working.");
   const rebuild = async () => {
     setAsking(false);
-    setRunning(true);
-    let answer: { unavailable?: boolean; error?: string };
-    try {
-      answer = (await api.buildRebuildAll(home)) ?? {};
-    } catch (e) {
-      answer = { unavailable: true, error: e instanceof Error ? e.message : String(e) };
-    }
-    setMessage(answer.unavailable ? answer.error || "Your memory is offline right now." : "Rebuilding your memory from your notes. You can keep working.");
-    setRunning(false);
+    await start();
   };
 
   const line = asking ? "This reads every note again from the start. Your memories stay until the new ones are ready."
@@ -100,10 +59,7 @@ export function RebuildMemoryRow() {
 
 export function UpdatesSupportPage({ replayOnboarding, updates }: { replayOnboarding?: () => void; updates?: UpdateSeams }) {
   const [support, setSupport] = useState<"help" | "bug" | null>(null);
-  const [version, setVersion] = useState("");
-  useEffect(() => {
-    void (updates ?? realUpdates).version().then(setVersion, () => {});
-  }, [updates]);
+  const version = useAppVersion(updates ?? realUpdates);
   return (
     <SettingsPage title="Updates and support" lede="Your version of Tavro, a person to talk to, and a few rarely needed fixes.">
       <BlockLabel>Updates</BlockLabel>

@@ -153,7 +153,9 @@ export function ClassicShell(props: ClassicShellProps) {
       {settingsTab !== null && (
         <ErrorBoundary label="Settings" resetKeys={settingsTab}>
           {forceError === "settings" ? <ForcedError /> : (
-            <ClassicSettings tab={settingsTab} onClose={() => setSettingsTab(null)} replayOnboarding={props.replayOnboarding} />
+            <ClassicSettings tab={settingsTab} setTab={setSettingsTab} onClose={() => setSettingsTab(null)}
+              replayOnboarding={props.replayOnboarding} theme={props.theme} setTheme={props.setTheme} aiMode={props.aiMode}
+              setAiMode={props.setAiMode} />
           )}
         </ErrorBoundary>
       )}
