@@ -8,6 +8,7 @@ import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
 import { ChatSettingsPage } from "./ChatSettingsPage";
+import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
 import type { SettingsFrameProps } from "./SettingsFrame";
@@ -56,6 +57,8 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <ChatSettingsPage onOpenArchived={frame.onOpenArchived} />;
     case "notifications":
       return <NotificationsPage call={call} />;
+    case "diagnostics":
+      return <DiagnosticsPage call={call} />;
     case "help":
       return <UpdatesSupportPage replayOnboarding={frame.replayOnboarding} />;
     case "internal":
