@@ -13,6 +13,7 @@ import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
+import { SecurityLogPage } from "./security/SecurityLogPage";
 import { SettingsPage } from "./SettingsToggle";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
 
@@ -57,6 +58,8 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <ChatSettingsPage onOpenArchived={frame.onOpenArchived} />;
     case "notifications":
       return <NotificationsPage call={call} />;
+    case "security":
+      return <SecurityLogPage botsList={frame.botsList} />;
     case "diagnostics":
       return <DiagnosticsPage call={call} />;
     case "help":
