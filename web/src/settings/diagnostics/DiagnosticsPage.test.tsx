@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { DiagnosticsPage } from "./DiagnosticsPage";
 
 type Pending = { resolve: (v: unknown) => void; reject: (e: unknown) => void };
@@ -36,7 +36,7 @@ describe("the Diagnostics page", () => {
 
   it("shows fixes and paths with the user folder taken out, and copies the cleaned report", async () => {
     const { call, pending } = held();
-    const copy = vi.fn(async () => {});
+    const copy = vi.fn(async (_text: string) => {});
     render(<DiagnosticsPage call={call} copy={copy} {...seams} />);
     await act(async () => {
       pending.bots_diagnostics[0].resolve(LOCAL);
@@ -49,7 +49,7 @@ describe("the Diagnostics page", () => {
     expect(screen.getByText("Connected (40 ms)")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Copy for support" }));
     await screen.findByText("Copied. Paste it in your message to support.");
-    const report = copy.mock.calls[0][0] as string;
+    const report = copy.mock.calls[0][0];
     expect(report).toContain("  Tavro: 1.4.0\n  OS: Windows 10.0, x64\n");
     expect(report).toContain("  Data folder: ~\\.tavro");
     expect(report).not.toContain("ada");

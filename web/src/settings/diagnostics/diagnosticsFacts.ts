@@ -47,9 +47,8 @@ export function searchPathWords(path: SearchPath | null | undefined): Described 
 }
 
 export function cloudWords(cloud: CloudFacts | null | undefined): Described {
-  switch (cloud?.state) {
-    case undefined:
-      return { tone: "warn", words: "Not checked yet" };
+  if (!cloud || cloud.state === undefined) return { tone: "warn", words: "Not checked yet" };
+  switch (cloud.state) {
     case "signed_out":
       return { tone: "off", words: "Not signed in. Tavro works fully on this computer." };
     case "ok":

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import type { AuditEvent } from "./auditView";
 import { SecurityLogPage } from "./SecurityLogPage";
 
 const NOW = new Date(2026, 5, 10, 15, 0).getTime();
@@ -8,7 +9,7 @@ const yesterday = new Date(2026, 5, 9).getTime();
 const forgot = { id: 7, ts: new Date(2026, 5, 9, 11, 30).getTime(), action: "memory.forget", category: "memory", targetLabel: "Tea first" };
 
 // An audit log that answers lists by filter: the folded-run counts by day, the rest from `events`.
-function auditLog({ events = [forgot], total = 1, runs = {} as Record<number, number> } = {}) {
+function auditLog({ events = [forgot] as AuditEvent[], total = 1, runs = {} as Record<number, number> } = {}) {
   return vi.fn(async (filter: Record<string, any>) => {
     if (filter.action === "bot.run.finished" && filter.until !== undefined) return { events: [], total: runs[filter.since] ?? 0 };
     if (filter.limit === 1) return { events: [], total: 3 };
@@ -44,8 +45,8 @@ describe("the Security log page", () => {
   });
 
   it("offers the older entries that are left and raises the limit by a hundred", async () => {
-    const events = Array.from({ length: 100 }, (_, i) => ({ ...forgot, id: i }));
-    const list = auditLog({ events, total: 250 });
+    const events = Array.from({ length: 10 }, (_, i) => ({ ...forgot, id: i }));
+    const list = auditLog({ events, total: 160 });
     page({ list });
     fireEvent.click(await screen.findByRole("button", { name: "Show older (150 more)" }));
     await waitFor(() => expect(list).toHaveBeenCalledWith(expect.objectContaining({ limit: 200, excludeActions: expect.any(Array) })));
