@@ -11,6 +11,7 @@ import { ChatSettingsPage } from "./ChatSettingsPage";
 import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
+import { OutlookPage } from "./outlook/OutlookPage";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
 import { SecurityLogPage } from "./security/SecurityLogPage";
@@ -72,8 +73,9 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <NotesPage home={home} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
-    case "mymodels":
     case "outlook":
+      return visible(key) ? <OutlookPage call={call} /> : null;
+    case "mymodels":
     case "members":
     case "team":
     case "legacy":
