@@ -45,7 +45,7 @@ export function OutlookPage({ call = callBotsRoute, now = Date.now }: { call?: B
     };
   }, [call]);
 
-  if (status?.available === false) return <SettingsPage title="Outlook" lede="Outlook drafts are not on for this account yet." />;
+  if (status?.available === false) return <SettingsPage title="Outlook" lede="Outlook drafts are not on for this account yet.">{null}</SettingsPage>;
   const product = status?.product_name || "Tavro";
   const windows = status?.platform === "win32";
   const used = status?.last_draft_at ? `Last draft ${draftAge(status.last_draft_at, now())}` : windows ? "Not used yet" : "Windows only for now";
