@@ -1,6 +1,6 @@
 // The support assistant behind the help dialog: whether it answers, one
 // message to it, and the hand-over of a conversation to a person.
-import fs from "node:fs";
+import fs from "node:fs/promises";
 import { addTurn, findChat, openChat, saveChat, turnsOf } from "./chats.js";
 import { composeReply } from "./assistant.js";
 import { followUp, handOver } from "./handover.js";
@@ -33,9 +33,9 @@ function answer(chat, reply, { sources = [], escalated = false } = {}) {
   return { ok: true, reply, chatId: chat.id, status: chat.status, needsEmail: chat.needsEmail, sources, escalated };
 }
 
-function helpShipped(folder = HELP_FOLDER) {
+async function helpShipped(folder = HELP_FOLDER) {
   try {
-    return fs.readdirSync(folder).some((name) => name.endsWith(".md"));
+    return (await fs.readdir(folder)).some((name) => name.endsWith(".md"));
   } catch {
     return false;
   }
@@ -96,7 +96,7 @@ async function supportChatEscalate(params, context) {
 }
 
 export const routes = {
-  support_chat_status: async () => ({ ok: true, enabled: helpShipped() }),
+  support_chat_status: async () => ({ ok: true, enabled: await helpShipped() }),
   support_chat: supportChat,
   support_chat_escalate: supportChatEscalate,
 };

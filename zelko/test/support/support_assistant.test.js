@@ -84,6 +84,18 @@ test("a question answered from the help is handed over with the chat and reaches
   assert.match(await mail.take("support@tavro.test", /(Follow-up to support chat \S+:\n\nIt works now, thanks)/), /It works now/);
 });
 
+test("a chat longer than the support endpoint keeps is handed over with its latest part", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  const long = `${"word ".repeat(5000)}the very end`;
+  const asked = await routes.support_chat({ message: long, ...sent }, context);
+  const handed = await routes.support_chat_escalate({ chatId: asked.chatId, email: "ada@example.test" }, context);
+  assert.equal(handed.ok, true);
+  const text = await mail.take("support@tavro.test", /(…word[\s\S]*)/);
+  assert.match(text, /the very end/);
+  assert.ok(text.length < 20_000);
+});
+
 test("asking for a person makes the assistant ask for an address, and the address hands the chat over", async (t) => {
   const { server, mail } = await teamServer(t);
   const context = accountContext(t, server);

@@ -167,7 +167,7 @@ export function DiagnosticsPage({ call = callBotsRoute, version: readVersion = a
           : failures.length === 0 ? <SettingsRow title={local.value ? "No failed runs lately." : NO_ENGINE} />
           : failures.map((f, i) => (
             <SettingsRow key={i} title={<>{failureAge(f.at, now())} {f.bot}{f.code && <span className="b-tag">{f.code}</span>}</>}
-              line={<>{f.words}{f.fix && <div>{cleanText(f.fix, home)}</div>}</>} />
+              line={<>{cleanText(f.words ?? "", home)}{f.fix && <div>{cleanText(f.fix, home)}</div>}</>} />
           ))}
       </div>
 
