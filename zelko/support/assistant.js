@@ -28,7 +28,7 @@ function prompt(question, passages, history) {
 
 function fromPassages(passages) {
   if (passages.length === 0) return NOTHING_FOUND;
-  const lines = passages.map((p) => `${p.title}: ${p.snippet.trim()}`);
+  const lines = passages.map((p) => `${p.title}: ${p.passage}`);
   return `Here is what the help says:\n\n${lines.join("\n\n")}`;
 }
 

@@ -7,6 +7,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { routes, ASK_FOR_EMAIL, FOLLOWED_UP, HANDED_OVER } from "../../support/index.js";
 import { NOTHING_FOUND } from "../../support/assistant.js";
+import { bestParagraph } from "../../support/help_search.js";
 import { setSetting } from "../../core/settings.js";
 import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { startFakeModel } from "../fake_model_server.js";
@@ -91,7 +92,7 @@ test("a chat longer than the support endpoint keeps is handed over with its late
   const asked = await routes.support_chat({ message: long, ...sent }, context);
   const handed = await routes.support_chat_escalate({ chatId: asked.chatId, email: "ada@example.test" }, context);
   assert.equal(handed.ok, true);
-  const text = await mail.take("support@tavro.test", /(…word[\s\S]*)/);
+  const text = await mail.take("support@tavro.test", /(…[\s\S]*)/);
   assert.match(text, /the very end/);
   assert.ok(text.length < 20_000);
 });
@@ -127,4 +128,11 @@ test("failures of the hand-over and unreadable messages are route errors with a 
   await assert.rejects(routes.support_chat_escalate({ chatId: chat.chatId, email: "a@example.test" }, context), /could not be reached/);
   const still = await routes.support_chat({ message: "Is there a newer version?", chatId: chat.chatId }, context);
   assert.equal(still.status, "open", "a failed hand-over leaves the chat with the assistant");
+});
+
+test("the passage shown from a help text is its paragraph that shares most words with the question", () => {
+  const text = "# Title\n\nFirst about updates.\n\nConnect Claude Desktop with Connect.\n\n  \n\nClaude again here.";
+  assert.equal(bestParagraph(text, "How do I connect Claude Desktop?"), "Connect Claude Desktop with Connect.");
+  assert.equal(bestParagraph(text, "zzz"), "First about updates.");
+  assert.equal(bestParagraph("# Only a heading", "x"), "");
 });
