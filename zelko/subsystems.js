@@ -11,6 +11,7 @@ import * as memories from "./memories/index.js";
 import * as models from "./models/index.js";
 import * as notes from "./notes/index.js";
 import * as packs from "./packs/index.js";
+import * as support from "./support/index.js";
 import * as teams from "./teams/index.js";
 
-export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account, teams, connectors };
+export const SUBSYSTEMS = { core, models, memories, notes, bots, agents, packs, entities, account, teams, connectors, support };

@@ -53,6 +53,7 @@
 #include "permissions/permission_commands.h"
 #include "preview/preview_commands.h"
 #include "spine/spine_commands.h"
+#include "support/support_commands.h"
 #include "teams/team_commands.h"
 #include "zelko/bots_call.h"
 #include "zelko/status_commands.h"
@@ -345,6 +346,10 @@ constexpr CommandEntry kCommands[] = {
     {"spine_current", K::inline_arm, F::immediate, &run_command<&spine_current>},
     {"spine_open_main", K::immediate, F::immediate, &run_command<&spine_open_main, "bot", "run">},
     {"spine_room", K::immediate, F::immediate, &run_command<&spine_room, "on", "prompt">},
+    // Support assistant
+    {"support_chat_status", K::async, F::ordinary, &run_command<&support_chat_status>},
+    {"support_chat", K::async, F::ordinary, &run_command<&support_chat, "body">},
+    {"support_chat_escalate", K::async, F::ordinary, &run_command<&support_chat_escalate, "body">},
     // Account and session, cloud sync, devices, audit log, client reports, company brains
     {"team_signup", K::async, F::ordinary,
      &run_command<&team_signup, "baseUrl", "email", "password", "name", "teamName">},

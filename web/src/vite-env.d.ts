@@ -6,6 +6,8 @@ interface ImportMetaEnv {
   /** https base address of the team server that takes support requests. */
   readonly VITE_TAVRO_TEAM_SERVER?: string;
   readonly VITE_TAVRO_PUBLIC_SITE?: string;
+  /** The support address the contact form names when sending fails. */
+  readonly VITE_TAVRO_SUPPORT_EMAIL?: string;
   /** Host name of the identity provider's tenant that signs in with Google. */
   readonly VITE_TAVRO_GOOGLE_AUTH_DOMAIN?: string;
   /** The desktop program's client id at that identity provider. */

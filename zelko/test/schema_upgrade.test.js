@@ -98,7 +98,7 @@ test("a database made before migrations is adopted with every row kept", async (
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
     [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["connectors", 1], ["core", 1], ["entities", 1], ["memories", 1],
-      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1], ["teams", 1]]);
+      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1], ["support", 1], ["teams", 1]]);
   db.close();
 
   await startAndStop(home);
@@ -116,7 +116,7 @@ const TEAM_TABLES = ["team_installs", "team_reviews"];
 const ADDED_SINCE = (row) =>
   ["bots", "sqlite_sequence", "agent_keys", "claude_marks", ...ENTITY_TABLES, ...ACCOUNT_TABLES, ...TEAM_TABLES].includes(row.tbl_name) ||
   row.tbl_name.startsWith("bot_") || row.tbl_name.startsWith("entit") || row.tbl_name.startsWith("company_brain") ||
-  /^(pack_|discover_|shared_packs$|onboarding_stages$|connector_)/.test(row.tbl_name);
+  /^(pack_|discover_|shared_packs$|onboarding_stages$|connector_|support_)/.test(row.tbl_name);
 
 test("a new database gets the very tables the previous build made", () => {
   const schema = (db) =>

@@ -9,7 +9,7 @@ import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before } from "node:test";
-import { Builder } from "selenium-webdriver";
+import { Builder, By, until as untilElement } from "selenium-webdriver";
 
 export const repo = path.resolve(import.meta.dirname, "../../..");
 export const tavro = path.join(repo, "build/tavro");
@@ -285,6 +285,22 @@ export async function botListWhenUp(driver) {
     await new Promise((r) => setTimeout(r, 250));
   }
   return last;
+}
+
+// The bots interface after onboarding, in the light theme, with the bot's
+// name prompt answered when it is asked.
+export async function botsInterfaceReady(driver) {
+  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); localStorage.setItem("tavro-theme", "light"); ${SKIP_DEVICE_SETUP}`);
+  await driver.navigate().refresh();
+  await pageReady(driver);
+  await driver.wait(untilElement.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
+  const list = await botListWhenUp(driver);
+  if (!list.error && !list.data.name_prompt_done) {
+    const prompt = await driver.wait(untilElement.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 10000, "the name prompt");
+    const save = await driver.wait(untilElement.elementLocated(By.xpath('//button[normalize-space(.)="Save name"]')), 10000, "the button Save name");
+    await save.click();
+    await driver.wait(untilElement.stalenessOf(prompt), 5000, "the name prompt to close");
+  }
 }
 
 // A screenshot once the window has painted its last change.

@@ -14,6 +14,11 @@ export function teamServerBase(): string {
   return (import.meta.env.VITE_TAVRO_TEAM_SERVER ?? "").trim().replace(/\/+$/, "");
 }
 
+/** The address the contact form offers when sending fails. */
+export function supportEmailAddress(): string {
+  return (import.meta.env.VITE_TAVRO_SUPPORT_EMAIL ?? "").trim() || "support@tavro.app";
+}
+
 /** Base address of the public site where shared packs have their pages, without a trailing "/". */
 export function publicSiteBase(): string {
   return (import.meta.env.VITE_TAVRO_PUBLIC_SITE ?? "").trim().replace(/\/+$/, "") || "https://tavro.app";

@@ -38,6 +38,8 @@ describe("support methods", () => {
     ["a success status", { status: 204, body: "" }, { ok: true }],
     ["an error with a reason", { status: 400, body: '{"error":"Message is empty."}' }, { ok: false, error: "Message is empty." }],
     ["an error without one", { status: 502, body: "<html>" }, { ok: false, error: "Send failed (502)." }],
+    ["a server error page", { status: 500, body: "<!doctype html><h1>Internal Server Error</h1>" }, { ok: false, error: "Send failed (500)." }],
+    ["a refusal with a JSON error", { status: 413, body: '{"ok":false,"error":"shot.png is over 5 MB."}' }, { ok: false, error: "shot.png is over 5 MB." }],
   ])("submitSupport reads %s", async (_case, response, expected) => {
     vi.stubEnv("VITE_TAVRO_TEAM_SERVER", "https://team.example/");
     const { api, invoke } = await loadApiInShell(() => response);

@@ -328,7 +328,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   const claudeCode = claude && claude.ok === false ? claude.error?.code : null;
   const banner = screen === "chat" && !claudeHidden && (claudeCode === "not_installed" || claudeCode === "not_signed_in");
 
-  const supportDialog = support && <SupportDialog type={support.type} version={support.version} onClose={() => setSupport(null)} />;
+  const supportDialog = support && <SupportDialog initialType={support.type} version={support.version} onClose={() => setSupport(null)} />;
   if (screen === "settings") {
     return (
       <div className="b-app b-settings">

@@ -9,12 +9,15 @@ import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { ClassicSettings } from "./ClassicSettings";
+import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
+import { OutlookPage } from "./outlook/OutlookPage";
 import { PrivacyPage } from "./PrivacyPage";
 import { PrivacyStorageBody } from "./PrivacyStorageBody";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
+import { SecurityLogPage } from "./security/SecurityLogPage";
 import { SettingsPage } from "./SettingsToggle";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
 
@@ -78,6 +81,10 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
       return <ChatSettingsPage onOpenArchived={frame.onOpenArchived} />;
     case "notifications":
       return <NotificationsPage call={call} />;
+    case "security":
+      return <SecurityLogPage botsList={frame.botsList} />;
+    case "diagnostics":
+      return <DiagnosticsPage call={call} />;
     case "help":
       return <UpdatesSupportPage replayOnboarding={frame.replayOnboarding} />;
     case "internal":
@@ -88,8 +95,9 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
       return <NotesPage home={home} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
-    case "mymodels":
     case "outlook":
+      return visible(key) ? <OutlookPage call={call} /> : null;
+    case "mymodels":
     case "members":
     case "team":
       return visible(key) ? <Later label={settingsLabel(key)} /> : null;

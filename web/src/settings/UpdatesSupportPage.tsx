@@ -82,7 +82,7 @@ export function UpdatesSupportPage({ replayOnboarding, updates }: { replayOnboar
         )}
         {HAS_DESKTOP_SHELL && <RebuildMemoryRow />}
       </div>
-      {support && <SupportDialog type={support} version={version} onClose={() => setSupport(null)} />}
+      {support && <SupportDialog initialType={support} version={version} onClose={() => setSupport(null)} />}
     </SettingsPage>
   );
 }

@@ -1,0 +1,14 @@
+// The support assistant's commands: each hands its body to the Zelko route of
+// the same name, unread, and turns an outage into an answer the help dialog
+// can show.
+#pragma once
+
+#include "lib/command.h"
+
+namespace tavro {
+
+json support_chat_status();
+json support_chat(json body);
+json support_chat_escalate(json body);
+
+}  // namespace tavro
