@@ -7,6 +7,7 @@ import { BotsMemoryPage, NotesView } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
+import { AiModelsPage, MyModelsPage, UsagePage } from "./ai";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
@@ -29,6 +30,7 @@ const BOUNDARY: Record<string, string> = {
   account: "Account", privacy: "Privacy and storage", security: "Security", mymodels: "My models", usage: "Usage",
   taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
   diagnostics: "Diagnostics", help: "Updates and support", members: "Team", team: "Team memory", legacy: "Older settings",
+  model: "AI and models",
 };
 
 const Later = ({ label }: { label: string }) => (
@@ -48,8 +50,14 @@ function NotesPage({ home }: { home: string | null }) {
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: PageProps) {
+function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
   switch (key) {
+    case "model":
+      return <AiModelsPage call={call} onOpenCloud={() => openSection("privacy")} openSection={openSection} />;
+    case "usage":
+      return <UsagePage call={call} onOpenBot={frame.onOpenBot} />;
+    case "mymodels":
+      return visible(key) ? <MyModelsPage openSection={openSection} leave={frame.onBack} /> : null;
     case "account":
       return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
     case "chat":
@@ -66,7 +74,6 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <NotesPage home={home} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
-    case "mymodels":
     case "outlook":
     case "members":
     case "team":
