@@ -49,7 +49,9 @@ export function OwnServersRegion({ view, reload, setView, call }: {
   const [error, setError] = useState<string | null>(null);
   const [serverBusy, setServerBusy] = useState(false);
   const [testing, setTesting] = useState(false);
-  const [result, setResult] = useState<TestResult | null>(null);
+  // A check belongs to the server and model it was run for; another pick hides it.
+  const [checked, setChecked] = useState<{ of: string; result: TestResult } | null>(null);
+  const pickKey = (v: any) => `${v?.settings?.preset ?? ""}\u0000${v?.settings?.model ?? ""}`;
   const [adding, setAdding] = useState(false);
   const [whyOpen, setWhyOpen] = useState(false);
 
@@ -65,17 +67,14 @@ export function OwnServersRegion({ view, reload, setView, call }: {
   useEffect(() => {
     void detect();
   }, [call]);
-  useEffect(() => {
-    setResult(null);
-    setError(null);
-  }, [settings.preset, settings.model]);
+  useEffect(() => setError(null), [settings.preset, settings.model]);
 
-  const test = async () => {
+  const test = async (of = pickKey(view)) => {
     setTesting(true);
     try {
-      setResult(await call("bots_model_test", {}));
+      setChecked({ of, result: await call("bots_model_test", {}) });
     } catch (e) {
-      setResult(failedTest(e));
+      setChecked({ of, result: failedTest(e) });
     }
     setTesting(false);
     await reload().catch(() => {});
@@ -116,7 +115,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
         if (answer.view) setView(answer.view);
         setConnecting(null);
         void detect();
-        await test();
+        await test(pickKey(answer.view ?? view));
         return;
       }
       if (answer?.needs_key) setKeyShown(true);
@@ -143,6 +142,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
   const model = chosen?.models?.find((m: any) => m.id === settings.model) ?? null;
   const stored = settings.last_test && chosen && settings.last_test.preset === chosen.id && settings.last_test.model === settings.model
     ? settings.last_test : null;
+  const result = checked?.of === pickKey(view) ? checked.result : null;
   const shown = result ?? stored;
   const localOllama = chosen?.here && chosen?.kind === "ollama";
   const sizes = chosen ? windowChoices(chosen.models ?? []) : [];
