@@ -9,7 +9,7 @@ import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before } from "node:test";
-import { Builder } from "selenium-webdriver";
+import { Builder, By, until as driverUntil } from "selenium-webdriver";
 
 export const repo = path.resolve(import.meta.dirname, "../../..");
 export const tavro = path.join(repo, "build/tavro");
@@ -316,4 +316,20 @@ export async function clickFresh(driver, locator, ms = 10000) {
       throw error;
     }
   }, ms, `clicking ${locator}`);
+}
+
+// The bots interface in the light theme, past the first bot's name prompt;
+// answers the rail's account button.
+export async function openBotsWindow(driver) {
+  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); localStorage.setItem("tavro-theme", "light"); ${SKIP_DEVICE_SETUP}`);
+  await driver.navigate().refresh();
+  await pageReady(driver);
+  await driver.wait(driverUntil.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
+  const list = await botListWhenUp(driver);
+  if (!list.error && !list.data.name_prompt_done) {
+    const prompt = await driver.wait(driverUntil.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 10000, "the name prompt");
+    await driver.wait(driverUntil.elementLocated(By.xpath('//button[normalize-space(.)="Save name"]')), 10000, "the button \"Save name\"").click();
+    await driver.wait(driverUntil.stalenessOf(prompt), 5000, "the name prompt to close");
+  }
+  return driver.findElement(By.css('.b-rail-foot button[aria-label="Account"]'));
 }

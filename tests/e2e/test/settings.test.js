@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { botListWhenUp, botsRoute, pageReady, paintedScreenshot as shot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { botsRoute, openBotsWindow, paintedScreenshot as shot, sessionForFile } from "../lib/support.js";
 
 const session = sessionForFile();
 
@@ -13,17 +13,7 @@ const button = (driver, text, within = "") =>
 
 test("the account menu of the rail opens settings on the Account page", async () => {
   const { driver } = session;
-  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); localStorage.setItem("tavro-theme", "light"); ${SKIP_DEVICE_SETUP}`);
-  await driver.navigate().refresh();
-  await pageReady(driver);
-  await driver.wait(until.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
-  const list = await botListWhenUp(driver);
-  if (!list.error && !list.data.name_prompt_done) {
-    const prompt = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 10000, "the name prompt");
-    await (await button(driver, "Save name")).click();
-    await driver.wait(until.stalenessOf(prompt), 5000, "the name prompt to close");
-  }
-  await driver.findElement(By.css('.b-rail-foot button[aria-label="Account"]')).click();
+  await (await openBotsWindow(driver)).click();
   const menu = await driver.wait(until.elementLocated(By.css('[role="menu"][aria-label="Account"]')), 5000, "the account menu");
   await shot(driver, "settings-01-account-menu");
   await menu.findElement(By.xpath('.//button[normalize-space(.)="Settings"]')).click();

@@ -6,7 +6,7 @@ import { useEffect, useState } from "react";
 import { platformWords } from "../../ui";
 import type { BotsCall } from "../../bots/threadActions";
 import { openOutside } from "../../models/openOutside";
-import { AdminBadge, LabelRow, LinkButton, TestStepsList, VerdictLine } from "./aiParts";
+import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
 import {
   errorLine, failedTest, messageOf, placeIsCity, policyFlags, priceText, providerPlace, type TestResult,
 } from "./aiFormats";
@@ -229,14 +229,9 @@ export function OpenModelsPicker({ view, reload, setView, call }: PickerProps) {
           <p className="b-hint">
             {`The key stays on this ${words.machine}. Tavro never shows it again or sends it anywhere except ${provider.name}.`}
           </p>
-          <LabelRow label="Connection check">
-            <LinkButton disabled={testing || !saved} onClick={() => void test()}>
-              {testing ? "Testing…" : shown ? "Test again" : "Test"}
-            </LinkButton>
-          </LabelRow>
-          {result?.steps && result.steps.length > 0 && <TestStepsList steps={result.steps} />}
-          {shown ? <VerdictLine result={shown} what={model ? ` · ${model.label ?? model.id} at ${provider.name}` : ""} />
-            : !testing && saved && <p className="b-hint">Press Test to check the key, the model and tool use.</p>}
+          <ConnectionCheck testing={testing} disabled={!saved} testingText="Testing…" onTest={() => void test()} fresh={result} shown={shown}
+            what={model ? ` · ${model.label ?? model.id} at ${provider.name}` : ""}
+            idle={!testing && saved ? "Press Test to check the key, the model and tool use." : null} />
           {!saved && <p className="b-hint">Add your key to finish. Until then your bots keep using Claude.</p>}
         </>
       )}

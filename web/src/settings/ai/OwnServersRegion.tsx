@@ -7,7 +7,7 @@ import { platformWords } from "../../ui";
 import type { BotsCall } from "../../bots/threadActions";
 import { LMSTUDIO_URL, OLLAMA_DOWNLOAD_URL, openOutside } from "../../models/openOutside";
 import { Segmented } from "../SettingsToggle";
-import { AdminBadge, LabelRow, LinkButton, TestStepsList, VerdictLine } from "./aiParts";
+import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
 import { errorLine, failedTest, messageOf, policyFlags, type TestResult, windowChoices } from "./aiFormats";
 import { MemoryEngineLine, ModelDownloadOffer, ServerModelRow } from "./ownServerParts";
 
@@ -229,14 +229,9 @@ export function OwnServersRegion({ view, reload, setView, call }: {
               from home without a VPN.
             </p>
           )}
-          <LabelRow label="Connection check">
-            <LinkButton disabled={testing || !model} onClick={() => void test()}>
-              {testing ? "Testing… the first time can take a minute while the model loads" : shown ? "Test again" : "Test"}
-            </LinkButton>
-          </LabelRow>
-          {result?.steps && result.steps.length > 0 && <TestStepsList steps={result.steps} />}
-          {shown ? <VerdictLine result={shown} what={model ? ` · ${model.label ?? model.id} on ${chosen.name}` : ""} />
-            : <p className="b-hint">Press Test to check the server, the model and tool use.</p>}
+          <ConnectionCheck testing={testing} disabled={!model} testingText="Testing… the first time can take a minute while the model loads"
+            onTest={() => void test()} fresh={result} shown={shown} what={model ? ` · ${model.label ?? model.id} on ${chosen.name}` : ""}
+            idle="Press Test to check the server, the model and tool use." />
         </>
       )}
       {showFinder ? (

@@ -68,3 +68,25 @@ export function LabelRow({ label, children }: { label: ReactNode; children?: Rea
     </div>
   );
 }
+
+/** The connection check: its link, the steps of a fresh run, and the verdict shown or what to do without one. */
+export function ConnectionCheck({ testing, disabled, testingText, onTest, fresh, shown, what, idle }: {
+  testing: boolean;
+  disabled: boolean;
+  testingText: string;
+  onTest: () => void;
+  fresh: TestResult | null;
+  shown: TestResult | null;
+  what: string;
+  idle: string | null;
+}) {
+  return (
+    <>
+      <LabelRow label="Connection check">
+        <LinkButton disabled={testing || disabled} onClick={onTest}>{testing ? testingText : shown ? "Test again" : "Test"}</LinkButton>
+      </LabelRow>
+      {fresh?.steps && fresh.steps.length > 0 && <TestStepsList steps={fresh.steps} />}
+      {shown ? <VerdictLine result={shown} what={what} /> : idle && <p className="b-hint">{idle}</p>}
+    </>
+  );
+}
