@@ -7,6 +7,7 @@ import { platformWords } from "../../ui";
 import type { BotsCall } from "../../bots/threadActions";
 import { usePreviewMode } from "../../demo/previewMode";
 import { GpuPanel, OwnModelChoice } from "../../models/OwnGpu";
+import { openOutside } from "../../models/openOutside";
 import { setOwnStore, useOwnModels } from "../../models/ownModels";
 import { SettingsPage } from "../SettingsToggle";
 import { AiDefaultModelsBlock, BackupModelBlock, MyModelsLink, TeamAiRulesBlock } from "./aiPageBlocks";
@@ -34,7 +35,7 @@ function Choice({ value, shown, title, line, badge, admin, disabled, onPick }: {
   disabled?: boolean; onPick: (v: DefaultChoice) => void;
 }) {
   return (
-    <label className={`b-choice${value === shown ? " on" : ""}${disabled ? " off" : ""}`}>
+    <label className={value === shown ? "b-choice on" : "b-choice"}>
       <input type="radio" name="default-ai" checked={value === shown} disabled={disabled} onChange={() => onPick(value)} />
       <span className="b-choice-text">
         <span className="t">{title}{badge && <span className="b-tag">{badge}</span>}{admin}</span>
@@ -143,7 +144,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
           {refused === "grok" && (
             <p className="b-notice">
               {"Grok isn't installed on this computer yet. Install the Grok CLI from "}
-              <LinkButton onClick={() => window.open(GROK_CLI_URL, "_blank", "noopener")}>{GROK_CLI_URL}</LinkButton>
+              <LinkButton onClick={() => openOutside(GROK_CLI_URL)}>{GROK_CLI_URL}</LinkButton>
               {`, sign in once in ${words.terminal}, then choose it again.`}
             </p>
           )}
