@@ -333,3 +333,10 @@ export async function clickFresh(driver, locator, ms = 10000) {
     }
   }, ms, `clicking ${locator}`);
 }
+
+// The bots interface in the light theme, past the first bot's name prompt;
+// answers the rail's account button.
+export async function openBotsWindow(driver) {
+  await botsInterfaceReady(driver);
+  return driver.findElement(By.css('.b-rail-foot button[aria-label="Account"]'));
+}

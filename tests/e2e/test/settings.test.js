@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { botsInterfaceReady, botsRoute, paintedScreenshot as shot, sessionForFile } from "../lib/support.js";
+import { botsRoute, openBotsWindow, paintedScreenshot as shot, sessionForFile } from "../lib/support.js";
 
 const session = sessionForFile();
 
@@ -13,8 +13,7 @@ const button = (driver, text, within = "") =>
 
 test("the account menu of the rail opens settings on the Account page", async () => {
   const { driver } = session;
-  await botsInterfaceReady(driver);
-  await driver.findElement(By.css('.b-rail-foot button[aria-label="Account"]')).click();
+  await (await openBotsWindow(driver)).click();
   const menu = await driver.wait(until.elementLocated(By.css('[role="menu"][aria-label="Account"]')), 5000, "the account menu");
   await shot(driver, "settings-01-account-menu");
   await menu.findElement(By.xpath('.//button[normalize-space(.)="Settings"]')).click();

@@ -7,6 +7,7 @@ import { BotsMemoryPage, NotesView } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
+import { AiModelsPage, MyModelsPage, UsagePage } from "./ai";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { ClassicSettings } from "./ClassicSettings";
 import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
@@ -35,6 +36,7 @@ const BOUNDARY: Record<string, string> = {
   account: "Account", privacy: "Privacy and storage", security: "Security", mymodels: "My models", usage: "Usage",
   taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
   diagnostics: "Diagnostics", help: "Updates and support", members: "Team", team: "Team memory", legacy: "Older settings",
+  model: "AI and models",
 };
 
 const Later = ({ label }: { label: string }) => (
@@ -75,6 +77,12 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
         body={<PrivacyStorageBody onOpenSecurity={() => openSection("security")} />} />;
     case "legacy":
       return visible(key) ? <OlderSettingsPage frame={frame} openSection={openSection} /> : null;
+    case "model":
+      return <AiModelsPage call={call} onOpenCloud={() => openSection("privacy")} openSection={openSection} />;
+    case "usage":
+      return <UsagePage call={call} onOpenBot={frame.onOpenBot} />;
+    case "mymodels":
+      return visible(key) ? <MyModelsPage openSection={openSection} leave={frame.onBack} /> : null;
     case "account":
       return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
     case "chat":
@@ -97,7 +105,6 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
     case "outlook":
       return visible(key) ? <OutlookPage call={call} /> : null;
-    case "mymodels":
     case "members":
     case "team":
       return visible(key) ? <Later label={settingsLabel(key)} /> : null;

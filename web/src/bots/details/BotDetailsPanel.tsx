@@ -2,13 +2,15 @@
 // it remembers, and the files it saved.
 import { useEffect, useState } from "react";
 import type { BotsCall } from "../threadActions";
+import { BotAiChoiceRow, BotPermissionLevels, BotUsageLine } from "../../settings/ai";
 import { BotMemoryTab } from "./BotMemoryTab";
 import "./details.css";
 
 type Job = { id: string; name: string; what?: string; enabled?: boolean };
 type SavedFile = { path: string; name: string; size?: number };
 type Props = {
-  bot: { id: string; name: string; role?: string; folder?: string };
+  bot: { id: string; name: string; role?: string; folder?: string; ai?: string; model?: string | null; bot_account?: string | null;
+    permissions?: { level?: unknown; [member: string]: unknown } };
   call: BotsCall;
   onClose: () => void;
   onOpenFiles?: (path?: string) => void;
@@ -59,6 +61,9 @@ export function BotDetailsPanel({ bot, call, onClose, onOpenFiles }: Props) {
       </div>
       {tab === "Details" && (
         <div className="bd-details">
+          <BotAiChoiceRow bot={bot} call={call} />
+          <BotPermissionLevels bot={bot} call={call} />
+          <BotUsageLine botId={bot.id} call={call} />
           <h4>Scheduled tasks</h4>
           {jobs && jobs.length > 0 && <ul className="bd-jobs">{jobs.map((j) => <li key={j.id}><b>{j.name}</b> {j.what}</li>)}</ul>}
           {jobs && (
