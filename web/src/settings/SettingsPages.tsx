@@ -7,12 +7,15 @@ import { BotsMemoryPage, NotesView } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
+import { AppsToolsPage } from "./apps/AppsToolsPage";
+import { MemoryElsewherePage } from "./elsewhere/MemoryInAppsBlock";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
 import { SettingsPage } from "./SettingsToggle";
+import { TaskelPage } from "./taskel/TaskelPage";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
 
 type PageProps = {
@@ -27,7 +30,7 @@ type PageProps = {
 
 const BOUNDARY: Record<string, string> = {
   account: "Account", privacy: "Privacy and storage", security: "Security", mymodels: "My models", usage: "Usage",
-  taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
+  apps: "Apps and tools", taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
   diagnostics: "Diagnostics", help: "Updates and support", members: "Team", team: "Team memory", legacy: "Older settings",
 };
 
@@ -48,7 +51,7 @@ function NotesPage({ home }: { home: string | null }) {
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: PageProps) {
+function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
   switch (key) {
     case "account":
       return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
@@ -64,6 +67,12 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <BotsMemoryPage />;
     case "notes":
       return <NotesPage home={home} />;
+    case "apps":
+      return <AppsToolsPage call={call} onOpenSection={openSection} aiAppsOk={aiAppsAllowed} />;
+    case "taskel":
+      return <TaskelPage call={call} />;
+    case "elsewhere":
+      return <MemoryElsewherePage call={call} aiAppsOk={aiAppsAllowed} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
     case "mymodels":
