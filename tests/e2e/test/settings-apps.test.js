@@ -2,7 +2,7 @@
 // Cursor lists one MCP app that needs a key: the scan finds it, bringing it
 // over leaves the key and Cursor's file behind, the bots' app list then
 // shows it working, a typed key makes it ready, and the Apps dialog of the
-// rail lists it as connected.
+// rail lists it as connected next to the memory offer.
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -74,7 +74,7 @@ test("an app found in Cursor comes over without its key and is ready once the ke
   await shot(driver, "settings-apps-04-ready");
 });
 
-test("the Apps dialog of the rail lists the app as connected and closes on Escape", async () => {
+test("the Apps dialog of the rail lists the app as connected, offers the memory and closes on Escape", async () => {
   const { driver } = session;
   await (await button(driver, "Back to bots")).click();
   await driver.findElement(By.css('.b-rail-foot button[title="Apps your bots use, and your memory in other AIs"]')).click();
@@ -84,6 +84,9 @@ test("the Apps dialog of the rail lists the app as connected and closes on Escap
   const chip = await driver.wait(until.elementLocated(By.css('.b-chip[title="Items is connected"]')), 30000, "the connected app");
   assert.equal(await textOf(chip), "Items ✓");
   await shot(driver, "settings-apps-05-dialog");
+  await (await dialog.findElement(By.xpath('.//button[@role="tab" and normalize-space(.)="Your memory in other AIs"]'))).click();
+  await driver.wait(until.elementLocated(By.css('[role="dialog"] .ai-apps.sheet')), 10000, "the memory offer in the dialog");
+  await shot(driver, "settings-apps-06-dialog-memory");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   await driver.wait(until.stalenessOf(dialog), 5000, "the dialog to close");
 });
