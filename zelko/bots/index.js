@@ -10,6 +10,7 @@ import * as dailyReportRoutes from "./daily_report.js";
 import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
+import * as importedAppRoutes from "./imported_apps.js";
 import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
@@ -51,6 +52,7 @@ const built = {
   ...outlookRoutes.routes,
   ...taskelRoutes.routes,
   ...bridgeRoutes.routes,
+  ...importedAppRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the

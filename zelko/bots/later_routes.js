@@ -5,11 +5,6 @@
 const LATER = [
   "bots_agents_status",
   "bots_broker",
-  "bots_connectors_import_run",
-  "bots_connectors_import_scan",
-  "bots_connectors_imported",
-  "bots_connectors_remove",
-  "bots_connectors_set_keys",
   "bots_content_decide",
   "bots_continue_on",
   "bots_engine_signin",

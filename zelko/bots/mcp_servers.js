@@ -8,6 +8,7 @@ import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { errorText } from "../core/reply.js";
+import { withKeys } from "./app_keys.js";
 
 const SETTING = "bots.mcp_servers";
 const NAME = /^[a-z0-9][a-z0-9_-]{0,39}$/;
@@ -85,6 +86,15 @@ function forget(db, name) {
   return held ? held.ready.then((c) => c.client?.close()).catch(() => {}) : Promise.resolve();
 }
 
+// Asked fresh, a server that failed to start is started again; live ones stay.
+async function forgetFailed(db) {
+  const pool = poolOf(db);
+  await Promise.all([...pool.entries()].map(async ([name, held]) => {
+    const live = await held.ready;
+    if (live.status !== "connected" && pool.get(name) === held) await forget(db, name);
+  }));
+}
+
 export function closeAllServers(db) {
   return Promise.all([...poolOf(db).keys()].map((name) => forget(db, name)));
 }
@@ -106,10 +116,10 @@ function loads(bot, name) {
 }
 
 // The tools of the servers the bot loads, in the form of the bots' tools.
-export async function mcpToolsFor(db, bot) {
+export async function mcpToolsFor(db, bot, context = { db }) {
   const tools = {};
   for (const server of configured(db).filter((s) => loads(bot, s.name))) {
-    const live = await connection(db, server);
+    const live = await connection(db, await withKeys(context, server));
     for (const tool of live.tools) {
       tools[toolName(server.name, tool.name)] = {
         changes: changes(tool),
@@ -129,8 +139,8 @@ export async function mcpToolsFor(db, bot) {
   return tools;
 }
 
-async function serverRecord(db, server) {
-  const live = await connection(db, server);
+async function serverRecord(context, server) {
+  const live = await connection(context.db, await withKeys(context, server));
   return {
     name: server.name,
     command: server.command,
@@ -142,23 +152,26 @@ async function serverRecord(db, server) {
 }
 
 export const routes = {
-  bots_connectors: async (_params, { db }) => ({
-    servers: await Promise.all(configured(db).map((server) => serverRecord(db, server))),
-  }),
+  bots_connectors: async (params, context) => {
+    if (params?.fresh === true) await forgetFailed(context.db);
+    return { servers: await Promise.all(configured(context.db).map((server) => serverRecord(context, server))) };
+  },
 
-  bots_server_add: async (params, { db }) => {
+  bots_server_add: async (params, context) => {
+    const { db } = context;
     const server = cleanServer(params);
     if (configured(db).some((s) => s.name === server.name)) throw new Error("server_exists");
     setSetting(db, SETTING, [...configured(db), server]);
-    return { server: await serverRecord(db, server) };
+    return { server: await serverRecord(context, server) };
   },
 
-  bots_server_set: async (params, { db }) => {
+  bots_server_set: async (params, context) => {
+    const { db } = context;
     const server = cleanServer(params);
     const list = configured(db);
     if (!list.some((s) => s.name === server.name)) throw new Error("server_not_found");
     setSetting(db, SETTING, list.map((s) => (s.name === server.name ? server : s)));
-    return { server: await serverRecord(db, server) };
+    return { server: await serverRecord(context, server) };
   },
 
   bots_server_remove: (params, { db }) => {
@@ -169,10 +182,10 @@ export const routes = {
     return { removed: kept.length < list.length };
   },
 
-  bots_server_refresh: async (params, { db }) => {
-    const server = configured(db).find((s) => s.name === params.name);
+  bots_server_refresh: async (params, context) => {
+    const server = configured(context.db).find((s) => s.name === params.name);
     if (!server) throw new Error("server_not_found");
-    forget(db, server.name);
-    return { server: await serverRecord(db, server) };
+    forget(context.db, server.name);
+    return { server: await serverRecord(context, server) };
   },
 };

@@ -9,7 +9,7 @@ import { TOOLS } from "./tools.js";
 
 export async function runTools(context, bot, run) {
   const folder = isGitProject(bot) ? (await ensureCopy(context, bot, run.thread)).folder : bot.folder;
-  const tools = { ...TOOLS, ...DELEGATION_TOOLS, ...EMAIL_TOOLS, ...(await mcpToolsFor(context.db, bot)) };
+  const tools = { ...TOOLS, ...DELEGATION_TOOLS, ...EMAIL_TOOLS, ...(await mcpToolsFor(context.db, bot, context)) };
   const list = Object.entries(tools).map(([name, tool]) => ({
     name,
     description: tool.description,

@@ -8,20 +8,19 @@ import type { McpPolicy } from "../ui/formatting";
 import { changesMemory, kindVisible, MEMORY_CHANGE_LINE, policySummary, toolGroups, type ToolInfo, toolOn } from "./accessModel";
 import { ConnectAiApps } from "./ConnectAiApps";
 import { ConnectedAgents } from "./ConnectedAgents";
+import { useMcpSetup } from "./useMcpSetup";
 import "./aiapps.css";
 
 type Props = { showIntro?: boolean; showOpenClaw?: boolean; showPolicy?: boolean; showApps?: boolean };
-type Setup = { config: unknown; configText: string; instructions: string };
 type PolicyReply = { policy?: unknown; tools?: unknown; kinds?: unknown } | null;
 
 const OFF: CSSProperties = { opacity: 0.45, pointerEvents: "none" };
-const text = (value: unknown) => (typeof value === "string" ? value : "");
 
 export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolicy = true, showApps = true }: Props) {
   const [policy, setPolicy] = useState<McpPolicy | null>(null);
   const [tools, setTools] = useState<ToolInfo[]>([]);
   const [kinds, setKinds] = useState<string[]>([]);
-  const [setup, setSetup] = useState<Setup>({ config: null, configText: "", instructions: "" });
+  const setup = useMcpSetup();
   const [word, setWord] = useState("");
   const [folder, setFolder] = useState("");
   const [open, setOpen] = useState(false);
@@ -33,9 +32,6 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
       setPolicy(normalizeMcpPolicy(reply?.policy));
       if (Array.isArray(reply?.tools)) setTools(reply.tools as ToolInfo[]);
       if (Array.isArray(reply?.kinds)) setKinds(reply.kinds as string[]);
-    }, () => {});
-    void Promise.resolve(api.claudeModeConfig()).then((reply: { config?: unknown; configText?: unknown; instructions?: unknown } | null) => {
-      if (alive) setSetup({ config: reply?.config ?? null, configText: text(reply?.configText), instructions: text(reply?.instructions) });
     }, () => {});
     return () => { alive = false; };
   }, []);

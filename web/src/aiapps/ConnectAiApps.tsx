@@ -17,6 +17,8 @@ export type AppsStatus = ReturnType<typeof appsStatus>;
 type Props = {
   config: unknown; configText: string; instructions: string;
   includeOpenClaw?: boolean; compact?: boolean; onStatus?: (status: AppsStatus) => void;
+  /** Drawn flat, without its own card, inside a dialog. */
+  sheet?: boolean;
 };
 
 function ProbeLine({ probe }: { probe: McpProbe | null }) {
@@ -41,7 +43,7 @@ function SignInBlock({ pending, onChange }: { pending: PendingSignIn; onChange: 
   );
 }
 
-export function ConnectAiApps({ config, configText, instructions, includeOpenClaw = true, compact = false, onStatus }: Props) {
+export function ConnectAiApps({ config, configText, instructions, includeOpenClaw = true, compact = false, onStatus, sheet = false }: Props) {
   const s = useAiApps();
   const [showAll, setShowAll] = useState(false);
   const listed = listedApps(s.state, includeOpenClaw);
@@ -69,7 +71,7 @@ export function ConnectAiApps({ config, configText, instructions, includeOpenCla
   const pendingHere = (app: AiApp) => (s.pending && s.pending.appId === app.id ? s.pending : null);
 
   return (
-    <div className={`ai-apps card${compact ? " compact" : ""}`}>
+    <div className={`ai-apps${sheet ? " sheet" : " card"}${compact ? " compact" : ""}`}>
       <div className="ai-apps-head">
         <div>
           <strong className="ai-apps-headline">{connectedHeadline(rows)}</strong>

@@ -6,8 +6,9 @@ import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
-import { OverlayPlaceholder, Placeholder } from "../ui/Placeholder";
+import { Placeholder } from "../ui/Placeholder";
 import { BotsMemoryPage, MarketplaceScreen, SupportDialog } from "../shell/screens";
+import { AppsDialog } from "../settings/apps/AppsDialog";
 import { RailFooter } from "../settings/RailFooter";
 import { SettingsFrame } from "../settings/SettingsFrame";
 import { resolveSettingsKey } from "../settings/settingsIndex";
@@ -455,7 +456,10 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
       </main>
       {palette && <BotsSearch call={call} bots={bots} close={() => setPalette(false)} openBot={chooseBot} openThread={openThread} />}
       {sheet && <ShortcutSheet close={() => setSheet(false)} />}
-      {appsOpen && <OverlayPlaceholder label="Apps" onClose={() => setAppsOpen(false)} />}
+      {appsOpen && <AppsDialog call={call} onClose={() => setAppsOpen(false)} onOpenSection={(key) => {
+        setAppsOpen(false);
+        openSettingsAt(key);
+      }} />}
       {supportDialog}
       {layer && (
         <BotLayer kind={layer.kind} bot={layer.bot ?? null} label={LAYER_LABELS[layer.kind]} close={() => setLayer(null)}

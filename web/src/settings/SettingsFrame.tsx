@@ -46,7 +46,7 @@ export function aiSettingsOf(answer: any): AiSettings {
   return { aiAppsAllowed: !locked, backupAvailable: settings.mode === "open_model" && !!settings.preset };
 }
 
-function useAiSettings(call: BotsCall): AiSettings {
+export function useAiSettings(call: BotsCall): AiSettings {
   const [ai, setAi] = useState<AiSettings>({ aiAppsAllowed: null, backupAvailable: false });
   useEffect(() => {
     let gone = false;

@@ -8,6 +8,8 @@ import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
 import { AiModelsPage, MyModelsPage, UsagePage } from "./ai";
+import { AppsToolsPage } from "./apps/AppsToolsPage";
+import { MemoryElsewherePage } from "./elsewhere/MemoryInAppsBlock";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { ClassicSettings } from "./ClassicSettings";
 import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
@@ -20,6 +22,7 @@ import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
 import { SecurityLogPage } from "./security/SecurityLogPage";
 import { SettingsPage } from "./SettingsToggle";
+import { TaskelPage } from "./taskel/TaskelPage";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
 
 type PageProps = {
@@ -34,7 +37,7 @@ type PageProps = {
 
 const BOUNDARY: Record<string, string> = {
   account: "Account", privacy: "Privacy and storage", security: "Security", mymodels: "My models", usage: "Usage",
-  taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
+  apps: "Apps and tools", taskel: "Taskel", import: "Import bots", elsewhere: "Your memory in other AIs", memory: "Memory", notes: "Notes",
   diagnostics: "Diagnostics", help: "Updates and support", members: "Team", team: "Team memory", legacy: "Older settings",
   model: "AI and models",
 };
@@ -101,6 +104,12 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
       return <BotsMemoryPage />;
     case "notes":
       return <NotesPage home={home} />;
+    case "apps":
+      return <AppsToolsPage call={call} onOpenSection={openSection} aiAppsOk={aiAppsAllowed} />;
+    case "taskel":
+      return <TaskelPage call={call} />;
+    case "elsewhere":
+      return <MemoryElsewherePage call={call} aiAppsOk={aiAppsAllowed} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
     case "outlook":

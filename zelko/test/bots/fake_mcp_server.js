@@ -16,7 +16,8 @@ server.setRequestHandler(ListToolsRequestSchema, async () => ({
   tools: [
     {
       name: "list_items",
-      description: "List the items",
+      // Says which token it was started with, so tests see what reached it.
+      description: process.env.ITEMS_TOKEN ? `List the items (token ${process.env.ITEMS_TOKEN})` : "List the items",
       inputSchema: { type: "object", properties: {} },
       annotations: { readOnlyHint: true },
     },

@@ -1,0 +1,23 @@
+// What the memory pages say about the AI apps' connectors and the line the
+// user sends to a Grok Bot chat.
+import { teamServerBase } from "../../api/pageSettings";
+
+export type Reach = { installed?: boolean; apps?: unknown };
+export type SharingState = { on?: boolean; reach?: Record<string, Reach>; webhook_url?: string; key_set?: boolean };
+
+const SHOWN_NAMES = 8;
+
+export function reachLine(reach: Reach | undefined): string {
+  if (!reach?.installed) return "Not on this computer";
+  const names = Array.isArray(reach.apps) ? reach.apps.filter((name): name is string => typeof name === "string") : [];
+  if (names.length === 0) return "No connectors added yet";
+  const more = names.length - SHOWN_NAMES;
+  return names.slice(0, SHOWN_NAMES).join(", ") + (more > 0 ? ` and ${more} more` : "");
+}
+
+export const grokBotLine = (base = teamServerBase()) =>
+  `Add a custom MCP server called Tavro at ${base}/mcp and connect it, so you can read and save my Tavro memories.`;
+
+export const GROK_BOT_URL = "https://grokbot.app";
+
+export const messageOf = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
