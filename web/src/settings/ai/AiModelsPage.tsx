@@ -10,6 +10,7 @@ import { GpuPanel, OwnModelChoice } from "../../models/OwnGpu";
 import { openOutside } from "../../models/openOutside";
 import { setOwnStore, useOwnModels } from "../../models/ownModels";
 import { SettingsPage } from "../SettingsToggle";
+import { ConnectorSharingBlock } from "../elsewhere/ConnectorSharingBlock";
 import { AiDefaultModelsBlock, BackupModelBlock, MyModelsLink, TeamAiRulesBlock } from "./aiPageBlocks";
 import { AdminBadge, LinkButton } from "./aiParts";
 import { type DefaultChoice, defaultRequest, shownChoice } from "./aiChoice";
@@ -166,6 +167,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
           {!flags.ownForbidden && shown !== "own_gpu" && (preview
             ? <MyModelsLink open={() => openSection?.("mymodels")} />
             : <CustomServersBlock view={view} setView={replaceView} call={call} />)}
+          {!embedded && !flags.restricted && <ConnectorSharingBlock call={call} />}
           {!flags.restricted && shown !== "own_gpu" && (
             <>
               <AiDefaultModelsBlock shown={shown} call={call} />
