@@ -30,3 +30,8 @@ export function googleSignInSettings(): GoogleSignInSettings {
     redirectUri: `${publicSiteBase()}/auth/callback`,
   };
 }
+
+/** Base address (wss://host) of the streaming speech-to-text service that dictation talks to. */
+export function speechServiceBase(): string {
+  return (import.meta.env.VITE_TAVRO_SPEECH_SERVICE ?? "").trim().replace(/\/+$/, "") || "wss://api.deepgram.com";
+}
