@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { overviewEntries, type OverviewAnswers } from "./sourcesOverview";
 import { fallbackAnswer } from "../api/fallbackAnswers";
 
+const down = (command: string) => fallbackAnswer(command) as Record<string, any>;
 const NONE: OverviewAnswers = {
   policy: null, apps: null, murmio: null, notion: null, dictation: null, linkedin: null,
   website: null, files: null, gmail: null, gdrive: null, gmailImap: null,
@@ -43,17 +44,17 @@ describe("the status line of each source", () => {
 
   it("reads the off lines from every fallback record of the server being down", () => {
     const entries = overviewEntries({
-      policy: fallbackAnswer("get_mcp_policy"),
-      apps: fallbackAnswer("ai_apps_state"),
-      murmio: fallbackAnswer("murmio_status"),
-      notion: fallbackAnswer("notion_status"),
-      dictation: fallbackAnswer("dictation_status"),
-      linkedin: fallbackAnswer("linkedin_status"),
-      website: fallbackAnswer("website_status"),
-      files: fallbackAnswer("files_status"),
-      gmail: fallbackAnswer("gmail_status"),
-      gdrive: fallbackAnswer("gdrive_status"),
-      gmailImap: fallbackAnswer("gmail_imap_status"),
+      policy: down("get_mcp_policy"),
+      apps: down("ai_apps_state"),
+      murmio: down("murmio_status"),
+      notion: down("notion_status"),
+      dictation: down("dictation_status"),
+      linkedin: down("linkedin_status"),
+      website: down("website_status"),
+      files: down("files_status"),
+      gmail: down("gmail_status"),
+      gdrive: down("gdrive_status"),
+      gmailImap: down("gmail_imap_status"),
     });
     expect(Object.fromEntries(Object.entries(entries).map(([id, entry]) => [id, entry!.line]))).toEqual({
       apps: "No apps connected",
