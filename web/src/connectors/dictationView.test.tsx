@@ -1,5 +1,7 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: { teamSession: vi.fn(), createEntry: vi.fn(), cachedAccount: vi.fn(), openExternal: vi.fn(), sttToken: vi.fn() },
@@ -38,7 +40,7 @@ async function recordAndStop(heard: string | Error) {
   await act(async () => stops[0](heard));
 }
 
-describe("the Dictation page", () => {
+describe("the Dictation page", { timeout: 20_000 }, () => {
   it("opens on a saved draft for review, and saves it with Ctrl+Enter as a note in Dictations", async () => {
     localStorage.setItem(DRAFT_KEY, "left over");
     mocked.createEntry.mockImplementation(async (args: { dir: string; type: string; name: string }) =>

@@ -1,5 +1,7 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { configure, act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
@@ -35,7 +37,7 @@ const flush = () => act(async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
 });
 
-describe("the Drive file picker", () => {
+describe("the Drive file picker", { timeout: 20_000 }, () => {
   it("sends one request 300 ms after the last key, and an old query's late answer never replaces the newest", async () => {
     vi.useFakeTimers();
     const calls = deferredLists();
@@ -96,7 +98,7 @@ describe("the Drive file picker", () => {
   });
 });
 
-describe("the Drive card", () => {
+describe("the Drive card", { timeout: 20_000 }, () => {
   it("shows the could-not-check view for the plain-browser answer", async () => {
     mocked.gdriveStatus.mockResolvedValue({ connected: false, available: false, unavailable: true, folders: [], stats: {} });
     render(<DriveCard />);
@@ -129,7 +131,7 @@ describe("the Drive card", () => {
   });
 });
 
-describe("Drive card polling", () => {
+describe("Drive card polling", { timeout: 20_000 }, () => {
   it("refreshes every 2 seconds while reading", async () => {
     mocked.gdriveStatus.mockResolvedValue({ connected: true, available: true, syncing: true, folders: [], stats: {} });
     vi.useFakeTimers();

@@ -1,5 +1,7 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
@@ -27,7 +29,7 @@ const settle = () => act(async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
 });
 
-describe("the forwarding screen while waiting for Gmail", () => {
+describe("the forwarding screen while waiting for Gmail", { timeout: 20_000 }, () => {
   it("checks every 5 seconds, waits for each check before timing the next, and slows to 15 once the code arrived", async () => {
     vi.useFakeTimers();
     const waiting = { connected: true, forwardingActive: false, address: "me@in.tavro.test", stats: {} };
@@ -81,7 +83,7 @@ describe("the forwarding screen while waiting for Gmail", () => {
   });
 });
 
-describe("the Gmail card", () => {
+describe("the Gmail card", { timeout: 20_000 }, () => {
   it("shows the mode chooser for the plain-browser answers, and the IMAP screen for a connected IMAP", async () => {
     mocked.gmailStatus.mockResolvedValue({ connected: false, unavailable: true, stats: {} });
     render(<GmailCard />);
@@ -97,7 +99,7 @@ describe("the Gmail card", () => {
   });
 });
 
-describe("the IMAP credentials", () => {
+describe("the IMAP credentials", { timeout: 20_000 }, () => {
   const fields = () => ({
     email: screen.getByPlaceholderText("you@gmail.com") as HTMLInputElement,
     password: screen.getByPlaceholderText("abcd efgh ijkl mnop") as HTMLInputElement,

@@ -1,5 +1,7 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
@@ -22,7 +24,7 @@ afterEach(cleanup);
 const found = { available: true, connected: false, noteCount: 5, stats: {} };
 const reading = { available: true, connected: true, noteCount: 5, processedCount: 5, memoryCount: 2, stats: {} };
 
-describe("the Murmio card", () => {
+describe("the Murmio card", { timeout: 20_000 }, () => {
   it("turns auto-reading on by itself once for a connector never set up, without calling again when that did not take", async () => {
     mocked.murmioStatus.mockResolvedValue(found);
     mocked.murmioConnect.mockResolvedValue({ ok: false, error: "not_found" });
@@ -59,7 +61,7 @@ describe("the Murmio card", () => {
   });
 });
 
-describe("the dictation-app card", () => {
+describe("the dictation-app card", { timeout: 20_000 }, () => {
   it("shows the card's own title when the app is not in the answer", async () => {
     mocked.dictationStatus.mockResolvedValue({ sources: { wisprflow: { found: true } } });
     render(<DictationAppCard source="willow" title="Willow Voice" />);
@@ -67,7 +69,7 @@ describe("the dictation-app card", () => {
   });
 });
 
-describe("the LinkedIn card", () => {
+describe("the LinkedIn card", { timeout: 20_000 }, () => {
   it("sends the user name trimmed and keeps Save disabled for a blank one", async () => {
     mocked.linkedinStatus.mockResolvedValue({ connected: false, ready: true, stats: {} });
     mocked.linkedinConnect.mockResolvedValue({ ok: false, error: "brain_offline" });

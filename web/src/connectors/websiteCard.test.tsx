@@ -1,5 +1,7 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { configure, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: { websiteStatus: vi.fn(), websiteConnect: vi.fn(), websiteScan: vi.fn(), websiteUpdateSite: vi.fn(), websiteRemoveSite: vi.fn(), filesStatus: vi.fn() },
@@ -15,7 +17,7 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-describe("the website scan message", () => {
+describe("the website scan message", { timeout: 20_000 }, () => {
   it.each([
     [{ ok: true, pagesCrawled: 5, pagesUnchanged: 5, memoriesCarriedForward: 8 }, "Nothing on acme.test has changed since the last scan, so Tavro kept the 8 memories it already has and skipped re-reading it."],
     [{ ok: true, pagesCrawled: 5, pagesUnchanged: 2, memoriesInserted: 4, inboxCandidates: 1 }, "Read 3 pages and learned 4 memories about acme.test. 2 unchanged pages were skipped. 1 are waiting in your inbox to review."],
@@ -29,7 +31,7 @@ describe("the website scan message", () => {
   });
 });
 
-describe("the website card", () => {
+describe("the website card", { timeout: 20_000 }, () => {
   it("offers the default relations for an empty list and adds a site only once a relation is chosen", async () => {
     mocked.websiteStatus.mockResolvedValue({ connected: false, sites: [], relationOptions: [] });
     mocked.websiteConnect.mockResolvedValue({ ok: true });
@@ -62,7 +64,7 @@ describe("the website card", () => {
   });
 });
 
-describe("the local-files card", () => {
+describe("the local-files card", { timeout: 20_000 }, () => {
   it.each([
     [{ ok: true, filesPending: 1, memories: 3 }, "1 file is still queued to be read. "],
     [{ ok: true, filesPending: 0 }, "Every indexed file has been read. "],

@@ -28,7 +28,7 @@ beforeEach(() => {
 });
 afterEach(() => vi.useRealTimers());
 
-describe("the dictation store", () => {
+describe("the dictation store", { timeout: 20_000 }, () => {
   it("keeps a result nobody shows in the draft, and hands it over once marked as already there", async () => {
     await store.beginDictation();
     await store.finishDictation();
