@@ -1,7 +1,6 @@
 // The card of a dictation app whose history Tavro reads on its own.
 import { api } from "../api";
-import { memoryCount, num } from "./cardText";
-import { ActiveLine, MessageCard, StatRow, StatTile } from "./pieces";
+import { MessageCard, ReadingSummary } from "./pieces";
 import { useCardStatus } from "./useCardStatus";
 
 export function DictationAppCard({ source, title }: { source: string; title: string }) {
@@ -9,15 +8,9 @@ export function DictationAppCard({ source, title }: { source: string; title: str
   if (status === null) return <MessageCard>Checking for {title}...</MessageCard>;
   const app = status.sources?.[source] ?? { found: false, noteCount: 0, stats: {} };
   if (app.found) {
-    const count = memoryCount(app);
     return (
       <MessageCard>
-        <ActiveLine count={count} noun="memories from dictation" lastRead={status.lastSyncAt} />
-        <StatRow>
-          <StatTile value={count} label="memories from dictation" />
-          <StatTile value={num(app.stats?.inboxCandidates)} label="sent to inbox to review" />
-          <StatTile value={`${num(app.processedCount)} of ${num(app.noteCount)}`} label="notes read" />
-        </StatRow>
+        <ReadingSummary record={app} noun="memories from dictation" lastRead={status.lastSyncAt} total={app.noteCount} totalLabel="notes read" />
       </MessageCard>
     );
   }

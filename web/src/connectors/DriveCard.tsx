@@ -9,7 +9,7 @@ import { DrivePicker } from "./DrivePicker";
 import { AI_WAITING, DRIVE_DOWNLOAD_URL, folderMessage, googleMessage, readNowMessage } from "./driveTexts";
 import { ConnectConfirm, openOutside } from "./gmailPieces";
 import { MessageCard, StatRow, StatTile, StatusDot } from "./pieces";
-import { useCardStatus, usePolling } from "./useCardStatus";
+import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
 type Mode = "auto" | "manual";
 const failedStatus = (error: unknown) => ({ unavailable: true, unavailableReason: String(error), folders: [], stats: {} });
@@ -20,9 +20,8 @@ export function DriveCard() {
     failedStatus("no answer"),
   );
   const refresh = (fresh = false) => reload(() => Promise.resolve().then(() => api.gdriveStatus({ fresh })).catch(failedStatus));
-  const [busy, setBusy] = useState(false);
+  const { busy, message, setMessage, run } = useBusy();
   const [checking, setChecking] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
   const [confirming, setConfirming] = useState(false);
   const [dialog, setDialog] = useState<"connect" | "manual" | null>(null);
   const [dialogMode, setDialogMode] = useState<Mode>("auto");
@@ -38,15 +37,7 @@ export function DriveCard() {
     }
   }, [pickerAfterSignIn, status]);
 
-  const act = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setMessage(null);
-    try {
-      await work();
-    } finally {
-      setBusy(false);
-    }
-  };
+  const act = run;
   const startGoogle = async () => {
     const answer = await settled<Status | null>(() => api.gdriveGoogleStart(), null);
     if (!answer || answer.ok === false || !answer.url) setMessage(googleMessage(answer?.error));

@@ -6,7 +6,7 @@ import { dateText, failureText, memoryCount, num, type Status } from "./cardText
 import { BackButton, openOutside, StepBox } from "./gmailPieces";
 import { forwardingCheckMessage, forwardingConnectMessage, GMAIL_LINKS, skippedAsAutomated } from "./gmailTexts";
 import { ActiveLine, MessageCard, StatRow, StatTile } from "./pieces";
-import { useCardStatus, usePolling } from "./useCardStatus";
+import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
 type Props = { onBack: () => void; onDisconnected: (message: string) => void };
 
@@ -22,8 +22,7 @@ export function forwardingPollMs(status: Status | null): number | null {
 export function GmailForwarding({ onBack, onDisconnected }: Props) {
   const { status, reload } = useCardStatus(() => api.gmailStatus({ remote: true }), FAILED_STATUS);
   const refresh = (remote = false) => reload(() => api.gmailStatus({ remote }));
-  const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
+  const { busy, message, setMessage, run } = useBusy();
   const [copied, setCopied] = useState<"address" | "code" | null>(null);
   const [confirming, setConfirming] = useState(false);
 
@@ -35,15 +34,7 @@ export function GmailForwarding({ onBack, onDisconnected }: Props) {
   });
   usePolling(status?.syncing ? 2000 : null, () => refresh());
 
-  const action = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setMessage(null);
-    try {
-      await work();
-    } finally {
-      setBusy(false);
-    }
-  };
+  const action = run;
   const connect = () =>
     action(async () => {
       try {

@@ -6,7 +6,7 @@ import { dateText, failureText, memoryCount, num, type Status } from "./cardText
 import { BackButton, ConnectConfirm, Modal, openOutside, StepBox } from "./gmailPieces";
 import { GMAIL_LINKS, imapCheckMessage, imapMessage, imapStopMessage } from "./gmailTexts";
 import { ActiveLine, MessageCard, StatRow, StatTile } from "./pieces";
-import { useCardStatus, usePolling } from "./useCardStatus";
+import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
 type Props = { onBack: () => void; onDisconnected: (message: string) => void };
 
@@ -20,8 +20,7 @@ export function imapPollMs(status: Status | null): number | null {
 
 export function GmailImap({ onBack, onDisconnected }: Props) {
   const { status, reload } = useCardStatus(() => api.gmailImapStatus(), { connected: false, stats: {} });
-  const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
+  const { busy, message, setMessage, run } = useBusy();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
   const [dialog, setDialog] = useState(false);
@@ -31,15 +30,7 @@ export function GmailImap({ onBack, onDisconnected }: Props) {
   }, [status?.email]);
   usePolling(imapPollMs(status), reload);
 
-  const action = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setMessage(null);
-    try {
-      await work();
-    } finally {
-      setBusy(false);
-    }
-  };
+  const action = run;
   const connect = () =>
     action(async () => {
       try {

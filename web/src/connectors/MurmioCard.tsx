@@ -2,8 +2,8 @@
 // automatic reading on and off.
 import { useEffect, useRef } from "react";
 import { api } from "../api";
-import { failureText, memoryCount, num } from "./cardText";
-import { ActiveLine, MessageCard, StatRow, StatTile } from "./pieces";
+import { failureText, num } from "./cardText";
+import { MessageCard, ReadingSummary } from "./pieces";
 import { useBusy, useCardStatus } from "./useCardStatus";
 
 /** Set once the user turns auto-reading off here; the card then never turns it on by itself again. */
@@ -63,15 +63,9 @@ export function MurmioCard() {
 
   if (status === null) return <MessageCard>Checking for Murmio...</MessageCard>;
   if (status.available && status.connected) {
-    const count = memoryCount(status);
     return (
       <MessageCard message={message}>
-        <ActiveLine count={count} noun="memories from your voice" lastRead={status.lastSyncAt} />
-        <StatRow>
-          <StatTile value={count} label="memories from your voice" />
-          <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
-          <StatTile value={`${num(status.processedCount)} of ${num(status.noteCount)}`} label="notes read" />
-        </StatRow>
+        <ReadingSummary record={status} noun="memories from your voice" lastRead={status.lastSyncAt} total={status.noteCount} totalLabel="notes read" />
         <div className="row">
           <button type="button" className="btn" disabled={busy} onClick={turnOff}>Stop auto-reading</button>
         </div>

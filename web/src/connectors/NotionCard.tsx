@@ -1,8 +1,8 @@
 // The Notion card: reads the Notion app's local copy once the user turns
 // auto-reading on; it never turns it on by itself.
 import { api } from "../api";
-import { failureText, memoryCount, num } from "./cardText";
-import { ActiveLine, MessageCard, StatRow, StatTile } from "./pieces";
+import { failureText, num } from "./cardText";
+import { MessageCard, ReadingSummary } from "./pieces";
 import { useBusy, useCardStatus } from "./useCardStatus";
 
 export function NotionCard() {
@@ -30,15 +30,9 @@ export function NotionCard() {
 
   if (status === null) return <MessageCard>Checking for Notion...</MessageCard>;
   if (status.connected) {
-    const count = memoryCount(status);
     return (
       <MessageCard message={message}>
-        <ActiveLine count={count} noun="memories from your pages" lastRead={status.lastSyncAt} />
-        <StatRow>
-          <StatTile value={count} label="memories from your pages" />
-          <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
-          <StatTile value={`${num(status.processedCount)} of ${num(status.pageCount)}`} label="pages read" />
-        </StatRow>
+        <ReadingSummary record={status} noun="memories from your pages" lastRead={status.lastSyncAt} total={status.pageCount} totalLabel="pages read" />
         <div className="row">
           <button type="button" className="btn" disabled={busy} onClick={turnOff}>Stop auto-reading</button>
         </div>

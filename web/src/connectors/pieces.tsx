@@ -1,6 +1,6 @@
 // The pieces every source card and the Connections page are built from.
 import type { ReactNode } from "react";
-import { dateText, type DotState } from "./cardText";
+import { dateText, memoryCount, num, type DotState, type Status } from "./cardText";
 import "./connectors.css";
 
 export function StatusDot({ state }: { state: DotState }) {
@@ -98,5 +98,23 @@ export function TitledSection({ title, description, children }: { title: string;
       <SectionHeading title={title} description={description} />
       <div className="titled-section-body">{children}</div>
     </section>
+  );
+}
+
+type ReadingProps = { record: Status; noun: string; lastRead: unknown; total: unknown; totalLabel: string; children?: ReactNode };
+
+/** A source that reads by itself: the active line and its three counts. */
+export function ReadingSummary({ record, noun, lastRead, total, totalLabel, children }: ReadingProps) {
+  const count = memoryCount(record);
+  return (
+    <>
+      <ActiveLine count={count} noun={noun} lastRead={lastRead} />
+      <StatRow>
+        <StatTile value={count} label={noun} />
+        <StatTile value={num(record.stats?.inboxCandidates)} label="sent to inbox to review" />
+        <StatTile value={`${num(record.processedCount)} of ${num(total)}`} label={totalLabel} />
+      </StatRow>
+      {children}
+    </>
   );
 }
