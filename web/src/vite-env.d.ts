@@ -12,4 +12,6 @@ interface ImportMetaEnv {
   readonly VITE_TAVRO_GOOGLE_AUTH_DOMAIN?: string;
   /** The desktop program's client id at that identity provider. */
   readonly VITE_TAVRO_GOOGLE_CLIENT_ID?: string;
+  /** wss base address of the streaming speech-to-text service. */
+  readonly VITE_TAVRO_SPEECH_SERVICE?: string;
 }

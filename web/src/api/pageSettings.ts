@@ -35,3 +35,8 @@ export function googleSignInSettings(): GoogleSignInSettings {
     redirectUri: `${publicSiteBase()}/auth/callback`,
   };
 }
+
+/** Base address (wss://host) of the streaming speech-to-text service that dictation talks to; empty when none is named. */
+export function speechServiceBase(): string {
+  return (import.meta.env.VITE_TAVRO_SPEECH_SERVICE ?? "").trim().replace(/\/+$/, "");
+}

@@ -110,7 +110,7 @@ export function ClassicShell(props: ClassicShellProps) {
       case "integrations": return <IntegrationsView {...viewProps} />;
       case "marketplace": return <MarketplaceView {...viewProps} />;
       case "team": return <TeamsView {...viewProps} />;
-      case "dictation": return <DictationView {...viewProps} root={home} />;
+      case "dictation": return <DictationView {...viewProps} root={home} onOpenSrc={openNoteInNotes} />;
       case "memories": return <MemoriesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "entities": return <EntitiesView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "inbox": return <InboxView {...viewProps} />;

@@ -5,6 +5,7 @@ import { type ClipboardEvent, type KeyboardEvent, type RefObject, useEffect, use
 import { type AttachedFile, attachPaths, mergeAttached } from "../context/attachFiles";
 import { dataFiles, pasteToAttach } from "../context/pasteFiles";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
+import { DictateButton, type DictationControl } from "./DictateButton";
 import { ComposerAttachments } from "../preview/ComposerAttachments";
 import { platformKind, platformWords } from "../../ui";
 import type { BotsCall } from "../threadActions";
@@ -55,6 +56,7 @@ export function ChatComposer(props: Props) {
   const busyMode = useSyncExternalStore((l) => subscribePreference("busy", l), readBusyMode);
   const mac = platformKind() === "mac";
   const applied = useRef<number | null>(null);
+  const dictation = useRef<DictationControl | null>(null);
 
   const setText = (next: string) => {
     setTextState(next);
@@ -99,6 +101,7 @@ export function ChatComposer(props: Props) {
     const typed = text;
     const attached = files;
     setSending(true);
+    dictation.current?.drop();
     setText("");
     setFiles([]);
     setBrowse(-1);
@@ -206,6 +209,7 @@ export function ChatComposer(props: Props) {
             Auto
           </button>
         )}
+        <DictateButton text={text} setText={setText} onNotice={setNotice} resetKey={bot?.id} control={dictation} />
         {running && content && (
           <span className="c-hint">{`Enter to ${busyMode}, ${shortcut} to ${alt}`}</span>
         )}

@@ -1,0 +1,45 @@
+// The texts every source card derives from a connector's status.
+import { platformKind } from "../ui";
+
+export type Status = Record<string, any>;
+export type DotState = "on" | "warn" | "off";
+
+/** "this Mac", "this PC" or "this device". */
+export function platformWord(): string {
+  const kind = platformKind();
+  return kind === "mac" ? "this Mac" : kind === "windows" ? "this PC" : "this device";
+}
+
+export function dateText(value: unknown): string {
+  if (value === null || value === undefined || value === "") return "never";
+  const date = new Date(value as string | number);
+  return Number.isNaN(date.getTime()) ? "never" : date.toLocaleString();
+}
+
+const whole = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+
+export function memoryCount(status: Status | null | undefined): number {
+  if (typeof status?.memoryCount === "number") return status.memoryCount;
+  return whole(status?.stats?.memoriesInserted);
+}
+
+/** A count from a status, 0 when missing. */
+export const num = whole;
+
+export function plural(count: number, one: string, many: string): string {
+  return count === 1 ? one : many;
+}
+
+/** A rejected call becomes the given stand-in record. */
+export function settled<T>(call: () => Promise<T>, standIn: T): Promise<T> {
+  return Promise.resolve()
+    .then(call)
+    .then(
+      (answer) => answer ?? standIn,
+      () => standIn,
+    );
+}
+
+export function failureText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

@@ -1,0 +1,106 @@
+import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api", () => ({
+  api: {
+    murmioStatus: vi.fn(), murmioConnect: vi.fn(), murmioDisconnect: vi.fn(), dictationStatus: vi.fn(),
+    linkedinStatus: vi.fn(), linkedinConnect: vi.fn(), linkedinDisconnect: vi.fn(), linkedinImportNow: vi.fn(),
+  },
+}));
+const { api } = await import("../api");
+const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
+const { MurmioCard } = await import("./MurmioCard");
+const { DictationAppCard } = await import("./DictationAppCard");
+const { LinkedinCard } = await import("./LinkedinCard");
+
+beforeEach(() => {
+  for (const fn of Object.values(mocked)) fn.mockReset();
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+const found = { available: true, connected: false, noteCount: 5, stats: {} };
+const reading = { available: true, connected: true, noteCount: 5, processedCount: 5, memoryCount: 2, stats: {} };
+
+describe("the Murmio card", { timeout: 20_000 }, () => {
+  it("turns auto-reading on by itself once for a connector never set up, without calling again when that did not take", async () => {
+    mocked.murmioStatus.mockResolvedValue(found);
+    mocked.murmioConnect.mockResolvedValue({ ok: false, error: "not_found" });
+    render(<MurmioCard />);
+    await screen.findByRole("button", { name: "Turn on auto-reading" });
+    await waitFor(() => expect(mocked.murmioStatus).toHaveBeenCalledTimes(2));
+    expect(mocked.murmioConnect).toHaveBeenCalledTimes(1);
+  });
+
+  it("never turns it on again by itself after the user turned it off", async () => {
+    mocked.murmioStatus.mockResolvedValueOnce(reading).mockResolvedValue(found);
+    mocked.murmioDisconnect.mockResolvedValue({ ok: true });
+    render(<MurmioCard />);
+    fireEvent.click(await screen.findByRole("button", { name: "Stop auto-reading" }));
+    await screen.findByRole("button", { name: "Turn on auto-reading" });
+    cleanup();
+    render(<MurmioCard />);
+    await screen.findByRole("button", { name: "Turn on auto-reading" });
+    expect(mocked.murmioConnect).not.toHaveBeenCalled();
+
+    mocked.murmioConnect.mockResolvedValue({ ok: true });
+    mocked.murmioStatus.mockResolvedValue(reading);
+    fireEvent.click(screen.getByRole("button", { name: "Turn on auto-reading" }));
+    await screen.findByRole("button", { name: "Stop auto-reading" });
+    expect(mocked.murmioConnect).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows a rejected connect with its prefix, and a failed status as not on this device", async () => {
+    mocked.murmioStatus.mockRejectedValueOnce(new Error("bridge")).mockResolvedValue(found);
+    mocked.murmioConnect.mockRejectedValue(new Error("transcriptsPath must be a string"));
+    render(<MurmioCard />);
+    fireEvent.click(await screen.findByRole("button", { name: "Check again" }));
+    expect(await screen.findByText("Could not turn on auto-reading: transcriptsPath must be a string")).toBeTruthy();
+  });
+});
+
+describe("the dictation-app card", { timeout: 20_000 }, () => {
+  it("shows the card's own title when the app is not in the answer", async () => {
+    mocked.dictationStatus.mockResolvedValue({ sources: { wisprflow: { found: true } } });
+    render(<DictationAppCard source="willow" title="Willow Voice" />);
+    expect(await screen.findByText("Willow Voice is not on this device yet")).toBeTruthy();
+  });
+});
+
+describe("the LinkedIn card", { timeout: 20_000 }, () => {
+  it("sends the user name trimmed and keeps Save disabled for a blank one", async () => {
+    mocked.linkedinStatus.mockResolvedValue({ connected: false, ready: true, stats: {} });
+    mocked.linkedinConnect.mockResolvedValue({ ok: false, error: "brain_offline" });
+    render(<LinkedinCard />);
+    const field = await screen.findByPlaceholderText("your-name");
+    const save = screen.getByRole("button", { name: "Save username" }) as HTMLButtonElement;
+    fireEvent.change(field, { target: { value: "   " } });
+    expect(save.disabled).toBe(true);
+    fireEvent.change(field, { target: { value: "  jane-doe-123 " } });
+    fireEvent.click(save);
+    await screen.findByText("Add your LinkedIn username first (the part after /in/).");
+    expect(mocked.linkedinConnect).toHaveBeenCalledWith("jane-doe-123");
+  });
+
+  it.each([
+    [{ ok: true, memoriesInserted: 3, inboxCandidates: 1 }, "Learned 3 new memories. 1 are waiting in your inbox to review."],
+    [{ ok: false, error: "already_syncing" }, "Already pulling your latest posts. Hang on, this can take a few minutes."],
+    [{ ok: false, error: "unavailable", memoriesInserted: 0 }, /^Could not pull posts\./],
+  ])("a pull answered %j says %s", async (answer, message) => {
+    mocked.linkedinStatus.mockResolvedValue({ connected: true, username: "jane", stats: {} });
+    mocked.linkedinImportNow.mockResolvedValue(answer);
+    render(<LinkedinCard />);
+    fireEvent.click(await screen.findByRole("button", { name: "Pull latest posts" }));
+    expect(await screen.findByText(message)).toBeTruthy();
+    expect(mocked.linkedinImportNow).toHaveBeenCalledWith({ mode: "commit" });
+  });
+
+  it("while syncing shows the progress and offers no pull", async () => {
+    mocked.linkedinStatus.mockResolvedValue({ connected: true, syncing: true, syncDone: 12, syncTotal: 40, stats: {} });
+    render(<LinkedinCard />);
+    expect(await screen.findByText("Pulling now · 12 / 40 posts checked. This keeps running even if you leave this page.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Pulling..." }) as HTMLButtonElement).disabled).toBe(true);
+  });
+});

@@ -1,0 +1,56 @@
+// The website card's texts that depend on a scan's numbers.
+import { dateText, num, type Status } from "./cardText";
+import { DEFAULT_RELATIONS, EXAMPLE_DOMAIN, type RelationOption } from "../onboarding/websiteRun";
+
+export { DEFAULT_RELATIONS, type RelationOption };
+export const EXAMPLE_SITE = EXAMPLE_DOMAIN;
+
+export function relationOptions(status: Status | null): RelationOption[] {
+  const given = status?.relationOptions;
+  return Array.isArray(given) && given.length > 0 ? given : DEFAULT_RELATIONS;
+}
+
+export function scanMessage(result: Status | null | undefined, host: string): string {
+  if (result?.error === "already_syncing") {
+    return `Already scanning ${result.busyWith || "a site"}. Sites scan one at a time, so try again when it finishes.`;
+  }
+  if (result?.error === "force_limit") {
+    return `${result.note ?? ""} You can force one again ${dateText(result.nextForceAllowedAt)}.`;
+  }
+  if (!result || result.ok === false) {
+    return "Could not scan the site. Check the address and that your AI (Ollama or your cloud key) is set up.";
+  }
+  const crawled = num(result.pagesCrawled);
+  const unchanged = num(result.pagesUnchanged);
+  if (unchanged > 0 && unchanged === crawled) {
+    return `Nothing on ${host} has changed since the last scan, so Tavro kept the ${num(result.memoriesCarriedForward)} memories it already has and skipped re-reading it.`;
+  }
+  const read = crawled - unchanged;
+  let text = result.singlePage ? "It is a single-page site, so Tavro read the whole page" : `Read ${read} ${read === 1 ? "page" : "pages"}`;
+  text += ` and learned ${num(result.memoriesInserted)} memories about ${host}.`;
+  if (unchanged > 0) text += unchanged === 1 ? " 1 unchanged page was skipped." : ` ${unchanged} unchanged pages were skipped.`;
+  return `${text} ${num(result.inboxCandidates)} are waiting in your inbox to review.`;
+}
+
+export function siteStatusLine(site: Status): string {
+  if (site.syncing) {
+    const progress = num(site.syncTotal) > 0 ? ` · ${num(site.syncDone)} / ${site.syncTotal} sections read` : "";
+    return `Scanning now${progress}. This keeps running even if you leave this page.`;
+  }
+  if (!site.lastScanAt) return "Not scanned yet.";
+  let text = `Last scanned ${dateText(site.lastScanAt)}.`;
+  const pages = num(site.pageCount);
+  if (site.singlePage) text += " This is a single-page site, so Tavro read the whole homepage rather than hunting for more pages.";
+  else if (num(site.skippedCount) > 0) {
+    text += ` Tavro picked the ${pages} most useful ${pages === 1 ? "page" : "pages"} and skipped ${site.skippedCount} others (blog posts, legal, careers).`;
+  }
+  return text;
+}
+
+export function pageLine(page: Status): string {
+  const chars = num(page.chars).toLocaleString();
+  if (page.skipped === "unchanged") return `${chars} characters, unchanged since the last scan so it was not re-read`;
+  const chunks = typeof page.chunks === "number" ? page.chunks : 1;
+  const rest = num(page.chunksPlanned) > chunks ? ` of ${page.chunksPlanned} (the rest was left for the next scan)` : "";
+  return `${chars} characters, read in ${chunks} ${chunks === 1 ? "pass" : "passes"}${rest}`;
+}
