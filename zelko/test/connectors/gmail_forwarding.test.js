@@ -23,7 +23,7 @@ function seal(publicKey, text) {
 }
 
 async function mailService(t) {
-  const state = { publicKey: null, confirmation: null, waiting: [], acked: [], deleted: 0, down: false, nextId: 1 };
+  const state = { publicKey: null, confirmation: null, waiting: [], acked: [], deleted: 0, down: false, ackDown: false, nextId: 1 };
   const server = http.createServer((req, res) => {
     let body = "";
     req.on("data", (chunk) => (body += chunk));
@@ -43,6 +43,7 @@ async function mailService(t) {
         return reply(200, { ok: true, pendingOnServer: state.waiting.length, confirmation: state.confirmation });
       if (route === "GET /v1/mail/inbound") return reply(200, { ok: true, messages: state.waiting });
       if (route === "POST /v1/mail/inbound/ack") {
+        if (state.ackDown) return reply(503, { ok: false, error: "down for maintenance" });
         const { ids } = JSON.parse(body);
         state.acked.push(...ids);
         state.waiting = state.waiting.filter((m) => !ids.includes(m.id));
@@ -114,4 +115,24 @@ test("forwarded mail is collected into notes and memories, and the confirmation 
   assert.equal(service.state.deleted, 1);
   assert.equal(keyring.secrets.has(KEY_ACCOUNT), false);
   assert.equal(db.prepare("SELECT count(*) AS n FROM memories").get().n, 0);
+});
+
+test("a check whose acknowledgement fails says so, and the next check reads the same mail into one note", async (t) => {
+  const service = await mailService(t);
+  const { call, context, db } = connectorContext(t);
+  await saveSession(context, { baseUrl: service.url, token: "session-token", user: { email: "ada@example.test" } });
+  assert.equal((await call("gmail_connect")).ok, true);
+  service.deliver(message({ from: "Grace <grace@example.test>", to: "ada@gmail.test", subject: "Offsite",
+    date: new Date().toUTCString(), body: "The team offsite will take place in Porto during the last week of May." }));
+
+  service.state.ackDown = true;
+  assert.deepEqual(await call("gmail_check_now"), { ok: false, error: "unreachable" });
+  assert.equal(service.state.waiting.length, 1, "the mail still waits on the server");
+  service.state.ackDown = false;
+  const again = await call("gmail_check_now");
+  assert.equal(again.ok, true);
+  assert.equal(again.fetched, 1);
+  assert.deepEqual(service.state.acked, ["m1"]);
+  assert.equal((await call("gmail_status")).processedCount, 1);
+  assert.equal(new Set(db.prepare("SELECT source_path FROM memories").pluck().all()).size, 1);
 });
