@@ -2,6 +2,13 @@
 // account that asked, so that the device can show them without the mail.
 const CONFIRMATION_FROM = /forwarding-noreply@google\.com/i;
 
+// Only mail whose header names Gmail's forwarding sender is parsed at all:
+// the server has no business reading anyone's other mail.
+export function mayBeConfirmation(raw) {
+  const end = raw.indexOf("\r\n\r\n");
+  return CONFIRMATION_FROM.test(raw.subarray(0, end === -1 ? raw.length : end).toString("latin1"));
+}
+
 export function confirmationOf(mail, receivedAt) {
   if (!CONFIRMATION_FROM.test(mail.from?.text ?? "")) return null;
   const text = `${mail.subject ?? ""}\n${mail.text ?? ""}`;

@@ -3,7 +3,7 @@
 // link, and holds every other message sealed to its user's device key.
 import { SMTPServer } from "smtp-server";
 import { simpleParser } from "mailparser";
-import { confirmationOf } from "./confirmation.js";
+import { confirmationOf, mayBeConfirmation } from "./confirmation.js";
 import { seal } from "./seal.js";
 import { addressByLocalPart, dropExpired, heldCount, hold, keepConfirmation } from "./store.js";
 
@@ -40,7 +40,7 @@ async function deliver(context, rows, raw) {
   const { db, config, now } = context;
   const receivedAt = now();
   await dropExpired(db, config.mailRetentionDays, receivedAt);
-  const confirmation = confirmationOf(await simpleParser(raw), receivedAt);
+  const confirmation = mayBeConfirmation(raw) ? confirmationOf(await simpleParser(raw), receivedAt) : null;
   for (const row of rows) {
     if (confirmation) await keepConfirmation(db, row.user_id, confirmation);
     else await hold(db, row, seal(row.public_key, raw), receivedAt);

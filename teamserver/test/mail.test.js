@@ -49,7 +49,7 @@ eachEngine((env) => {
     return { token, keys, ...created.body };
   }
 
-  test("Gmail's confirmation mail is kept as its code and link, and is not held", async () => {
+  test("Gmail's confirmation mail is kept as its code and link, and is not held; a lookalike from another sender is", async () => {
     const server = await start();
     const ana = await forwardingUser(server, "ana");
     assert.match(ana.address, new RegExp(`^fwd-[0-9a-f]{24}@${DOMAIN.replace(/\./g, "\\.")}$`));
@@ -58,13 +58,16 @@ eachEngine((env) => {
       ok: true, address: ana.address, connectedAt: null, forwardingActive: false, confirmation: null, pendingOnServer: 0,
       retentionDays: 30, inboundEnabled: true, policyBlocked: false, otherDevice: false,
     });
+    await send(server, { ...CONFIRMATION, from: "Someone <someone@example.com>", to: ana.address });
+    const lookalike = await server.call("GET", "/v1/mail/forwarding", { token: ana.token });
+    assert.equal(lookalike.body.confirmation, null, "the same text from another sender is ordinary mail");
+    assert.equal(lookalike.body.pendingOnServer, 1);
     await send(server, { ...CONFIRMATION, to: ana.address });
     const after = await server.call("GET", "/v1/mail/forwarding", { token: ana.token });
     assert.deepEqual({ ...after.body.confirmation, receivedAt: null }, {
       code: "480245116", link: "https://mail-settings.google.com/mail/vf-%5BANGjdJ8%5D-abc", gmailAddress: "ana@gmail.com", receivedAt: null,
     });
-    assert.equal(after.body.forwardingActive, false);
-    assert.equal(after.body.pendingOnServer, 0);
+    assert.equal(after.body.pendingOnServer, 1, "the confirmation mail itself is not held");
   });
 
   test("a forwarded mail is held sealed, handed to its device once, and deleted on acknowledgement", async () => {
