@@ -16,8 +16,9 @@ import { brains } from "./brains/index.js";
 import { support } from "./support/index.js";
 import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
+import { mail as forwardedMail, startMailReceiver } from "./mail/index.js";
 
-export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules];
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail];
 
 export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
 
@@ -40,10 +41,13 @@ export async function startTeamServer(config, { log, now = Date.now, fetch: fetc
     server.listen(config.port, config.host, resolve);
   });
   const { port } = server.address();
+  const receiver = config.mailDomain && config.mailPort !== null ? await startMailReceiver(context) : null;
   return {
     url: `http://${config.host}:${port}`,
+    mailPort: receiver?.port ?? null,
     context,
     close: async () => {
+      await receiver?.close();
       server.closeAllConnections?.();
       await new Promise((resolve) => server.close(resolve));
       mail.close();

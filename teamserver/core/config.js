@@ -16,6 +16,13 @@ export function readConfig(env = process.env) {
     secretKey: env.TAVRO_TEAMSERVER_SECRET_KEY || "",
     smtpUrl: env.TAVRO_TEAMSERVER_SMTP_URL || "",
     mailFrom: env.TAVRO_TEAMSERVER_MAIL_FROM || "Tavro <no-reply@localhost>",
+    // The receiver of forwarded mail stays off until a mail domain and a port are set.
+    mailDomain: (env.TAVRO_TEAMSERVER_MAIL_DOMAIN || "").trim().toLowerCase(),
+    mailHost: env.TAVRO_TEAMSERVER_MAIL_HOST || host,
+    mailPort: env.TAVRO_TEAMSERVER_MAIL_PORT ? Number(env.TAVRO_TEAMSERVER_MAIL_PORT) : null,
+    mailMaxBytes: Number(env.TAVRO_TEAMSERVER_MAIL_MAX_BYTES || 10 * 1024 * 1024),
+    mailMaxHeld: Number(env.TAVRO_TEAMSERVER_MAIL_MAX_HELD || 5000),
+    mailRetentionDays: Number(env.TAVRO_TEAMSERVER_MAIL_RETENTION_DAYS || 30),
     supportEmail: env.TAVRO_TEAMSERVER_SUPPORT_EMAIL || "",
     marketReviewers: (env.TAVRO_TEAMSERVER_MARKET_REVIEWERS || "").split(",").map((address) => address.trim().toLowerCase()).filter(Boolean),
     marketWebUrl: (env.TAVRO_TEAMSERVER_MARKET_WEB_URL || "").replace(/\/+$/, ""),

@@ -1,15 +1,9 @@
 // Gmail by forwarding: the team server gives the signed-in user a private
 // forwarding address and keeps each forwarded email sealed to this device's
 // key until this device collects it. The device's private key lives in the
-// models key store; only its public half leaves this computer. Gmail's own
-// confirmation mail is recognised so that the page can show its code.
-//
-// The team server's side, under the session: POST /v1/mail/forwarding
-// { publicKey } -> { address, connectedAt }; GET /v1/mail/forwarding ->
-// { address, forwardingActive, pendingOnServer, retentionDays,
-// inboundEnabled, policyBlocked, otherDevice }; GET /v1/mail/inbound ->
-// { messages: [{ id, receivedAt, sealed: { key, iv, tag, data } }] }; POST
-// /v1/mail/inbound/ack { ids }; DELETE /v1/mail/forwarding.
+// models key store; only its public half leaves this computer. The team
+// server recognises Gmail's confirmation mail and keeps its code for the
+// status, so the page can show it. Its routes are in teamserver/API.md.
 import { createDecipheriv, generateKeyPair, privateDecrypt, constants } from "node:crypto";
 import { promisify } from "node:util";
 import { simpleParser } from "mailparser";
@@ -24,7 +18,9 @@ import { addStats, changeConnector, readConnector } from "./state.js";
 export const KEY_ACCOUNT = "gmail-forwarding-device-key";
 const FOLDER = "Gmail";
 const FORWARDING_SETTINGS_URL = "https://mail.google.com/mail/u/0/#settings/fwdandpop";
-const CONFIRMATION_FROM = /forwarding-noreply@google\.com/i;
+// Collection goes on in rounds of the team server's bounded answers until
+// nothing new arrives; what is left waits for the next check.
+const MAX_ROUNDS = 50;
 
 export function failure(error) {
   if (error instanceof NotSignedIn) return { ok: false, error: "sign_in_required", signedIn: false };
@@ -41,59 +37,65 @@ export function openSealed(privateKey, sealed) {
   return Buffer.concat([decipher.update(Buffer.from(sealed.data, "base64")), decipher.final()]);
 }
 
-function confirmationOf(mail) {
-  if (!CONFIRMATION_FROM.test(mail.from?.text ?? "")) return null;
-  const text = mail.text ?? "";
-  const code = /confirmation code:\s*(\d+)/i.exec(text)?.[1] ?? null;
-  const link = /(https:\/\/mail(?:-settings)?\.google\.com\/\S+)/i.exec(text)?.[1] ?? null;
-  const gmailAddress = /(\S+@\S+) has requested to automatically forward/i.exec(text)?.[1] ?? null;
-  return code || link ? { code, link, gmailAddress } : null;
+// The team server's record of the address, kept as the last known one.
+async function refreshRemote(context) {
+  const { db } = context;
+  const { settings } = readConnector(db, NAME);
+  const remote = await sessionRequest(context, "GET", "/v1/mail/forwarding", { query: { keyId: settings.keyId } });
+  return changeConnector(db, NAME, { settings: { ...settings, remote } });
+}
+
+async function keepMessage(context, reader, message, privateKey) {
+  let mail;
+  try {
+    mail = await simpleParser(openSealed(privateKey, message.sealed));
+  } catch {
+    context.log?.("gmail forwarding: a collected message could not be opened");
+    return null;
+  }
+  const { settings } = readConnector(context.db, NAME);
+  changeConnector(context.db, NAME, { settings: { ...settings, forwardingActive: true, gmailAddress: mail.to?.text ?? null } });
+  const kept = await reader.keep({
+    key: `forwarded ${message.id}`,
+    title: mail.subject?.trim() || "(no subject)",
+    date: mail.date ? mail.date.toISOString() : null,
+    body: [`From: ${mail.from?.text ?? ""}`, `To: ${mail.to?.text ?? ""}`, "", (mail.text ?? "").trim()].join("\n"),
+    source: `gmail:${mail.messageId ?? message.id}`,
+  });
+  return kept.memories ?? 0;
 }
 
 async function collect(context, progress = () => {}) {
   const { db } = context;
   const saved = await readKey(context, KEY_ACCOUNT);
   if (!saved) return { ok: false, error: "password_missing" };
-  let inbound;
+  const reader = await itemReader(context, NAME, FOLDER);
+  let fetched = 0;
+  let memoriesInserted = 0;
   try {
-    inbound = await sessionRequest(context, "GET", "/v1/mail/inbound");
+    const { settings } = await refreshRemote(context);
+    const total = settings.remote?.pendingOnServer ?? 0;
+    for (let round = 0; round < MAX_ROUNDS; round++) {
+      const inbound = await sessionRequest(context, "GET", "/v1/mail/inbound", { query: { keyId: settings.keyId } });
+      const messages = Array.isArray(inbound.messages) ? inbound.messages : [];
+      const done = [];
+      for (const message of messages) {
+        progress(fetched + done.length, Math.max(total, fetched + messages.length));
+        const memories = await keepMessage(context, reader, message, saved.key);
+        if (memories === null) continue;
+        done.push(message.id);
+        memoriesInserted += memories;
+      }
+      if (done.length === 0) break;
+      await sessionRequest(context, "POST", "/v1/mail/inbound/ack", { body: { ids: done } });
+      fetched += done.length;
+    }
   } catch (error) {
+    addStats(db, NAME, { memoriesInserted, inboxCandidates: 0 });
     return failure(error);
   }
-  const messages = Array.isArray(inbound.messages) ? inbound.messages : [];
-  const reader = await itemReader(context, NAME, FOLDER);
-  const done = [];
-  let memoriesInserted = 0;
-  for (const [index, message] of messages.entries()) {
-    progress(index, messages.length);
-    let mail;
-    try {
-      mail = await simpleParser(openSealed(saved.key, message.sealed));
-    } catch {
-      context.log?.("gmail forwarding: a collected message could not be opened");
-      continue;
-    }
-    done.push(message.id);
-    const confirmation = confirmationOf(mail);
-    const { settings } = readConnector(db, NAME);
-    if (confirmation) {
-      changeConnector(db, NAME, { settings: { ...settings, confirmation } });
-      continue;
-    }
-    changeConnector(db, NAME, { settings: { ...settings, forwardingActive: true, gmailAddress: mail.to?.text ?? null } });
-    const kept = await reader.keep({
-      key: `forwarded ${message.id}`,
-      title: mail.subject?.trim() || "(no subject)",
-      date: mail.date ? mail.date.toISOString() : null,
-      body: [`From: ${mail.from?.text ?? ""}`, `To: ${mail.to?.text ?? ""}`, "", (mail.text ?? "").trim()].join("\n"),
-      source: `gmail:${mail.messageId ?? message.id}`,
-    });
-    memoriesInserted += kept.memories ?? 0;
-  }
-  if (done.length > 0) await sessionRequest(context, "POST", "/v1/mail/inbound/ack", { body: { ids: done } }).catch(() => {});
   addStats(db, NAME, { memoriesInserted, inboxCandidates: 0 });
-  return { ok: true, fetched: done.length, memoriesInserted, inboxCandidates: 0, aiReady: reader.extractor !== "plain",
-    waitingForAi: 0 };
+  return { ok: true, fetched, memoriesInserted, inboxCandidates: 0, aiReady: reader.extractor !== "plain", waitingForAi: 0 };
 }
 
 export const routes = {
@@ -103,8 +105,7 @@ export const routes = {
     let state = readConnector(db, NAME);
     if (signedIn && state.connected && params.remote === true) {
       try {
-        const remote = await sessionRequest(context, "GET", "/v1/mail/forwarding");
-        state = changeConnector(db, NAME, { settings: { ...state.settings, remote } });
+        state = await refreshRemote(context);
       } catch {
         // The last known state stands while the team server does not answer.
       }
@@ -117,9 +118,9 @@ export const routes = {
       signedIn,
       address: state.connected ? settings.address ?? null : null,
       forwardingActive: settings.forwardingActive === true || remote.forwardingActive === true,
-      confirmation: settings.confirmation ?? null,
+      confirmation: remote.confirmation ?? null,
       connectedAt: settings.connectedAt ?? null,
-      gmailAddress: settings.gmailAddress ?? settings.confirmation?.gmailAddress ?? null,
+      gmailAddress: settings.gmailAddress ?? remote.confirmation?.gmailAddress ?? null,
       syncing: scan !== null,
       syncDone: scan?.done ?? 0,
       syncTotal: scan?.total ?? 0,
@@ -157,7 +158,7 @@ export const routes = {
       return { ok: false, error: "secure_storage_failed" };
     }
     changeConnector(db, NAME, { connected: true, lastError: null, lastAutoAt: Date.now(),
-      settings: { address: created.address, connectedAt: created.connectedAt ?? Date.now() } });
+      settings: { address: created.address, connectedAt: created.connectedAt ?? Date.now(), keyId: created.keyId ?? null } });
     return { ok: true, address: created.address };
   },
 

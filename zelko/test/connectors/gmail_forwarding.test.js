@@ -1,7 +1,8 @@
 // Gmail by forwarding against a small stand-in for the team server's mail
 // service: connecting needs a signed-in user, forwarded mail sealed to this
-// device is collected into notes and memories, Gmail's confirmation mail
-// shows its code, and a disconnect that did not reach the server says so.
+// device is collected into notes and memories, the confirmation the server
+// recognised shows its code, and a disconnect that did not reach the server
+// says so.
 import assert from "node:assert/strict";
 import { createCipheriv, publicEncrypt, randomBytes, constants } from "node:crypto";
 import http from "node:http";
@@ -22,7 +23,7 @@ function seal(publicKey, text) {
 }
 
 async function mailService(t) {
-  const state = { publicKey: null, waiting: [], acked: [], deleted: 0, down: false, nextId: 1 };
+  const state = { publicKey: null, confirmation: null, waiting: [], acked: [], deleted: 0, down: false, ackDown: false, nextId: 1 };
   const server = http.createServer((req, res) => {
     let body = "";
     req.on("data", (chunk) => (body += chunk));
@@ -38,9 +39,11 @@ async function mailService(t) {
         state.publicKey = JSON.parse(body).publicKey;
         return reply(200, { ok: true, address: "ada.k3y@in.tavro.test", connectedAt: 1 });
       }
-      if (route === "GET /v1/mail/forwarding") return reply(200, { ok: true, pendingOnServer: state.waiting.length });
+      if (route === "GET /v1/mail/forwarding")
+        return reply(200, { ok: true, pendingOnServer: state.waiting.length, confirmation: state.confirmation });
       if (route === "GET /v1/mail/inbound") return reply(200, { ok: true, messages: state.waiting });
       if (route === "POST /v1/mail/inbound/ack") {
+        if (state.ackDown) return reply(503, { ok: false, error: "down for maintenance" });
         const { ids } = JSON.parse(body);
         state.acked.push(...ids);
         state.waiting = state.waiting.filter((m) => !ids.includes(m.id));
@@ -81,17 +84,15 @@ test("forwarded mail is collected into notes and memories, and the confirmation 
   assert.match(keyring.secrets.get(KEY_ACCOUNT), /BEGIN PRIVATE KEY/);
   assert.match(service.state.publicKey, /BEGIN PUBLIC KEY/);
 
-  service.deliver(message({ from: "Gmail Team <forwarding-noreply@google.com>", to: "ada.k3y@in.tavro.test",
-    subject: "Gmail Forwarding Confirmation", date: new Date().toUTCString(),
-    body: "ada@gmail.test has requested to automatically forward mail to your email address.\r\n" +
-      "Confirmation code: 123456789\r\nhttps://mail-settings.google.com/mail/vf-abc" }));
+  service.state.confirmation = { code: "123456789", link: "https://mail-settings.google.com/mail/vf-abc",
+    gmailAddress: "ada@gmail.test" };
   service.deliver(message({ from: "Grace <grace@example.test>", to: "ada@gmail.test", subject: "Offsite",
     date: new Date().toUTCString(), body: "The team offsite will take place in Porto during the last week of May." }));
 
   const checked = await call("gmail_check_now");
   assert.equal(checked.ok, true);
-  assert.equal(checked.fetched, 2);
-  assert.deepEqual(service.state.acked, ["m1", "m2"]);
+  assert.equal(checked.fetched, 1);
+  assert.deepEqual(service.state.acked, ["m1"]);
   const status = await call("gmail_status", { remote: false });
   assert.equal(status.connected, true);
   assert.equal(status.address, "ada.k3y@in.tavro.test");
@@ -114,4 +115,24 @@ test("forwarded mail is collected into notes and memories, and the confirmation 
   assert.equal(service.state.deleted, 1);
   assert.equal(keyring.secrets.has(KEY_ACCOUNT), false);
   assert.equal(db.prepare("SELECT count(*) AS n FROM memories").get().n, 0);
+});
+
+test("a check whose acknowledgement fails says so, and the next check reads the same mail into one note", async (t) => {
+  const service = await mailService(t);
+  const { call, context, db } = connectorContext(t);
+  await saveSession(context, { baseUrl: service.url, token: "session-token", user: { email: "ada@example.test" } });
+  assert.equal((await call("gmail_connect")).ok, true);
+  service.deliver(message({ from: "Grace <grace@example.test>", to: "ada@gmail.test", subject: "Offsite",
+    date: new Date().toUTCString(), body: "The team offsite will take place in Porto during the last week of May." }));
+
+  service.state.ackDown = true;
+  assert.deepEqual(await call("gmail_check_now"), { ok: false, error: "unreachable" });
+  assert.equal(service.state.waiting.length, 1, "the mail still waits on the server");
+  service.state.ackDown = false;
+  const again = await call("gmail_check_now");
+  assert.equal(again.ok, true);
+  assert.equal(again.fetched, 1);
+  assert.deepEqual(service.state.acked, ["m1"]);
+  assert.equal((await call("gmail_status")).processedCount, 1);
+  assert.equal(new Set(db.prepare("SELECT source_path FROM memories").pluck().all()).size, 1);
 });
