@@ -3,7 +3,7 @@
 // short placeholder under their own label.
 import { useState } from "react";
 import type { BotsCall } from "../bots/threadActions";
-import { BotsMemoryPage, NotesView } from "../shell/screens";
+import { BotsMemoryPage, NotesView, TeamMembersPage, TeamMemoryPage } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
@@ -48,7 +48,7 @@ function NotesPage({ home }: { home: string | null }) {
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: PageProps) {
+function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
   switch (key) {
     case "account":
       return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
@@ -66,10 +66,12 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed }: 
       return <NotesPage home={home} />;
     case "import":
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
+    case "team":
+      return visible(key) ? <TeamMemoryPage onOpenMembers={() => openSection("members")} /> : null;
+    case "members":
+      return visible(key) ? <TeamMembersPage onOpenTeamBrain={() => openSection("team")} /> : null;
     case "mymodels":
     case "outlook":
-    case "members":
-    case "team":
     case "legacy":
       return visible(key) ? <Later label={settingsLabel(key)} /> : null;
     default:
