@@ -147,7 +147,7 @@ function TeamMembersBody({ ctx, team, onOpenTeamBrain }: { ctx: TeamContext; tea
       </section>
       <section className="b-block">
         <BlockLabel>Another team</BlockLabel>
-        <CreateJoinTeamForm compact onDone={(id) => void ctx.loadTeams(id)} />
+        <CreateJoinTeamForm compact onDone={(id) => void ctx.loadTeams(id ?? undefined)} />
       </section>
     </div>
   );

@@ -144,7 +144,7 @@ export function TeamGate({ ctx, title, signInLede, noTeamLede, children }: {
         <SettingsPageHeader title={title} />
         <PendingInvitesList onAccepted={() => void ctx.loadTeams()} />
         <div className="b-notice"><strong>You are not on a team yet</strong><p>{noTeamLede}</p></div>
-        <CreateJoinTeamForm onDone={(id) => void ctx.loadTeams(id)} />
+        <CreateJoinTeamForm onDone={(id) => void ctx.loadTeams(id ?? undefined)} />
       </div>
     );
   }

@@ -1,23 +1,16 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { api } from "../api/apiObject";
 import { PENDING_INVITE_KEY } from "./pendingInvite";
 import { chooseTeam } from "./teamAccount";
 import { TeamMembersPage } from "./TeamMembersPage";
 import { TeamMemoryPage } from "./TeamMemoryPage";
 
-// Every command method answers through `answers`; a missing one answers {ok: true}.
-let answers: Record<string, (...args: any[]) => unknown> = {};
-vi.mock("../api/apiObject", () => ({
-  api: new Proxy({}, {
-    get: (cache: Record<string, unknown>, name: string) =>
-      (cache[name] ??= vi.fn(async (...args: unknown[]) => (answers[name] ? answers[name](...args) : { ok: true }))),
-  }),
-}));
+import { answers, calls } from "../testing/teamApi";
+
+vi.mock("../api/apiObject", async () => ({ api: (await import("../testing/teamApi")).api }));
 vi.mock("../account/SignInCard", () => ({
   SignInCard: ({ onSignedIn }: { onSignedIn: () => void }) => <button type="button" onClick={onSignedIn}>Sign in here</button>,
 }));
 
-const calls = (name: string) => vi.mocked((api as any)[name]).mock.calls;
 const ME = { signedIn: true, user: { id: "me", email: "me@acme.test" } };
 const ADMIN_TEAM = { id: "t1", name: "Acme", role: "admin", syncMode: "manual", memberCount: 2 };
 const ROSTER = {
@@ -29,7 +22,7 @@ const ROSTER = {
 };
 
 function world(over: Record<string, (...args: any[]) => unknown> = {}) {
-  answers = {
+  answers.table = {
     teamSession: () => ME,
     teamsList: () => ({ teams: [ADMIN_TEAM], activeTeamId: "t1" }),
     configTeamRoster: () => ROSTER,
