@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { api } from "../api/apiObject";
 import { PENDING_INVITE_KEY, TEAMS_CHANGED_EVENT } from "./pendingInvite";
+import { installFakeBridge } from "../testing/fakeBridge";
 import { TeamInviteDialog } from "./TeamInviteDialog";
 
 vi.mock("../api/apiObject", () => ({
@@ -62,6 +63,19 @@ describe("opening the invite", () => {
     await act(async () => answer(PENDING));
     expect(await screen.findByText("Join Acme")).toBeTruthy();
     expect(screen.getByText("Ann invited you as a member. 3 people are already here.")).toBeTruthy();
+  });
+
+  it("a link's code announced as an event is also taken, so a reload does not open it again", async () => {
+    const bridge = installFakeBridge("main");
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    render(<TeamInviteDialog />);
+    await waitFor(() => expect(api.takeInviteCode).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(window.__TAVRO__?.listen).toHaveBeenCalled());
+    act(() => bridge.send("deep-link://invite", "link-code"));
+    expect(await screen.findByRole("button", { name: "Join team" })).toBeTruthy();
+    expect(api.invitePreview).toHaveBeenCalledWith({ code: "link-code" });
+    expect(api.takeInviteCode).toHaveBeenCalledTimes(2);
+    delete window.__TAVRO__;
   });
 
   it("the code the program kept at launch opens the dialog", async () => {

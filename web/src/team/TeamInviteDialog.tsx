@@ -82,7 +82,13 @@ export function TeamInviteDialog() {
     let unlisten: (() => void) | null = null;
     let gone = false;
     api.takeInviteCode().then((code: unknown) => void open(code), () => {});
-    listen<unknown>("deep-link://invite", (code) => void open(code)).then((stop) => {
+    // The program keeps a link's code until it is taken; one that came as an
+    // event is taken too, so the next load of the page does not open it again.
+    const fromLink = (code: unknown) => {
+      api.takeInviteCode().catch(() => null);
+      void open(code);
+    };
+    listen<unknown>("deep-link://invite", fromLink).then((stop) => {
       if (gone) stop();
       else unlisten = stop;
     }, () => {});

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { answers, calls } from "../testing/teamApi";
 import { inviteLine, sharesLine } from "./InvitesForYou";
 import { TeamPage } from "./TeamsView";

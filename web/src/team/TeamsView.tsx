@@ -1,5 +1,7 @@
 // The team view of the classic shell: the account panel, the invites for
-// the user and the teams browser, the last two only while signed in.
+// the user and the teams browser, the last two only while signed in. Both
+// are made afresh after a join anywhere, so an invite used by its code
+// elsewhere is no longer offered.
 import { useEffect, useState } from "react";
 import type { ViewProps } from "../ui/classicViews";
 import { InvitesForYou } from "./InvitesForYou";
@@ -26,7 +28,7 @@ export function TeamPage() {
       <TeamAccountPanel onSession={setSession} />
       {signedIn && (
         <>
-          <InvitesForYou onAccepted={() => setReloads((n) => n + 1)} />
+          <InvitesForYou key={reloads} onAccepted={() => setReloads((n) => n + 1)} />
           <TeamsBrowser key={reloads} currentUserId={userIdOf(session)} />
         </>
       )}
