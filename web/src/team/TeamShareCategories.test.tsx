@@ -35,17 +35,20 @@ describe("paging the add dialog", () => {
     vi.mocked(api.teamSkillCandidates).mockResolvedValue(skills(16));
     vi.mocked(api.teamBrainShare).mockResolvedValue({ ok: true });
     const onChanged = view([own]);
-    fireEvent.click(screen.getByRole("button", { name: "Add Skills" }));
+    fireEvent.click(screen.getByText("Add Skills"));
     const dialog = await screen.findByRole("dialog", { name: "Add Skills" });
-    const boxes = () => within(dialog).getAllByRole("checkbox");
+    // Plain selectors keep this walk through three pages quick under a loaded machine.
+    const boxes = () => [...dialog.querySelectorAll<HTMLInputElement>('input[type="checkbox"]')];
+    const next = () => fireEvent.click(dialog.querySelector('[aria-label="Next page"]')!);
     await waitFor(() => expect(boxes()).toHaveLength(7));
     fireEvent.click(boxes()[0]);
-    fireEvent.click(within(dialog).getByRole("button", { name: "Next page" }));
-    fireEvent.click(within(dialog).getByRole("button", { name: "Next page" }));
+    next();
+    expect(boxes()).toHaveLength(7);
+    next();
     expect(within(dialog).getByText("Page 3 of 3")).toBeTruthy();
     expect(boxes()).toHaveLength(2);
     fireEvent.click(boxes()[1]);
-    fireEvent.click(within(dialog).getByRole("button", { name: "Add 2 selected" }));
+    fireEvent.click(within(dialog).getByText("Add 2 selected"));
     await waitFor(() => expect(onChanged).toHaveBeenCalled());
     expect(vi.mocked(api.teamBrainShare).mock.calls[0][0].selection.skills).toEqual(["own", "k1", "k16"]);
     expect(screen.queryByRole("dialog")).toBeNull();
