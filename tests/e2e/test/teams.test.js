@@ -5,30 +5,21 @@
 // code, joins, and finds the team in the team view and what the teammate
 // shares on the Team memory page of the settings.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { startTestServer, signUpByCode } from "../../../teamserver/test/harness.js";
-import { startSmtpCatcher } from "../../../teamserver/test/smtp_catcher.js";
-import { openDatabase } from "../../../zelko/core/db.js";
-import { migrations as coreMigrations } from "../../../zelko/core/migrations.js";
-import { setSetting } from "../../../zelko/core/settings.js";
-import { TEAM_SERVER_SETTING } from "../../../zelko/account/team_client.js";
+import { signUpByCode } from "../../../teamserver/test/harness.js";
 import {
   botListWhenUp, chooseClassicShell, invoke, pageReady, paintedScreenshot, secondLaunch, sessionForFile,
 } from "../lib/support.js";
+import { teamServerForFile } from "../lib/team_server.js";
 
 // The build's reserved preview account: the classic shell and the team pages of the settings are previews.
 const ADDRESS = "preview@tavro.test";
 const TEAMMATE = "ann@acme.test";
-const team = {};
+const team = teamServerForFile();
 
 const session = sessionForFile(async (env) => {
-  team.folder = mkdtempSync(path.join(tmpdir(), "tavro-e2e-teams-"));
-  team.mail = await startSmtpCatcher();
-  team.server = await startTestServer({ database: path.join(team.folder, "teamserver.db"), mail: team.mail });
+  await team.start(env);
   const ann = await signUpByCode(team.server, team.mail, TEAMMATE);
   const created = await team.server.call("POST", "/v1/teams", { token: ann, body: { name: "Acme" } });
   assert.equal(created.status, 201, JSON.stringify(created.body));
@@ -41,19 +32,6 @@ const session = sessionForFile(async (env) => {
     body: { add: [{ itemType: "agent", itemKey: "agent:reviewer", name: "Reviewer", content: { instructions: "Review drafts." } }] },
   });
   assert.equal(shared.status, 200, JSON.stringify(shared.body));
-
-  const dataFolder = path.join(env.HOME, ".tavro");
-  mkdirSync(dataFolder, { recursive: true });
-  const db = openDatabase(dataFolder);
-  for (const step of coreMigrations) step.up(db);
-  setSetting(db, TEAM_SERVER_SETTING, team.server.url);
-  db.close();
-});
-
-after(async () => {
-  await team.server?.close();
-  await team.mail?.close();
-  if (team.folder) rmSync(team.folder, { recursive: true, force: true });
 });
 
 const button = (label) => By.xpath(`//button[normalize-space(.)="${label}"]`);
