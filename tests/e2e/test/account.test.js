@@ -4,45 +4,16 @@
 // then shows the signed-in account. The program is pointed at that team
 // server through its setting, written before it starts.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { after, test } from "node:test";
+import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { startTeamServer } from "../../../teamserver/app.js";
-import { readConfig } from "../../../teamserver/core/config.js";
-import { memoryLog } from "../../../teamserver/core/log.js";
-import { startSmtpCatcher } from "../../../teamserver/test/smtp_catcher.js";
-import { openDatabase } from "../../../zelko/core/db.js";
-import { migrations as coreMigrations } from "../../../zelko/core/migrations.js";
-import { setSetting } from "../../../zelko/core/settings.js";
-import { TEAM_SERVER_SETTING } from "../../../zelko/account/team_client.js";
 import { chooseClassicShell, invoke, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { teamServerForFile } from "../lib/team_server.js";
 
 // The build's reserved preview account, so the classic shell stays open once signed in.
 const ADDRESS = "preview@tavro.test";
-const team = {};
+const team = teamServerForFile();
 
-const session = sessionForFile(async (env) => {
-  team.folder = mkdtempSync(path.join(tmpdir(), "tavro-e2e-team-"));
-  team.mail = await startSmtpCatcher();
-  team.server = await startTeamServer(
-    { ...readConfig({}), port: 0, database: path.join(team.folder, "teamserver.db"), smtpUrl: team.mail.url },
-    { log: memoryLog() },
-  );
-  const dataFolder = path.join(env.HOME, ".tavro");
-  mkdirSync(dataFolder, { recursive: true });
-  const db = openDatabase(dataFolder);
-  for (const step of coreMigrations) step.up(db);
-  setSetting(db, TEAM_SERVER_SETTING, team.server.url);
-  db.close();
-});
-
-after(async () => {
-  await team.server?.close();
-  await team.mail?.close();
-  if (team.folder) rmSync(team.folder, { recursive: true, force: true });
-});
+const session = sessionForFile((env) => team.start(env));
 
 const button = (label) => By.xpath(`//button[normalize-space(.)="${label}"]`);
 

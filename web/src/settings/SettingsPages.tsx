@@ -3,7 +3,7 @@
 // short placeholder under their own label.
 import { useState } from "react";
 import type { BotsCall } from "../bots/threadActions";
-import { BotsMemoryPage, NotesView } from "../shell/screens";
+import { BotsMemoryPage, NotesView, TeamMembersPage, TeamMemoryPage } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
@@ -114,9 +114,10 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
       return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
     case "outlook":
       return visible(key) ? <OutlookPage call={call} /> : null;
-    case "members":
     case "team":
-      return visible(key) ? <Later label={settingsLabel(key)} /> : null;
+      return visible(key) ? <TeamMemoryPage onOpenMembers={() => openSection("members")} /> : null;
+    case "members":
+      return visible(key) ? <TeamMembersPage onOpenTeamBrain={() => openSection("team")} /> : null;
     default:
       return <Later label={settingsLabel(key)} />;
   }

@@ -35,6 +35,8 @@ export const DictationView = onDemand(() => import("../connectors/DictationView"
 export const MarketplaceView = onDemand(() => import("../marketplace/MarketplaceView"), "MarketplaceView");
 export const MarketplaceScreen = onDemand(() => import("../marketplace/MarketplaceScreen"), "MarketplaceScreen");
 export const TeamsView = onDemand(() => import("../team/TeamsView"), "TeamsView");
+export const TeamMemoryPage = onDemand(() => import("../team/TeamMemoryPage"), "TeamMemoryPage");
+export const TeamMembersPage = onDemand(() => import("../team/TeamMembersPage"), "TeamMembersPage");
 export const EntitiesView = onDemand(() => import("../entities/EntitiesView"), "EntitiesView");
 export const InboxView = onDemand(() => import("../entities/InboxView"), "InboxView");
 export const LibraryView = onDemand(() => import("../entities/LibraryView"), "LibraryView");

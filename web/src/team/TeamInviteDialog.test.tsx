@@ -1,0 +1,142 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { api } from "../api/apiObject";
+import { PENDING_INVITE_KEY, TEAMS_CHANGED_EVENT } from "./pendingInvite";
+import { installFakeBridge } from "../testing/fakeBridge";
+import { TeamInviteDialog } from "./TeamInviteDialog";
+
+vi.mock("../api/apiObject", () => ({
+  api: { invitePreview: vi.fn(), inviteAccept: vi.fn(), teamSession: vi.fn(), takeInviteCode: vi.fn() },
+}));
+
+const PENDING = { ok: true, state: "pending", teamName: "Acme", role: "member", invitedByName: "Ann", memberCount: 3 };
+const sendCode = (code: unknown) =>
+  act(() => void window.dispatchEvent(new CustomEvent("tavro:invite-code", { detail: { code } })));
+
+beforeEach(() => {
+  vi.resetAllMocks();
+  localStorage.clear();
+  vi.mocked(api.takeInviteCode).mockResolvedValue(null);
+  vi.mocked(api.teamSession).mockResolvedValue({ signedIn: true });
+});
+
+describe("opening the invite", () => {
+  it.each([
+    ["an unusable preview", { ok: false, error: "nope" }, "This invite link isn't valid. Ask whoever invited you to send a new one."],
+    ["an expired invite", { ok: true, state: "expired" }, "This invite has expired. Ask an admin of the team to send you a new one."],
+    ["a used invite", { ok: true, state: "accepted" }, "This invite has already been used. If you already joined, open the Team tab."],
+    ["an unknown state", { ok: true, state: "frozen" }, "This invite is no longer available."],
+  ])("%s shows Couldn't join with its text", async (_, preview, text) => {
+    localStorage.setItem(PENDING_INVITE_KEY, "other-code");
+    vi.mocked(api.invitePreview).mockResolvedValue(preview);
+    render(<TeamInviteDialog />);
+    sendCode("abc");
+    expect(await screen.findByText("Couldn't join")).toBeTruthy();
+    expect(screen.getByText(text)).toBeTruthy();
+    expect(localStorage.getItem(PENDING_INVITE_KEY)).toBe(preview.ok ? null : "other-code");
+  });
+
+  it("a rejected preview says the link is not available right now", async () => {
+    vi.mocked(api.invitePreview).mockRejectedValue(new Error("down"));
+    render(<TeamInviteDialog />);
+    sendCode("abc");
+    expect(await screen.findByText(/isn't available right now/)).toBeTruthy();
+  });
+
+  it("a preview answered as unavailable closes without a word", async () => {
+    vi.mocked(api.invitePreview).mockResolvedValue({ unavailable: true, error: "background task failed: x" });
+    const { container } = render(<TeamInviteDialog />);
+    sendCode("abc");
+    await waitFor(() => expect(api.invitePreview).toHaveBeenCalled());
+    await waitFor(() => expect(container.textContent).toBe(""));
+  });
+
+  it("a blank code opens nothing, and a second code while the first loads is dropped", async () => {
+    let answer: (value: unknown) => void = () => {};
+    vi.mocked(api.invitePreview).mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    render(<TeamInviteDialog />);
+    sendCode("   ");
+    expect(api.invitePreview).not.toHaveBeenCalled();
+    sendCode(" first ");
+    sendCode("second");
+    expect(api.invitePreview).toHaveBeenCalledTimes(1);
+    expect(api.invitePreview).toHaveBeenCalledWith({ code: "first" });
+    await act(async () => answer(PENDING));
+    expect(await screen.findByText("Join Acme")).toBeTruthy();
+    expect(screen.getByText("Ann invited you as a member. 3 people are already here.")).toBeTruthy();
+  });
+
+  it("a link's code announced as an event is also taken, so a reload does not open it again", async () => {
+    const bridge = installFakeBridge("main");
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    render(<TeamInviteDialog />);
+    await waitFor(() => expect(api.takeInviteCode).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(window.__TAVRO__?.listen).toHaveBeenCalled());
+    act(() => bridge.send("deep-link://invite", "link-code"));
+    expect(await screen.findByRole("button", { name: "Join team" })).toBeTruthy();
+    expect(api.invitePreview).toHaveBeenCalledWith({ code: "link-code" });
+    expect(api.takeInviteCode).toHaveBeenCalledTimes(2);
+    delete window.__TAVRO__;
+  });
+
+  it("the code the program kept at launch opens the dialog", async () => {
+    vi.mocked(api.takeInviteCode).mockResolvedValue("launch-code");
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    render(<TeamInviteDialog />);
+    expect(await screen.findByRole("button", { name: "Join team" })).toBeTruthy();
+    expect(api.invitePreview).toHaveBeenCalledWith({ code: "launch-code" });
+  });
+});
+
+describe("joining", () => {
+  it("a join removes the kept code, names the team and tells the team screens", async () => {
+    localStorage.setItem(PENDING_INVITE_KEY, "abc");
+    vi.mocked(api.invitePreview).mockResolvedValue({ ...PENDING, teamName: undefined });
+    vi.mocked(api.inviteAccept).mockResolvedValue({ ok: true, teamId: "t1" });
+    const changed = vi.fn();
+    window.addEventListener(TEAMS_CHANGED_EVENT, changed);
+    render(<TeamInviteDialog />);
+    sendCode("abc");
+    fireEvent.click(await screen.findByRole("button", { name: "Join team" }));
+    expect(await screen.findByText("You joined the team")).toBeTruthy();
+    expect(api.inviteAccept).toHaveBeenCalledWith({ code: "abc" });
+    expect(localStorage.getItem(PENDING_INVITE_KEY)).toBeNull();
+    expect(changed).toHaveBeenCalledTimes(1);
+    window.removeEventListener(TEAMS_CHANGED_EVENT, changed);
+  });
+
+  it("a refused join shows the team server's words", async () => {
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    vi.mocked(api.inviteAccept).mockResolvedValue({ ok: false, error: "That invite was sent to another address." });
+    render(<TeamInviteDialog />);
+    sendCode("abc");
+    fireEvent.click(await screen.findByRole("button", { name: "Join team" }));
+    expect(await screen.findByText("That invite was sent to another address.")).toBeTruthy();
+  });
+
+  it("signed out, the code is kept for after the sign-in and the team view is asked for", async () => {
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    vi.mocked(api.teamSession).mockResolvedValue({ signedIn: false });
+    const navigate = vi.fn();
+    window.addEventListener("tavro:navigate", navigate);
+    const { container } = render(<TeamInviteDialog />);
+    sendCode("abc");
+    fireEvent.click(await screen.findByRole("button", { name: "Sign in to join" }));
+    expect(localStorage.getItem(PENDING_INVITE_KEY)).toBe("abc");
+    expect((navigate.mock.calls[0][0] as CustomEvent).detail).toEqual({ view: "team" });
+    expect(container.textContent).toBe("");
+    window.removeEventListener("tavro:navigate", navigate);
+  });
+
+  it("closed while joining, the dialog comes back with the outcome", async () => {
+    let answer: (value: unknown) => void = () => {};
+    vi.mocked(api.invitePreview).mockResolvedValue(PENDING);
+    vi.mocked(api.inviteAccept).mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    const { container } = render(<TeamInviteDialog />);
+    sendCode("abc");
+    fireEvent.click(await screen.findByRole("button", { name: "Join team" }));
+    fireEvent.click(container.querySelector(".team-invite-backdrop")!);
+    expect(container.textContent).toBe("");
+    await act(async () => answer({ ok: true, team: { name: "Acme" } }));
+    expect(await screen.findByText("You joined Acme")).toBeTruthy();
+  });
+});
