@@ -144,7 +144,7 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
         onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} onEmail={onEmail} />
       {bot && (
         <div className="b-composer" data-region="composer" tabIndex={-1}>
-          <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft}
+          <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft} allBots={chat.allBots}
             status={streaming ? live.status[streaming.id] : null}
             threadKey={focus} history={history}
             placeholder={focus === "new" ? `Start a new thread with ${bot.name}` : job ? (running ? "Add to this thread" : "Continue this thread") : undefined}
