@@ -47,9 +47,10 @@ type ChatAreaProps = {
   onIcon: () => void;
   onOpenFiles: (path?: string) => void;
   chat: ChatWiring;
+  device?: { id?: string } | null;
 };
 
-export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat }: ChatAreaProps) {
+export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat, device }: ChatAreaProps) {
   return (
     <div className="b-chat">
       {bot && (
@@ -70,7 +71,8 @@ export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat }
       <div className="b-chat-body">
         <ChatScreen bot={bot} chat={chat} />
         {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)}
-          onOpenFiles={onOpenFiles} /></aside>}
+          onOpenFiles={onOpenFiles} device={device} onChanged={chat.reloadBots} toast={chat.toast} onChangeIcon={onIcon}
+          onOpenModel={() => chat.openSettings("model")} /></aside>}
       </div>
     </div>
   );
