@@ -55,21 +55,14 @@ export function SelectionBar({ timeline }: { timeline: RefObject<HTMLElement | n
     const onDown = (e: MouseEvent) => !bar.current?.contains(e.target as Node) && setShown(null);
     const hide = () => setShown(null);
     const onSelection = () => window.getSelection()?.isCollapsed && setShown(null);
-    const scroller = timeline.current;
-    document.addEventListener("mouseup", onUp);
-    document.addEventListener("keyup", onKeyUp);
-    document.addEventListener("mousedown", onDown);
-    document.addEventListener("selectionchange", onSelection);
-    window.addEventListener("resize", hide);
-    scroller?.addEventListener("scroll", hide);
+    const listening: [EventTarget | null, string, EventListener][] = [
+      [document, "mouseup", onUp as EventListener], [document, "keyup", onKeyUp as EventListener], [document, "mousedown", onDown as EventListener],
+      [document, "selectionchange", onSelection], [window, "resize", hide], [timeline.current, "scroll", hide],
+    ];
+    for (const [target, name, run] of listening) target?.addEventListener(name, run);
     return () => {
       clearTimeout(timer);
-      document.removeEventListener("mouseup", onUp);
-      document.removeEventListener("keyup", onKeyUp);
-      document.removeEventListener("mousedown", onDown);
-      document.removeEventListener("selectionchange", onSelection);
-      window.removeEventListener("resize", hide);
-      scroller?.removeEventListener("scroll", hide);
+      for (const [target, name, run] of listening) target?.removeEventListener(name, run);
     };
   }, [timeline]);
 

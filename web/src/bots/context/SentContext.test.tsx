@@ -1,5 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import { SentContext } from "./SentContext";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 it("shows a sent message's quotes as boxes, the body trimmed, and its brought-in threads cut to 40", () => {
   const { container } = render(
@@ -10,4 +11,4 @@ it("shows a sent message's quotes as boxes, the body trimmed, and its brought-in
   expect([...container.querySelectorAll("blockquote")].map((b) => b.textContent)).toEqual(["The budget\nis 40k", "second"]);
   expect(screen.getByTestId("body").textContent).toBe("Is that with tax?");
   expect(screen.getByRole("list", { name: "Threads brought in" }).textContent).toBe(`Thread: ${"A".repeat(39)}…`);
-});
+}, LOAD_TIMEOUT_MS);

@@ -5,29 +5,35 @@ import { platformWords } from "../../ui";
 
 const errorText = (e: unknown) => (e instanceof Error && e.message ? e.message : typeof e === "string" && e ? e : "Something went wrong.");
 
-type FactProps = { fact: string; onSave: (text: string) => Promise<unknown>; onClose: () => void };
-
-/** A memory's text in a box: Cmd or Ctrl with Enter saves, Escape cancels; a failure keeps the box open. */
-export function MemoryFactEditor({ fact, onSave, onClose }: FactProps) {
-  const [text, setText] = useState(fact);
+/** One save at a time; a failure is kept as its text, and `done` runs only after a success. */
+function useSave() {
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const save = async () => {
-    if (saving) return;
-    if (!text.trim() || text.trim() === fact.trim()) {
-      onClose();
-      return;
-    }
+  const run = async (save: () => Promise<unknown>, done: () => void) => {
     setSaving(true);
     setError(null);
     try {
-      await onSave(text.trim());
-      onClose();
+      await save();
+      done();
     } catch (e) {
       setError(errorText(e));
     } finally {
       setSaving(false);
     }
+  };
+  return { saving, error, setError, run };
+}
+
+type FactProps = { fact: string; onSave: (text: string) => Promise<unknown>; onClose: () => void };
+
+/** A memory's text in a box: Cmd or Ctrl with Enter saves, Escape cancels; a failure keeps the box open. */
+export function MemoryFactEditor({ fact, onSave, onClose }: FactProps) {
+  const [text, setText] = useState(fact);
+  const { saving, error, run } = useSave();
+  const save = async () => {
+    if (saving) return;
+    if (!text.trim() || text.trim() === fact.trim()) onClose();
+    else await run(() => onSave(text.trim()), onClose);
   };
   return (
     <div className="bd-mem-edit">
@@ -54,21 +60,9 @@ type RulesProps = { botName: string; text: string; path?: string; onSave: (text:
 export function MemoryRulesFile({ botName, text, path, onSave }: RulesProps) {
   const [open, setOpen] = useState(false);
   const [draft, setDraft] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, error, setError, run } = useSave();
   const rules = ruleCount(text);
-  const save = async () => {
-    setSaving(true);
-    setError(null);
-    try {
-      await onSave(draft ?? "");
-      setDraft(null);
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      setSaving(false);
-    }
-  };
+  const save = () => run(() => onSave(draft ?? ""), () => setDraft(null));
   return (
     <div className="bd-md">
       <button type="button" className="bd-fold" aria-expanded={open} onClick={() => setOpen(!open)}>

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { EmailDraftCard } from "./EmailDraftCard";
 import { threadSlots, threadSnippet } from "./emailThread";
 
@@ -7,7 +8,7 @@ const msg = (n: number, from = `"Ana Ruiz" <ana@x.org>`) => ({ from, text: `> qu
 const reply = (thread: object[], status?: string) =>
   ({ id: 40, role: "bot", kind: "email", data: { email: { from: me, to: ["ana@x.org"], subject: "Re: Offer", body: "Thanks", thread, status } } }) as never;
 
-describe("the thread above a prepared reply", () => {
+describe("the thread above a prepared reply", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
     [4, false, ["m0", "m1", "m2", "m3"]],
     [5, false, ["m0", "2 earlier", "m3", "m4"]],

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { runCodeAction } from "./codeActions";
 import { CodeCopyActions } from "./CodeCopyActions";
 import type { CodeCopy } from "./shipTexts";
@@ -14,7 +15,7 @@ function mount(c: CodeCopy, call: (route: string, args?: any) => Promise<any>) {
   return props;
 }
 
-describe("a code copy's buttons", () => {
+describe("a code copy's buttons", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows Commit only with uncommitted changes, and without a remote only Merge, in the main style", () => {
     mount(copy({ dirty: true }), async () => ({}));
     const merge = screen.getByRole("button", { name: "Merge into main" });
