@@ -151,6 +151,15 @@ describe("the stash", { timeout: LOAD_TIMEOUT_MS }, () => {
 });
 
 describe("the attach tool", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("a message of attached files alone is sent", async () => {
+    const { box, onSend } = mount({ bots_attach: (args) => ({ files: args.paths.map((p: string) => ({ path: `/att${p}`, name: "a.png" })), errors: [] }) });
+    fireEvent.paste(box, { clipboardData: { files: [], getData: (t: string) => (t === "text/plain" ? "/tmp/a.png" : "") } });
+    await screen.findByRole("button", { name: "Remove a.png" });
+    expect((screen.getByRole("button", { name: "Send" }) as HTMLButtonElement).disabled).toBe(false);
+    fireEvent.keyDown(box, { key: "Enter" });
+    await waitFor(() => expect(onSend).toHaveBeenCalledWith({ text: "", attachments: ["/att/tmp/a.png"], mode: null, threads: [] }));
+  });
+
   it("outside the desktop program it says attaching works in the app", async () => {
     mount();
     fireEvent.click(screen.getByRole("button", { name: "Attach files" }));
