@@ -21,7 +21,7 @@ export async function startStreamingModel(turns, model = "fake-chat") {
     let body = "";
     req.on("data", (chunk) => (body += chunk));
     req.on("end", async () => {
-      requests.push({ method: req.method, url: req.url });
+      requests.push({ method: req.method, url: req.url, body });
       if (req.url !== "/api/chat") {
         const answer = req.url === "/api/tags" ? { models: [{ name: model, model }] } : req.url === "/api/version" ? { version: "0.6.0" } : {};
         res.writeHead(200, { "Content-Type": "application/json" });

@@ -340,3 +340,30 @@ export async function openBotsWindow(driver) {
   await botsInterfaceReady(driver);
   return driver.findElement(By.css('.b-rail-foot button[aria-label="Account"]'));
 }
+
+// The bots interface on the standard bot (its name prompt kept), chatting
+// with the fake model server at `modelUrl`. Answers the standard bot.
+export async function standardBotOnModel(driver, modelUrl) {
+  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); ${SKIP_DEVICE_SETUP}`);
+  await driver.navigate().refresh();
+  await pageReady(driver);
+  await driver.wait(untilElement.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
+  let listed = null;
+  const end = Date.now() + 15000;
+  while (!listed?.bot && Date.now() < end) {
+    const { data } = await botsRoute(driver, "bots_list");
+    listed = { bot: data?.bots?.find((b) => b.is_standard), promptDone: data?.name_prompt_done };
+    if (!listed.bot) await new Promise((r) => setTimeout(r, 250));
+  }
+  if (!listed?.bot) throw new Error("the bots engine never listed the standard bot");
+  if (!listed.promptDone) {
+    const prompt = await driver.wait(untilElement.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 5000, "the name prompt");
+    await prompt.findElement(By.xpath('.//button[starts-with(normalize-space(.), "Keep")]')).click();
+    await driver.wait(untilElement.stalenessOf(prompt), 5000, "the name prompt to close");
+  }
+  const set = await invoke(driver, "local_models_set", {
+    settings: { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: modelUrl },
+  });
+  assert.equal(set.ok, true, set.error);
+  return listed.bot;
+}

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { startStreamingModel } from "../lib/streaming_model.js";
-import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { invoke, screenshot, sessionForFile, standardBotOnModel } from "../lib/support.js";
 
 const BEFORE = "# Groceries\n\n- milk\n- bread\n- eggs\n";
 const AFTER = "# Groceries\n\n- oat milk\n- bread\n- eggs\n- apples\n";
@@ -35,33 +35,10 @@ async function bots(driver, route, args) {
   return answer.ok && answer.value?.ok ? answer.value.data : null;
 }
 
-async function standardBot(driver) {
-  const end = Date.now() + 15000;
-  while (Date.now() < end) {
-    const data = await bots(driver, "bots_list", {});
-    const bot = data?.bots?.find((b) => b.is_standard);
-    if (bot) return { bot, promptDone: data.name_prompt_done };
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  throw new Error("the bots engine never listed the standard bot");
-}
 
 test("a file the bot edited shows as a diff on the ship card, and undo puts it back on disk", async () => {
   const { driver } = session;
-  await driver.executeScript(`localStorage.setItem("tavro-phase", "app"); ${SKIP_DEVICE_SETUP}`);
-  await driver.navigate().refresh();
-  await pageReady(driver);
-  await driver.wait(until.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
-  const { bot, promptDone } = await standardBot(driver);
-  if (!promptDone) {
-    const prompt = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Name your bot"]')), 5000, "the name prompt");
-    await prompt.findElement(By.xpath('.//button[starts-with(normalize-space(.), "Keep")]')).click();
-    await driver.wait(until.stalenessOf(prompt), 5000, "the name prompt to close");
-  }
-  const set = await invoke(driver, "local_models_set", {
-    settings: { aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url },
-  });
-  assert.equal(set.ok, true, set.error);
+  const bot = await standardBotOnModel(driver, model.url);
   // The bot runs without asking first, so its edit lands in the folder at once.
   assert.ok(await bots(driver, "bots_update", { id: bot.id, patch: { skip_approvals: true } }), "skip approvals saved");
   const file = path.join(bot.folder, "groceries.md");

@@ -41,3 +41,10 @@ export async function chooseFile(filterName: string, extensions: string[]): Prom
   });
   return typeof path === "string" && path !== "" ? path : null;
 }
+
+/** Several files chosen in the system dialog (no folders); an empty list when cancelled. */
+export async function chooseFiles(title: string): Promise<string[]> {
+  const paths = await invoke<unknown>(WINDOW_COMMANDS.openDialog, { directory: false, multiple: true, title });
+  if (typeof paths === "string") return paths ? [paths] : [];
+  return Array.isArray(paths) ? paths.filter((p): p is string => typeof p === "string" && p !== "") : [];
+}

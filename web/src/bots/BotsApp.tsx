@@ -410,7 +410,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
           {screen === "chat" && filesBot?.folder ? (
             <BotFileView bot={{ ...filesBot, folder: filesBot.folder }} path={fileView?.path} close={() => setFileView(null)} />
           ) : screen === "chat" ? (
-            <ChatArea bot={activeBot} details={details} setDetails={setDetails} onIcon={() => activeBot && setLayer({ kind: "icon", botName: activeBot.name, bot: activeBot })}
+            <ChatArea bot={activeBot} details={details} setDetails={setDetails} device={data.device.device ?? null} onIcon={() => activeBot && setLayer({ kind: "icon", botName: activeBot.name, bot: activeBot })}
               onOpenFiles={(path) => activeBot && setFileView({ botId: activeBot.id, path })}
               chat={{
                 call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,

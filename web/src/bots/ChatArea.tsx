@@ -47,9 +47,10 @@ type ChatAreaProps = {
   onIcon: () => void;
   onOpenFiles: (path?: string) => void;
   chat: ChatWiring;
+  device?: { id?: string } | null;
 };
 
-export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat }: ChatAreaProps) {
+export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat, device }: ChatAreaProps) {
   return (
     <div className="b-chat">
       {bot && (
@@ -70,7 +71,8 @@ export function ChatArea({ bot, details, setDetails, onIcon, onOpenFiles, chat }
       <div className="b-chat-body">
         <ChatScreen bot={bot} chat={chat} />
         {bot && details && <aside className="b-details"><BotDetailsPanel bot={bot} call={chat.call} onClose={() => setDetails(false)}
-          onOpenFiles={onOpenFiles} /></aside>}
+          onOpenFiles={onOpenFiles} device={device} onChanged={chat.reloadBots} toast={chat.toast} onChangeIcon={onIcon}
+          onOpenModel={() => chat.openSettings("model")} /></aside>}
       </div>
     </div>
   );
@@ -144,7 +146,7 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
         onOpenThread={chat.openThread} onOpenApprovals={chat.openApprovals} onEmail={onEmail} />
       {bot && (
         <div className="b-composer" data-region="composer" tabIndex={-1}>
-          <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft}
+          <ChatComposer bot={bot} call={call} running={running} inputRef={input} draft={draft} allBots={chat.allBots}
             status={streaming ? live.status[streaming.id] : null}
             threadKey={focus} history={history}
             placeholder={focus === "new" ? `Start a new thread with ${bot.name}` : job ? (running ? "Add to this thread" : "Continue this thread") : undefined}

@@ -4,6 +4,11 @@
 import { type ClipboardEvent, type KeyboardEvent, type RefObject, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { type AttachedFile, attachPaths, mergeAttached } from "../context/attachFiles";
 import { dataFiles, pasteToAttach } from "../context/pasteFiles";
+import { ContextChips } from "../context/ContextChips";
+import { MentionList, StashList } from "../context/ContextLists";
+import { DropOverlay } from "../context/DropOverlay";
+import type { MentionBot } from "../context/mentions";
+import { useComposerContext } from "../context/useComposerContext";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { DictateButton, type DictationControl } from "./DictateButton";
 import { ComposerAttachments } from "../preview/ComposerAttachments";
@@ -36,6 +41,7 @@ type Props = {
   skipOwn?: boolean;
   skipDefault?: boolean;
   onToggleSkip?: () => void;
+  allBots?: MentionBot[];
 };
 
 const NOTICE_MS = 4500;
@@ -49,6 +55,7 @@ export function ChatComposer(props: Props) {
   const [text, setTextState] = useState(() => (key ? readDraft(key) : ""));
   const [browse, setBrowse] = useState(-1);
   const [notice, setNotice] = useState<string | null>(null);
+  const [noticeMs, setNoticeMs] = useState(NOTICE_MS);
   const [think, setThink] = useState<{ available?: boolean; on?: boolean } | null>(null);
   const [model, setModel] = useState<any>(null);
   const [sending, setSending] = useState(false);
@@ -62,6 +69,13 @@ export function ChatComposer(props: Props) {
     setTextState(next);
     if (key) writeDraft(key, next);
   };
+  const say = (line: string, ms = NOTICE_MS) => {
+    setNoticeMs(ms);
+    setNotice(line);
+  };
+  const context = useComposerContext({
+    bot, call, box, boxKey: key, threadKey, allBots: props.allBots ?? [], text, setText, files, setFiles, say,
+  });
   useEffect(() => {
     setTextState(key ? readDraft(key) : "");
     setBrowse(-1);
@@ -91,37 +105,45 @@ export function ChatComposer(props: Props) {
   useGrowingBox(box, text, 200);
   useEffect(() => {
     if (!notice) return;
-    const timer = setTimeout(() => setNotice(null), NOTICE_MS);
+    const timer = setTimeout(() => setNotice(null), noticeMs);
     return () => clearTimeout(timer);
-  }, [notice]);
+  }, [notice, noticeMs]);
 
-  const content = messageText([], text);
+  const content = messageText(context.quotes.map((q) => q.text), text);
+  const canSend = content !== "" || files.length > 0;
   const send = async (mode: BusyMode | null) => {
-    if (!content || sending) return;
+    if (!canSend || sending) return;
     const typed = text;
     const attached = files;
+    const { quotes, threads } = context;
     setSending(true);
     dictation.current?.drop();
     setText("");
     setFiles([]);
+    context.clear();
     setBrowse(-1);
     try {
-      await props.onSend({ text: content, attachments: attached.map((f) => f.path), mode: running ? mode ?? busyMode : null, threads: [] });
+      await props.onSend({
+        text: content, attachments: attached.map((f) => f.path), mode: running ? mode ?? busyMode : null,
+        threads: threads.map((t) => ({ bot_id: t.bot_id, run: t.run, title: t.title })),
+      });
     } catch (e) {
       // The message did not go: the box gets back what the user typed.
       setText(typed);
       setFiles(attached);
-      setNotice(e instanceof Error && e.message ? e.message : "That didn't send. Try again.");
+      context.restore(quotes, threads);
+      say(e instanceof Error && e.message ? e.message : "That didn't send. Try again.");
     } finally {
       setSending(false);
     }
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (context.onKeyDown(e)) return;
     if (e.key === "Enter") {
       const outcome = enterOutcome(
         { shift: e.shiftKey, mod: e.metaKey || e.ctrlKey, composing: e.nativeEvent.isComposing },
-        running, content !== "", busyMode, false,
+        running, canSend, busyMode, context.mentionOpen,
       );
       if (outcome.act === "newline") return;
       e.preventDefault();
@@ -147,7 +169,7 @@ export function ChatComposer(props: Props) {
       const data = "files" in taken ? await dataFiles(taken.files) : [];
       const result = await attachPaths(call, bot.id, files, "paths" in taken ? taken.paths : [], data);
       setFiles((now) => mergeAttached(now, result.files));
-      if (result.notice) setNotice(result.notice);
+      if (result.notice) say(result.notice);
     })();
   };
 
@@ -163,7 +185,7 @@ export function ChatComposer(props: Props) {
   const local = props.onUseLocal ? localPick(model) : null;
   const alt = otherMode(busyMode);
   const shortcut = mac ? "⌘Enter" : "Ctrl+Enter";
-  const sendLabel = running && content ? (busyMode === "steer" ? "Send and steer" : "Send to queue") : "Send";
+  const sendLabel = running && canSend ? (busyMode === "steer" ? "Send and steer" : "Send to queue") : "Send";
   const flipThink = () => {
     if (!think) return;
     const was = think;
@@ -185,12 +207,29 @@ export function ChatComposer(props: Props) {
           )}
         </div>
       )}
+      <DropOverlay enabled={Boolean(bot)} onPaths={(paths) => void context.attach(paths)} />
+      <MentionList rows={context.rows} highlight={context.highlight} onHover={context.setHighlight} onTake={context.take} />
+      {context.stash && (
+        <StashList items={context.stash} onBring={(item) => {
+          dictation.current?.drop();
+          void context.bringBack(item);
+        }} onDelete={context.removeFromStash} onClose={context.closeStash} />
+      )}
       <ComposerAttachments files={files} onRemove={(path) => setFiles((l) => l.filter((f) => f.path !== path))} />
+      <ContextChips quotes={context.quotes} threads={context.threads} call={call}
+        onRemoveQuote={context.removeQuote} onRemoveThread={context.removeThread} />
       <textarea ref={box} value={text} rows={1} aria-label={bot ? `Message ${bot.name}` : "Message"}
         placeholder={placeholderText(bot, running, busyMode, props.placeholder)}
-        aria-keyshortcuts={running && content ? (mac ? "Meta+Enter" : "Control+Enter") : undefined}
-        onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} onPaste={onPaste} />
+        aria-keyshortcuts={running && canSend ? (mac ? "Meta+Enter" : "Control+Enter") : undefined}
+        onChange={(e) => onChange(e.target.value)} onKeyDown={onKeyDown} onPaste={onPaste} {...context.boxProps} />
       <div className="c-tools">
+        {bot && (
+          <>
+            <button type="button" className="c-tool" aria-label="Attach files" title="Attach files" onClick={() => void context.attachFromDialog()}>+</button>
+            <button type="button" className="c-tool" aria-label="Bring in a bot or thread" title="Bring in a bot or a thread (@)"
+              onClick={context.insertMention}>@</button>
+          </>
+        )}
         {bot && model && (
           // The settings view above is no chat model view: the menu keeps its own.
           <ChatModelMenu bot={bot} model={model} view={null} setView={() => {}} reload={() => {}}
@@ -210,13 +249,13 @@ export function ChatComposer(props: Props) {
           </button>
         )}
         <DictateButton text={text} setText={setText} onNotice={setNotice} resetKey={bot?.id} control={dictation} />
-        {running && content && (
+        {running && canSend && (
           <span className="c-hint">{`Enter to ${busyMode}, ${shortcut} to ${alt}`}</span>
         )}
-        {running && !content ? (
+        {running && !canSend ? (
           <button type="button" className="btn c-stop" onClick={props.onStop}>Stop</button>
         ) : (
-          <button type="button" className="btn btn-primary c-send" disabled={!content || sending} onClick={() => void send(null)}>{sendLabel}</button>
+          <button type="button" className="btn btn-primary c-send" disabled={!canSend || sending} onClick={() => void send(null)}>{sendLabel}</button>
         )}
       </div>
     </div>

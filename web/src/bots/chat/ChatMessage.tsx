@@ -1,6 +1,7 @@
 // One message of the timeline: the card its kind asks for, or the reply
 // stack (thinking, steps, the bubble, the took line, errors and questions).
 import { type ComponentProps, useState } from "react";
+import { SentContext } from "../context/SentContext";
 import { EmailDraftCard } from "../email/EmailDraftCard";
 import { FilesBlock } from "../preview/FilesBlock";
 import { ChatMarkdown } from "../preview/MarkdownView";
@@ -88,9 +89,13 @@ function UserMessage({ message: m, bot, queued, edit, call }: Props) {
   return (
     <div className="c-user">
       {(files.length > 0 || m.text) && <FilesBlock bot={bot} text={m.text ?? ""} attachments={files} mine />}
-      <div className={`c-bubble user${queued ? " queued" : ""}`}>
-        <ChatMarkdown source={m.text ?? ""} />
-      </div>
+      <SentContext text={m.text ?? ""} threads={d.context_threads}>
+        {(body) => (
+          <div className={`c-bubble user${queued ? " queued" : ""}`}>
+            <ChatMarkdown source={body} />
+          </div>
+        )}
+      </SentContext>
       {edit.can && (
         <button type="button" className="btn-link c-edit-button" aria-disabled={edit.busy || undefined}
           title={edit.busy ? "Wait for the bot to finish, or stop it first." : "Edit from here"}

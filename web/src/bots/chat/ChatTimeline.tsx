@@ -2,6 +2,7 @@
 // thread, merged with what the running reply streams, with day breaks,
 // folded permission requests, the working line and the waiting messages.
 import { type ReactNode, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { SelectionBar } from "../context/SelectionBar";
 import { BotMark } from "../BotMark";
 import { outputWindows } from "../preview/messageFiles";
 import type { BotMessage, RunState, ThreadGrouping } from "../threadModel";
@@ -171,6 +172,7 @@ export function ChatTimeline(props: ChatTimelineProps) {
           ))}
         </div>
       </section>
+      <SelectionBar timeline={scroller} />
     </>
   );
 }

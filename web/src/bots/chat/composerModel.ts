@@ -3,6 +3,7 @@
 // arrow keys, and when to warm the bot up.
 import { writeStored } from "../../api/preferences";
 import { type BusyMode, readStoredObject } from "./chatPrefs";
+import { quoteBlock } from "../context/quotes";
 
 const DRAFTS_KEY = "tavro.drafts";
 export const DRAFT_LIMIT = 20_000;
@@ -26,7 +27,7 @@ export function writeDraft(key: string, text: string): void {
 
 /** The message text: each quote as "> " lines, then the typed text, joined by blank lines. */
 export function messageText(quotes: string[], typed: string): string {
-  const blocks = quotes.map((q) => q.split("\n").map((l) => `> ${l}`).join("\n"));
+  const blocks = quotes.map(quoteBlock).filter((b): b is string => b !== null);
   const text = typed.trim();
   return [...blocks, ...(text ? [text] : [])].join("\n\n");
 }

@@ -4,7 +4,8 @@ const ATTACHABLE = /\.(png|jpe?g|gif|webp|heic|bmp|tiff?|pdf)$/i;
 const ABSOLUTE = /^(\/|[A-Za-z]:[\\/])/;
 export const MAX_FILES = 10;
 
-function lineToPath(line: string): string {
+/** A pasted or dropped line as a path: a file URL decoded, surrounding quotes dropped. */
+export function lineToPath(line: string): string {
   if (/^file:\/\//i.test(line)) {
     let p: string;
     try {

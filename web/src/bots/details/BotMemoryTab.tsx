@@ -2,18 +2,19 @@
 // search, forget with undo, and the bot's memory.md rule file.
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { BotsCall } from "../threadActions";
+import { MemoryFactEditor, MemoryRulesFile } from "./MemoryEditors";
 import { forgetter, type ForgetState, memoryKey } from "./memoryForget";
 
 type MemoryRow = { id: number; rule_id?: string; fact: string; entities?: string[]; source?: string | null; source_path?: string | null; updated_at?: number | string | null };
 type MemoryView = { mine: MemoryRow[]; related: MemoryRow[]; memory_md: string; memory_path?: string; available: boolean };
-type Props = { bot: { id: string; name: string }; call: BotsCall };
+type Props = { bot: { id: string; name: string }; call: BotsCall; toast?: (text: string) => void };
 
 const SEARCH_MS = 250;
 const FAILED: MemoryView = { mine: [], related: [], memory_md: "", available: false };
 
-export const ruleCount = (text: string) => text.split("\n").filter((l) => /^\s*[-*] /.test(l)).length;
 
-export function BotMemoryTab({ bot, call }: Props) {
+export function BotMemoryTab({ bot, call, toast = () => {} }: Props) {
+  const [editing, setEditing] = useState<string | null>(null);
   const [q, setQ] = useState("");
   const [view, setView] = useState<MemoryView | null>(null);
   const [states, setStates] = useState<Map<string, ForgetState>>(new Map());
@@ -70,6 +71,17 @@ export function BotMemoryTab({ bot, call }: Props) {
       );
     }
     if (state?.phase === "forgotten") return <li key={key} className="bd-mem gone" role="status">Forgotten</li>;
+    if (editing === key) {
+      return (
+        <li key={key} className="bd-mem">
+          <MemoryFactEditor fact={m.fact} onClose={() => setEditing(null)} onSave={async (text) => {
+            await call("bots_memory_edit", { id: bot.id, memory_id: m.id, rule_id: m.rule_id ?? "", text });
+            toast("Memory updated");
+            load(q);
+          }} />
+        </li>
+      );
+    }
     return (
       <li key={key} className="bd-mem">
         <p className="bd-fact">{m.fact}</p>
@@ -80,6 +92,7 @@ export function BotMemoryTab({ bot, call }: Props) {
           ))}
           {m.source && <span title={m.source_path ?? undefined}>{m.source}</span>}
           {m.updated_at && <span>{new Date(m.updated_at).toLocaleDateString()}</span>}
+          <button type="button" className="btn-link" onClick={() => setEditing(key)}>Edit</button>
           <button type="button" className="btn-link" onClick={() => forget.forget(m)}>Forget</button>
         </div>
       </li>
@@ -106,11 +119,11 @@ export function BotMemoryTab({ bot, call }: Props) {
         <button type="button" className="btn-link" onClick={() => window.dispatchEvent(new CustomEvent("tavro:open-memory"))}>Open all memory</button>
       </p>
       {view && (
-        <details className="bd-md">
-          <summary>memory.md <span>{ruleCount(view.memory_md) === 1 ? "1 rule" : `${ruleCount(view.memory_md)} rules`}</span></summary>
-          <pre>{view.memory_md.trim() ? view.memory_md : "Empty for now."}</pre>
-          <p className="bd-hint" title={view.memory_path}>One rule per line, starting with "- ". {bot.name} reads this file before every chat and scheduled task.</p>
-        </details>
+        <MemoryRulesFile botName={bot.name} text={view.memory_md} path={view.memory_path} onSave={async (text) => {
+          await call("bots_memory_md_save", { id: bot.id, text });
+          toast("memory.md saved");
+          load(q);
+        }} />
       )}
     </div>
   );

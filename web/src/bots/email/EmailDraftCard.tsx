@@ -1,13 +1,15 @@
 // A prepared email in the chat: editable until it is sent, discarded or
 // skipped; the user's edits are shared with the ship card of the thread.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { emailEditStore } from "../chat/chatPrefs";
 import type { BotMessage } from "../threadModel";
 import type { EmailDecision } from "./emailActions";
 import "./email.css";
 import { displayName, type EmailDraft, isEditedDraft, parseAddresses } from "./emailModel";
+import type { ThreadMessage } from "./emailThread";
+import { EmailThreadView } from "./EmailThreadView";
 
-type Email = EmailDraft & { status?: string; edited?: boolean; from?: string; thread?: unknown[]; channel?: string; queue?: string; final?: EmailDraft };
+type Email = EmailDraft & { status?: string; edited?: boolean; from?: string; thread?: ThreadMessage[]; channel?: string; queue?: string; final?: EmailDraft };
 type Props = {
   message: BotMessage;
   botName: string | null;
@@ -28,6 +30,8 @@ export function EmailDraftCard({ message, botName, onEmail }: Props) {
   const [body, setBody] = useState(email.body ?? "");
   const [busy, setBusy] = useState<EmailDecision | null>(null);
   const [unfolded, setUnfolded] = useState(false);
+  const [ccAsked, setCcAsked] = useState(false);
+  const ccField = useRef<HTMLInputElement>(null);
   const now = { to: parseAddresses(to), cc: parseAddresses(cc), subject, body };
   const edited = pending && isEditedDraft(email, now);
   const editsKey = JSON.stringify(edited ? now : null);
@@ -65,10 +69,17 @@ export function EmailDraftCard({ message, botName, onEmail }: Props) {
         {email.channel && <span className="em-chip">{email.channel}</span>}
         {email.queue && <span className="em-chip">{email.queue}</span>}
       </header>
+      {reply && <EmailThreadView messages={email.thread!} from={email.from} pending={pending} />}
+      {reply && <p className="em-reply-label">{pending ? "Your reply" : "Reply"}</p>}
       {email.from && <p className="em-from">From {email.from}</p>}
       <label>To <input value={pending ? to : (shown.to ?? []).join(", ")} readOnly={off} onChange={(e) => setTo(e.target.value)} /></label>
-      {(cc || (shown.cc ?? []).length > 0) && (
-        <label>Cc <input value={pending ? cc : (shown.cc ?? []).join(", ")} readOnly={off} onChange={(e) => setCc(e.target.value)} /></label>
+      {(ccAsked || (email.cc ?? []).length > 0 || (shown.cc ?? []).length > 0) ? (
+        <label>Cc <input ref={ccField} value={pending ? cc : (shown.cc ?? []).join(", ")} readOnly={off} onChange={(e) => setCc(e.target.value)} /></label>
+      ) : pending && (
+        <button type="button" className="btn-link em-cc" disabled={off} onClick={() => {
+          setCcAsked(true);
+          setTimeout(() => ccField.current?.focus(), 0);
+        }}>Cc</button>
       )}
       <label>Subject <input value={pending ? subject : shown.subject ?? ""} readOnly={off} onChange={(e) => setSubject(e.target.value)} /></label>
       <textarea value={pending ? body : shown.body ?? ""} readOnly={off} spellCheck aria-label="Body" onChange={(e) => setBody(e.target.value)}

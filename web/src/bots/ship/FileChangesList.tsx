@@ -1,13 +1,15 @@
 // The files one run changed, each foldable to its diff, with undo for the
-// files still as the run left them.
+// files still as the run left them; the same list without undo for the
+// changes on a thread's code copy.
 import { useEffect, useState } from "react";
 import type { BotsCall } from "../threadActions";
 import type { Hunk } from "./diffRows";
 import { DiffView } from "./DiffView";
-import { type FileEntry, type FileRecord, type OtherEntry, otherText } from "./shipTexts";
+import { type CodeCopy, type FileEntry, type FileRecord, type OtherEntry, otherText } from "./shipTexts";
 
 type Changes = { files: (FileEntry & { hunks?: Hunk[]; truncated?: boolean })[]; other: OtherEntry[]; shared?: boolean };
 type Props = { record: FileRecord; call: BotsCall; busy: boolean; onUndo?: (path: string) => void };
+type ListProps = { files: FileEntry[]; load: () => Promise<Changes>; loadKey: string; busy: boolean; onUndo?: (path: string) => void; othersLead: string };
 
 const OP = { created: "New", modified: "Edited", deleted: "Deleted" } as const;
 const NO_UNDO: Record<string, string> = {
@@ -16,15 +18,28 @@ const NO_UNDO: Record<string, string> = {
   back: "Exists again since, so undo is off for this file.",
 };
 
+const filesKey = (files: FileEntry[]) => files.map((f) => `${f.path}:${f.state}:${f.undone ? 1 : 0}`).join("|");
+
 export function FileChangesList({ record, call, busy, onUndo }: Props) {
+  return <ChangesList files={record.files} load={() => call("bots_changes", { run_id: record.run_id })} loadKey={record.run_id}
+    busy={busy} onUndo={onUndo} othersLead="Also changed, can't be shown or undone here: " />;
+}
+
+/** The changed files of a thread's code copy, without undo. */
+export function CodeChangesList({ copy, botId, call }: { copy: CodeCopy; botId: string; call: BotsCall }) {
+  return <ChangesList files={copy.files} load={() => call("bots_code_changes", { id: botId, thread: copy.run_id })}
+    loadKey={`${copy.run_id}:${copy.ahead}:${copy.other.map((o) => o.path).join("|")}`} busy othersLead="Also changed, not shown here: " />;
+}
+
+function ChangesList({ files: listed, load, loadKey, busy, onUndo, othersLead }: ListProps) {
   const [changes, setChanges] = useState<Changes | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [open, setOpen] = useState<string | null>(null);
-  const key = record.files.map((f) => `${f.path}:${f.state}:${f.undone ? 1 : 0}`).join("|");
+  const key = filesKey(listed);
   useEffect(() => {
     let gone = false;
     setError(null);
-    call("bots_changes", { run_id: record.run_id }).then(
+    load().then(
       (a: Changes) => {
         if (gone) return;
         setChanges(a);
@@ -35,7 +50,7 @@ export function FileChangesList({ record, call, busy, onUndo }: Props) {
     return () => {
       gone = true;
     };
-  }, [record.run_id, key, call]);
+  }, [loadKey, key]);
 
   if (error) return <p className="sh-note alert">Could not load the changes: {error}</p>;
   if (!changes) return <p className="sh-loading">Loading the changes</p>;
@@ -58,8 +73,8 @@ export function FileChangesList({ record, call, busy, onUndo }: Props) {
             {isOpen && (
               <div className="sh-file-body">
                 <DiffView path={f.path} op={f.op} hunks={f.hunks} truncated={f.truncated} />
-                {f.state === "ok" ? (
-                  onUndo && <button type="button" className="btn" disabled={busy} onClick={() => onUndo(f.path)}>Undo this file</button>
+                {!onUndo ? null : f.state === "ok" ? (
+                  <button type="button" className="btn" disabled={busy} onClick={() => onUndo(f.path)}>Undo this file</button>
                 ) : (
                   <p className="sh-no-undo">{NO_UNDO[f.state]}</p>
                 )}
@@ -68,7 +83,7 @@ export function FileChangesList({ record, call, busy, onUndo }: Props) {
           </div>
         );
       })}
-      {others.length > 0 && <p className="sh-others">Also changed, can't be shown or undone here: {otherText(others)}.</p>}
+      {others.length > 0 && <p className="sh-others">{othersLead}{otherText(others)}.</p>}
     </div>
   );
 }

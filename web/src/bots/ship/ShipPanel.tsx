@@ -2,6 +2,7 @@
 // the outside world, shipped with one button, posts held, file edits undone.
 import { type ReactNode, useState } from "react";
 import type { BotsCall } from "../threadActions";
+import { CodeCopyActions } from "./CodeCopyActions";
 import { FileChangesList } from "./FileChangesList";
 import { type ActionResult, holdPosts, type ShipSeams, shipAll, undoFiles } from "./shipActions";
 import {
@@ -10,6 +11,7 @@ import {
 
 type ShipPanelProps = ShipSeams & {
   group: ShipGroup;
+  botId: string;
   botName: string | null;
   reload: () => void;
   onDid: (did: Partial<Shipped>) => void;
@@ -109,19 +111,10 @@ export function ShipPanel(props: ShipPanelProps) {
             ))}
           </Fold>
         )}
-        {group.code.map((c) => {
-          const n = c.files.length + c.other.length;
-          return (
-            <div key={`k${c.run_id}`} className="sh-row">
-              <div className="sh-row-head">
-                <span className="sh-row-title">
-                  {n ? `${n} ${n === 1 ? "file" : "files"}` : `${c.ahead} ${c.ahead === 1 ? "commit" : "commits"}`} changed on {c.branch}
-                </span>
-                <span className="sh-row-meta">+{c.added ?? 0} −{c.removed ?? 0}</span>
-              </div>
-            </div>
-          );
-        })}
+        {group.code.map((c) => (
+          <CodeCopyActions key={`k${c.run_id}`} copy={c} botId={props.botId} call={call} open={open === `k${c.run_id}`}
+            onToggle={() => setOpen(open === `k${c.run_id}` ? null : `k${c.run_id}`)} reload={props.reload} onDid={props.onDid} />
+        ))}
       </div>
       {error ? <p className="sh-note alert" role="alert">{error}</p> : note && <p className="sh-note">{note}</p>}
       {main && (

@@ -70,7 +70,7 @@ export function ShipSlot(props: ShipSlotProps) {
     return line ? <ShipDoneLine line={line} /> : null;
   }
   return (
-    <ShipPanel group={group} botName={bot.name} call={call} editsOf={emailEditStore.get}
+    <ShipPanel group={group} botId={bot.id} botName={bot.name} call={call} editsOf={emailEditStore.get}
       onApproveAll={props.onApproveAll} onEmail={props.onEmail}
       reload={() => setAsks((x) => x + 1)}
       onDid={(did) => setShipped((all) => ({ ...all, [slotKey]: addShipped(all[slotKey] ?? NOTHING_SHIPPED, did) }))} />

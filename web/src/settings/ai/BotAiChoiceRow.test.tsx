@@ -1,7 +1,6 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes, failWith } from "./aiTesting";
 import { BotAiChoiceRow } from "./BotAiChoiceRow";
-import { BotPermissionLevels, levelPatch, permissionLevel } from "./BotPermissionLevels";
 import { aiOptions, chooseArgs, currentAiValue } from "./botAiOptions";
 
 const codex = { ai: "codex", name: "ChatGPT", connected: true };
@@ -89,25 +88,3 @@ describe("the Uses row", () => {
   });
 });
 
-describe("the permission levels", () => {
-  it.each([[undefined, "standard"], [{}, "standard"], [{ level: "root" }, "standard"], [{ level: "trusted" }, "trusted"]])(
-    "%o is edited as %s", (permissions, level) => {
-      expect(permissionLevel(permissions)).toBe(level);
-    });
-
-  it("keeps the members it does not own", () => {
-    expect(levelPatch({ level: "standard", ask_before: ["send_email"], trusted_apps: ["mail"] }, "read_only")).toEqual({
-      permissions: { level: "read_only", ask_before: ["send_email"], trusted_apps: ["mail"] },
-    });
-  });
-
-  it("goes back when the bot comes back without the new level", async () => {
-    const routes = fakeRoutes({ bots_update: (args: any) => ({ bot: { id: args.id } }) });
-    render(<BotPermissionLevels bot={{ id: "b1", permissions: { level: "bogus", ask_before: ["post"] } }} call={routes.call} />);
-    expect(screen.getByRole("radio", { name: "Standard" }).getAttribute("aria-checked")).toBe("true");
-    fireEvent.click(screen.getByRole("radio", { name: "Trusted" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("The new level was not saved.");
-    expect(screen.getByRole("radio", { name: "Standard" }).getAttribute("aria-checked")).toBe("true");
-    expect(routes.sent("bots_update")).toEqual([{ id: "b1", patch: { permissions: { level: "trusted", ask_before: ["post"] } } }]);
-  });
-});

@@ -5,5 +5,4 @@ export { MyModelsPage } from "./MyModelsPage";
 export { UsagePage } from "./UsagePage";
 export { BotUsageLine } from "./BotUsageLine";
 export { BotAiChoiceRow } from "./BotAiChoiceRow";
-export { BotPermissionLevels } from "./BotPermissionLevels";
 import "./ai.css";

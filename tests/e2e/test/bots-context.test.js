@@ -1,0 +1,102 @@
+// What goes with a message, in the real window with our server and a fake
+// model server: a file attached through the system file dialog and a quote
+// cited from a reply's selected text reach the model with the message.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { after, test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+import { startStreamingModel } from "../lib/streaming_model.js";
+import { paintedScreenshot, sessionForFile, standardBotOnModel } from "../lib/support.js";
+
+let model;
+let plan;
+const session = sessionForFile(async (env) => {
+  model = await startStreamingModel([
+    { text: ["The launch budget is 40k, shared by design and ads."] },
+    { text: ["Yes, the 40k is before tax."] },
+  ]);
+  const data = path.join(env.HOME, ".tavro");
+  mkdirSync(data, { recursive: true });
+  writeFileSync(path.join(data, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "fake-chat", ollamaHost: model.url }));
+  plan = path.join(env.HOME, "launch-plan.md");
+  writeFileSync(plan, "# Launch\n\nBudget: 40k\n");
+});
+after(() => model?.close());
+
+const xdotool = (...args) => execFileSync("xdotool", args, { env: session.env, encoding: "utf8", timeout: 15000 }).trim();
+// The open file dialog's window, waiting for it to show when asked; null when there is none.
+function dialogWindow(wait) {
+  try {
+    return xdotool("search", ...(wait ? ["--sync"] : []), "--onlyvisible", "--name", "Attach files").split("\n")[0] || null;
+  } catch {
+    return null;
+  }
+}
+
+
+const chatBodies = () => model.requests.filter((r) => r.url === "/api/chat").map((r) => JSON.parse(r.body || "{}"));
+
+test("a file from the file dialog and a cited quote go with the message to the model", async () => {
+  const { driver } = session;
+  await standardBotOnModel(driver, model.url);
+
+  const box = await driver.wait(until.elementLocated(By.css('[data-region="composer"] textarea')), 15000, "the message box");
+  await driver.wait(until.elementIsEnabled(box), 5000);
+  await box.sendKeys("What is the launch budget?", Key.ENTER);
+  const reply = await driver.wait(until.elementLocated(By.xpath('//*[@data-cite-mid][contains(., "shared by design and ads")]')),
+    30000, "the first reply");
+
+  // The system file dialog: its location field takes the path. Without a
+  // window manager the dialog may not have the keyboard yet when it shows,
+  // and keys sent to a window without it are dropped, so it is tried again
+  // while the dialog stays open.
+  await driver.findElement(By.css('button[aria-label="Attach files"]')).click();
+  const chip = By.css('[aria-label="Attached files"] button[aria-label="Remove launch-plan.md"]');
+  for (let tries = 1; ; tries++) {
+    const dialog = dialogWindow(tries === 1);
+    if (!dialog) {
+      await driver.wait(until.elementLocated(chip), 10000, "the attached file's chip");
+      break;
+    }
+    xdotool("windowfocus", "--sync", dialog);
+    xdotool("key", "ctrl+l");
+    xdotool("type", "--delay", "20", plan);
+    xdotool("key", "Return");
+    const attached = await driver.wait(until.elementLocated(chip), 5000).then(() => true, () => false);
+    if (attached) break;
+    assert.ok(tries < 4, "the file dialog never took the path");
+  }
+
+  // Selecting words inside the reply shows the bar; Cite makes them a quote.
+  await driver.executeScript(`const text = [...arguments[0].querySelectorAll("*")].map((e) => e.firstChild).find((n) => n && n.nodeType === 3 && n.data.includes("40k"));
+    const at = text.data.indexOf("The launch budget is 40k");
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + "The launch budget is 40k".length);
+    const sel = getSelection();
+    sel.removeAllRanges();
+    sel.addRange(range);
+    document.dispatchEvent(new MouseEvent("mouseup", { bubbles: true }));`, reply);
+  const bar = await driver.wait(until.elementLocated(By.css('[role="toolbar"][aria-label="Selected text"]')), 5000, "the selection bar");
+  await paintedScreenshot(driver, "bots-context-01-selection-bar");
+  await bar.findElement(By.xpath('.//button[normalize-space(.)="Cite"]')).click();
+  await driver.wait(until.elementLocated(By.css('button[aria-label="Remove quote"]')), 5000, "the quote chip");
+  await box.sendKeys("Is that before tax?");
+  await paintedScreenshot(driver, "bots-context-02-quote-and-file");
+  await box.sendKeys(Key.ENTER);
+
+  await driver.wait(until.elementLocated(By.xpath('//*[@data-cite-mid][contains(., "before tax.")]')), 30000, "the second reply")
+    .catch(async (e) => {
+      await paintedScreenshot(driver, "bots-context-00-no-reply");
+      throw e;
+    });
+  const asked = chatBodies().at(-1).messages.filter((m) => m.role === "user").at(-1).content;
+  assert.match(asked, /^> The launch budget is 40k\n\nIs that before tax\?/);
+  assert.match(asked, /\(Attached files: [^)]*launch-plan\.md\)/);
+  const quoteBox = await driver.findElement(By.css(".cx-sent-quote"));
+  assert.equal(await quoteBox.getText(), "The launch budget is 40k");
+  await paintedScreenshot(driver, "bots-context-03-sent");
+});
