@@ -37,6 +37,8 @@ test("connecting Cursor and Claude Code writes our entry into their files and th
   const { driver, env } = session;
   await chooseClassicShell(driver);
   await openPage(driver, { view: "integrations" });
+  const appsTile = By.xpath('//button[contains(@class,"source-tile")][.//b[normalize-space(.)="AI apps"]]');
+  await (await driver.wait(until.elementLocated(appsTile), 30000, "the AI apps tile")).click();
   await driver.wait(until.elementLocated(row("cursor")), 30000, "the Cursor row");
   await paintedScreenshot(driver, "aiapps-01-found");
 
