@@ -28,7 +28,7 @@ export function issueAgentKey(db, { name, client }) {
 }
 
 export function listAgentKeys(db) {
-  const rows = db.prepare("SELECT id, name, client, created_at, last_used_at, revoked_at FROM agent_keys ORDER BY created_at, id").all();
+  const rows = db.prepare("SELECT id, name, client, created_at, last_used_at, revoked_at FROM agent_keys ORDER BY created_at, rowid").all();
   return rows.map((row) => ({
     id: row.id,
     name: row.name,
