@@ -320,6 +320,16 @@ export function untilGone(driver, locator, ms, message) {
   return driver.wait(none, ms, message);
 }
 
+// Waits for the first element the locator finds. An element removed while
+// the driver makes its handle is looked for again at the next poll.
+export function untilFound(driver, locator, ms, message) {
+  const first = () => driver.findElements(locator).then((found) => found[0] ?? false, (error) => {
+    if (error.name === "StaleElementReferenceError") return false;
+    throw error;
+  });
+  return driver.wait(first, ms, message);
+}
+
 // Finds and clicks in one go, again when the page redrew the element between
 // the two (the sidebar's status polls redraw parts of the window).
 export async function clickFresh(driver, locator, ms = 10000) {

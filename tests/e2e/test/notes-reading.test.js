@@ -3,8 +3,8 @@
 // panels, in the rendered note and in the source editor.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, clickFresh, screenshot, sessionForFile } from "../lib/support.js";
+import { By } from "selenium-webdriver";
+import { chooseClassicShell, clickFresh, screenshot, sessionForFile, untilFound } from "../lib/support.js";
 import { SIZES, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
 
 let longNote;
@@ -20,13 +20,13 @@ test("long notes read well at both sizes and in both themes, beside both panels"
     for (const size of SIZES) {
       await openPage(driver, { view: "notes", note: longNote, theme });
       await sizeTo(driver, size);
-      await driver.wait(until.elementLocated(By.css(".note-rendered table")), 10000);
+      await untilFound(driver, By.css(".note-rendered table"), 10000, "the rendered table");
       assert.deepEqual(await driver.executeScript("return __narrowCells()"), [], `table cells at ${size} in ${theme}`);
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-note`);
 
       await clickFresh(driver, By.xpath("//button[normalize-space()='✦ AI']"));
       await clickFresh(driver, By.xpath("//button[normalize-space()='⌗ Connections']"));
-      await driver.wait(until.elementLocated(By.css(".connections-panel")), 5000);
+      await untilFound(driver, By.css(".connections-panel"), 5000, "the connections panel");
       assert.ok(await width(driver, ".notes-main") >= 320, `the note beside both panels at ${size} in ${theme}`);
       const head = await driver.executeScript(`
         const name = document.querySelector(".note-name-text");
@@ -37,7 +37,7 @@ test("long notes read well at both sizes and in both themes, beside both panels"
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-panels`);
 
       await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
-      await driver.wait(until.elementLocated(By.css(".cm-line")), 5000);
+      await untilFound(driver, By.css(".cm-line"), 5000, "the editor");
       assert.deepEqual(await driver.executeScript("return __narrowCells()"), [], `table cells in split at ${size} in ${theme}`);
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-split`);
     }
