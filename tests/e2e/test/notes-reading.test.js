@@ -13,6 +13,15 @@ const session = sessionForFile(async (env) => {
   ({ longNote } = writeVault(env.HOME));
 });
 
+// A note that is still loading may put the view back to its rendered form,
+// so the split mode is asked for until the editor shows.
+async function openSplit(driver) {
+  await driver.wait(async () => {
+    await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
+    return (await untilFound(driver, By.css(".cm-line"), 1500).catch(() => false)) !== false;
+  }, 10000, "the split view with the editor");
+}
+
 test("long notes read well at both sizes and in both themes, beside both panels", { timeout: 180000 }, async () => {
   const { driver } = session;
   await chooseClassicShell(driver);
@@ -36,8 +45,7 @@ test("long notes read well at both sizes and in both themes, beside both panels"
       assert.deepEqual(head, { oneLine: true, nameTitle: "Quarterly plan", fileShown: true });
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-panels`);
 
-      await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
-      await untilFound(driver, By.css(".cm-line"), 5000, "the editor");
+      await openSplit(driver);
       assert.deepEqual(await driver.executeScript("return __narrowCells()"), [], `table cells in split at ${size} in ${theme}`);
       await screenshot(driver, `notes-layout-${theme}-${size[0]}-split`);
     }
@@ -48,12 +56,12 @@ test("small text and the editor's marks are readable in both themes; front matte
   const { driver } = session;
   for (const theme of ["light", "dark"]) {
     await openPage(driver, { view: "notes", note: longNote, theme });
-    await clickFresh(driver, By.xpath("//div[@aria-label='View mode']/button[text()='split']"));
+    await openSplit(driver);
     await driver.wait(() => driver.executeScript(
       `return [...document.querySelectorAll(".cm-line span")].some((s) => s.textContent.includes("https://example.com"))`,
     ), 10000, "the note in the editor, highlighted").catch(async (failure) => {
       await screenshot(driver, `notes-layout-${theme}-editor-not-ready`);
-      console.log(await driver.executeScript(`return [...document.querySelectorAll(".cm-line")].slice(0, 8).map((l) => l.innerHTML).join("\n")`));
+      console.log(await driver.executeScript(`return [...document.querySelectorAll(".cm-line")].slice(0, 8).map((l) => l.innerHTML).join("\\n")`));
       throw failure;
     });
     const found = await driver.executeScript(`
