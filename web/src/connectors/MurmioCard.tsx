@@ -31,8 +31,10 @@ export function MurmioCard() {
   const { busy, message, setMessage, run } = useBusy();
   const triedAuto = useRef(false);
 
+  // A user's own choice settles it: the card no longer acts by itself.
   const turnOn = (byUser: boolean) =>
     run(async () => {
+      triedAuto.current = true;
       if (byUser) markTurnedOff(false);
       try {
         await api.murmioConnect();
@@ -44,6 +46,7 @@ export function MurmioCard() {
 
   const turnOff = () =>
     run(async () => {
+      triedAuto.current = true;
       try {
         await api.murmioDisconnect();
       } catch {
