@@ -1,5 +1,7 @@
 // Files dragged from the system over the page's window, as the desktop
 // program reports them: the page's own drop events never carry their paths.
+import { useEffect, useRef } from "react";
+import { HAS_DESKTOP_SHELL } from "./commandCall";
 import { listen, type Unlisten } from "./bridge";
 
 export const DRAG_DROP_EVENT = "host://drag-drop";
@@ -33,4 +35,23 @@ export function dropInside(box: { left: number; top: number; right: number; bott
   ratio = window.devicePixelRatio || 1): boolean {
   const inside = (x: number, y: number) => x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
   return inside(at.x, at.y) || inside(at.x / ratio, at.y / ratio);
+}
+
+export type DragDropListen = (handler: (event: DragDropEvent) => void) => Promise<Unlisten>;
+
+/** Hears the window's drags while mounted and `enabled`; the newest `handler` is the one called. */
+export function useDragDropEvents(handler: (event: DragDropEvent) => void, enabled = true,
+  listenDrops: DragDropListen | null = HAS_DESKTOP_SHELL ? onDragDropEvent : null): void {
+  const latest = useRef(handler);
+  latest.current = handler;
+  useEffect(() => {
+    if (!enabled || !listenDrops) return;
+    let gone = false;
+    let unlisten: Unlisten | null = null;
+    void listenDrops((event) => latest.current(event)).then((stop) => (gone ? stop() : (unlisten = stop)));
+    return () => {
+      gone = true;
+      unlisten?.();
+    };
+  }, [enabled, listenDrops]);
 }

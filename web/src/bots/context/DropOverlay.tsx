@@ -2,9 +2,8 @@
 // hover outside the bot rail with no dialog open, attached when dropped
 // there. The desktop program reports the drag with its paths; the page's own
 // drop events carry none, so they are only kept from opening the file.
-import { useEffect, useRef, useState } from "react";
-import { HAS_DESKTOP_SHELL } from "../../api";
-import { type DragDropEvent, dropInside, onDragDropEvent } from "../../api/dragDrop";
+import { useEffect, useState } from "react";
+import { type DragDropEvent, type DragDropListen, dropInside, useDragDropEvents } from "../../api/dragDrop";
 import { MAX_FILES } from "./pastePaths";
 
 const modalOpen = () => Boolean(document.querySelector(".ip-modal"));
@@ -25,38 +24,31 @@ export function dropStep(event: DragDropEvent, outside: boolean): DropStep {
   return { over: here, attach: [] };
 }
 
-type Listen = (handler: (event: DragDropEvent) => void) => Promise<() => void>;
-
-export function DropOverlay({ enabled, onPaths, listenDrops = HAS_DESKTOP_SHELL ? onDragDropEvent : null }: {
+export function DropOverlay({ enabled, onPaths, listenDrops }: {
   enabled: boolean;
   onPaths: (paths: string[]) => void;
-  listenDrops?: Listen | null;
+  listenDrops?: DragDropListen | null;
 }) {
   const [over, setOver] = useState(false);
-  const take = useRef(onPaths);
-  take.current = onPaths;
+  useDragDropEvents((event) => {
+    const outside = !modalOpen() && !overRail(event.position, railBox(), window.devicePixelRatio || 1);
+    const step = dropStep(event, outside);
+    setOver(step.over);
+    if (step.attach.length) onPaths(step.attach);
+  }, enabled, listenDrops);
+  // The page's own drop of files is kept from opening them in the window.
   useEffect(() => {
-    if (!enabled || !listenDrops) return;
-    let gone = false;
-    let unlisten: (() => void) | null = null;
-    void listenDrops((event) => {
-      const outside = !modalOpen() && !overRail(event.position, railBox(), window.devicePixelRatio || 1);
-      const step = dropStep(event, outside);
-      setOver(step.over);
-      if (step.attach.length) take.current(step.attach);
-    }).then((stop) => (gone ? stop() : (unlisten = stop)));
+    if (!enabled) return;
     const keep = (e: DragEvent) => {
       if (e.dataTransfer && [...e.dataTransfer.types].includes("Files")) e.preventDefault();
     };
     window.addEventListener("dragover", keep);
     window.addEventListener("drop", keep);
     return () => {
-      gone = true;
-      unlisten?.();
       window.removeEventListener("dragover", keep);
       window.removeEventListener("drop", keep);
       setOver(false);
     };
-  }, [enabled, listenDrops]);
+  }, [enabled]);
   return over ? <div className="cx-drop" role="status">Drop to attach</div> : null;
 }

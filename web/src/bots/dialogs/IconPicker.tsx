@@ -2,7 +2,7 @@
 // cropped to a square, saved through the bot routes.
 import { useEffect, useRef, useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../../api";
-import { onDragDropEvent } from "../../api/dragDrop";
+import { useDragDropEvents } from "../../api/dragDrop";
 import { chooseFile } from "../../api/windowControls";
 import { BotMark } from "../BotMark";
 import { ICON_PACKS, packPicture, SLOTS, TINTS } from "../botLooks";
@@ -93,21 +93,10 @@ export function IconPicker({ bot, seams, close, draw = drawIcon }: {
 
   // Files dragged from the system arrive as the desktop program's drag
   // events, with their paths; the page's own drop events carry none.
-  const loadPathRef = useRef(loadPath);
-  loadPathRef.current = loadPath;
-  useEffect(() => {
-    if (!HAS_DESKTOP_SHELL) return;
-    let gone = false;
-    let unlisten: (() => void) | null = null;
-    void onDragDropEvent((event) => {
-      setOver(event.type === "enter" || event.type === "over");
-      if (event.type === "drop" && event.paths[0]) void loadPathRef.current(event.paths[0]);
-    }).then((stop) => (gone ? stop() : (unlisten = stop)));
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
-  }, []);
+  useDragDropEvents((event) => {
+    setOver(event.type === "enter" || event.type === "over");
+    if (event.type === "drop" && event.paths[0]) void loadPath(event.paths[0]);
+  });
 
   const zoomTo = (z: number) => {
     setZoom(z);

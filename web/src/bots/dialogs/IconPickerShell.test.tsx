@@ -16,9 +16,8 @@ vi.mock("../../api/windowControls", () => ({
 
 const drops = vi.hoisted(() => ({ send: null as ((e: unknown) => void) | null }));
 vi.mock("../../api/dragDrop", () => ({
-  onDragDropEvent: async (handler: (e: unknown) => void) => {
+  useDragDropEvents: (handler: (e: unknown) => void) => {
     drops.send = handler;
-    return () => (drops.send = null);
   },
 }));
 
