@@ -25,8 +25,9 @@ export const NOT_OFFICE_TEXT = "Only .xlsx, .docx and .pptx files have an office
 export const TOO_LARGE_TEXT = "That file is too large to preview.";
 const UNREADABLE_TEXT = "That file could not be read as an office file.";
 
-// The parts of the zip that `wanted` names, as buffers, once every entry
-// has been counted against the bounds.
+// The parts of the zip that `wanted` names, as buffers. Every entry is
+// unpacked and counted against the bounds, so a zip whose entries hold
+// more than they say is refused before an office reader sees it.
 function zipParts(file, wanted) {
   return new Promise((resolve, reject) => {
     yauzl.open(file, { lazyEntries: true, validateEntrySizes: true }, (error, zip) => {
@@ -44,14 +45,15 @@ function zipParts(file, wanted) {
         count += 1;
         unpacked += entry.uncompressedSize;
         if (count > OFFICE_LIMITS.entries || unpacked > OFFICE_LIMITS.unpackedBytes) return fail(new Error(TOO_LARGE_TEXT));
-        if (!wanted(entry.fileName)) return zip.readEntry();
+        if (entry.fileName.endsWith("/")) return zip.readEntry();
         zip.openReadStream(entry, (failure, stream) => {
           if (failure) return fail(failure);
+          const keep = wanted(entry.fileName);
           const chunks = [];
-          stream.on("data", (chunk) => chunks.push(chunk));
+          stream.on("data", (chunk) => keep && chunks.push(chunk));
           stream.on("error", fail);
           stream.on("end", () => {
-            parts.set(entry.fileName, Buffer.concat(chunks));
+            if (keep) parts.set(entry.fileName, Buffer.concat(chunks));
             zip.readEntry();
           });
         });

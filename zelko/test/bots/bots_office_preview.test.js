@@ -137,14 +137,27 @@ test("files outside the readable folders, of other kinds, too large or broken ar
   for (const [what, file, message] of cases) await assert.rejects(preview(file), { message }, what);
 });
 
-test("a file that unpacks to more than the bound is refused before it is read", async (t) => {
+// Rewrites the unpacked size that the zip's directory states for each entry.
+function statedSizes(file, size) {
+  const bytes = fs.readFileSync(file);
+  const header = Buffer.from([0x50, 0x4b, 0x01, 0x02]);
+  for (let at = bytes.indexOf(header); at >= 0; at = bytes.indexOf(header, at + 4)) bytes.writeUInt32LE(size, at + 24);
+  fs.writeFileSync(file, bytes);
+}
+
+test("a file that unpacks to more than the bound, or to more than it says, is refused before it is read", async (t) => {
   const { home, preview } = officeFixture(t);
-  const file = path.join(home, "packed.docx");
-  await docx(file, [["<w:t>" + "word ".repeat(2000) + "</w:t>"]]);
+  const packed = path.join(home, "packed.docx");
+  await docx(packed, [["<w:t>" + "word ".repeat(2000) + "</w:t>"]]);
+  const lying = path.join(home, "lying.docx");
+  await docx(lying, [["<w:t>" + "word ".repeat(2000) + "</w:t>"]]);
+  statedSizes(lying, 10);
+  await assert.rejects(preview(lying), { message: "That file could not be read as an office file." });
+
   const bound = OFFICE_LIMITS.unpackedBytes;
   OFFICE_LIMITS.unpackedBytes = 5000;
   t.after(() => (OFFICE_LIMITS.unpackedBytes = bound));
-  await assert.rejects(preview(file), { message: TOO_LARGE_TEXT });
+  await assert.rejects(preview(packed), { message: TOO_LARGE_TEXT });
 });
 
 test("through the server the preview answers ok with the text, or ok false with the refusal", async (t) => {

@@ -7,12 +7,17 @@ import { routes } from "../../bots/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { scratchFolder } from "../scratch.js";
 
-test("a bots database of the first schema keeps its bots and runs when brought forward", async (t) => {
+// A database brought only as far as the bots' first `steps` migrations.
+function databaseAt(t, steps) {
   const dataDir = path.join(scratchFolder(t), ".tavro");
   const db = openDatabase(dataDir);
   t.after(() => db.close());
-  const first = { ...SUBSYSTEMS, bots: { ...SUBSYSTEMS.bots, migrations: SUBSYSTEMS.bots.migrations.slice(0, 1) } };
-  migrate(db, first);
+  migrate(db, { ...SUBSYSTEMS, bots: { ...SUBSYSTEMS.bots, migrations: SUBSYSTEMS.bots.migrations.slice(0, steps) } });
+  return { dataDir, db };
+}
+
+test("a bots database of the first schema keeps its bots and runs when brought forward", async (t) => {
+  const { dataDir, db } = databaseAt(t, 1);
   db.prepare(
     "INSERT INTO bots (id, name, folder, created_at, updated_at) VALUES ('b1', 'Old', ?, 1, 1)",
   ).run(path.join(dataDir, "bots", "b1"));
@@ -32,11 +37,7 @@ test("a bots database of the first schema keeps its bots and runs when brought f
 });
 
 test("grants of whole apps become the bot's trusted apps, and tool grants its allowed tools", async (t) => {
-  const dataDir = path.join(scratchFolder(t), ".tavro");
-  const db = openDatabase(dataDir);
-  t.after(() => db.close());
-  const second = { ...SUBSYSTEMS, bots: { ...SUBSYSTEMS.bots, migrations: SUBSYSTEMS.bots.migrations.slice(0, 2) } };
-  migrate(db, second);
+  const { dataDir, db } = databaseAt(t, 2);
   for (const id of ["b1", "b2"])
     db.prepare("INSERT INTO bots (id, name, folder, created_at, updated_at) VALUES (?, ?, ?, 1, 1)").run(
       id,
