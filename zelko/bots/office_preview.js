@@ -69,22 +69,34 @@ function cellText(cell) {
   return cell.text ?? "";
 }
 
-function sheetRows(sheet) {
-  const rows = [];
-  for (let r = 1; r <= Math.min(sheet.rowCount, OFFICE_LIMITS.rows); r += 1) {
-    const row = sheet.getRow(r);
-    const cells = [];
-    for (let c = 1; c <= Math.min(row.cellCount, OFFICE_LIMITS.columns); c += 1) cells.push(cellText(row.getCell(c)));
-    rows.push(cells);
-  }
-  return rows;
+function rowCells(row) {
+  const cells = [];
+  for (let c = 1; c <= Math.min(row.cellCount, OFFICE_LIMITS.columns); c += 1) cells.push(cellText(row.getCell(c)));
+  return cells;
 }
 
+// Read as a stream, so that a long sheet is never held whole: rows past the
+// bound are passed over, and a sheet's missing rows read as empty ones.
 async function workbook(file) {
   await zipParts(file, () => false);
-  const book = new ExcelJS.Workbook();
-  await book.xlsx.readFile(file);
-  return { sheets: book.worksheets.slice(0, OFFICE_LIMITS.sheets).map((sheet) => ({ name: sheet.name, rows: sheetRows(sheet) })) };
+  const reader = new ExcelJS.stream.xlsx.WorkbookReader(file, {
+    sharedStrings: "cache",
+    styles: "cache",
+    hyperlinks: "ignore",
+    worksheets: "emit",
+    entries: "emit",
+  });
+  const sheets = [];
+  for await (const sheet of reader) {
+    const rows = [];
+    for await (const row of sheet) {
+      if (row.number > OFFICE_LIMITS.rows) break;
+      while (rows.length < row.number - 1) rows.push([]);
+      rows.push(rowCells(row));
+    }
+    if (sheets.length < OFFICE_LIMITS.sheets) sheets.push({ name: sheet.name, rows });
+  }
+  return { sheets };
 }
 
 async function wordDocument(file) {

@@ -68,27 +68,25 @@ function pptx(file, slides, order) {
 test("a workbook answers each sheet's name and rows of cell texts, at most 500 rows a sheet", async (t) => {
   const { home, preview } = officeFixture(t);
   const book = new ExcelJS.Workbook();
+  const long = book.addWorksheet("Long");
+  for (let i = 1; i <= 600; i += 1) long.addRow([`row ${i}`]);
   const costs = book.addWorksheet("Costs");
   costs.addRow(["Item", "Price", "Bought"]);
   costs.addRow(["Tea", 4.5, new Date(Date.UTC(2026, 2, 1))]);
-  costs.addRow(["Total", { formula: "B2*2", result: 9 }]);
-  const long = book.addWorksheet("Long");
-  for (let i = 1; i <= 600; i += 1) long.addRow([`row ${i}`]);
+  costs.getCell("A4").value = "Total";
+  costs.getCell("B4").value = { formula: "B2*2", result: 9 };
   const file = path.join(home, "Costs.XLSX");
   await book.xlsx.writeFile(file);
 
   const { sheets } = await preview(file);
-  assert.deepEqual(sheets[0], {
+  assert.equal(sheets[0].name, "Long");
+  assert.equal(sheets[0].rows.length, 500);
+  assert.deepEqual(sheets[0].rows.at(-1), ["row 500"]);
+  // The sheet after a cut one is read whole; a row left out reads as empty.
+  assert.deepEqual(sheets[1], {
     name: "Costs",
-    rows: [
-      ["Item", "Price", "Bought"],
-      ["Tea", "4.5", "2026-03-01"],
-      ["Total", "9"],
-    ],
+    rows: [["Item", "Price", "Bought"], ["Tea", "4.5", "2026-03-01"], [], ["Total", "9"]],
   });
-  assert.equal(sheets[1].name, "Long");
-  assert.equal(sheets[1].rows.length, 500);
-  assert.deepEqual(sheets[1].rows.at(-1), ["row 500"]);
 });
 
 test("a document answers its paragraphs, without the empty ones", async (t) => {
