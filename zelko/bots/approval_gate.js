@@ -40,8 +40,7 @@ export function createApprovalGate({ db }, events, extra = {}) {
   const waiting = new Map();
 
   // A tool of an MCP server is also let through when its app is trusted,
-  // unless it changes the memory. The bot is read fresh, so a permission
-  // changed while the run works counts at once.
+  // unless it changes the memory.
   function granted(bot, run, name, tool) {
     const trusted = tool.app && !changesMemory(name) && trustedApps(bot.permissions).includes(tool.app);
     return (
@@ -91,6 +90,7 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
       const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
       if (!tool?.changes) return go();
+      // Read fresh, so a permission changed while the run works counts at once.
       const now = findBot(db, bot.id) ?? bot;
       if (levelOf(now.permissions) === "read_only") return { blocked: true, result: LOOK_ONLY_TEXT };
       if (granted(now, run, call.name, tool)) return go();

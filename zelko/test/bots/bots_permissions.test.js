@@ -113,29 +113,32 @@ test("the standard and trusted levels still ask before a change", async (t) => {
   }
 });
 
-test("a trusted app's changing tools run without asking; another app's still wait", async (t) => {
-  const ADD = (text) => ({ name: "mcp__items__add_item", arguments: { text } });
+test("a trusted app's changing tools run without asking; another app's, or one that changes the memory, still wait", async (t) => {
+  const add = (app, text) => ({ name: `mcp__${app}__add_item`, arguments: { text } });
   const model = await startStreamModel([
-    { tools: [ADD("milk")] },
-    { tools: [{ name: "mcp__other__add_item", arguments: { text: "eggs" } }] },
+    { tools: [add("items", "milk")] },
+    { tools: [add("other", "eggs")] },
+    { tools: [add("tavro_memory", "a fact")] },
     { text: ["Done."] },
   ]);
   t.after(model.close);
   const { call, db, home, useModel } = botsFixture(t);
   t.after(async () => closeAllServers(db));
   useModel(openaiModel(model.url));
-  const items = path.join(home, "items.txt");
-  const other = path.join(home, "other.txt");
-  await call("bots_server_add", { name: "items", command: process.execPath, args: [SERVER, items] });
-  await call("bots_server_add", { name: "other", command: process.execPath, args: [SERVER, other] });
+  const store = (app) => path.join(home, `${app}.txt`);
+  for (const app of ["items", "other", "tavro_memory"])
+    await call("bots_server_add", { name: app, command: process.execPath, args: [SERVER, store(app)] });
   const { bot } = await call("bots_ensure_standard");
-  await call("bots_update", { id: bot.id, patch: { apps: "all", permissions: { level: "standard", trusted_apps: ["items"] } } });
-  const sent = await call("bots_send", { id: bot.id, text: "Add milk and eggs" });
+  const permissions = { level: "trusted", trusted_apps: ["items", "tavro_memory"] };
+  await call("bots_update", { id: bot.id, patch: { apps: "all", permissions } });
+  const sent = await call("bots_send", { id: bot.id, text: "Add milk and eggs, and remember it" });
 
-  const item = await pendingApproval(call);
-  assert.equal(item.card.tool, "mcp__other__add_item");
-  assert.equal(fs.readFileSync(items, "utf8"), "milk\n");
-  await call("bots_approval", { id: item.id, decision: "deny" });
+  for (const app of ["other", "tavro_memory"]) {
+    const item = await pendingApproval(call);
+    assert.equal(item.card.tool, `mcp__${app}__add_item`);
+    await call("bots_approval", { id: item.id, decision: "deny" });
+  }
   await follow(call, sent.run.id);
-  assert.equal(fs.existsSync(other), false);
+  assert.equal(fs.readFileSync(store("items"), "utf8"), "milk\n");
+  assert.equal(fs.existsSync(store("other")) || fs.existsSync(store("tavro_memory")), false);
 });
