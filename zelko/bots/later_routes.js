@@ -54,7 +54,6 @@ const LATER = [
   "bots_own_update",
   "bots_own_view",
   "bots_own_wake",
-  "bots_preview_office",
   "bots_strategy_refresh",
 ];
 
