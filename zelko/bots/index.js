@@ -11,6 +11,7 @@ import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
 import * as importedAppRoutes from "./imported_apps.js";
+import * as importRoutes from "./imports/routes.js";
 import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
@@ -53,6 +54,7 @@ const built = {
   ...taskelRoutes.routes,
   ...bridgeRoutes.routes,
   ...importedAppRoutes.routes,
+  ...importRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the
