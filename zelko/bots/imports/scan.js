@@ -62,7 +62,7 @@ export function cleaned(entry) {
     if (schedule) routines.push({ name: job.name, what: clean(job.what), rrule: schedule.rrule, when: schedule.when });
   }
   return {
-    entry: { ...entry, instructions: clean(entry.instructions), memory: (entry.memory ?? []).map(clean), routines },
+    entry: { ...entry, role: clean(entry.role), instructions: clean(entry.instructions), memory: (entry.memory ?? []).map(clean), routines },
     secrets,
   };
 }

@@ -46,7 +46,13 @@ function fromCron(line) {
   const every = /^\*\/(\d{1,2})$/.exec(min);
   if (every && hour === "*" && dom === "*" && dow === "*") {
     const n = Number(every[1]);
-    return n > 0 ? { rrule: `FREQ=MINUTELY;INTERVAL=${n}`, when: `Every ${n} minutes` } : null;
+    if (n === 0 || n > 59) return null;
+    // Cron counts from the full hour, so a step that divides it keeps to those minutes.
+    const rrule =
+      60 % n === 0
+        ? `FREQ=HOURLY;BYMINUTE=${Array.from({ length: 60 / n }, (_, i) => i * n).join(",")};BYSECOND=0`
+        : `FREQ=MINUTELY;INTERVAL=${n};BYSECOND=0`;
+    return { rrule, when: `Every ${n} minutes` };
   }
   const minute = number(min, 0, 59);
   if (minute === null) return null;

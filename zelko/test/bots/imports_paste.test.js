@@ -46,7 +46,8 @@ test("cron lines and plain words become routine schedules; anything else is not 
     ["0 9 * * 0,6", "FREQ=WEEKLY;BYDAY=SU,SA;BYHOUR=9;BYMINUTE=0;BYSECOND=0", "Every Sunday, Saturday at 09:00"],
     ["0 9 * * 7", "FREQ=WEEKLY;BYDAY=SU;BYHOUR=9;BYMINUTE=0;BYSECOND=0", "Every Sunday at 09:00"],
     ["15 * * * *", "FREQ=HOURLY;BYMINUTE=15;BYSECOND=0", "Every hour at :15"],
-    ["*/30 * * * *", "FREQ=MINUTELY;INTERVAL=30", "Every 30 minutes"],
+    ["*/30 * * * *", "FREQ=HOURLY;BYMINUTE=0,30;BYSECOND=0", "Every 30 minutes"],
+    ["*/7 * * * *", "FREQ=MINUTELY;INTERVAL=7;BYSECOND=0", "Every 7 minutes"],
     ["0 9 1 * *", "FREQ=MONTHLY;BYMONTHDAY=1;BYHOUR=9;BYMINUTE=0;BYSECOND=0", "Every month on day 1 at 09:00"],
     ["every monday at 9", "FREQ=WEEKLY;BYDAY=MO;BYHOUR=9", "Every week on Monday at 9"],
   ])

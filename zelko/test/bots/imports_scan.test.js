@@ -32,7 +32,7 @@ function claudeHome(fx) {
   fx.write(".claude/skills/release-notes/SKILL.md", SKILL);
   fx.write(".claude/skills/release-notes/scripts/collect.sh", "echo\n");
   fx.write(".claude/agents/reviewer.md", AGENT);
-  fx.write(".claude/agents/empty.md", "---\nname: empty\ndescription: Not written yet\n---\n");
+  fx.write(".claude/agents/empty.md", "---\nname: empty\ndescription: Not written yet, token=abc123def456\n---\n");
   fx.write(".claude/CLAUDE.md", CLAUDE_MD);
 }
 
@@ -44,7 +44,7 @@ test("a Claude scan finds skills and agents with their memory, secrets stripped,
   const scan = await fx.call("bots_importfrom_scan", { source: "claude", projects: [] });
   const byName = Object.fromEntries(scan.items.map((item) => [item.name, item]));
   assert.deepEqual(Object.keys(byName).sort(), ["empty", "release-notes", "reviewer"]);
-  assert.equal(scan.secrets, 1);
+  assert.equal(scan.secrets, 2);
   const skill = byName["release-notes"];
   assert.deepEqual(
     [skill.kind, skill.exists, skill.fresh, skill.secrets, Object.keys(skill.secret_kinds), skill.memory, skill.extra_files],
@@ -54,6 +54,7 @@ test("a Claude scan finds skills and agents with their memory, secrets stripped,
   assert.doesNotMatch(JSON.stringify(scan), /sk-live/, "no answer carries the secret");
   assert.equal(skill.chars >= skill.preview.length, true);
   assert.equal(byName.empty.fresh, true, "an agent with no instructions was never set up");
+  assert.equal(byName.empty.role, "Not written yet, token=[removed secret]");
   assert.match(byName.reviewer.preview, /Tools it may use: Read, Grep/);
 
   const ids = [skill.id, byName.reviewer.id];
