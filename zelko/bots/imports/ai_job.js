@@ -54,7 +54,8 @@ function toolOf(params) {
 
 export function aiReady(params, context) {
   const { tool } = toolOf(params);
-  return { available: Boolean(programsOf(context).find(tool.program)), name: tool.name, kind: tool.kind, plan: tool.plan };
+  const available = Boolean(programsOf(context).find(tool.program));
+  return { available, name: tool.name, kind: tool.kind, plan: tool.plan, engine: tool.engine };
 }
 
 export function aiStatus(params, context) {

@@ -23,7 +23,7 @@ export function botsHere(db) {
   return { has: (item) => (item.id !== undefined && ids.has(item.id)) || names.has(nameKey(item.name)) };
 }
 
-function remember(db, itemId, botId) {
+function recordImport(db, itemId, botId) {
   setSetting(db, IMPORTED, { ...(getSetting(db, IMPORTED) ?? {}), [itemId]: botId });
 }
 
@@ -50,7 +50,7 @@ export function addBot(context, result, item) {
     role: item.role,
     instructions: instructionsWith(item.instructions ?? "", item.skills ?? []),
   });
-  if (item.id !== undefined) remember(db, item.id, bot.id);
+  if (item.id !== undefined) recordImport(db, item.id, bot.id);
   const memory = (item.memory ?? []).filter(Boolean);
   if (memory.length) {
     writeFolderFile(bot.folder, MEMORY_FILE, `${memory.map((line) => `- ${line}`).join("\n")}\n`);

@@ -17,6 +17,7 @@ import { foundItem, runPicked } from "./scan.js";
 import { addSecrets, stripSecrets } from "./strip.js";
 
 const FROM = { claude_code: "Claude Code", codex: "Codex", claude_app: "Claude", chatgpt: "ChatGPT", grok_bot: "Grok Bot" };
+const TOO_SHORT = "Paste the reply from Grok Bot first.";
 const NO_AGENTS = "No agents were found in that reply. Paste the whole reply, with its JSON block.";
 
 function roleFrom(kind) {
@@ -58,7 +59,8 @@ function slug(name) {
 // come from and the names the reply lists but does not give in full.
 function readAgents(text) {
   const reply = typeof text === "string" ? text.trim() : "";
-  const value = reply.length >= MIN_REPLY ? jsonBlock(reply) : undefined;
+  if (reply.length < MIN_REPLY) return { ok: false, error: TOO_SHORT, agents: [], missing: [], warnings: [], found: [] };
+  const value = jsonBlock(reply);
   if (!value || !Array.isArray(value.agents) || value.agents.length === 0)
     return { ok: false, error: NO_AGENTS, agents: [], missing: [], warnings: [], found: [] };
   const warnings = [];

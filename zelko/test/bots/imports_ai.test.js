@@ -29,7 +29,7 @@ test.after(() => fs.rmSync(bin, { recursive: true, force: true }));
 
 test("without the tool on PATH the one-click import is not offered, and names its paste kind", async (t) => {
   const fx = importsFixture(t);
-  assert.deepEqual(await fx.call("bots_importfrom_ai_ready", { source: "codex" }), { available: false, name: "Codex", kind: "codex", plan: "ChatGPT" });
+  assert.deepEqual(await fx.call("bots_importfrom_ai_ready", { source: "codex" }), { available: false, name: "Codex", kind: "codex", plan: "ChatGPT", engine: "codex" });
   const start = await fx.call("bots_importfrom_ai_start", { source: "codex" });
   assert.deepEqual([start.state, start.message], ["failed", "Codex is not installed on this computer."]);
   await assert.rejects(fx.call("bots_importfrom_ai_ready", { source: "hermes" }), /Unknown import source/);

@@ -157,10 +157,15 @@ test("a Grok Bot reply lists its agents, the names it left out, and brings in th
   assert.deepEqual(result.skipped.map((s) => [s.name, s.reason]), [["Scout", "already_in_tavro"], ["Writer", "already_in_tavro"]]);
   assert.deepEqual(result.routines.map((r) => [r.name, r.enabled]), [["Draft", false]]);
 
-  for (const reply of ["no json here at all", fenced({ tavro_import: 2, agents: [] }), "short"]) {
+  for (const [reply, error] of [
+    ["no json here at all", /No agents were found/],
+    [fenced({ tavro_import: 2, agents: [] }), /No agents were found/],
+    ["  short  ", /Paste the reply from Grok Bot first/],
+  ]) {
     const none = await fx.call("bots_importfrom_agents_preview", { text: reply });
     assert.deepEqual([none.ok, none.agents], [false, []], reply);
-    await assert.rejects(fx.call("bots_importfrom_agents_apply", { text: reply, ids: [] }), /No agents were found/);
+    assert.match(none.error, error);
+    await assert.rejects(fx.call("bots_importfrom_agents_apply", { text: reply, ids: [] }), error);
   }
 });
 
