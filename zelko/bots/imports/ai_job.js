@@ -34,6 +34,21 @@ export const AI_SOURCES = {
 
 const jobs = new WeakMap();
 
+// A tool still reading when the server ends goes with it.
+const children = new Set();
+let endsWithServer = false;
+
+function watch(child) {
+  if (!endsWithServer) {
+    endsWithServer = true;
+    process.once("exit", () => {
+      for (const one of children) one.kill();
+    });
+  }
+  children.add(child);
+  child.on("close", () => children.delete(child));
+}
+
 function jobsOf(context) {
   if (!jobs.has(context.db)) jobs.set(context.db, new Map());
   return jobs.get(context.db);
@@ -95,6 +110,7 @@ export function aiStart(params, context) {
   const taken = { out: "", err: "" };
   const child = spawn(file, tool.args(requestText(tool.kind)), { cwd: homeOf(context), stdio: ["ignore", "pipe", "pipe"] });
   job.child = child;
+  watch(child);
   const take = (stream) => (chunk) => {
     taken[stream] += chunk;
     if (taken.out.length + taken.err.length > MAX_OUTPUT) {
