@@ -6,6 +6,7 @@ import { spawn } from "node:child_process";
 import { programsOf } from "../../models/local_servers.js";
 import { readPlan, requestText } from "./plan.js";
 import { homeOf, sourceOf } from "./scan.js";
+import { stripSecrets } from "./strip.js";
 
 const MAX_OUTPUT = 1024 * 1024;
 const RUN_LIMIT_MS = 10 * 60_000;
@@ -81,7 +82,7 @@ function outcome(tool, code, output, errors) {
   if (code === 0) {
     const preview = readPlan(output);
     if (preview.ok)
-      return { state: "done", text: output, preview, default_name: preview.name || tool.name };
+      return { state: "done", text: stripSecrets(output).text, preview, default_name: preview.name || tool.name };
     return { state: "failed", message: `${tool.name} answered, but its reply could not be read. ${preview.error}` };
   }
   if (NOT_SIGNED_IN.test(`${output}\n${errors}`))

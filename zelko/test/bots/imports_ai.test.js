@@ -9,7 +9,7 @@ import { importsFixture } from "./imports_fixture.js";
 // folder, then answers as the variable FAKE_MODE of its folder says.
 const bin = tempFolder();
 process.env.PATH = `${bin}${path.delimiter}${process.env.PATH}`;
-const REPLY = '```json\n{"tavro_import":1,"name":"My Claude setup","instructions":"Review code carefully.","skills":[{"name":"tests","what":"Runs the tests"}],"memory":["Uses pnpm"],"routines":[]}\n```';
+const REPLY = '```json\n{"tavro_import":1,"name":"My Claude setup","instructions":"Review code carefully. Use sk-abcdefghijklmnopqrstuv for the model.","skills":[{"name":"tests","what":"Runs the tests"}],"memory":["Uses pnpm"],"routines":[]}\n```';
 
 function fakeTool(name, script) {
   const file = path.join(bin, name);
@@ -45,6 +45,8 @@ test("the tool reads the setup read-only in the home folder, and its reply becom
   const done = await settled(fx, "claude");
   assert.deepEqual([done.state, done.default_name, done.preview.structured], ["done", "My Claude setup", true]);
   assert.deepEqual(done.preview.plan.skills, [{ name: "tests", what: "Runs the tests" }]);
+  assert.match(done.preview.warnings[0], /^Removed 1 secret \(API key\)/);
+  assert.doesNotMatch(JSON.stringify(done), /sk-abcdef/, "the tool's secrets never reach the page");
   const args = fs.readFileSync(path.join(bin, "claude.args"), "utf8").split("\n");
   assert.equal(fs.realpathSync(args[0]), fs.realpathSync(fx.home));
   assert.equal(args[1], "-p");
