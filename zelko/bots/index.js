@@ -13,6 +13,7 @@ import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
 import * as importedAppRoutes from "./imported_apps.js";
+import * as importRoutes from "./imports/routes.js";
 import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
@@ -59,6 +60,7 @@ const built = {
   ...bridgeRoutes.routes,
   ...importedAppRoutes.routes,
   ...officeRoutes.routes,
+  ...importRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the
