@@ -5,7 +5,7 @@ import {
   type ExportResult, exportButtonLabel, exportItems, exportResultLine, FAILED, mcpOriginNote, runStep,
   secretsLine, selectionOf, type SetupArtifact, type SetupMcpServer,
 } from "./transferModel";
-import { chooseZipTarget } from "./zipDialogs";
+import { chooseZipTarget, useZipDialog } from "./zipDialogs";
 
 export function ExportPanel({ artifacts, mcpServers }: { artifacts: SetupArtifact[]; mcpServers: SetupMcpServer[] }) {
   const [includeMcp, setIncludeMcp] = useState(true);
@@ -15,10 +15,14 @@ export function ExportPanel({ artifacts, mcpServers }: { artifacts: SetupArtifac
   const items = exportItems(artifacts);
   const note = mcpOriginNote(mcpServers);
 
+  const chooseTarget = useZipDialog(chooseZipTarget);
+
   const exportZip = async () => {
+    const picked = chooseTarget();
+    if (picked === null) return;
     setError("");
     setResult(null);
-    const destZip = await chooseZipTarget();
+    const destZip = await picked;
     if (destZip === null) return;
     setBusy(true);
     const servers = includeMcp ? mcpServers.map(({ name, target }) => ({ name, target })) : null;

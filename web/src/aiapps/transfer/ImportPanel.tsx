@@ -8,7 +8,7 @@ import {
   summaryLine, withDecision,
 } from "./transferModel";
 import { StatusChip } from "./StatusChip";
-import { chooseZipSource } from "./zipDialogs";
+import { chooseZipSource, useZipDialog } from "./zipDialogs";
 
 function DecisionChips({ shown, set }: { shown: string; set: (d: Decision) => void }) {
   const theirs = shown === "take-theirs";
@@ -30,11 +30,15 @@ export function ImportPanel() {
   const [restoring, setRestoring] = useState(false);
   const [restored, setRestored] = useState<RestoreResult | null>(null);
 
+  const chooseSource = useZipDialog(chooseZipSource);
+
   const choose = async () => {
+    const picked = chooseSource();
+    if (picked === null) return;
     setError("");
     setPreview(null);
     setResult(null);
-    const path = await chooseZipSource();
+    const path = await picked;
     if (path === null) return;
     setZipPath(path);
     setBusy(true);

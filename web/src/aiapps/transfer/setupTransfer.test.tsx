@@ -79,6 +79,22 @@ describe("exporting the setup", { timeout: 20_000 }, () => {
     expect(((await button("Export 1 item…")) as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it("opens one save dialog at a time, since the system dialog leaves the page clickable", async () => {
+    let answer: (path: string | null) => void = () => {};
+    saveDialog.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    mocked.claudeExport.mockResolvedValue({ ok: true, count: 1, mcpCount: 0, zipPath: "/h/a.zip" });
+    render(<SetupTransferCard artifacts={[agent]} />);
+    fireEvent.click(await button("Export 1 item…"));
+    fireEvent.click(screen.getByRole("button", { name: "Export 1 item…" }));
+    answer("/h/a.zip");
+    await screen.findByText("Saved a zip with 1 file.");
+    expect(saveDialog).toHaveBeenCalledTimes(1);
+    expect(mocked.claudeExport).toHaveBeenCalledTimes(1);
+    saveDialog.mockResolvedValue(null);
+    fireEvent.click(screen.getByRole("button", { name: "Export 1 item…" }));
+    await waitFor(() => expect(saveDialog).toHaveBeenCalledTimes(2));
+  });
+
   it.each<[string, () => void, string]>([
     ["the brain being down", () => mocked.claudeExport.mockResolvedValue({ ok: false, unavailable: true, error: "Tavro brain is unavailable" }), "Tavro brain is unavailable"],
     ["the server's error", () => mocked.claudeExport.mockResolvedValue({ ok: false, error: "EACCES: permission denied" }), "EACCES: permission denied"],
@@ -233,6 +249,20 @@ describe("importing a setup", { timeout: 20_000 }, () => {
     fireEvent.click(await button("Choose a zip…"));
     await screen.findByText(text);
     expect(screen.queryByRole("button", { name: "Apply import" })).toBeNull();
+  });
+
+  it("reads one zip at a time while its dialog is open", async () => {
+    let answer: (path: string | null) => void = () => {};
+    openDialog.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    mocked.claudeImportPreview.mockResolvedValue(previewOf([file("agents/old.md", "differs")]));
+    render(<SetupTransferCard />);
+    fireEvent.click(await button("Import"));
+    fireEvent.click(await button("Choose a zip…"));
+    fireEvent.click(screen.getByRole("button", { name: "Choose a zip…" }));
+    answer("/h/in/setup.zip");
+    await screen.findByText("old.md");
+    expect(openDialog).toHaveBeenCalledTimes(1);
+    expect(mocked.claudeImportPreview).toHaveBeenCalledTimes(1);
   });
 
   it("drops the preview when the next zip is not chosen, and shows none without a summary", async () => {
