@@ -1,6 +1,6 @@
 // Brings in a setup zip picked in the open dialog: what would change, a choice
 // per item, the import with its backup, and the restore of that backup.
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { api } from "../../api";
 import {
   decidable, type Decision, type DecisionGroup, FAILED, fileKey, type ImportDecisions, type ImportPreview, type ImportResult,
@@ -29,12 +29,15 @@ export function ImportPanel() {
   const [result, setResult] = useState<ImportResult | null>(null);
   const [restoring, setRestoring] = useState(false);
   const [restored, setRestored] = useState<RestoreResult | null>(null);
+  // Bumped by each choice of a zip, so a restore answering after it stays out of the new round.
+  const round = useRef(0);
 
   const chooseSource = useZipDialog(chooseZipSource);
 
   const choose = async () => {
     const picked = chooseSource();
     if (picked === null) return;
+    round.current += 1;
     setError("");
     setPreview(null);
     setResult(null);
@@ -64,12 +67,14 @@ export function ImportPanel() {
   const restore = async () => {
     const backupDir = result?.backupDir;
     if (!backupDir) return;
+    const started = round.current;
     setRestoring(true);
     setError("");
     const done = await runStep<RestoreResult>(() => api.claudeImportUndo(backupDir), FAILED.restore);
+    setRestoring(false);
+    if (round.current !== started) return;
     if ("ok" in done) setRestored(done.ok);
     else setError(done.error);
-    setRestoring(false);
   };
 
   const decide = (group: DecisionGroup, key: string) => (d: Decision) => setDecisions((old) => withDecision(old, group, key, d));

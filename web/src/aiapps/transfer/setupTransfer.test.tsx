@@ -228,6 +228,22 @@ describe("importing a setup", { timeout: 20_000 }, () => {
     expect(screen.queryByText(/^Restored/)).toBeNull();
   });
 
+  it("keeps a restore that answers after the next zip was chosen out of that zip's preview", async () => {
+    await openImport(previewOf([file("agents/new.md", "missing")]));
+    mocked.claudeImportApply.mockResolvedValue({ ok: true, placed: 1, mcpMerged: 0, skipped: 0, backupDir: "/b/1" });
+    let answer: (value: unknown) => void = () => {};
+    mocked.claudeImportUndo.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    fireEvent.click(screen.getByRole("button", { name: "Apply import" }));
+    fireEvent.click(await button("Restore"));
+    fireEvent.click(screen.getByRole("button", { name: "Choose a zip…" }));
+    await screen.findByRole("button", { name: "Apply import" });
+    answer({ ok: false, error: "That is not a backup of an import." });
+    await waitFor(() => expect(mocked.claudeImportUndo).toHaveBeenCalledTimes(1));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(screen.queryByText("That is not a backup of an import.")).toBeNull();
+    expect(screen.getByText("new.md")).toBeTruthy();
+  });
+
   it("keeps the preview and the choices when the import fails", async () => {
     await openImport(previewOf([file("agents/old.md", "differs")]));
     fireEvent.click(decisionButtons("old.md")[0]);
