@@ -20,6 +20,12 @@ const agent = { id: "a1", type: "agent", name: "reviewer", scope: "global", path
 const mcpItem = { id: "m1", type: "mcp-config", name: "files", scope: "claude-code", path: "/h/.claude.json" };
 const servers = [{ name: "files", target: "claude-code" as const }, { name: "notes", target: "desktop" as const }];
 const button = (name: string) => screen.findByRole("button", { name });
+// Holds the mock's next answers until the test gives one.
+function held(fn: ReturnType<typeof vi.fn>) {
+  let answer: (value: unknown) => void = () => {};
+  fn.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+  return (value: unknown) => answer(value);
+}
 
 beforeEach(() => {
   for (const fn of [...Object.values(mocked), saveDialog, openDialog]) fn.mockReset();
@@ -80,8 +86,7 @@ describe("exporting the setup", { timeout: 20_000 }, () => {
   });
 
   it("opens one save dialog at a time, since the system dialog leaves the page clickable", async () => {
-    let answer: (path: string | null) => void = () => {};
-    saveDialog.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    const answer = held(saveDialog);
     mocked.claudeExport.mockResolvedValue({ ok: true, count: 1, mcpCount: 0, zipPath: "/h/a.zip" });
     render(<SetupTransferCard artifacts={[agent]} />);
     fireEvent.click(await button("Export 1 item…"));
@@ -231,8 +236,7 @@ describe("importing a setup", { timeout: 20_000 }, () => {
   it("keeps a restore that answers after the next zip was chosen out of that zip's preview", async () => {
     await openImport(previewOf([file("agents/new.md", "missing")]));
     mocked.claudeImportApply.mockResolvedValue({ ok: true, placed: 1, mcpMerged: 0, skipped: 0, backupDir: "/b/1" });
-    let answer: (value: unknown) => void = () => {};
-    mocked.claudeImportUndo.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    const answer = held(mocked.claudeImportUndo);
     fireEvent.click(screen.getByRole("button", { name: "Apply import" }));
     fireEvent.click(await button("Restore"));
     fireEvent.click(screen.getByRole("button", { name: "Choose a zip…" }));
@@ -268,8 +272,7 @@ describe("importing a setup", { timeout: 20_000 }, () => {
   });
 
   it("reads one zip at a time while its dialog is open", async () => {
-    let answer: (path: string | null) => void = () => {};
-    openDialog.mockImplementation(() => new Promise((resolve) => { answer = resolve; }));
+    const answer = held(openDialog);
     mocked.claudeImportPreview.mockResolvedValue(previewOf([file("agents/old.md", "differs")]));
     render(<SetupTransferCard />);
     fireEvent.click(await button("Import"));
