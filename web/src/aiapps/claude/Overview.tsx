@@ -5,7 +5,7 @@ import { ItemCard } from "./ItemCard";
 import { PluginsSection } from "./PluginsSection";
 import { costLine, pluginsCounter, type UndoOffer, undoLine } from "./pluginsModel";
 import type { Actions } from "./screenActions";
-import { type Artifact, ITEM_TYPES, firstRunItem, groupTokenSum, kTokens, list, tokenFormat } from "./setupModel";
+import { type Artifact, ITEM_TYPES, firstRunItem, groupTokenSum, itemType, kTokens, list, tokenFormat } from "./setupModel";
 
 type Props = {
   actions: Actions; ownItems: Artifact[]; undo: UndoOffer | null; setUndo: (offer: UndoOffer | null) => void;
@@ -55,11 +55,22 @@ export function Overview({ actions, ownItems, undo, setUndo, openTab, rescan }: 
                 </button>
               );
             })}
+            {otherTypes(ownItems).map((type) => (
+              <div key={type} className="card cs-type-card">
+                <span className="cs-type-icon" aria-hidden="true">•</span>
+                <strong>{type}</strong> <span className="muted">{ownItems.filter((a) => a.type === type).length.toLocaleString()}</span>
+              </div>
+            ))}
           </div>
         )}
       </section>
     </div>
   );
+}
+
+// Types the screen has no tab for still get a card, so nothing found goes unshown.
+function otherTypes(items: Artifact[]): string[] {
+  return [...new Set(items.map((a) => a.type ?? "").filter((type) => type && !itemType(type)))];
 }
 
 function Counter({ value, label, line }: { value: string; label: string; line: string }) {

@@ -94,6 +94,15 @@ describe("the overview", () => {
     if (!grid) expect(screen.getByText("reviewer")).toBeTruthy();
   });
 
+  it("gives an item of a type without a tab its own card", async () => {
+    mocked.claudemodeInventory.mockResolvedValue(readable({ artifactList: [agent, { id: "h", type: "hook", name: "pre-commit", scope: "global" }] }));
+    const { container } = render(<ClaudeSetupScreen />);
+    await screen.findByText("Your setup");
+    const cards = [...container.querySelectorAll(".cs-type-card")].map((c) => c.textContent);
+    expect(cards).toEqual([expect.stringContaining("Agents"), "•hook 1"]);
+    expect(screen.queryByRole("tab", { name: "hook" })).toBeNull();
+  });
+
   it("counts tokens, plugins and fixes", async () => {
     mocked.claudemodeInventory.mockResolvedValue(readable({
       plugins: [{ key: "a", enabled: true }, { key: "b", enabled: false }], actions: [{ id: "x", title: "Trim it", fix: "prompt", prompt: "p" }],
