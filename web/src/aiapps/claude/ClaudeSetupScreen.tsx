@@ -11,13 +11,12 @@ import { FileViewer } from "./FileViewer";
 import { Overview } from "./Overview";
 import { type UndoOffer, switchOutcome, type SwitchAnswer } from "./pluginsModel";
 import type { Actions } from "./screenActions";
-import { HEADER_LINES, ITEM_TYPES, type IgnoreLists, type Inventory, countsLine, ignoreTarget, itemSets, limitsLine,
-  list, setupState, unreadableText } from "./setupModel";
+import { HEADER_LINES, ITEM_TYPES, type IgnoreLists, type Inventory, countsLine, failureText, ignoreTarget, itemSets,
+  limitsLine, list, setupState, unreadableText } from "./setupModel";
 import { useInventory } from "./useInventory";
 import "./claude.css";
 
 const NO_IGNORE: IgnoreLists = { folders: [], files: [] };
-const failureText = (e: unknown) => (e instanceof Error ? e.message : typeof e === "string" ? e : "");
 
 function ignoreListsOf(answer: unknown): IgnoreLists | null {
   const store = answer as { folders?: unknown; files?: unknown } | null;

@@ -6,7 +6,7 @@ import { api } from "../../api";
 import { CardFrame, ItemFacts, PathButtons, ScopeChip } from "./cardParts";
 import { DiffView, type SetupDiff } from "./DiffView";
 import { type CardShape, ageNote, loadedCopyTime } from "./findingModel";
-import { type Artifact, type Finding, list } from "./setupModel";
+import { type Artifact, type Finding, failureText, findingRows, list } from "./setupModel";
 
 type Props = { finding: Finding; shape: CardShape; onOpen: (path: string) => void; onDismiss: (key: string) => void; now: number };
 type DiffAnswer = { ok?: boolean; error?: string; unavailable?: boolean; diff?: { diffs?: SetupDiff[] }; data?: { diff?: { diffs?: SetupDiff[] } } };
@@ -23,7 +23,7 @@ export function CopiesCard({ finding, shape, onOpen, onDismiss, now }: Props) {
   const [openRows, setOpenRows] = useState<Record<string, boolean>>({});
   const [error, setError] = useState("");
   useEffect(() => {
-    setRows(list(finding.artifacts).filter((a): a is Artifact => typeof a === "object" && a !== null));
+    setRows(findingRows(finding));
   }, [finding]);
 
   const toggle = async (path: string) => {
@@ -39,7 +39,7 @@ export function CopiesCard({ finding, shape, onOpen, onDismiss, now }: Props) {
       setError("");
       setDiffs((held) => ({ ...held, ...Object.fromEntries(answerDiffs(answer).filter((d) => d.path).map((d) => [d.path, d])) }));
     } catch (e) {
-      setError((e instanceof Error ? e.message : typeof e === "string" ? e : "") || "Could not load the diff.");
+      setError(failureText(e) || "Could not load the diff.");
     }
   };
 

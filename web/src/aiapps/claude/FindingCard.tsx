@@ -5,18 +5,16 @@ import { artifactName } from "./browseModel";
 import { ArtifactRow, CardFrame, PathButtons, ScopeChip } from "./cardParts";
 import { CopiesCard } from "./CopiesCard";
 import { cardShape, passNote, shareText } from "./findingModel";
-import { type Artifact, type Finding, list } from "./setupModel";
+import { type Finding, findingRows, list } from "./setupModel";
 
 export type FindingCardProps = { finding: Finding; onOpen: (path: string) => void; onDismiss: (key: string) => void; now?: number };
-
-const rowsOf = (finding: Finding) => list(finding.artifacts).filter((a): a is Artifact => typeof a === "object" && a !== null);
 
 export function FindingCard({ finding, onOpen, onDismiss, now = Date.now() }: FindingCardProps) {
   const shape = cardShape(finding);
   if (shape.form === "plain") return <PlainCard finding={finding} label={shape.label} tone={shape.tone ?? "line"} onDismiss={onDismiss} />;
   if (shape.form === "shadowed" || shape.form === "drifted")
     return <CopiesCard finding={finding} shape={shape} onOpen={onOpen} onDismiss={onDismiss} now={now} />;
-  const first = rowsOf(finding)[0];
+  const first = findingRows(finding)[0];
   if (!first && (shape.form === "broken" || shape.form === "cost" || shape.form === "broad")) return null;
   const warn = shape.severity === "warn";
   const frame = { label: shape.label, summary: finding.summary ?? finding.title ?? "", detail: finding.detail, warn,
@@ -54,7 +52,7 @@ export function FindingCard({ finding, onOpen, onDismiss, now = Date.now() }: Fi
     case "overlap":
       return (
         <CardFrame {...frame} footer={passNote(finding.passAt, now)}>
-          {rowsOf(finding).map((a, i) => (
+          {findingRows(finding).map((a, i) => (
             <div key={a.path ?? i} className="card cs-row">
               <div className="cs-line"><strong>{a.name}</strong><ScopeChip scope={a.scope} /></div>
               {a.description && <div className="small muted">{a.description}</div>}

@@ -1,6 +1,6 @@
 // The browse view's filter, the findings it shows, the plugin items grouped
 // by plugin, and the stable positions that keep cards from jumping on reload.
-import { type Artifact, type Finding, ITEM_TYPES, itemType, isPluginItem, list, scopeLabel } from "./setupModel";
+import { type Artifact, type Finding, ITEM_TYPES, findingRows, itemType, isPluginItem, list, scopeLabel } from "./setupModel";
 
 export type Tab = "all" | "export" | string;
 
@@ -16,7 +16,6 @@ export function passesFilter(item: Artifact, tab: Tab, term: string): boolean {
   return text.includes(term);
 }
 
-const artifactRows = (finding: Finding) => list(finding.artifacts).filter((a): a is Artifact => typeof a === "object" && a !== null);
 export const artifactName = (a: Artifact | string) => (typeof a === "string" ? a : a.name ?? a.id ?? a.path ?? "");
 
 // Findings about plugin items alone are left out: the user cannot fix those here.
@@ -25,7 +24,7 @@ export function shownFindings(findings: Finding[], tab: Tab, term: string, passi
   const shown = findings.filter((f) => {
     const artifacts = list(f.artifacts);
     if (artifacts.length > 0 && !artifacts.some((a) => typeof a === "string" || !isPluginItem(a))) return false;
-    if (tab !== "all" && !artifactRows(f).some((a) => a.path && tabPaths.has(a.path))) return false;
+    if (tab !== "all" && !findingRows(f).some((a) => a.path && tabPaths.has(a.path))) return false;
     if (term) {
       const text = [f.summary ?? f.title, f.detail, ...artifacts.map(artifactName)].map((p) => p ?? "").join(" ").toLowerCase();
       if (!text.includes(term)) return false;

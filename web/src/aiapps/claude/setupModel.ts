@@ -39,6 +39,13 @@ export type IgnoreLists = { folders: string[]; files: string[] };
 
 export const list = <T,>(value: T[] | undefined | null): T[] => (Array.isArray(value) ? value : []);
 
+// The rows a finding names as records; plain names are left out.
+export const findingRows = (finding: Finding) =>
+  list(finding.artifacts).filter((a): a is Artifact => typeof a === "object" && a !== null);
+
+// The text of a rejected call: an Error's message or the plain text it was rejected with.
+export const failureText = (e: unknown) => (e instanceof Error ? e.message : typeof e === "string" ? e : "");
+
 export type SetupState = "scout-off" | "failed" | "unreadable" | "readable";
 
 // A missing enabled member counts as false, like every missing flag.
