@@ -84,10 +84,10 @@ function PlainCard({ finding, label, tone, onDismiss }: { finding: Finding; labe
   const artifacts = list(finding.artifacts);
   const opens = Boolean(finding.detail) || artifacts.length > 0;
   return (
-    <div className={`card cs-finding cs-plain cs-edge-${tone}`}>
+    <div className={`card cs-finding cs-plain cs-edge-${tone}${open ? " open" : ""}`}>
       <div className="cs-line">
         <button type="button" className="cs-finding-head" aria-expanded={opens ? open : undefined} onClick={() => opens && setOpen(!open)}>
-          <span className={`cs-label cs-${tone}`}>{label}</span>
+          <span className={`cs-label ${tone === "warn" ? "cs-warn" : "cs-muted"}`}>{label}</span>
           <span className={`cs-summary${open ? "" : " cs-ellipsis"}`}>{finding.summary ?? finding.title ?? ""}</span>
           {opens && <span className="cs-marker" aria-hidden="true">▸</span>}
         </button>
