@@ -93,7 +93,7 @@ export function ClaudeSetupScreen() {
         outcome = { error: failureText(e) || "Tavro could not change that plugin." };
       }
       if ("error" in outcome) setNotice(outcome.error);
-      await load(false);
+      await load(false, true);
       setBusyPlugin(null);
       return "names" in outcome ? outcome.names : null;
     },

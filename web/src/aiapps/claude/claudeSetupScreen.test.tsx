@@ -1,4 +1,4 @@
-import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Inventory } from "./setupModel";
 
@@ -67,6 +67,30 @@ describe("the screen's states", () => {
     expect(await screen.findByText("What Claude Code loads before you type, and what to fix first.")).toBeTruthy();
     expect(mocked.setAgent).toHaveBeenCalledWith("claudemode", true);
     expect(mocked.claudemodeInventory.mock.calls).toEqual([[false], [true]]);
+  });
+
+  it("polls while a scan runs, with Rescan showing Scanning…, ignores a failed poll, and stops once the scan ends", async () => {
+    vi.useFakeTimers();
+    try {
+      mocked.claudemodeInventory.mockResolvedValueOnce(readable({ running: true })).mockResolvedValueOnce(readable({ running: true }))
+        .mockRejectedValueOnce("zelko not running").mockResolvedValue(readable());
+      render(<ClaudeSetupScreen />);
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      expect((screen.getByRole("button", { name: "Scanning…" }) as HTMLButtonElement).disabled).toBe(true);
+      await act(() => vi.advanceTimersByTimeAsync(3000));
+      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(2);
+      await act(() => vi.advanceTimersByTimeAsync(3000));
+      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(3);
+      expect(screen.getByRole("button", { name: "Scanning…" })).toBeTruthy();
+      expect(screen.queryByText(/^The local brain is not answering/)).toBeNull();
+      await act(() => vi.advanceTimersByTimeAsync(3000));
+      expect(screen.getByRole("button", { name: "Rescan" })).toBeTruthy();
+      await act(() => vi.advanceTimersByTimeAsync(20_000));
+      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(4);
+      expect(mocked.claudemodeInventory.mock.calls.every(([force]) => force === false)).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("keeps the newest answer when an older one arrives late", async () => {

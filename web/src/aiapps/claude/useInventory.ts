@@ -11,9 +11,10 @@ export function useInventory() {
   const latest = useRef(0);
   const forcing = useRef(false);
 
-  // A poll never overtakes a scan the user asked for.
-  const load = useCallback(async (force = false, poll = false) => {
-    if (poll && forcing.current) return;
+  // A background load (a poll, the reload after a change) never overtakes a
+  // scan the user asked for, and its failure leaves the inventory as it is.
+  const load = useCallback(async (force = false, background = false) => {
+    if (background && forcing.current) return;
     const ticket = ++latest.current;
     if (force) {
       forcing.current = true;
@@ -24,6 +25,7 @@ export function useInventory() {
       const got = await api.claudemodeInventory(force);
       answer = got && typeof got === "object" ? (got as Inventory) : { unavailable: true };
     } catch {
+      if (background) return;
       answer = { unavailable: true };
     }
     if (force) forcing.current = false;
