@@ -1,6 +1,6 @@
 // How the Claude ⇄ Codex bridge screen labels the inventory and sums up the
 // result of a preview or a copy.
-import { relativeAge } from "../memories/memoryModel";
+export { relativeTime } from "./claude/findingModel";
 
 export type BridgeResult = {
   ok?: boolean; error?: string; dryRun?: boolean; willCreate?: number; targetRoot?: string;
@@ -43,15 +43,6 @@ export type SetupItem = {
   name?: string; description?: string; type?: string; scope?: string; path?: string; syncClass?: string;
   syncNote?: string; broken?: unknown[]; mtime?: number; tokensEst?: number;
 };
-
-// "edited …" of an item card: as a memory's age, but "just now" for the first
-// 90 seconds and years of twelve 30-day months.
-export function relativeTime(then: number, now: number): string {
-  const seconds = (now - then) / 1000;
-  if (seconds < 90) return "just now";
-  const months = Math.floor(seconds / 86_400 / 30);
-  return months >= 12 ? `${Math.floor(months / 12)}y ago` : relativeAge(then, now) ?? "just now";
-}
 
 export function itemMatches(item: SetupItem, type: string, sync: string, search: string): boolean {
   if (type !== "all" && item.type !== type) return false;
