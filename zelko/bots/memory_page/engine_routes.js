@@ -5,6 +5,7 @@
 import { chatConfig } from "../../models/config.js";
 import { isLoopback, lmstudioHost, ollamaHost } from "../../models/providers.js";
 import { readModelSettings, updateModelSettings } from "../../models/store.js";
+import { policyOf } from "../ai_policy.js";
 import { findServer, readAiSettings } from "../ai_settings.js";
 
 export async function memoryEngine(context) {
@@ -23,7 +24,8 @@ function modelOn(server, db) {
   return chosen.preset === server.id && ids.includes(chosen.model) ? chosen.model : ids[0] ?? null;
 }
 
-function refusal(server, model) {
+function refusal(db, server, model) {
+  if (!policyOf(db).allow_own_servers) return "Your admin has not allowed your own servers.";
   if (server === null) return "That server is not among your servers any more.";
   if (server.kind !== "ollama") return `Memories can be built only on an Ollama server, and ${server.name} is not one.`;
   if (server.keyless === false) return `${server.name} needs an access key, and memories cannot be built on a server with a key yet.`;
@@ -34,7 +36,7 @@ function refusal(server, model) {
 async function bots_memory_use_server(params, context) {
   const server = typeof params?.id === "string" ? findServer(context.db, params.id) : null;
   const model = server && modelOn(server, context.db);
-  const refused = refusal(server, model);
+  const refused = refusal(context.db, server, model);
   if (refused !== null) return { ok: false, error: refused };
   await updateModelSettings(context, { aiMode: "local", chatProvider: "ollama", ollamaHost: server.origin, chatModel: model });
   return { ok: true, engine: await memoryEngine(context) };

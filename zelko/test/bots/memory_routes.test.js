@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
+import { cacheTeamRules } from "../../bots/ai_policy.js";
 import { writeAiSettings, writeServers } from "../../bots/ai_settings.js";
 import { sourceKind } from "../../bots/memory_page/source_kind.js";
 import { createEntity, linkMemory } from "../../entities/store.js";
@@ -202,4 +203,13 @@ test("memories move to an own Ollama server only when it can take them", async (
   writeAiSettings(fixture.db, { preset: "gpu", model: "llama3:8b" });
   await fixture.call("bots_memory_use_server", { id: "gpu" });
   assert.equal((await readModelSettings(fixture.context)).chatModel, "llama3:8b");
+});
+
+test("an admin who forbids own servers keeps memories off them", async (t) => {
+  const fixture = aiFixture(t);
+  writeServers(fixture.db, [{ id: "gpu", name: "gpu", origin: "http://gpu.lan:11434", kind: "ollama", keyless: true, models: [{ id: "m" }] }]);
+  cacheTeamRules(fixture.db, { team: { id: "t", name: "T" }, admin: false, rules: { allow_own_servers: false } });
+  assert.deepEqual(await fixture.call("bots_memory_use_server", { id: "gpu" }),
+    { ok: false, error: "Your admin has not allowed your own servers." });
+  assert.equal((await readModelSettings(fixture.context)).ollamaHost, null);
 });
