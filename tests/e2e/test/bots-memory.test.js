@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { botsInterfaceReady, botsRoute, confirmedVault, invoke, paintedScreenshot as shot, sessionForFile, untilFound } from "../lib/support.js";
+import { botsInterfaceReady, botsRoute, builtMemories, confirmedVault, invoke, paintedScreenshot as shot, sessionForFile, untilFound } from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n",
@@ -24,14 +24,7 @@ const rowTexts = (driver) => driver.executeScript(
 test("the Memory page lists the built memories, opens a notes folder and links a memory to a person again", async () => {
   const { driver } = session;
   await botsInterfaceReady(driver);
-  await driver.wait(async () => (await invoke(driver, "zelko_up", {})).value?.up === true, 30000, "the memory server answering")
-    .catch(() => {});
-  const built = await invoke(driver, "build_memories", { root: vault });
-  assert.equal(built.ok, true, JSON.stringify(built));
-  await driver.wait(async () => {
-    const answer = await invoke(driver, "list_memories", { q: "", status: "active", limit: 100 });
-    return answer.ok && answer.value.memories.some((m) => m.text === TOMATOES);
-  }, 40000, "the built memories");
+  await builtMemories(driver, vault, (memories) => memories.some((m) => m.text === TOMATOES));
   const entities = await invoke(driver, "entities_build", {});
   assert.equal(entities.ok, true, JSON.stringify(entities));
 
