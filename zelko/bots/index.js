@@ -24,6 +24,7 @@ import * as teamRulesRoutes from "./team_rules.js";
 import * as usageRoutes from "./usage_routes.js";
 import * as marketRoutes from "./market.js";
 import * as memoryRoutes from "./memory_routes.js";
+import * as memoryPageRoutes from "./memory_page/index.js";
 import * as outlookRoutes from "./outlook.js";
 import * as runRoutes from "./run_routes.js";
 import * as taskelRoutes from "./taskel.js";
@@ -44,6 +45,7 @@ const built = {
   ...jobRoutes.routes,
   ...serverRoutes.routes,
   ...memoryRoutes.routes,
+  ...memoryPageRoutes.routes,
   ...modelRoutes.routes,
   ...customServerRoutes.routes,
   ...ownServerRoutes.routes,

@@ -67,6 +67,24 @@ export function linkMemory(db, entityId, memoryId) {
   db.prepare("INSERT OR IGNORE INTO entity_memories (entity_id, memory_id) VALUES (?, ?)").run(entityId, memoryId);
 }
 
+// A link the user asks for: it holds even where they had unlinked the two
+// before, which a build's `linkMemory` leaves as it is.
+export function attachMemory(db, entityId, memoryId) {
+  db.prepare(
+    `INSERT INTO entity_memories (entity_id, memory_id, detached) VALUES (?, ?, 0)
+     ON CONFLICT(entity_id, memory_id) DO UPDATE SET detached = 0`,
+  ).run(entityId, memoryId);
+}
+
+// The entities a memory is linked to, by name.
+export function entitiesOfMemory(db, memoryId) {
+  return db.prepare(
+    `SELECT e.id, e.canonical_key AS canonicalKey, e.name AS displayName, e.type FROM entity_memories x
+     JOIN entities e ON e.id = x.entity_id WHERE x.memory_id = ? AND x.detached = 0 AND e.status != 'deleted'
+     ORDER BY e.name, e.id`,
+  ).all(memoryId);
+}
+
 export function addRelation(db, { fromId, toId, relation, state = "suggested", origin, memoryId = null }) {
   if (fromId === toId) return null;
   const found = db.prepare("SELECT id FROM entity_relations WHERE from_id = ? AND to_id = ? AND relation = ?")

@@ -268,6 +268,19 @@ export function confirmedVault(env, notes) {
   return vault;
 }
 
+// Builds the memories of the vault through our server once it answers, and
+// waits until the listed active memories satisfy `ready`.
+export async function builtMemories(driver, vault, ready) {
+  await driver.wait(async () => (await invoke(driver, "zelko_up", {})).value?.up === true, 30000, "the memory server answering")
+    .catch(() => {});
+  const built = await invoke(driver, "build_memories", { root: vault });
+  assert.equal(built.ok, true, JSON.stringify(built));
+  await driver.wait(async () => {
+    const answer = await invoke(driver, "list_memories", { q: "", status: "active", limit: 100 });
+    return answer.ok && ready(answer.value.memories);
+  }, 40000, "the built memories");
+}
+
 // A bot route through the command the page uses: {data} or {error} with the route's error text.
 export async function botsRoute(driver, route, args = {}) {
   const answer = await invoke(driver, "bots_call", { route, args });

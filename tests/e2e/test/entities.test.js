@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
+import { builtMemories, chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n\n"
@@ -43,14 +43,7 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Entities"]')), 15000, "the entities screen");
 
   // The memories come first: the entity build links the names they mention.
-  await driver.wait(async () => (await invoke(driver, "zelko_up", {})).value?.up === true, 30000, "the memory server answering")
-    .catch(() => {});
-  const built = await invoke(driver, "build_memories", { root: vault });
-  assert.equal(built.ok, true, JSON.stringify(built));
-  await driver.wait(async () => {
-    const answer = await invoke(driver, "list_memories", { q: "", status: "active", limit: 100 });
-    return answer.ok && answer.value.memories.length >= 3;
-  }, 40000, "the built memories");
+  await builtMemories(driver, vault, (memories) => memories.length >= 3);
 
   const build = await driver.wait(until.elementLocated(By.xpath('//button[normalize-space(.)="Build entities"]')), 15000, "the introduction");
   await shot(driver, "entities-01-introduction");

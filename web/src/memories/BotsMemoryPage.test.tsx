@@ -1,18 +1,35 @@
 import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import sourceKindCases from "../../../tests/fixtures/memory_source_kinds_fixture.json";
 import { dayLabel, entityForName, fileTitle, initials, sourceKind, stripSourceTitle } from "./botsMemoryModel";
 
 // A loaded machine draws the dialogs slowly.
 configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
-  api: { remember: vi.fn(), forgetApply: vi.fn(), memoryStats: vi.fn(), listEntities: vi.fn(), roots: vi.fn(), listMemories: vi.fn() },
+  api: {
+    remember: vi.fn(), forgetApply: vi.fn(), memoryStats: vi.fn(), listEntities: vi.fn(), roots: vi.fn(), listMemories: vi.fn(),
+    entityDetail: vi.fn(),
+  },
   callBotsRoute: vi.fn(),
 }));
+// The notes browser and the entities browser stand in as their properties.
+vi.mock("../shell/screens", () => ({
+  NotesView: (props: any) => (
+    <div data-testid="notes">
+      {`${props.root} | ${props.openNotePath ?? "none"}`}
+      <button type="button" onClick={() => props.setOpenNotePath(`${props.root}/b.md`)}>open b</button>
+    </div>
+  ),
+  EntityBrowser: ({ onOpenSrc }: any) => (
+    <button type="button" onClick={() => onOpenSrc("/home/ann/notes/ada.md")}>entities browser</button>
+  ),
+}));
+vi.mock("./MemoryMap", () => ({ MemoryMap: () => null }));
 const { api, callBotsRoute } = await import("../api");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const bots = vi.mocked(callBotsRoute);
-const { AddMemory } = await import("./BotsMemoryPage");
+const { AddMemory, BotsMemoryPage } = await import("./BotsMemoryPage");
 const { BotsMemoryList } = await import("./BotsMemoryList");
 
 beforeEach(() => {
@@ -92,5 +109,72 @@ describe("the bots memory list", { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Forget it" }));
     await waitFor(() => expect(screen.queryByText("Grace prefers tomatoes")).toBeNull());
     expect(screen.getByText("Ada leads the launch")).toBeTruthy();
+  });
+});
+
+describe("the bots memory page's source kinds", () => {
+  it.each(sourceKindCases as [string, string][])("%j comes from %s, as our server counts it", (path, kind) => {
+    expect(sourceKind(path)).toBe(kind);
+  });
+});
+
+const SOURCES = {
+  kinds: [{ kind: "files", count: 3, lastAt: 1 }, { kind: "gmail", count: 1, lastAt: 2 }],
+  folders: [{ path: "/home/ann/Vault", name: "Vault", obsidian: true, count: 2 }],
+};
+const NOTE_MEMORY = { id: 7, text: "Ada leads the launch", sourcePath: "/home/ann/notes/a.md", createdAt: 1 };
+
+function openPage(sources: unknown = SOURCES, active = 4) {
+  mocked.memoryStats.mockResolvedValue({ active });
+  mocked.listEntities.mockResolvedValue({ entities: [{ id: 1, canonicalKey: "ada", displayName: "Ada", type: "person", memoryCount: 2 }] });
+  mocked.roots.mockResolvedValue({ home: "/home/ann" });
+  mocked.entityDetail.mockResolvedValue({ entity: { displayName: "Ada", type: "person", memories: [] } });
+  bots.mockImplementation(async (route: string) => {
+    if (route === "bots_memory_sources") {
+      if (sources instanceof Error) throw sources;
+      return sources;
+    }
+    return { memories: [NOTE_MEMORY], more: false };
+  });
+  const view = render(<BotsMemoryPage />);
+  return { ...view, notes: () => screen.getByTestId("notes").textContent };
+}
+
+describe("the bots memory page's sub-views", { timeout: 20_000 }, () => {
+  it("opens a memory's note in the folder view at the home folder, and goes back to the tab", async () => {
+    const { container, notes } = openPage();
+    fireEvent.click(await screen.findByRole("button", { name: "a" }));
+    expect(notes()).toContain("/home/ann | /home/ann/notes/a.md");
+    expect(container.querySelector(".mp-page")!.classList.contains("fill")).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "open b" }));
+    expect(notes()).toContain("/home/ann | /home/ann/b.md");
+    fireEvent.click(screen.getByRole("button", { name: "← Back to Memories" }));
+    expect(screen.queryByTestId("notes")).toBeNull();
+    expect(container.querySelector(".mp-page")!.classList.contains("fill")).toBe(false);
+  });
+
+  it("browses the files from the Sources tab at home or at one folder, with no note open", async () => {
+    const { notes } = openPage();
+    await screen.findByText("Ada leads the launch");
+    fireEvent.click(screen.getByRole("tab", { name: "Sources" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Browse files" }));
+    expect(notes()).toContain("/home/ann | none");
+    fireEvent.click(screen.getByRole("button", { name: "← Back to Sources" }));
+    fireEvent.click(screen.getByTitle("/home/ann/Vault"));
+    expect(notes()).toContain("/home/ann/Vault | none");
+  });
+
+  it("shows the entities browser as the entity manager, whose sources open in the folder view", async () => {
+    const { notes } = openPage();
+    fireEvent.click(screen.getByRole("tab", { name: "People" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Rename, merge and relations" }));
+    fireEvent.click(await screen.findByRole("button", { name: "entities browser" }));
+    expect(notes()).toContain("/home/ann | /home/ann/notes/ada.md");
+    expect(screen.getByRole("button", { name: "← Back to People" })).toBeTruthy();
+  });
+
+  it("a failed sources route with an empty memory shows the first-run panel", async () => {
+    openPage(new Error("not available: bots_memory_sources is not part of this build yet"), 0);
+    expect(await screen.findByRole("button", { name: "Add a notes folder" })).toBeTruthy();
   });
 });

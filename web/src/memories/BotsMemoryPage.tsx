@@ -3,6 +3,7 @@
 import { type KeyboardEvent, useEffect, useMemo, useRef, useState } from "react";
 import { api, callBotsRoute } from "../api";
 import { chooseFolder } from "../api/windowControls";
+import { EntityBrowser, NotesView } from "../shell/screens";
 import { ErrorBoundary, SkeletonRows } from "../ui";
 import { Avatar, BotsMemoryList, BotsMemoryRow, MemoryPageContext } from "./BotsMemoryList";
 import {
@@ -37,7 +38,10 @@ export function BotsMemoryPage() {
   const [sources, setSources] = useState<Sources | null>(null);
   const [pickedEntity, setPickedEntity] = useState<string | null>(null);
   const [pickedSource, setPickedSource] = useState<string | null>(null);
+  const [home, setHome] = useState<string | null>(null);
   const [openNote, setOpenNote] = useState<string | null>(null);
+  const [tagFilter, setTagFilter] = useState<string | null>(null);
+  const [folderRoot, setFolderRoot] = useState<string | null>(null);
   const seq = useRef(0);
 
   useEffect(() => {
@@ -45,7 +49,7 @@ export function BotsMemoryPage() {
     api.listEntities("", null, "active", 500, 0, true).then(
       (a: any) => setEntities(byMemoryCount(Array.isArray(a?.entities) ? a.entities : [])), () => setEntities([]));
     callBotsRoute("bots_memory_sources").then((a: any) => setSources(sourcesOf(a)), () => setSources(sourcesOf(null)));
-    api.roots().catch(() => {});
+    api.roots().then((r: any) => typeof r?.home === "string" && setHome(r.home), () => {});
   }, []);
 
   useEffect(() => {
@@ -64,10 +68,11 @@ export function BotsMemoryPage() {
 
   const context = useMemo(() => ({
     entities: entities ?? [],
-    openNote: (path: string) => { setOpenNote(path); setSearch(""); setSub("file"); },
+    openNote: (path: string) => { setOpenNote(path); setFolderRoot(null); setSearch(""); setSub("file"); },
     openSource: (kind: string) => { setPickedSource(kind); setSearch(""); setSub(null); setTab("sources"); },
   }), [entities]);
 
+  const openFolder = (folder: string | null) => { setOpenNote(null); setFolderRoot(folder); setSearch(""); setSub("file"); };
   const choose = (t: Tab) => { setTab(t); setSearch(""); setSub(null); };
   const searchKey = (e: KeyboardEvent<HTMLInputElement>) => {
     if (e.key === "Escape" && search !== "") { e.preventDefault(); e.stopPropagation(); setSearch(""); }
@@ -75,10 +80,12 @@ export function BotsMemoryPage() {
   const active = typeof stats?.active === "number" ? stats.active : null;
   const firstRun = active === 0 && sources !== null && sources.kinds.length === 0;
   const q = search.trim();
+  const fill = q === "" && (sub !== null || tab !== "memories");
+  const root = folderRoot ?? home ?? "";
 
   return (
     <MemoryPageContext.Provider value={context}>
-      <div className="mp-page">
+      <div className={`mp-page${fill ? " fill" : ""}`}>
         <header className="mp-header">
           <div>
             <h1 className="mp-title">Memory</h1>
@@ -105,7 +112,14 @@ export function BotsMemoryPage() {
             ) : sub !== null ? (
               <div className="mp-sub">
                 <button type="button" className="btn-link" onClick={() => setSub(null)}>← Back to {TABS.find(([t]) => t === tab)![1]}</button>
-                {sub === "file" ? <p className="muted">{openNote ?? "Your notes"}</p> : <p className="muted">People and companies</p>}
+                {sub === "file" ? (
+                  <ErrorBoundary label="Files">
+                    <NotesView key={root} root={root} openNotePath={openNote} setOpenNotePath={setOpenNote} tagFilter={tagFilter}
+                      setTagFilter={setTagFilter} openPalette={() => {}} />
+                  </ErrorBoundary>
+                ) : (
+                  <ErrorBoundary label="People and companies"><EntityBrowser onOpenSrc={context.openNote} /></ErrorBoundary>
+                )}
               </div>
             ) : tab === "memories" ? (
               <MemoriesTab entities={entities} sources={sources}
@@ -115,7 +129,7 @@ export function BotsMemoryPage() {
             ) : tab === "map" ? (
               <div className="mp-map"><ErrorBoundary label="Map"><MemoryMap inline onOpenSrc={context.openNote} /></ErrorBoundary></div>
             ) : (
-              <SourcesTab sources={sources} picked={pickedSource} pick={setPickedSource} />
+              <SourcesTab sources={sources} picked={pickedSource} pick={setPickedSource} openFolder={openFolder} />
             )}
           </>
         )}
@@ -269,7 +283,9 @@ function PeopleTab({ entities, picked, pick, manage }: {
   );
 }
 
-function SourcesTab({ sources, picked, pick }: { sources: Sources | null; picked: string | null; pick: (kind: string) => void }) {
+function SourcesTab({ sources, picked, pick, openFolder }: {
+  sources: Sources | null; picked: string | null; pick: (kind: string) => void; openFolder: (folder: string | null) => void;
+}) {
   if (sources === null) return <SkeletonRows count={7} />;
   const kinds = sources.kinds.filter((s) => Number(s.count) > 0);
   const shown = picked ?? kinds[0]?.kind ?? null;
@@ -289,9 +305,12 @@ function SourcesTab({ sources, picked, pick }: { sources: Sources | null; picked
       <div className="mp-detail">
         <h2>{info.title}</h2>
         <p className="muted">{count > 0 ? `${fmt(count)} memories` : "No memories yet"}</p>
+        {shown === "files" && <button type="button" className="btn" onClick={() => openFolder(null)}>Browse files</button>}
         <p>{info.desc}</p>
         {shown === "files" && sources.folders.map((f) => (
-          <div key={f.path} className="mp-rail-row" title={f.path}>{f.name}{f.obsidian && <span className="chip">Obsidian</span>} <span className="muted">{fmt(Number(f.count) || 0)}</span></div>
+          <button key={f.path} type="button" className="mp-rail-row" title={f.path} onClick={() => openFolder(f.path)}>
+            {f.name}{f.obsidian && <span className="chip">Obsidian</span>} <span className="muted">{fmt(Number(f.count) || 0)}</span>
+          </button>
         ))}
         {count > 0 && (
           <>

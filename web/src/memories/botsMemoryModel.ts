@@ -1,4 +1,5 @@
 // What the bots memory page derives from memories, entities and sources.
+import SOURCE_KIND_RULE from "../../../zelko/bots/memory_page/source_kinds.json";
 import type { MemoryItem } from "./memoryModel";
 
 export const ROW_KIND_LABELS: Record<string, string> = {
@@ -62,12 +63,16 @@ export function memoryDate(m: MemoryItem): number | null {
   return null;
 }
 
+const FILE_PATTERNS = SOURCE_KIND_RULE.filePatterns.map((pattern) => new RegExp(pattern));
+const KEY_PATTERN = new RegExp(SOURCE_KIND_RULE.keyPattern);
+
+// Where a memory came from, by the rule our server counts its sources with.
 export function sourceKind(path: unknown): string {
   const p = typeof path === "string" ? path : "";
-  if (p === "") return "chats";
-  if (/^[/\\~]/.test(p) || /^[A-Za-z]:[/\\]/.test(p)) return "files";
-  const colon = p.indexOf(":");
-  return colon > 0 ? p.slice(0, colon).toLowerCase() : "other";
+  if (p === "") return SOURCE_KIND_RULE.emptyKind;
+  if (FILE_PATTERNS.some((pattern) => pattern.test(p))) return SOURCE_KIND_RULE.fileKind;
+  const key = KEY_PATTERN.exec(p);
+  return key ? key[1].toLowerCase() : SOURCE_KIND_RULE.otherKind;
 }
 
 export function fileTitle(path: string): string {

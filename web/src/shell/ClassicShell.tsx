@@ -130,7 +130,7 @@ export function ClassicShell(props: ClassicShellProps) {
         memoryOpen={memoryOpen} toggleMemory={toggleMemory} openSearch={() => setPalette(true)}
         openSupport={() => setSupport(true)} openSettings={() => setSettingsTab("general")} updateKnown={updateKnown}
         theme={props.theme} setTheme={props.setTheme} root={home}
-        aiMode={props.aiMode} setAiMode={props.setAiMode} />
+        aiMode={props.aiMode} setAiMode={props.setAiMode} brain={props.brain} setBrain={props.setBrain} go={go} />
       <main className="classic-content">
         <ErrorBoundary label="This view" resetKeys={view}>{renderView()}</ErrorBoundary>
       </main>

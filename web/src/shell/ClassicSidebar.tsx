@@ -5,7 +5,7 @@ import { BrandWordmark } from "../ui/BrandMarks";
 import { IconChevron, IconMoon, IconSearch, IconSun } from "../ui/Icon";
 import { shortcutLabel } from "../ui/platformWording";
 import { BRAIN_VIEWS, type ClassicView, sidebarViews } from "./classicNav";
-import { AiEngineStatus, DictationMiniRecorder } from "./screens";
+import { AiEngineStatus, DictationMiniRecorder, HealthPill } from "./screens";
 
 type Props = {
   view: string;
@@ -23,6 +23,9 @@ type Props = {
   root: string | null;
   aiMode?: AiMode;
   setAiMode?: (mode: AiMode) => void;
+  brain?: string;
+  setBrain?: (brain: string) => void;
+  go?: (target: string) => void;
 };
 
 function Entry({ item, view, select }: { item: ClassicView; view: string; select: (v: string) => void }) {
@@ -53,6 +56,9 @@ export function ClassicSidebar(p: Props) {
       </button>
       {p.memoryOpen && BRAIN_VIEWS.map((item) => <Entry key={item.id} item={item} view={p.view} select={p.select} />)}
       <div className="sidebar-foot">
+        {p.brain !== undefined && p.setBrain && p.go && (
+          <HealthPill brain={p.brain} setBrain={p.setBrain} aiMode={p.aiMode ?? "local"} go={p.go} />
+        )}
         {p.view !== "dictation" && <DictationMiniRecorder root={p.root} />}
         {p.updateKnown && (
           <button type="button" className="nav-entry nav-update" title="A new version of Tavro is ready - click to update"

@@ -65,6 +65,19 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByRole("dialog", { name: "Quick capture" })).toBeTruthy();
   });
 
+  it("shows the memory's status card at the foot of the sidebar, fed the shell's engine state", async () => {
+    window.history.replaceState(null, "", "/");
+    enterPreview("internal");
+    localStorage.setItem("tavro-classic-view", "1");
+    const { module } = await loadInShell(() => import("./InterfaceSwitch"), () => ({}));
+    render(
+      <module.InterfaceSwitch theme="light" setTheme={() => {}} aiMode="local" setAiMode={() => {}} brain="off" setBrain={() => {}}
+        replayOnboarding={() => {}} initialView={null} />,
+    );
+    const card = await sidebar().findByText("Turn on your memory", {}, SCREEN_LOADED);
+    expect(card.closest(".sidebar-foot")).toBeTruthy();
+  });
+
   it("shows the bots interface outside the internal preview whatever the switch says", async () => {
     window.history.replaceState(null, "", "/");
     localStorage.setItem("tavro-classic-view", "1");

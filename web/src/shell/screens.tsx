@@ -38,6 +38,7 @@ export const TeamsView = onDemand(() => import("../team/TeamsView"), "TeamsView"
 export const TeamMemoryPage = onDemand(() => import("../team/TeamMemoryPage"), "TeamMemoryPage");
 export const TeamMembersPage = onDemand(() => import("../team/TeamMembersPage"), "TeamMembersPage");
 export const EntitiesView = onDemand(() => import("../entities/EntitiesView"), "EntitiesView");
+export const EntityBrowser = onDemand(() => import("../entities/EntityBrowser"), "EntityBrowser");
 export const InboxView = onDemand(() => import("../entities/InboxView"), "InboxView");
 export const LibraryView = onDemand(() => import("../entities/LibraryView"), "LibraryView");
 export const BrainPagesView = onDemand(() => import("../entities/BrainPagesView"), "BrainPagesView");
@@ -50,3 +51,4 @@ export const BotsMemoryPage = onDemand(() => import("../memories/BotsMemoryPage"
 export const DictationMiniRecorder = onDemand(
   () => import("../connectors/DictationMiniRecorder"), "DictationMiniRecorder", NOTHING);
 export const AiEngineStatus = onDemand(() => import("../models/AiEngineStatus"), "AiEngineStatus", NOTHING);
+export const HealthPill = onDemand(() => import("../memories/HealthPill"), "HealthPill", NOTHING);
