@@ -148,7 +148,7 @@ export function AiImport({ source, host }: { source: string; host: FlowHost }) {
             {ai.state === "failed" && ai.message && <p className="imp-warn" role="alert">{ai.message}</p>}
             <div className="imp-actions">
               <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void start()}>
-                <AiLogo ai={source === "codex" ? "codex" : "claude_code"} size={16} />
+                <span aria-hidden="true"><AiLogo ai={source === "codex" ? "codex" : "claude_code"} size={16} /></span>
                 {ai.state === "failed" ? "Try again" : `Import with ${app}`}
               </button>
               {ai.state === "failed" && ai.signin && (
