@@ -1,7 +1,7 @@
 // A list of agents to bring in: a head that counts the new ones, the ticked
 // ones folded into chips, and the full list with tick boxes on "Review".
 import { useState } from "react";
-import { counted, type FoundItem, itemCounts, listHead, MAX_CHIPS, previewCut, secretsBadge } from "./importText";
+import { counted, type FoundItem, itemCountParts, listHead, MAX_CHIPS, previewCut, secretsBadge } from "./importText";
 
 const CHIP_STEP_MS = 35;
 
@@ -17,7 +17,6 @@ function Head({ agents, ticked }: { agents: FoundItem[]; ticked: string[] }) {
 
 function AgentRow({ agent, ticked, toggle, disabled }: { agent: FoundItem; ticked: boolean; toggle: () => void; disabled: boolean }) {
   const [open, setOpen] = useState(false);
-  const counts = itemCounts(agent, "off");
   return (
     <div className="imp-item">
       <label className="imp-tick">
@@ -28,7 +27,7 @@ function AgentRow({ agent, ticked, toggle, disabled }: { agent: FoundItem; ticke
         {agent.exists && <span className="chip-tag">already in Tavro</span>}
         {agent.kind === "skill" && <span className="chip-tag">Skill</span>}
         {(agent.secrets ?? 0) > 0 && <span className="chip-tag imp-warn-tag">{secretsBadge(agent).text}</span>}
-        {counts !== "" && counts.split(", ").map((c) => <span key={c} className="chip-tag">{c}</span>)}
+        {itemCountParts(agent, "off").map((c) => <span key={c} className="chip-tag">{c}</span>)}
         {agent.fresh && <span className="chip-tag">never set up</span>}
       </span>
       {agent.role && <p className="imp-dim imp-one-line">{agent.role}</p>}

@@ -206,12 +206,14 @@ const showsOrigin = (origin: string) => origin.startsWith("Project") || origin.i
 export const roleLine = (item: FoundItem) =>
   `${item.role ?? ""}${item.origin && showsOrigin(item.origin) ? ` (${item.origin})` : ""}`;
 
-export function itemCounts(item: FoundItem, routineWord = "switched off"): string {
+/** An item's memory notes and routines, each part shown only when there are some. */
+export function itemCountParts(item: FoundItem, routineWord = "switched off"): string[] {
   const memory = countOf(item.memory);
   const routines = countOf(item.routines);
   return [memory > 0 ? counted(memory, "memory note") : "", routines > 0 ? `${counted(routines, "routine")}, ${routineWord}` : ""]
-    .filter(Boolean).join(", ");
+    .filter(Boolean);
 }
+export const itemCounts = (item: FoundItem) => itemCountParts(item).join(", ");
 
 export const previewCut = (item: FoundItem) => countOf(item.chars) > (item.preview ?? "").length;
 
