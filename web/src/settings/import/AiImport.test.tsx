@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { fakeRoutes, type RouteTable } from "../../testing/botRoutes";
+import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
 import { AiImport, POLL_MS } from "./AiImport";
 
 const READY = { bots_importfrom_ai_ready: () => ({ available: true, name: "Codex", kind: "codex", plan: "ChatGPT" }) };
@@ -29,7 +29,7 @@ describe("the one-click import", () => {
   });
 
   it("follows a run until it is done, takes the suggested name and saves what stayed ticked", async () => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.useFakeTimers();
     const states = [{ state: "idle" }, { state: "running" }, DONE];
     const host = mount({
       bots_importfrom_ai_start: () => ({ state: "running" }),
@@ -37,42 +37,47 @@ describe("the one-click import", () => {
       bots_importfrom_ai_cancel: () => ({ state: "idle" }),
       bots_importfrom_apply: () => ({ created: [{ name: "Codex setup" }], rules: 1, routines: [] }),
     });
-    expect(await screen.findByText("Codex reads your setup once on your own ChatGPT plan, and you tick what comes in. It only reads, changes nothing and leaves nothing scheduled.")).toBeTruthy();
+    await act(async () => {});
+    expect(screen.getByText("Codex reads your setup once on your own ChatGPT plan, and you tick what comes in. It only reads, changes nothing and leaves nothing scheduled.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Import with Codex" }));
-    expect(await screen.findByRole("progressbar", { name: "Codex is reading your setup" })).toBeTruthy();
+    await act(async () => {});
+    expect(screen.getByRole("progressbar", { name: "Codex is reading your setup" })).toBeTruthy();
     await act(() => vi.advanceTimersByTimeAsync(POLL_MS));
     expect(screen.getByText("Codex is reading your setup")).toBeTruthy();
     await act(() => vi.advanceTimersByTimeAsync(POLL_MS));
-    expect(await screen.findByText("Here is what Codex found")).toBeTruthy();
+    expect(screen.getByText("Here is what Codex found")).toBeTruthy();
     expect((screen.getByPlaceholderText("Name for the bot in Tavro") as HTMLInputElement).value).toBe("Codex setup");
     fireEvent.click(screen.getByRole("checkbox", { name: "Uses tabs" }));
     fireEvent.click(screen.getByRole("button", { name: "Confirm and add to Tavro" }));
-    await waitFor(() => expect(host.say).toHaveBeenCalledWith("Added Codex setup. 1 memory line saved. Nothing was changed in Codex."));
+    await act(async () => {});
+    expect(host.say).toHaveBeenCalledWith("Added Codex setup. 1 memory line saved. Nothing was changed in Codex.");
     expect(host.call).toHaveBeenCalledWith("bots_importfrom_apply", {
       name: "Codex setup", text: "the whole setup", kind: "codex", pick: { skills: [0], memory: [], routines: [] },
     });
     expect(host.call).toHaveBeenCalledWith("bots_importfrom_ai_cancel", { source: "codex" });
     expect(host.onDone).toHaveBeenCalled();
-    expect(await screen.findByText("Bring it all over in one click")).toBeTruthy();
+    expect(screen.getByText("Bring it all over in one click")).toBeTruthy();
   });
 
   it("stops polling once stopped, and a poll answer that arrives after the stop is dropped", async () => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
-    let answerPoll: (v: unknown) => void = () => {};
-    const host = mount({
-      bots_importfrom_ai_status: () => ({ state: "running" }),
+    vi.useFakeTimers();
+    const late = heldAnswer<unknown>();
+    let polls = 0;
+    mount({
+      bots_importfrom_ai_status: () => (++polls === 2 ? late.promise : { state: "running" }),
       bots_importfrom_ai_cancel: () => { throw new Error("gone"); },
     });
-    expect(await screen.findByText("Codex is reading your setup")).toBeTruthy();
-    host.call.mockImplementationOnce(() => new Promise((resolve) => { answerPoll = resolve; }));
+    await act(async () => {});
+    expect(screen.getByText("Codex is reading your setup")).toBeTruthy();
     await act(() => vi.advanceTimersByTimeAsync(POLL_MS));
+    expect(polls).toBe(2);
     fireEvent.click(screen.getByRole("button", { name: "Stop" }));
-    expect(await screen.findByText("Bring it all over in one click")).toBeTruthy();
-    await act(async () => answerPoll({ state: "running" }));
-    const polls = host.call.mock.calls.filter(([route]) => route === "bots_importfrom_ai_status").length;
+    await act(async () => {});
+    expect(screen.getByText("Bring it all over in one click")).toBeTruthy();
+    await act(async () => late.release({ state: "running" }));
     await act(() => vi.advanceTimersByTimeAsync(POLL_MS * 3));
     expect(screen.getByText("Bring it all over in one click")).toBeTruthy();
-    expect(host.call.mock.calls.filter(([route]) => route === "bots_importfrom_ai_status")).toHaveLength(polls);
+    expect(polls).toBe(2);
   });
 
   it("after a failure naming an engine offers its sign-in, a new try and the paste steps", async () => {

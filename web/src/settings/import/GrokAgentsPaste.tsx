@@ -9,6 +9,7 @@ import { useAlive } from "../../onboarding/useAlive";
 import { AgentList } from "./AgentList";
 import { agentsAddedText, counted, type FoundItem, longEnough, messageOf, newIds, readItems, readResult } from "./importText";
 import { type CopyText, useCopyFlag } from "./useCopyFlag";
+import "./import.css";
 
 export const READ_DELAY_MS = 350;
 

@@ -21,10 +21,10 @@ describe("the import sources", () => {
   });
 
   it.each([
-    ["claude", "linux", "~/.claude/skills and ~/.claude/agents"],
+    ["claude", "other", "~/.claude/skills and ~/.claude/agents"],
     ["codex", "mac", "~/.codex/skills"],
     ["hermes", "windows", "%USERPROFILE%\\.hermes"],
-    ["openclaw", "linux", "~/.openclaw"],
+    ["openclaw", "other", "~/.openclaw"],
     ["claude", "windows", "%USERPROFILE%\\.claude\\skills and %USERPROFILE%\\.claude\\agents"],
   ] as const)("names the folders of %s on %s", (source, kind, folders) => {
     expect(scannedFolders(source, kind)).toBe(folders);
