@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { AiImport, POLL_MS } from "./AiImport";
 
 const READY = { bots_importfrom_ai_ready: () => ({ available: true, name: "Codex", kind: "codex", plan: "ChatGPT" }) };
@@ -15,7 +16,7 @@ function mount(table: RouteTable) {
   return host;
 }
 
-describe("the one-click import", () => {
+describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(() => vi.useRealTimers());
 
   it.each([

@@ -2,11 +2,11 @@
 // own plan, the block follows its run, and the user reviews what it found.
 // After a failure the paste steps of the same app are offered below.
 import { useEffect, useRef, useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
 import { AiLogo } from "../../ui";
-import { addedOneText, type FlowHost, messageOf, type PlanPick, readPreview, readResult } from "./importText";
+import { addedOneText, type FlowHost, type PlanPick, readPreview, readResult } from "./importText";
 import { PasteFlow } from "./PasteFlow";
 import { PlanReview } from "./PlanReview";
+import { useWork } from "./useWork";
 
 export const POLL_MS = 1500;
 const STATES = ["idle", "running", "done", "failed"] as const;
@@ -34,13 +34,12 @@ function readReadiness(answer: unknown, source: string): Readiness {
 
 export function AiImport({ source, host }: { source: string; host: FlowHost }) {
   const { call, say, showRoutines, onDone } = host;
-  const alive = useAlive();
+  const { alive, busy, setBusy, work } = useWork(say);
   const [ready, setReady] = useState<Readiness | null>(null);
   const [ai, setAi] = useState<AiState>(IDLE);
   const [pollAgain, setPollAgain] = useState(0);
   const [name, setName] = useState("");
   const typed = useRef(false);
-  const [busy, setBusy] = useState(false);
 
   const take = (next: AiState) => {
     setAi(next);
@@ -100,25 +99,18 @@ export function AiImport({ source, host }: { source: string; host: FlowHost }) {
     (answer) => alive.current && take(readState(answer)),
     () => alive.current && setAi(IDLE),
   );
-  const save = async (pick: PlanPick) => {
-    setBusy(true);
-    try {
-      const result = readResult(await call("bots_importfrom_apply", { name: name.trim(), text: ai.text, kind: ready.kind, pick }));
-      if (!alive.current) return;
-      if (result.created.length === 0) {
-        say("A bot with that name is already in Tavro. Pick another name.");
-        return;
-      }
-      say(`${addedOneText(result, name.trim())} Nothing was changed in ${app}.`);
-      showRoutines(result.routines);
-      void cancel();
-      onDone?.();
-    } catch (e) {
-      if (alive.current) say(messageOf(e, "Could not add it."));
-    } finally {
-      if (alive.current) setBusy(false);
+  const save = (pick: PlanPick) => work(async () => {
+    const result = readResult(await call("bots_importfrom_apply", { name: name.trim(), text: ai.text, kind: ready.kind, pick }));
+    if (!alive.current) return;
+    if (result.created.length === 0) {
+      say("A bot with that name is already in Tavro. Pick another name.");
+      return;
     }
-  };
+    say(`${addedOneText(result, name.trim())} Nothing was changed in ${app}.`);
+    showRoutines(result.routines);
+    void cancel();
+    onDone?.();
+  }, "Could not add it.");
 
   const title = `${app} is reading your setup`;
   return (

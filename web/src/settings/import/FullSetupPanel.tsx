@@ -1,37 +1,20 @@
 // The full setup of one Grok Bot agent: the user sends our request to the
 // agent in Grok Bot, pastes its reply here, sees what it holds and adds it.
 import { useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
 import {
-  addedOneText, type FlowHost, type FoundItem, fullSetupName, longEnough, messageOf, type PlanPreview, planSummary, readPreview, readResult,
-  understoodRoutines,
+  addedOneText, type FlowHost, type FoundItem, fullSetupName, longEnough, type PlanPreview, planSummary, readResult, understoodRoutines,
 } from "./importText";
+import { useWork } from "./useWork";
 
 type Props = { agent: FoundItem; host: FlowHost; onClose: () => void };
 
 export function FullSetupPanel({ agent, host, onClose }: Props) {
   const { call, say, showRoutines } = host;
-  const alive = useAlive();
+  const { alive, busy, work, review: reviewReply } = useWork(say);
   const [reply, setReply] = useState("");
   const [preview, setPreview] = useState<PlanPreview | null>(null);
-  const [busy, setBusy] = useState(false);
 
-  const work = async (job: () => Promise<void>, fallback: string) => {
-    setBusy(true);
-    try {
-      await job();
-    } catch (e) {
-      if (alive.current) say(messageOf(e, fallback));
-    } finally {
-      if (alive.current) setBusy(false);
-    }
-  };
-  const review = () => work(async () => {
-    const answer = readPreview(await call("bots_import_full_preview", { text: reply }));
-    if (!alive.current) return;
-    if (answer.ok) setPreview(answer);
-    else say(answer.error || "Could not read that.");
-  }, "Could not read that.");
+  const review = () => reviewReply(call, "bots_import_full_preview", reply, setPreview);
   const confirm = () => work(async () => {
     const name = fullSetupName(agent.name);
     const result = readResult(await call("bots_import_full_apply", { name, role: agent.role ?? "", text: reply }));

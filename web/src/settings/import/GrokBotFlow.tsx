@@ -1,23 +1,22 @@
 // Grok Bot: the agents read from the app with their full setup one by one,
 // and below them the one-paste transfer of all agents.
 import { useEffect, useRef, useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
 import { FullSetupPanel } from "./FullSetupPanel";
 import { GrokAgentsPaste } from "./GrokAgentsPaste";
 import {
   addedBotsText, type FlowHost, type FoundItem, FULL_SETUP_REQUEST, grokAgentUrl, messageOf, newIds, readItems, readResult,
 } from "./importText";
 import type { CopyText } from "./useCopyFlag";
+import { useWork } from "./useWork";
 import { copyToClipboard } from "../../onboarding/clipboard";
 
 type Props = { host: FlowHost; open: (url: string) => Promise<unknown>; copy?: CopyText };
 
 export function GrokBotFlow({ host, open, copy = copyToClipboard }: Props) {
   const { call, say, showRoutines } = host;
-  const alive = useAlive();
+  const { alive, busy, work } = useWork(say);
   const [agents, setAgents] = useState<FoundItem[] | null>(null);
   const [ticked, setTicked] = useState<string[]>([]);
-  const [busy, setBusy] = useState(false);
   const [full, setFull] = useState<FoundItem | null>(null);
   const latest = useRef(0);
 
@@ -40,19 +39,12 @@ export function GrokBotFlow({ host, open, copy = copyToClipboard }: Props) {
     void look();
   }, [call]);
 
-  const add = async () => {
-    setBusy(true);
-    try {
-      const result = readResult(await call("bots_import_run", { source: "grok_bot", ids: ticked }));
-      if (!alive.current) return;
-      say(addedBotsText(result));
-      void look();
-    } catch (e) {
-      if (alive.current) say(messageOf(e, "Import failed."));
-    } finally {
-      if (alive.current) setBusy(false);
-    }
-  };
+  const add = () => work(async () => {
+    const result = readResult(await call("bots_import_run", { source: "grok_bot", ids: ticked }));
+    if (!alive.current) return;
+    say(addedBotsText(result));
+    void look();
+  }, "Import failed.");
 
   const getFullSetup = async (agent: FoundItem) => {
     const answer = (await call("bots_import_full_request", {}).catch(() => null)) as { text?: unknown } | null;

@@ -1,5 +1,6 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { ImportBotsPage } from "./ImportBotsPage";
 
 const OPEN_MODEL = { bots_model_get: () => ({ mode: "cloud", policy: {} }) };
@@ -13,7 +14,7 @@ const status = () => screen.getByRole("status").textContent;
 const settle = () => new Promise((r) => setTimeout(r, 0));
 const boxes = () => (screen.getAllByRole("checkbox") as HTMLInputElement[]).map((b) => [b.checked, b.disabled]);
 
-describe("the Import bots gate", () => {
+describe("the Import bots gate", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([["locked"], ["own_servers_only"], ["in_region_only"]])("with %s in the model policy shows only the admin sentence", async (flag) => {
     page({ bots_model_get: () => ({ policy: { [flag]: true } }) });
     expect(await screen.findByText("Importing from other AI apps is switched off by your admin.")).toBeTruthy();
@@ -43,7 +44,7 @@ const ITEMS = [
   { id: "keys", name: "Keys", kind: "skill", secrets: 2, secret_kinds: { openai: 1, github: 1 }, preview: "Use the key", chars: 400, extra_files: 1 },
 ];
 
-describe("the local scan", () => {
+describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("preselects items neither here nor fresh, adds the ticked ones, reports the run and scans again", async () => {
     let scans = 0;
     const call = page({
@@ -133,7 +134,7 @@ const PLAN = {
   },
 };
 
-describe("the paste flow", () => {
+describe("the paste flow", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("goes from the request to the review and sends the indexes of what stayed ticked", async () => {
     const call = page({
       bots_importfrom_request: ({ kind }) => ({ text: `request for ${kind}` }),
@@ -219,7 +220,7 @@ describe("the paste flow", () => {
   });
 });
 
-describe("the single paste", () => {
+describe("the single paste", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("adds one bot from the instructions as typed and empties the fields", async () => {
     let taken = false;
     const call = page({

@@ -2,24 +2,23 @@
 // folders (and, for Claude Code, any project folders the user names), the
 // user ticks what comes in, and each run is followed by a fresh scan.
 import { useEffect, useRef, useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
 import { AiImport } from "./AiImport";
 import { FoundRow } from "./FoundRow";
 import {
   type FlowHost, type FoundItem, localAddHint, localRunText, messageOf, readItems, readResult, scannedFolders, secretsFoundText,
 } from "./importText";
+import { useWork } from "./useWork";
 
 type Scan = { loading: boolean; failed: boolean; items: FoundItem[]; secrets: number };
 const preselected = (items: FoundItem[]) => items.filter((i) => !i.exists && !i.fresh).map((i) => i.id);
 
 export function LocalScanFlow({ source, host }: { source: string; host: FlowHost }) {
   const { call, say, onDone } = host;
-  const alive = useAlive();
+  const { alive, busy, work } = useWork(say);
   const [projects, setProjects] = useState<string[]>([]);
   const [field, setField] = useState("");
   const [scan, setScan] = useState<Scan>({ loading: true, failed: false, items: [], secrets: 0 });
   const [ticked, setTicked] = useState<string[]>([]);
-  const [busy, setBusy] = useState(false);
   const latest = useRef(0);
 
   const look = async (list: string[]) => {
@@ -55,20 +54,13 @@ export function LocalScanFlow({ source, host }: { source: string; host: FlowHost
     void look(list);
   };
 
-  const add = async () => {
-    setBusy(true);
-    try {
-      const result = readResult(await call("bots_importfrom_run", { source, projects, ids: ticked }));
-      if (!alive.current) return;
-      say(localRunText(result, source));
-      onDone?.();
-      void look(projects);
-    } catch (e) {
-      if (alive.current) say(messageOf(e, "Import failed."));
-    } finally {
-      if (alive.current) setBusy(false);
-    }
-  };
+  const add = () => work(async () => {
+    const result = readResult(await call("bots_importfrom_run", { source, projects, ids: ticked }));
+    if (!alive.current) return;
+    say(localRunText(result, source));
+    onDone?.();
+    void look(projects);
+  }, "Import failed.");
 
   const toggle = (id: string) => setTicked((t) => (t.includes(id) ? t.filter((x) => x !== id) : [...t, id]));
   const { items } = scan;

@@ -1,24 +1,23 @@
 // Bringing a bot over from an app Tavro cannot look inside: the user pastes
 // our request there, pastes its reply back here, reviews the plan and adds it.
 import { useEffect, useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
 import {
-  addedOneText, type FlowHost, longEnough, messageOf, NAME_MAX, type PlanPick, type PlanPreview, pasteTexts, readPreview, readResult,
+  addedOneText, type FlowHost, longEnough, NAME_MAX, type PlanPick, type PlanPreview, pasteTexts, readResult,
 } from "./importText";
 import { PlanReview } from "./PlanReview";
 import { type CopyText, useCopyFlag } from "./useCopyFlag";
+import { useWork } from "./useWork";
 
 export function PasteFlow({ kind, host, copy }: { kind: string; host: FlowHost; copy?: CopyText }) {
   const { call, say, showRoutines, onDone } = host;
   const texts = pasteTexts(kind);
-  const alive = useAlive();
+  const { alive, busy, work, review: reviewReply } = useWork(say);
   const [request, setRequest] = useState("");
   const [copied, copyRequest] = useCopyFlag(copy);
   const [copyFailed, setCopyFailed] = useState(false);
   const [name, setName] = useState("");
   const [reply, setReply] = useState("");
   const [preview, setPreview] = useState<PlanPreview | null>(null);
-  const [busy, setBusy] = useState(false);
 
   useEffect(() => {
     let gone = false;
@@ -36,23 +35,8 @@ export function PasteFlow({ kind, host, copy }: { kind: string; host: FlowHost; 
     };
   }, [kind, call]);
 
-  const work = async (job: () => Promise<void>, fallback: string) => {
-    setBusy(true);
-    try {
-      await job();
-    } catch (e) {
-      if (alive.current) say(messageOf(e, fallback));
-    } finally {
-      if (alive.current) setBusy(false);
-    }
-  };
 
-  const review = () => work(async () => {
-    const answer = readPreview(await call("bots_importfrom_preview", { text: reply }));
-    if (!alive.current) return;
-    if (answer.ok) setPreview(answer);
-    else say(answer.error || "Could not read that.");
-  }, "Could not read that.");
+  const review = () => reviewReply(call, "bots_importfrom_preview", reply, setPreview);
 
   const confirm = (pick: PlanPick) => work(async () => {
     const result = readResult(await call("bots_importfrom_apply", { name: name.trim(), text: reply, kind, pick }));

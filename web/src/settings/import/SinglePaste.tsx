@@ -1,33 +1,25 @@
 // One bot made from instructions pasted by hand from any AI app.
 import { useState } from "react";
-import { useAlive } from "../../onboarding/useAlive";
-import { addedOneText, type FlowHost, longEnough, messageOf, NAME_MAX, readResult } from "./importText";
+import { addedOneText, type FlowHost, longEnough, NAME_MAX, readResult } from "./importText";
+import { useWork } from "./useWork";
 
 export function SinglePaste({ host }: { host: FlowHost }) {
   const { call, say } = host;
-  const alive = useAlive();
+  const { alive, busy, work } = useWork(say);
   const [name, setName] = useState("");
   const [instructions, setInstructions] = useState("");
-  const [busy, setBusy] = useState(false);
 
-  const add = async () => {
-    setBusy(true);
-    try {
-      const result = readResult(await call("bots_import_paste", { name, instructions }));
-      if (!alive.current) return;
-      if (result.created.length === 0) {
-        say("You already have a bot with that name in Tavro. Pick another name.");
-        return;
-      }
-      say(addedOneText({ ...result, rules: 0 }, name));
-      setName("");
-      setInstructions("");
-    } catch (e) {
-      if (alive.current) say(messageOf(e, "Could not add it."));
-    } finally {
-      if (alive.current) setBusy(false);
+  const add = () => work(async () => {
+    const result = readResult(await call("bots_import_paste", { name, instructions }));
+    if (!alive.current) return;
+    if (result.created.length === 0) {
+      say("You already have a bot with that name in Tavro. Pick another name.");
+      return;
     }
-  };
+    say(addedOneText({ ...result, rules: 0 }, name));
+    setName("");
+    setInstructions("");
+  }, "Could not add it.");
 
   return (
     <div className="imp-flow">

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
+import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { AgentList } from "./AgentList";
 import { GrokAgentsPaste, READ_DELAY_MS } from "./GrokAgentsPaste";
 import { ImportBotsPage } from "./ImportBotsPage";
@@ -7,7 +8,7 @@ import { ImportBotsPage } from "./ImportBotsPage";
 const agent = (i: number, extra: Record<string, unknown> = {}) => ({ id: `a${i}`, name: `Agent ${i}`, role: `Role ${i}`, ...extra });
 const REPLY = "```json {agents: [...]} ```";
 
-describe("the agent list", () => {
+describe("the agent list", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("folds eleven ticked agents into eight chips and one more", () => {
     const agents = Array.from({ length: 11 }, (_, i) => agent(i));
     render(<AgentList label="Grok Bot agents" agents={agents} ticked={agents.map((a) => a.id)} toggle={() => {}} />);
@@ -40,7 +41,7 @@ describe("the agent list", () => {
   });
 });
 
-describe("the Grok Bot agents paste", () => {
+describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(() => vi.useRealTimers());
   const reply = () => screen.getByRole("textbox", { name: "Grok Bot's reply" });
 
@@ -136,7 +137,7 @@ describe("the Grok Bot agents paste", () => {
   });
 });
 
-describe("the Grok Bot source", () => {
+describe("the Grok Bot source", { timeout: LOAD_TIMEOUT_MS }, () => {
   const page = (table: RouteTable, open = vi.fn(async () => {}), copy = vi.fn(async () => true)) => {
     const call = fakeRoutes({ bots_model_get: () => ({ policy: {} }), bots_importfrom_agents_request: () => ({ text: "m" }), ...table });
     render(<ImportBotsPage call={call} open={open} copy={copy} />);
