@@ -75,4 +75,23 @@ describe("AI picks", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText(/Have agents in Grok Bot\? Bring them over/)).toBeTruthy();
     expect(routeCalls(invoke, "bots_importfrom_scan")).toEqual([]);
   });
+
+  it("brings the Grok Bot agents of a pasted reply in with the rest, once the reply is read", async () => {
+    const { invoke, done } = await renderStep({
+      bots_ai_detect: { grok_bot: { installed: true } },
+      bots_engine_check: { engine: "grok", ready: true },
+      bots_importfrom_agents_request: { text: "Send me your agents" },
+      bots_importfrom_agents_preview: { ok: true, agents: [{ id: "g1", name: "Closer" }, { id: "g2", name: "Scout" }, { id: "g3", name: "Old", exists: true }] },
+      bots_importfrom_agents_apply: { created: [{ name: "Closer" }, { name: "Scout" }] },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    fireEvent.change(await screen.findByRole("textbox", { name: "Grok Bot's reply" }), { target: { value: "```json {} ```" } });
+    expect((screen.getByRole("button", { name: "Continue" }) as HTMLButtonElement).disabled).toBe(true);
+    const bringIn = await screen.findByRole("button", { name: "Bring in 2 bots and continue" });
+    expect((bringIn as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.queryByRole("button", { name: /^Add / })).toBeNull();
+    fireEvent.click(bringIn);
+    await waitFor(() => expect(done).toHaveBeenCalledWith(["grok"]));
+    expect(routeCalls(invoke, "bots_importfrom_agents_apply")).toEqual([{ text: "```json {} ```", ids: ["g1", "g2"] }]);
+  });
 });

@@ -1,6 +1,7 @@
 // The first step of a fresh start: which AIs the user works with, then the
 // bots and connected apps found in them and whether each AI is ready.
-import { setStartOn, startOn } from "../api";
+import { callBotsRoute, setStartOn, startOn } from "../api";
+import { GrokAgentsPaste } from "../settings/import/GrokAgentsPaste";
 import { AiLogo, Spinner } from "../ui";
 import { AGENT_APPS, type Ai, botsSubLine, botsTitle, MAIN_AIS, thingsToBringIn } from "./aiPicks";
 import { BotListPicker } from "./BotListPicker";
@@ -136,7 +137,8 @@ function BotsView({ step }: { step: Step }) {
       footer={
         <>
           {stepLeft && busy === null && <span className="muted ob-small">You can finish these later in Settings.</span>}
-          <button type="button" className="btn btn-primary" disabled={busy !== null || looking} onClick={step.finishBots}>
+          <button type="button" className="btn btn-primary" disabled={busy !== null || looking || (grokTicked && step.grokPlan.reading)}
+            onClick={step.finishBots}>
             {primary}
           </button>
         </>
@@ -180,6 +182,7 @@ function BotsView({ step }: { step: Step }) {
           <strong>Your Grok Bot agents</strong>
           <p className="muted ob-small">They live on Grok's servers, so Tavro can't fetch them. Three quick steps bring them all
             over, and nothing in Grok Bot changes.</p>
+          <GrokAgentsPaste call={callBotsRoute} onPlan={step.setGrokPlan} disabled={busy !== null} />
         </section>
       ) : (
         <button type="button" className="btn btn-link" onClick={() => step.setGrokOpen(true)}>

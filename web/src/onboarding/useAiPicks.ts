@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
 import { readStored, writeStored } from "../api/preferences";
 import { isDemoMode } from "../demo/previewMode";
+import type { AgentsPlan } from "../settings/import/GrokAgentsPaste";
 import {
   AGENT_APPS, type AppsScan, botModeToSet, type BotScan, checkFromAnswer, type EngineCheck, failedCheck,
   firstAppTicks, firstBotTicks, foundOnComputer, MAIN_AIS, type Picks, preselect, serversFromAnswer,
@@ -12,6 +13,8 @@ import { errorText, list } from "./answers";
 import { useAlive } from "./useAlive";
 
 export type Busy = null | "import" | "check";
+
+const NO_GROK_PLAN: AgentsPlan = { text: "", ids: [], reading: false, count: 0 };
 
 export function useAiPicks(done: (ready: string[]) => Promise<void> | void) {
   const alive = useAlive();
@@ -25,6 +28,7 @@ export function useAiPicks(done: (ready: string[]) => Promise<void> | void) {
   const [appTicks, setAppTicks] = useState<string[]>([]);
   const [checks, setChecks] = useState<Record<string, EngineCheck>>({});
   const [grokOpen, setGrokOpen] = useState(false);
+  const [grokPlan, setGrokPlan] = useState<AgentsPlan>(NO_GROK_PLAN);
   const [busy, setBusy] = useState<Busy>(null);
   const [error, setError] = useState<string | null>(null);
   const starter = useRef<Promise<unknown>>(Promise.resolve());
@@ -102,7 +106,8 @@ export function useAiPicks(done: (ready: string[]) => Promise<void> | void) {
     if (picks.grok && detected?.grok_bot) setGrokOpen(true);
   };
 
-  const botsToBringIn = sources.reduce((n, source) => n + (botTicks[source]?.length ?? 0), 0);
+  const grokAgents = picks.grok ? grokPlan.count : 0;
+  const botsToBringIn = sources.reduce((n, source) => n + (botTicks[source]?.length ?? 0), 0) + grokAgents;
   const servers = apps && !apps.loading ? apps.servers : [];
   const appsToBringIn = servers.filter((s) => !s.exists && appTicks.includes(s.id)).length;
   const looking = sources.some((source) => !scans[source] || scans[source].loading) || !!apps?.loading;
@@ -114,6 +119,10 @@ export function useAiPicks(done: (ready: string[]) => Promise<void> | void) {
       if (ids.length === 0) continue;
       await callBotsRoute("bots_importfrom_run", { source, ids });
       if (alive.current) setBotTicks((t) => ({ ...t, [source]: [] }));
+    }
+    if (grokAgents > 0) {
+      await callBotsRoute("bots_importfrom_agents_apply", { text: grokPlan.text, ids: grokPlan.ids });
+      if (alive.current) setGrokPlan(NO_GROK_PLAN);
     }
     const appIds = servers.filter((s) => !s.exists && appTicks.includes(s.id)).map((s) => s.id);
     if (appIds.length > 0) {
@@ -160,7 +169,7 @@ export function useAiPicks(done: (ready: string[]) => Promise<void> | void) {
 
   return {
     demo, sub, setSub, detected, picks, toggle, tickedMain, tickedAgents, scans, botTicks, scanBots, apps, servers,
-    appTicks, checks, grokOpen, setGrokOpen, busy, error, looking, botsToBringIn, appsToBringIn, toPickedBots, finishBots,
+    appTicks, checks, grokOpen, setGrokOpen, grokPlan, setGrokPlan, busy, error, looking, botsToBringIn, appsToBringIn, toPickedBots, finishBots,
     toggleBot: (source: string, id: string) => setBotTicks((t) => ({ ...t, [source]: flip(t[source] ?? [], id) })),
     toggleApp: (id: string) => setAppTicks((t) => flip(t, id)),
     checkEngine, arm: (ai: string) => { armed.current = ai; },

@@ -13,6 +13,7 @@ import { MemoryElsewherePage } from "./elsewhere/MemoryInAppsBlock";
 import { ChatSettingsPage } from "./ChatSettingsPage";
 import { ClassicSettings } from "./ClassicSettings";
 import { DiagnosticsPage } from "./diagnostics/DiagnosticsPage";
+import { ImportBotsPage } from "./import/ImportBotsPage";
 import { InternalPage } from "./InternalPage";
 import { NotificationsPage } from "./NotificationsPage";
 import { OutlookPage } from "./outlook/OutlookPage";
@@ -111,7 +112,7 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
     case "elsewhere":
       return <MemoryElsewherePage call={call} aiAppsOk={aiAppsAllowed} />;
     case "import":
-      return aiAppsAllowed === true ? <Later label="Import bots" /> : null;
+      return aiAppsAllowed === true ? <ImportBotsPage call={call} /> : null;
     case "outlook":
       return visible(key) ? <OutlookPage call={call} /> : null;
     case "team":

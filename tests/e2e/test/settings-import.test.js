@@ -1,0 +1,56 @@
+// The Import bots page in the real window, over a temporary home with one
+// Codex skill: reached from Apps and tools, it offers every source, and a
+// Codex scan shows what our server answers for that home: the skill found,
+// or the route's failure in the status line, never an empty list.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { By, until } from "selenium-webdriver";
+import { botsRoute, openBotsWindow, paintedScreenshot as shot, sessionForFile } from "../lib/support.js";
+
+const session = sessionForFile(async (env) => {
+  const skill = path.join(env.HOME, ".codex", "skills", "release-notes");
+  mkdirSync(skill, { recursive: true });
+  writeFileSync(path.join(skill, "SKILL.md"), "---\nname: release-notes\ndescription: Writes release notes.\n---\nWrite short release notes.\n");
+});
+
+const button = (driver, text, within = "") =>
+  driver.wait(until.elementLocated(By.xpath(`${within}//button[normalize-space(.)="${text}"]`)), 10000, `the button "${text}"`);
+const textOf = (element) => element.getAttribute("textContent");
+
+test("the Import bots page offers every source and shows the Codex scan as the server answers it", async () => {
+  const { driver } = session;
+  await (await openBotsWindow(driver)).click();
+  const menu = await driver.wait(until.elementLocated(By.css('[role="menu"][aria-label="Account"]')), 5000, "the account menu");
+  await menu.findElement(By.xpath('.//button[normalize-space(.)="Settings"]')).click();
+  await (await button(driver, "Apps and tools", '//nav[@aria-label="Settings"]')).click();
+  await (await button(driver, "Import", '//div[contains(@class,"b-row")][.//div[.="Bring in bots from Grok Bot or skills from Claude"]]')).click();
+  await driver.wait(until.elementLocated(By.xpath('//h2[.="Import bots"]')), 10000, "the Import bots page");
+  await driver.wait(until.elementLocated(By.xpath('//div[@class="b-row-title" and .="Copy your bots into Tavro"]')), 15000, "the import card");
+  const titles = await driver.executeScript(
+    "return [...document.querySelectorAll('.imp-source .b-row-title')].map((e) => e.textContent)");
+  assert.deepEqual(titles, [
+    "Turn Claude skills into bots", "Claude Desktop or web", "Codex", "Hermes Agent", "OpenClaw", "ChatGPT or a custom GPT",
+    "Import from Grok Bot", "Paste one bot's instructions",
+  ]);
+  await shot(driver, "settings-import-01-sources");
+
+  const scan = await botsRoute(driver, "bots_importfrom_scan", { source: "codex", projects: [] });
+  await driver.findElement(By.css('button[aria-label="Choose Codex"]')).click();
+  if (scan.error) {
+    const status = await driver.wait(until.elementLocated(By.css('.imp-card [role="status"]')), 15000, "the scan failure");
+    assert.equal(await textOf(status), scan.error);
+    assert.equal((await driver.findElements(By.xpath('//p[starts-with(.,"Nothing found in")]'))).length, 0);
+  } else {
+    const items = scan.data.items ?? [];
+    assert.ok(items.some((item) => item.name === "release-notes"), "the server finds the Codex skill");
+    const found = await driver.wait(until.elementLocated(By.xpath(`//p[.="${items.length} found. Pick what to bring in. You see each one before anything is saved."]`)),
+      15000, "the items found");
+    assert.ok(found);
+    assert.ok((await driver.findElements(By.xpath('//span[@class="imp-name" and .="release-notes"]'))).length > 0);
+  }
+  const flow = await driver.findElement(By.css('section[aria-label="Found on this computer"]'));
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", flow);
+  await shot(driver, "settings-import-02-codex");
+});
