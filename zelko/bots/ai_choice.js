@@ -34,6 +34,15 @@ const SUBSCRIPTION_MODELS = {
 const NAMES = { claude_code: "Claude", codex: "ChatGPT", grok: "Grok" };
 const CHORE_MODELS = { claude_code: "haiku", codex: "gpt-5-mini", grok: "grok-code-fast-1" };
 
+// The subscription's state word and its detail line, from what the tool's
+// program and sign-in files show.
+function stateOf(ai, { installed, signed_in }) {
+  const tool = TOOLS[ai];
+  if (!installed) return { state: "not_found", summary: null };
+  if (!signed_in) return { state: "not_signed_in", summary: `${tool.name} found, not signed in: run ${tool.signin}` };
+  return { state: "ready", summary: `${tool.name} found, signed in` };
+}
+
 async function subscriptionGroups(context, policy) {
   return Promise.all(
     Object.keys(SUBSCRIPTION_MODELS).map(async (ai) => {
@@ -45,6 +54,7 @@ async function subscriptionGroups(context, policy) {
         tag: TOOLS[ai].name,
         installed: state.installed,
         connected: state.installed && state.signed_in,
+        ...stateOf(ai, state),
         blocked: restricted(policy),
         acp: false,
         more_need_plan: false,

@@ -81,6 +81,20 @@ test("the connect check gives the command that fixes what is missing", async (t)
   assert.deepEqual(await fixture.call("bots_grok_status"), { installed: false, signed_in: false });
 });
 
+test("each AI subscription says its state and a detail line", async (t) => {
+  const fixture = aiFixture(t);
+  withTools(fixture, { installed: ["claude", "codex"], signedIn: ["claude"] });
+  const { groups } = await fixture.call("bots_ai_models", {});
+  assert.deepEqual(
+    groups.map(({ ai, name, installed, connected, state, summary }) => ({ ai, name, installed, connected, state, summary })),
+    [
+      { ai: "claude_code", name: "Claude", installed: true, connected: true, state: "ready", summary: "Claude Code found, signed in" },
+      { ai: "codex", name: "ChatGPT", installed: true, connected: false, state: "not_signed_in", summary: "Codex found, not signed in: run codex login" },
+      { ai: "grok", name: "Grok", installed: false, connected: false, state: "not_found", summary: null },
+    ],
+  );
+});
+
 test("a bot's AI choice, a chat's own choice, and back to the default", async (t) => {
   const fake = await fakeProvider(t, { models: [{ id: "pod-model" }] });
   const fixture = aiFixture(t);
