@@ -1,5 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { deferred } from "../../../onboarding/onboardingTesting";
+import { AiModelsPage } from "../AiModelsPage";
+import { modelView } from "../aiFixtures";
 import { fakeRoutes, failWith } from "../aiTesting";
 import { AiSubscriptionsPanel } from "./AiSubscriptionsPanel";
 import { connectedSentence, type SubscriptionGroup, stateLabel } from "./subscriptionsModel";
@@ -53,6 +55,7 @@ describe("the AI subscriptions panel", () => {
     const empty = fakeRoutes({ bots_ai_models: { groups: [] } });
     const { container, unmount } = render(<AiSubscriptionsPanel mode="claude_code" call={empty.call} />);
     await waitFor(() => expect(empty.sent("bots_ai_models")).toHaveLength(1));
+    await act(() => new Promise((settled) => setTimeout(settled, 0)));
     expect(container.innerHTML).toBe("");
     unmount();
     render(<AiSubscriptionsPanel mode="claude_code" call={fakeRoutes({ bots_ai_models: { groups: [claude] } }).call} />);
@@ -103,4 +106,39 @@ describe("the AI subscriptions panel", () => {
     await act(async () => first.resolve({ groups: [claude] }));
     expect(tile("claude_code")).toBeNull();
   });
+});
+
+describe("the panel on the AI and models page", () => {
+  const installed = { installed: true, signed_in: true };
+  const page = (policy: Record<string, unknown>) => {
+    const routes = fakeRoutes({
+      bots_model_get: modelView({ policy }), bots_codex_status: installed, bots_grok_status: installed,
+      bots_ai_models: { groups: [claude, { ...codex, connected: true, state: "ready" }] }, bots_claude_status: { ok: true, steps: [] },
+      bots_chore_get: { held: false, setting: "auto", options: [] }, bots_servers_detect: { found: [], allowed: true },
+      bots_model_set: (args: any) => modelView({ settings: { mode: args.mode } }),
+    });
+    render(<AiModelsPage call={routes.call} />);
+    return routes;
+  };
+  const panel = () => document.querySelector("section.ai-subs") as HTMLElement | null;
+  const defaultTile = () => panel()?.querySelector(".b-tag")?.closest("[data-ai]")?.getAttribute("data-ai");
+
+  it("follows the default picked below it", async () => {
+    const routes = page({});
+    await waitFor(() => expect(defaultTile()).toBe("claude_code"));
+    const loads = routes.sent("bots_ai_models").length;
+    fireEvent.click(screen.getByRole("radio", { name: /^ChatGPT subscription/ }));
+    await waitFor(() => expect(defaultTile()).toBe("codex"));
+    expect(routes.sent("bots_ai_models").length).toBeGreaterThan(loads);
+  });
+
+  it.each([["locked", { locked: true }], ["own servers only", { own_servers_only: true }], ["in region only", { in_region_only: true }]])(
+    "is left out while the policy is %s",
+    async (_what, policy) => {
+      page(policy);
+      await screen.findByRole("radiogroup", { name: "Default for all bots" });
+      await act(() => new Promise((settled) => setTimeout(settled, 0)));
+      expect(panel()).toBeNull();
+    },
+  );
 });
