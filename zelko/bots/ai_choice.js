@@ -9,7 +9,7 @@ import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
 import { keyAccountOf, providerRecords } from "./ai_view.js";
-import { TOOLS, toolState } from "./cli_status.js";
+import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
 import { botChatModel } from "./model.js";
 import { requireBot } from "./store.js";
 
@@ -34,15 +34,6 @@ const SUBSCRIPTION_MODELS = {
 const NAMES = { claude_code: "Claude", codex: "ChatGPT", grok: "Grok" };
 const CHORE_MODELS = { claude_code: "haiku", codex: "gpt-5-mini", grok: "grok-code-fast-1" };
 
-// The subscription's state word and its detail line, from what the tool's
-// program and sign-in files show.
-function stateOf(ai, { installed, signed_in }) {
-  const tool = TOOLS[ai];
-  if (!installed) return { state: "not_found", summary: null };
-  if (!signed_in) return { state: "not_signed_in", summary: `${tool.name} found, not signed in: run ${tool.signin}` };
-  return { state: "ready", summary: `${tool.name} found, signed in` };
-}
-
 async function subscriptionGroups(context, policy) {
   return Promise.all(
     Object.keys(SUBSCRIPTION_MODELS).map(async (ai) => {
@@ -54,7 +45,7 @@ async function subscriptionGroups(context, policy) {
         tag: TOOLS[ai].name,
         installed: state.installed,
         connected: state.installed && state.signed_in,
-        ...stateOf(ai, state),
+        ...subscriptionState(ai, state),
         blocked: restricted(policy),
         acp: false,
         more_need_plan: false,
