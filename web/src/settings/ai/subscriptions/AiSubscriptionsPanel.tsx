@@ -36,7 +36,10 @@ export function AiSubscriptionsPanel({ mode, call }: { mode: string; call: BotsC
   const [checking, setChecking] = useState(false);
   const loads = useRef(0);
   const alive = useRef(true);
-  useEffect(() => () => { alive.current = false; }, []);
+  useEffect(() => {
+    alive.current = true;
+    return () => { alive.current = false; };
+  }, []);
 
   // Only the newest load may show its answer.
   const load = async () => {

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { StrictMode } from "react";
 import { deferred } from "../../../onboarding/onboardingTesting";
 import { AiModelsPage } from "../AiModelsPage";
 import { modelView } from "../aiFixtures";
@@ -40,7 +41,8 @@ describe("the AI subscriptions panel", () => {
 
   it("shows a tile per group with its state, detail and connect button, and the Grok note", async () => {
     const routes = fakeRoutes({ bots_ai_models: { groups: [claude, codex, grok] } });
-    render(<AiSubscriptionsPanel mode="claude_code" call={routes.call} />);
+    // The page runs under StrictMode, which mounts every effect twice.
+    render(<StrictMode><AiSubscriptionsPanel mode="claude_code" call={routes.call} /></StrictMode>);
     await screen.findByText("Your AI subscriptions");
     expect(tile("claude_code").textContent).toContain("✓ Connected");
     expect(tile("codex").textContent).toContain("Needs sign-in");
@@ -48,7 +50,7 @@ describe("the AI subscriptions panel", () => {
     expect(tile("claude_code").querySelector("button")).toBeNull();
     expect(tile("grok").querySelector("button")?.textContent).toBe("Connect");
     expect(screen.getByText(/The Grok Bot app is\s+separate: see Grok Bot under "Your memory in other AIs"\./)).toBeTruthy();
-    expect(routes.sent("bots_ai_models")).toEqual([{}]);
+    expect(routes.sent("bots_ai_models")[0]).toEqual({});
   });
 
   it("shows nothing without groups, and no Grok note without Grok", async () => {
