@@ -105,6 +105,14 @@ function findingsOf(artifacts) {
   return findings;
 }
 
+// Whether each shadowed copy says the same as the copy that loads; null when
+// either of the two cannot be read.
+async function compareCopies(finding) {
+  const texts = await Promise.all(finding.artifacts.map((a) => fs.promises.readFile(a.path, "utf8").catch(() => null)));
+  finding.artifacts = finding.artifacts.map((a, i) =>
+    i === 0 ? a : { ...a, identical: texts[0] === null || texts[i] === null ? null : texts[i] === texts[0] });
+}
+
 export async function claudeInventory({ dismissed = new Set(), enabled = true } = {}, home = homeDir()) {
   const root = path.join(home, ".claude");
   const found = [];
@@ -122,6 +130,7 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   for (const a of artifactList) byType[a.type] = (byType[a.type] ?? 0) + 1;
   const plugins = await pluginsOf(root);
   const findings = findingsOf(artifactList).filter((f) => !dismissed.has(f.key));
+  await Promise.all(findings.filter((f) => f.kind === "shadowed").map(compareCopies));
   const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
   const claudeMdTokens = sum(artifactList.filter((a) => a.alwaysLoaded), "tokensEst");
   const yourItems = sum(artifactList.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");

@@ -1,15 +1,19 @@
 // Between the model's tool call and the tool: a call that changes something
 // becomes an approval card, and the run waits (a promise) for the user's
-// decision. "always" lets later calls of that tool through for this bot;
-// the bot's or the thread's skip-approvals choice does the same.
+// decision. "always" lets later calls of that tool through for this bot,
+// "app" every call of the tool's app (it becomes a trusted app); the bot's
+// or the thread's skip-approvals choice does the same. A bot of the level
+// read_only changes nothing, whatever it was allowed.
 import { randomBytes } from "node:crypto";
 import { addMessage, updateMessage } from "./messages.js";
+import { levelOf, trustedApps } from "./permissions.js";
+import { findBot, trustApp } from "./store.js";
 import { TOOLS, runTool } from "./tools.js";
 
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
 const GRANTED = { once: true, always: true, app: true };
-
-const appGrant = (app) => `app:${app}`;
+export const LOOK_ONLY_TEXT =
+  "This bot may only look: it cannot change anything, so this was not done. Carry on without it.";
 
 // The program's own tools that change the memory are approved one call at a
 // time: "always" would let a model rewrite what the user knows unseen.
@@ -35,14 +39,14 @@ function skipsApprovals(db, bot, run) {
 export function createApprovalGate({ db }, events, extra = {}) {
   const waiting = new Map();
 
-  // A tool of an MCP server is also let through by a grant of its whole app.
+  // A tool of an MCP server is also let through when its app is trusted,
+  // unless it changes the memory.
   function granted(bot, run, name, tool) {
-    const grants = [name, ...(tool?.app ? [appGrant(tool.app)] : [])];
+    const trusted = tool.app && !changesMemory(name) && trustedApps(bot.permissions).includes(tool.app);
     return (
+      trusted ||
       skipsApprovals(db, bot, run) ||
-      db
-        .prepare(`SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool IN (${grants.map(() => "?").join(", ")})`)
-        .get(bot.id, ...grants) !== undefined
+      db.prepare("SELECT 1 FROM bot_tool_grants WHERE bot_id = ? AND tool = ?").get(bot.id, name) !== undefined
     );
   }
 
@@ -85,12 +89,17 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const tool = Object.hasOwn(tools, call.name) ? tools[call.name] : null;
       const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
       const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
-      if (!tool?.changes || granted(bot, run, call.name, tool)) return go();
+      if (!tool?.changes) return go();
+      // Read fresh, so a permission changed while the run works counts at once.
+      const now = findBot(db, bot.id) ?? bot;
+      if (levelOf(now.permissions) === "read_only") return { blocked: true, result: LOOK_ONLY_TEXT };
+      if (granted(now, run, call.name, tool)) return go();
       const { decision, answer, messageId } = await ask(bot, run, call, state, tool);
-      if (decision === "always" || decision === "app")
+      if (decision === "app" && tool.app) trustApp(db, bot.id, tool.app);
+      else if (decision === "always" || decision === "app")
         db.prepare("INSERT OR IGNORE INTO bot_tool_grants (bot_id, tool, granted_at) VALUES (?, ?, ?)").run(
           bot.id,
-          decision === "app" && tool.app ? appGrant(tool.app) : call.name,
+          call.name,
           Date.now(),
         );
       if (GRANTED[decision]) {
@@ -112,7 +121,7 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const row = db.prepare("SELECT * FROM bot_approvals WHERE id = ?").get(String(id));
       const resolve = waiting.get(String(id));
       if (!row || row.status !== "pending" || !resolve) throw new Error("approval_not_pending");
-      if (decision === "always" && changesMemory(row.tool)) throw new Error("always_not_allowed");
+      if ((decision === "always" || decision === "app") && changesMemory(row.tool)) throw new Error("always_not_allowed");
       const status = GRANTED[decision] ? "approved" : decision === "edit" ? "edit_requested" : "denied";
       db.prepare(
         "UPDATE bot_approvals SET status = ?, decision = ?, decided_at = ? WHERE id = ? AND status = 'pending'",

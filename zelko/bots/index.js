@@ -2,7 +2,9 @@
 // model, approvals, the thread marks of the bots interface, file edits and
 // code copies, e-mails to ship, routines, MCP servers and a bot's memory;
 // and for the settings pages the AI accounts, the daily report, the
-// diagnostics facts, Outlook, Taskel, connector sharing and the marketplace.
+// diagnostics facts, Outlook, Taskel, connector sharing and the marketplace;
+// and for the preview the text of office files, read in a worker thread.
+import { inWorker } from "../core/worker_pool.js";
 import * as accountRoutes from "./ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
 import * as bridgeRoutes from "./bridge.js";
@@ -11,6 +13,7 @@ import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine.js";
 import * as jobRoutes from "./job_routes.js";
 import * as importedAppRoutes from "./imported_apps.js";
+import * as importRoutes from "./imports/routes.js";
 import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
@@ -29,6 +32,9 @@ import * as workRoutes from "./work_routes.js";
 import { laterRoutes } from "./later_routes.js";
 
 export { migrations } from "./migrations.js";
+
+const OFFICE_PREVIEW = new URL("./office_preview.js", import.meta.url).href;
+const officeRoutes = { routes: { bots_preview_office: inWorker(OFFICE_PREVIEW, "bots_preview_office") } };
 
 const built = {
   ...botRoutes.routes,
@@ -53,6 +59,8 @@ const built = {
   ...taskelRoutes.routes,
   ...bridgeRoutes.routes,
   ...importedAppRoutes.routes,
+  ...officeRoutes.routes,
+  ...importRoutes.routes,
 };
 
 // At start the engine ends what a previous start left working and the

@@ -1,5 +1,5 @@
 // Routes the bots interface calls whose features (the model settings,
-// imports, content sets and the rest) are not in
+// content sets and the rest) are not in
 // this build: each answers ok false with a plain "not available" error, so
 // the page shows its fallback instead of an empty success.
 const LATER = [
@@ -13,24 +13,6 @@ const LATER = [
   "bots_hf_pull_start",
   "bots_hf_pull_status",
   "bots_hf_search",
-  "bots_import_full_apply",
-  "bots_import_full_preview",
-  "bots_import_full_request",
-  "bots_import_paste",
-  "bots_import_run",
-  "bots_import_scan",
-  "bots_importfrom_agents_apply",
-  "bots_importfrom_agents_preview",
-  "bots_importfrom_agents_request",
-  "bots_importfrom_ai_cancel",
-  "bots_importfrom_ai_ready",
-  "bots_importfrom_ai_start",
-  "bots_importfrom_ai_status",
-  "bots_importfrom_apply",
-  "bots_importfrom_preview",
-  "bots_importfrom_request",
-  "bots_importfrom_run",
-  "bots_importfrom_scan",
   "bots_memories_page",
   "bots_memory_engine",
   "bots_memory_link",
@@ -53,7 +35,6 @@ const LATER = [
   "bots_own_update",
   "bots_own_view",
   "bots_own_wake",
-  "bots_preview_office",
   "bots_strategy_refresh",
 ];
 

@@ -2,7 +2,8 @@
 // that write the replies, the approvals a run waits on, and the per-run
 // thread marks (closed, names, pins, unread, snooze, keep, skips); then the
 // file edits of runs, routines and their runs, and the code copies of
-// project threads.
+// project threads; then what each bot may do, its grants of whole apps
+// becoming its trusted apps.
 export const migrations = [
   {
     version: 1,
@@ -62,6 +63,20 @@ export const migrations = [
           bot_id TEXT NOT NULL, thread TEXT NOT NULL, folder TEXT NOT NULL, branch TEXT NOT NULL,
           base TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (bot_id, thread));
       `);
+    },
+  },
+  {
+    version: 3,
+    up(db) {
+      db.exec("ALTER TABLE bots ADD COLUMN permissions TEXT");
+      const granted = db
+        .prepare("SELECT bot_id, substr(tool, 5) AS app FROM bot_tool_grants WHERE tool LIKE 'app:%' ORDER BY granted_at")
+        .all();
+      const apps = new Map();
+      for (const { bot_id: bot, app } of granted) apps.set(bot, [...(apps.get(bot) ?? []), app]);
+      const set = db.prepare("UPDATE bots SET permissions = ? WHERE id = ?");
+      for (const [bot, list] of apps) set.run(JSON.stringify({ trusted_apps: list }), bot);
+      db.exec("DELETE FROM bot_tool_grants WHERE tool LIKE 'app:%'");
     },
   },
 ];

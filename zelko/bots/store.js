@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { randomBytes } from "node:crypto";
 import { parsed, requireText } from "./json.js";
+import { cleanPermissions, keepAllowedTools, trustedApps } from "./permissions.js";
 
 export const STANDARD_ID = "standard";
 export const INSTRUCTIONS_FILE = "instructions.md";
@@ -15,7 +16,7 @@ const STANDARD = {
     "You are the user's everyday helper. Answer plainly and briefly. Use what you know about the user " +
     "from their memories and notes, and keep your own files in your folder.",
 };
-const PATCHABLE = ["name", "role", "team", "avatar", "paused", "skip_approvals", "apps"];
+const PATCHABLE = ["name", "role", "team", "avatar", "paused", "skip_approvals", "apps", "permissions"];
 
 export function botsFolder(dataDir) {
   return path.join(dataDir, "bots");
@@ -34,6 +35,7 @@ function record(row) {
     skip_approvals: row.skip_approvals === 1,
     // The connected apps (MCP servers) the bot loads: "all" or their names.
     apps: row.apps ? parsed(row.apps, []) : [],
+    permissions: parsed(row.permissions),
     paused: row.paused === 1,
     created_at: row.created_at,
   };
@@ -148,6 +150,7 @@ export function updateBot(db, id, patch, now = Date.now()) {
         .slice(0, 120);
     else if (key === "team") changes.team = typeof value === "string" && value.trim() ? value.trim() : null;
     else if (key === "avatar") changes.avatar = JSON.stringify(value && typeof value === "object" ? value : {});
+    else if (key === "permissions") changes.permissions = cleanPermissions(value);
     else if (key === "apps")
       changes.apps = JSON.stringify(
         value === "all" ? "all" : Array.isArray(value) ? value.filter((v) => typeof v === "string") : [],
@@ -159,14 +162,30 @@ export function updateBot(db, id, patch, now = Date.now()) {
     fs.writeFileSync(path.join(bot.folder, INSTRUCTIONS_FILE), patch.instructions);
   }
   const keys = Object.keys(changes);
-  if (keys.length > 0) {
-    db.prepare(`UPDATE bots SET ${keys.map((k) => `${k} = ?`).join(", ")}, updated_at = ? WHERE id = ?`).run(
-      ...keys.map((k) => changes[k]),
+  db.transaction(() => {
+    if (keys.length > 0)
+      db.prepare(`UPDATE bots SET ${keys.map((k) => `${k} = ?`).join(", ")}, updated_at = ? WHERE id = ?`).run(
+        ...keys.map((k) => changes[k]),
+        now,
+        id,
+      );
+    if (Array.isArray(patch.permissions?.allowed_tools)) keepAllowedTools(db, id, patch.permissions.allowed_tools);
+  })();
+  return findBot(db, id);
+}
+
+// The user's "every call of this app" on an approval card makes it a trusted app.
+export function trustApp(db, id, app, now = Date.now()) {
+  db.transaction(() => {
+    const permissions = requireBot(db, id).permissions;
+    const apps = trustedApps(permissions);
+    if (apps.includes(app)) return;
+    db.prepare("UPDATE bots SET permissions = ?, updated_at = ? WHERE id = ?").run(
+      JSON.stringify({ ...permissions, trusted_apps: [...apps, app] }),
       now,
       id,
     );
-  }
-  return findBot(db, id);
+  })();
 }
 
 // The bot's rows go; its folder is the caller's to keep.

@@ -3,6 +3,7 @@
 import { parsed } from "./json.js";
 import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";
+import { allowedTools } from "./permissions.js";
 import { busyRuns, queuedRuns } from "./runs_store.js";
 import { threadTitle } from "./title.js";
 
@@ -83,6 +84,7 @@ export function botListRecord(db, bot) {
     .get(bot.id);
   return {
     ...bot,
+    permissions: { ...bot.permissions, allowed_tools: allowedTools(db, bot.id) },
     active_run_id: busyRuns(db, bot.id)[0]?.id ?? null,
     active_job_id: null,
     pending_approvals: pending,

@@ -6,9 +6,9 @@
 // shows the AI subscriptions, and the Apps dialog the apps that now use the
 // memory.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { test } from "node:test";
+import { describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { chooseClassicShell, openBotsWindow, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
 
@@ -81,6 +81,56 @@ test("the settings' AI access tab shows the policy and its memory-changing tools
   await paintedScreenshot(driver, "aiapps-05-access-policy");
 });
 
+// A small Claude setup of the user's own: two agents (one without front
+// matter, so it cannot load), a skill, a command and CLAUDE.md.
+function writeClaudeSetup(home) {
+  const claude = path.join(home, ".claude");
+  const file = (relative, text) => {
+    mkdirSync(path.dirname(path.join(claude, relative)), { recursive: true });
+    writeFileSync(path.join(claude, relative), text);
+  };
+  file("agents/reviewer.md", "---\nname: reviewer\ndescription: Reviews code before it ships\n---\nRead the diff first.\n");
+  file("agents/drafts.md", "Just some notes, no front matter.\n");
+  file("skills/pdf/SKILL.md", "---\nname: pdf\ndescription: Reads PDF files\n---\nUse the pdf tools.\n");
+  file("commands/ship.md", "---\ndescription: Ship the current branch\n---\nRun the tests, then push.\n");
+  if (!existsSync(path.join(claude, "CLAUDE.md"))) file("CLAUDE.md", "Answer briefly.\n");
+}
+
+describe("the Claude view", () => {
+  test("shows the user's Claude setup by type, a broken agent's finding, and opens a file read-only", async () => {
+    const { driver, env } = session;
+    writeClaudeSetup(env.HOME);
+    await chooseClassicShell(driver);
+    await openPage(driver, { view: "claude" });
+    const typeCard = (label) => By.xpath(`//button[contains(@class,"cs-type-card")][.//strong[normalize-space(.)="${label}"]]`);
+    await driver.wait(until.elementLocated(typeCard("Agents")), 30000, "the Agents card");
+    for (const label of ["Skills", "Commands", "Memory files"]) await driver.findElement(typeCard(label));
+    const counts = await driver.findElement(By.css(".cs-header p.small")).getText();
+    assert.match(counts, /2 agents · 1 skill · 1 command · 1 memory file$/);
+    await paintedScreenshot(driver, "aiapps-06-claude-overview");
+
+    await driver.findElement(typeCard("Agents")).click();
+    await driver.wait(until.elementLocated(By.xpath('//strong[contains(@class,"cs-item-name")][normalize-space(.)="reviewer"]')), 10000, "the reviewer agent");
+    const toggle = await driver.findElement(By.xpath('//button[contains(@class,"cs-toggle")][contains(normalize-space(.),"Findings by Tavro · 1")]'));
+    assert.equal(await toggle.getAttribute("aria-expanded"), "false", "findings start folded on a type tab");
+    await toggle.click();
+    const head = await driver.wait(until.elementLocated(By.css(".cs-finding .cs-finding-head")), 10000, "the finding card");
+    assert.equal(await driver.findElement(By.css(".cs-finding .cs-label")).getAttribute("textContent"), "Broken · not loading");
+    assert.equal(await driver.findElement(By.css(".cs-finding .cs-summary")).getAttribute("textContent"), "drafts does not load");
+    await head.click();
+    await driver.wait(until.elementLocated(By.xpath('//*[normalize-space(.)="will not load"]')), 10000, "the broken row");
+    await paintedScreenshot(driver, "aiapps-07-claude-finding");
+
+    await driver.findElement(By.css(".cs-finding")).findElement(By.xpath('.//button[normalize-space(.)="Open"]')).click();
+    const viewer = await driver.wait(until.elementLocated(By.css(".cs-viewer-card .cs-file-text")), 10000, "the file's text");
+    assert.equal(await viewer.getAttribute("textContent"), "Just some notes, no front matter.\n");
+    assert.equal(await driver.findElement(By.css(".cs-viewer-title")).getText(), "drafts.md");
+    await paintedScreenshot(driver, "aiapps-08-claude-viewer");
+    await driver.findElement(By.xpath('//div[contains(@class,"cs-viewer-card")]//button[normalize-space(.)="Close"]')).click();
+    await driver.wait(async () => (await driver.findElements(By.css(".cs-viewer"))).length === 0, 5000, "the viewer closed");
+  });
+});
+
 test("the bots settings list the AI subscriptions, and the Apps dialog names the apps that use the memory", async () => {
   const { driver } = session;
   await driver.executeScript('localStorage.removeItem("tavro-classic-view")');
@@ -95,7 +145,7 @@ test("the bots settings list the AI subscriptions, and the Apps dialog names the
   // No AI tool is installed in the test home; Claude is the default until another is picked.
   assert.deepEqual(tiles, [["claude_code", "Not installed", true], ["codex", "Not installed", false], ["grok", "Not installed", false]]);
   assert.match(await panel.getAttribute("textContent"), /Connect any one of these and your bots use it everywhere\./);
-  await paintedScreenshot(driver, "aiapps-06-subscriptions");
+  await paintedScreenshot(driver, "aiapps-09-subscriptions");
 
   await driver.findElement(By.xpath('//button[normalize-space(.)="Back to bots"]')).click();
   await driver.wait(until.elementLocated(By.css('.b-rail-foot button[title="Apps your bots use, and your memory in other AIs"]')), 10000).click();
@@ -108,5 +158,5 @@ test("the bots settings list the AI subscriptions, and the Apps dialog names the
   const disconnects = await dialog.findElements(By.xpath('.//button[normalize-space(.)="Disconnect"]'));
   assert.equal(disconnects.length, 0, "the sheet offers no disconnect");
   assert.equal(await dialog.findElement(By.css('[data-app="cursor"]')).getAttribute("title"), "Connected. Restart Cursor to apply.");
-  await paintedScreenshot(driver, "aiapps-07-sheet");
+  await paintedScreenshot(driver, "aiapps-10-sheet");
 });

@@ -1,6 +1,7 @@
 // One action of the bridge plan: preview it, copy it into Codex, see samples.
 import { useState } from "react";
 import { api } from "../api";
+import { PathActions } from "./PathActions";
 import { type BridgeResult, failedLine, resultEntries, resultSummary, valueLabel } from "./bridgeModel";
 
 export type BridgeActionInfo = {
@@ -10,7 +11,7 @@ export type BridgeActionInfo = {
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-export function BridgeAction({ action, afterCopy }: { action: BridgeActionInfo; afterCopy: () => void }) {
+export function BridgeAction({ action, afterCopy, onOpen }: { action: BridgeActionInfo; afterCopy: () => void; onOpen?: (path: string) => void }) {
   const [running, setRunning] = useState<"preview" | "apply" | null>(null);
   const [result, setResult] = useState<BridgeResult | null>(null);
   const [samples, setSamples] = useState(false);
@@ -67,6 +68,7 @@ export function BridgeAction({ action, afterCopy }: { action: BridgeActionInfo; 
           {items.map((item, i) => (
             <div key={i} className="row small">
               <strong>{item.name}</strong> <span className="chip">{item.type}</span> <span className="mono">{item.path}</span>
+              <PathActions path={item.path} onOpen={onOpen} />
             </div>
           ))}
           {(action.count ?? 0) > items.length && <p className="muted small">Showing samples only. The bridge plan includes {action.count} items.</p>}

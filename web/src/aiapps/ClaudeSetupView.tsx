@@ -1,7 +1,7 @@
-// The "Claude" view of the classic shell; its own issue builds it.
+// The "Claude" view of the classic shell.
 import type { ViewProps } from "../ui/classicViews";
-import { Placeholder } from "../ui/Placeholder";
+import { ClaudeSetupScreen } from "./claude/ClaudeSetupScreen";
 
 export function ClaudeSetupView(_props: ViewProps) {
-  return <Placeholder label="Claude" />;
+  return <ClaudeSetupScreen />;
 }

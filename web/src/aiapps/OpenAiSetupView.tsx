@@ -5,11 +5,12 @@ import { api } from "../api";
 import { SkeletonRows } from "../ui";
 import type { ViewProps } from "../ui/classicViews";
 import { BridgeAction, type BridgeActionInfo } from "./BridgeAction";
+import { BridgeInventory, type InventoryDetail } from "./BridgeInventory";
 import { updatedAt } from "./bridgeModel";
 import "./aiapps.css";
 
 type Surface = { name?: string; status?: string; copy?: string; claude?: number; openai?: number };
-type Inventory = {
+type Inventory = InventoryDetail & {
   unavailable?: boolean;
   bridge?: { summary?: Record<string, number | undefined>; surfaces?: Surface[]; actions?: BridgeActionInfo[] };
 };
@@ -19,11 +20,12 @@ const UNAVAILABLE: Inventory & Record<string, unknown> = {
 const COUNTERS: [string, string][] = [["Ready to import", "ready"], ["Already aligned", "overlap"], ["Claude items", "claudeTotal"], ["Codex items", "openaiTotal"]];
 const list = <T,>(value: T[] | undefined) => (Array.isArray(value) ? value : []);
 
-export function OpenAiSetupView(_props: ViewProps) {
+export function OpenAiSetupView({ onOpenSrc }: ViewProps & { onOpenSrc?: (path: string) => void }) {
   const [inventory, setInventory] = useState<Inventory | null>(null);
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
+  const [technical, setTechnical] = useState(false);
 
   const scan = async (force: boolean) => {
     setBusy(true);
@@ -67,7 +69,11 @@ export function OpenAiSetupView(_props: ViewProps) {
       <div className="section-label">Recommended Actions</div>
       <p className="muted small">Preview first, then copy into Codex's imported-from-Claude namespace. Existing files are skipped, not overwritten.</p>
       {actions.length === 0 ? <div className="card">No bridge opportunities found yet. Rescan after adding Claude or Codex setup items.</div>
-        : actions.map((action, i) => <BridgeAction key={action.id ?? i} action={action} afterCopy={() => void scan(true)} />)}
+        : actions.map((action, i) => <BridgeAction key={action.id ?? i} action={action} afterCopy={() => void scan(true)} onOpen={onOpenSrc} />)}
+      <button type="button" className="btn btn-link" aria-expanded={technical} onClick={() => setTechnical(!technical)}>
+        {technical ? "Hide technical inventory" : "Show technical inventory"}
+      </button>
+      {technical && inventory && <BridgeInventory inventory={inventory} onOpen={onOpenSrc} />}
     </div>
   );
 }

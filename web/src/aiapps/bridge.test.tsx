@@ -1,10 +1,10 @@
 import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { failedLine, resultSummary, valueLabel } from "./bridgeModel";
+import { failedLine, itemMatches, relativeTime, resultSummary, valueLabel } from "./bridgeModel";
 
 configure({ asyncUtilTimeout: 5000 });
 
-vi.mock("../api", () => ({ api: { openaimodeInventory: vi.fn(), openaimodeApplyBridge: vi.fn() } }));
+vi.mock("../api", () => ({ api: { openaimodeInventory: vi.fn(), openaimodeApplyBridge: vi.fn(), revealPath: vi.fn() } }));
 const { api } = await import("../api");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const { OpenAiSetupView } = await import("./OpenAiSetupView");
@@ -23,6 +23,24 @@ describe("the bridge's labels and result lines", () => {
     expect(failedLine({ errors: [{}] })).toBe("1 item failed. Nothing failed silently.");
     expect(failedLine({ errors: [] })).toBeNull();
     expect([valueLabel("ready"), valueLabel("portable"), valueLabel("other")]).toEqual([["Ready to import", "good"], ["Needs review", "warn"], ["other", ""]]);
+  });
+});
+
+describe("the technical inventory's ages and filters", () => {
+  const minute = 60_000, day = 24 * 60 * minute;
+  it.each<[number, string]>([
+    [89_000, "just now"], [90_000, "1m ago"], [59 * minute, "59m ago"], [60 * minute, "1h ago"], [29 * day, "29d ago"],
+    [30 * day, "1mo ago"], [359 * day, "11mo ago"], [360 * day, "1y ago"], [725 * day, "2y ago"],
+  ])("%i ms ago reads %s", (age, text) => {
+    expect(relativeTime(1_000_000_000_000 - age, 1_000_000_000_000)).toBe(text);
+  });
+
+  const item = { name: "Deploy", type: "skill", syncClass: "portable", syncNote: "Uses a Claude-only hook", path: "/h/.codex/skills/deploy" };
+  it.each<[string, string, string, boolean]>([
+    ["all", "all", "", true], ["skill", "portable", "", true], ["rule", "all", "", false], ["all", "syncable", "", false],
+    ["all", "all", "  CLAUDE-ONLY ", true], ["all", "all", "portable", true], ["all", "all", "missing", false],
+  ])("type %s, sync %s, search %j passes: %s", (type, sync, search, passes) => {
+    expect(itemMatches(item, type, sync, search)).toBe(passes);
   });
 });
 
@@ -65,5 +83,34 @@ describe("the bridge screen", { timeout: 20_000 }, () => {
     await screen.findByText("The local brain is unavailable, so Tavro cannot scan OpenAI setup right now.");
     expect(screen.getByText("OpenAI bridge scan failed.")).toBeTruthy();
     expect(screen.getByText("No bridge opportunities found yet. Rescan after adding Claude or Codex setup items.")).toBeTruthy();
+  });
+
+  it("shows the technical inventory on request, filters it and reveals a file", async () => {
+    mocked.openaimodeInventory.mockResolvedValue({
+      ...inventory([]),
+      storage: { "Codex skills": "/h/.codex/skills" },
+      artifacts: { byType: { skill: 1, rule: 1 }, bySyncClass: { syncable: 1, portable: 1 } },
+      artifactList: [
+        { name: "Deploy", type: "skill", syncClass: "syncable", path: "/h/.codex/skills/deploy/SKILL.md", tokensEst: 1200 },
+        { name: "No force push", type: "rule", syncClass: "portable", path: "/h/.codex/rules/push.md", broken: ["missing target"] },
+      ],
+      findings: [{ key: "f1", kind: "conflict", severity: "error", summary: "Two skills share a name", detail: "Rename one.",
+        artifacts: [{ name: "Deploy", syncClass: "syncable", path: "/h/.codex/skills/deploy/SKILL.md" }] }],
+    });
+    mocked.revealPath.mockResolvedValue(null);
+    render(<OpenAiSetupView go={() => {}} />);
+    fireEvent.click(await screen.findByRole("button", { name: "Show technical inventory" }));
+    expect(screen.getByText("Codex skills: /h/.codex/skills")).toBeTruthy();
+    expect(screen.getByText("2 matching items")).toBeTruthy();
+    expect(screen.getByText("broken")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Rules 1" }));
+    expect(screen.getByText("1 matching items")).toBeTruthy();
+    expect(screen.queryByText("Deploy")).toBeNull();
+    fireEvent.change(screen.getByPlaceholderText("Search setup..."), { target: { value: "deploy" } });
+    expect(screen.getByText("No OpenAI setup items match this filter.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: /Two skills share a name/ }));
+    expect(screen.getByText("Rename one.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Reveal" }));
+    expect(mocked.revealPath).toHaveBeenCalledWith("/h/.codex/skills/deploy/SKILL.md");
   });
 });

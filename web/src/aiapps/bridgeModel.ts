@@ -1,5 +1,7 @@
 // How the Claude ⇄ Codex bridge screen labels the inventory and sums up the
 // result of a preview or a copy.
+export { relativeTime } from "./claude/findingModel";
+
 export type BridgeResult = {
   ok?: boolean; error?: string; dryRun?: boolean; willCreate?: number; targetRoot?: string;
   preview?: { name?: string; target?: string }[]; created?: { name?: string; target?: string }[];
@@ -35,3 +37,23 @@ export function failedLine(result: BridgeResult): string | null {
 
 export const updatedAt = (now: Date) =>
   `Updated ${now.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit", second: "2-digit" })}`;
+
+// One item of the scanned setup, as the technical inventory lists it.
+export type SetupItem = {
+  name?: string; description?: string; type?: string; scope?: string; path?: string; syncClass?: string;
+  syncNote?: string; broken?: unknown[]; mtime?: number; tokensEst?: number;
+};
+
+export function itemMatches(item: SetupItem, type: string, sync: string, search: string): boolean {
+  if (type !== "all" && item.type !== type) return false;
+  if (sync !== "all" && item.syncClass !== sync) return false;
+  const term = search.trim().toLowerCase();
+  if (!term) return true;
+  const haystack = [item.name, item.description, item.scope, item.path, item.syncNote, item.type, item.syncClass]
+    .map((part) => part ?? "").join(" ").toLowerCase();
+  return haystack.includes(term);
+}
+
+// The filter buttons of a count table, sorted by key.
+export const sortedCounts = (counts: Record<string, number> | undefined) =>
+  Object.entries(counts && typeof counts === "object" ? counts : {}).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));

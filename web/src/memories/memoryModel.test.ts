@@ -21,6 +21,7 @@ describe("relativeAge", () => {
     [25 * H, "1d ago"],
     [29 * D, "29d ago"],
     [45 * D, "1mo ago"],
+    [362 * D, "1y ago"],
     [400 * D, "1y ago"],
     [800 * D, "2y ago"],
   ])("%d ms ago reads %s", (ago, text) => {

@@ -122,7 +122,8 @@ export function relativeAge(t: number, now: number): string | null {
   if (d < 30) return `${d}d ago`;
   const months = Math.floor(d / 30);
   if (months < 12) return `${months}mo ago`;
-  return `${Math.floor(d / 365)}y ago`;
+  // Twelve 30-day months fall five days short of a year: those days still read one year.
+  return `${Math.max(1, Math.floor(d / 365))}y ago`;
 }
 
 export const kindOf = (m: MemoryItem) => m.kind || "fact";

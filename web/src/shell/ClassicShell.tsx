@@ -106,7 +106,7 @@ export function ClassicShell(props: ClassicShellProps) {
     switch (view) {
       case "dashboard": return <DashboardView {...viewProps} />;
       case "claude": return <ClaudeSetupView {...viewProps} />;
-      case "openai": return <OpenAiSetupView {...viewProps} />;
+      case "openai": return <OpenAiSetupView {...viewProps} onOpenSrc={openNoteInNotes} />;
       case "integrations": return <IntegrationsView {...viewProps} />;
       case "marketplace": return <MarketplaceView {...viewProps} />;
       case "team": return <TeamsView {...viewProps} />;

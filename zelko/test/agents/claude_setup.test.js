@@ -36,6 +36,20 @@ test("the inventory lists the setup, finds broken items, and forgets a dismissed
   assert.equal((await claude.claudemode_inventory({}, context)).findings.some((f) => f.key === broken.key), false);
 });
 
+test("shadowed copies say whether they match the copy that loads", async (t) => {
+  const context = agentsContext(t);
+  const agents = path.join(setup(context.home), "agents");
+  writeFile(path.join(agents, "writer-copy.md"), "---\nname: writer\ndescription: Writes\n---\nbody\n");
+  writeFile(path.join(agents, "writer-old.md"), "---\nname: writer\ndescription: Writes\n---\nolder body\n");
+  const inventory = await claude.claudemode_inventory({}, context);
+  const shadowed = inventory.findings.find((f) => f.kind === "shadowed" && f.key === "shadowed:agent:writer");
+  const [winner, ...others] = shadowed.artifacts;
+  assert.equal(winner.isWinner, true);
+  const winnerText = fs.readFileSync(winner.path, "utf8");
+  for (const copy of others) assert.equal(copy.identical, fs.readFileSync(copy.path, "utf8") === winnerText, copy.path);
+  assert.equal(others.length, 2);
+});
+
 test("with the Claude Code scout off nothing is scanned", async (t) => {
   const context = agentsContext(t);
   setup(context.home);

@@ -69,7 +69,8 @@ test("a memory change is approved one call at a time, never always", async (t) =
   const { bot } = await call("bots_ensure_standard");
   const { run } = await call("bots_send", { id: bot.id, text: "Remember that I like tea" });
   const item = await pendingApproval(call);
-  await assert.rejects(call("bots_approval", { id: item.id, decision: "always" }), { message: "always_not_allowed" });
+  for (const decision of ["always", "app"])
+    await assert.rejects(call("bots_approval", { id: item.id, decision }), { message: "always_not_allowed" }, decision);
   assert.deepEqual(await call("bots_approval", { id: item.id, decision: "once" }), { ok: true, run: { id: run.id } });
   await follow(call, run.id);
   assert.match(model.requests[1].body.messages.at(-1).content, /Remembered: Ann likes tea/);

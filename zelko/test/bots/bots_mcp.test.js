@@ -55,6 +55,7 @@ test("a bot's MCP server lists its tools, reads freely, and a changing call wait
   assert.equal(fs.readFileSync(store, "utf8"), "bread\nmilk\neggs\n");
   assert.equal(model.requests[2].body.messages.at(-1).content, "added milk");
   assert.equal(db.prepare("SELECT count(*) FROM bot_approvals").pluck().get(), 1);
+  assert.deepEqual((await call("bots_get", { id: bot.id })).bot.permissions, { trusted_apps: ["items"], allowed_tools: [] });
 });
 
 test("a server that cannot start shows as failed, and bots that do not load it never see its tools", async (t) => {

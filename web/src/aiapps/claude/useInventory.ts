@@ -1,0 +1,49 @@
+// Loads the Claude setup inventory, keeps only the newest answer, and polls
+// while the inventory says a scan, the overlap pass or the history read runs.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { api } from "../../api";
+import type { Inventory } from "./setupModel";
+
+export function useInventory() {
+  const [inventory, setInventory] = useState<Inventory | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [rescanning, setRescanning] = useState(false);
+  const latest = useRef(0);
+  const forcing = useRef(false);
+
+  // A background load (a poll, the reload after a change) never overtakes a
+  // scan the user asked for, and its failure leaves the inventory as it is.
+  const load = useCallback(async (force = false, background = false) => {
+    if (background && forcing.current) return;
+    const ticket = ++latest.current;
+    if (force) {
+      forcing.current = true;
+      setRescanning(true);
+    }
+    let answer: Inventory;
+    try {
+      const got = await api.claudemodeInventory(force);
+      answer = got && typeof got === "object" ? (got as Inventory) : { unavailable: true };
+    } catch {
+      if (background) return;
+      answer = { unavailable: true };
+    }
+    if (force) forcing.current = false;
+    if (ticket !== latest.current) return;
+    setInventory(answer);
+    setLoading(false);
+    setRescanning(false);
+  }, []);
+
+  useEffect(() => { void load(false); }, [load]);
+
+  const passing = inventory?.aiPass?.phase === "running";
+  const scanning = inventory?.running === true || inventory?.usage?.scanning === true;
+  useEffect(() => {
+    if (!passing && !scanning) return;
+    const timer = setInterval(() => void load(false, true), scanning ? 3000 : 4000);
+    return () => clearInterval(timer);
+  }, [passing, scanning, load]);
+
+  return { inventory, setInventory, loading, rescanning, load };
+}
