@@ -9,7 +9,7 @@ import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
 import { keyAccountOf, providerRecords } from "./ai_view.js";
-import { TOOLS, toolState } from "./cli_status.js";
+import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
 import { botChatModel } from "./model.js";
 import { requireBot } from "./store.js";
 
@@ -45,6 +45,7 @@ async function subscriptionGroups(context, policy) {
         tag: TOOLS[ai].name,
         installed: state.installed,
         connected: state.installed && state.signed_in,
+        ...subscriptionState(ai, state),
         blocked: restricted(policy),
         acp: false,
         more_need_plan: false,

@@ -59,6 +59,15 @@ export async function toolState(context, ai) {
   return { installed: true, signed_in: signedIn, version, file };
 }
 
+// The state word of one tool, as the subscriptions panel and the agents
+// check show it, and its one-line detail.
+export function subscriptionState(ai, { installed, signed_in }) {
+  const tool = TOOLS[ai];
+  if (!installed) return { state: "not_found", summary: null };
+  if (!signed_in) return { state: "not_signed_in", summary: `${tool.name} found, not signed in: run ${tool.signin}` };
+  return { state: "ready", summary: `${tool.name} found, signed in` };
+}
+
 async function answersTiny(context, ai, file) {
   const ran = await commandsOf(context).run(file, TOOLS[ai].tiny, { timeoutMs: TINY_TIMEOUT_MS });
   return ran.code === 0 && /\bok\b/i.test(String(ran.stdout));
@@ -134,6 +143,22 @@ export async function bots_engine_check(params, context) {
   return { ready: true };
 }
 
+// Each AI tool as the agents check sees it. Tools are looked at afresh on
+// every call; `refresh` also drops the Claude status held for the banner.
+export async function bots_agents_status(params, context) {
+  if (params?.refresh === true) cache.delete(context.db);
+  const agents = await Promise.all(
+    Object.entries(TOOLS).map(async ([engine, tool]) => {
+      const found = await toolState(context, engine);
+      const { state, summary } = subscriptionState(engine, found);
+      const fix =
+        state === "not_found" ? { label: "Install", command: tool.install } : state === "not_signed_in" ? { label: "Sign in", command: tool.signin } : null;
+      return { engine, name: tool.name, state, found: found.installed, version: found.version, path: found.file, summary, fix };
+    }),
+  );
+  return { agents };
+}
+
 export async function bots_ai_detect(_params, context) {
   const entries = await Promise.all(Object.keys(TOOLS).map(async (ai) => [ai, await installedAndSignedIn(context, ai)]));
   return Object.fromEntries(entries);
@@ -145,4 +170,5 @@ export const routes = {
   bots_grok_status: (_params, context) => installedAndSignedIn(context, "grok"),
   bots_engine_check,
   bots_ai_detect,
+  bots_agents_status,
 };

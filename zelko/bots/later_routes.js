@@ -3,7 +3,6 @@
 // this build: each answers ok false with a plain "not available" error, so
 // the page shows its fallback instead of an empty success.
 const LATER = [
-  "bots_agents_status",
   "bots_broker",
   "bots_content_decide",
   "bots_continue_on",

@@ -2,13 +2,15 @@
 // Cursor and a Claude Code folder: connecting each writes our entry into the
 // app's own configuration file, the row shows it connected, Claude Code gets
 // the instruction block in its CLAUDE.md, and the access panel in the
-// settings shows the policy.
+// settings shows the policy. In the bots interface, the AI and models page
+// shows the AI subscriptions, and the Apps dialog the apps that now use the
+// memory.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, openBotsWindow, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
 
 const session = sessionForFile(async (env) => {
   mkdirSync(path.join(env.HOME, ".cursor"), { recursive: true });
@@ -127,4 +129,34 @@ describe("the Claude view", () => {
     await driver.findElement(By.xpath('//div[contains(@class,"cs-viewer-card")]//button[normalize-space(.)="Close"]')).click();
     await driver.wait(async () => (await driver.findElements(By.css(".cs-viewer"))).length === 0, 5000, "the viewer closed");
   });
+});
+
+test("the bots settings list the AI subscriptions, and the Apps dialog names the apps that use the memory", async () => {
+  const { driver } = session;
+  await driver.executeScript('localStorage.removeItem("tavro-classic-view")');
+  await (await openBotsWindow(driver)).click();
+  const menu = await driver.wait(until.elementLocated(By.css('[role="menu"][aria-label="Account"]')), 5000, "the account menu");
+  await menu.findElement(By.xpath('.//button[normalize-space(.)="Settings"]')).click();
+  await driver.wait(until.elementLocated(By.xpath('//nav[@aria-label="Settings"]//button[normalize-space(.)="AI and models"]')), 10000).click();
+  const panel = await driver.wait(until.elementLocated(By.css('section[aria-label="Your AI subscriptions"]')), 30000, "the subscriptions panel");
+  const tiles = await driver.executeScript(
+    "return [...arguments[0].querySelectorAll('[data-ai]')].map((t) => [t.dataset.ai, t.querySelector('.ai-sub-state').textContent, !!t.querySelector('.b-tag')])",
+    panel);
+  // No AI tool is installed in the test home; Claude is the default until another is picked.
+  assert.deepEqual(tiles, [["claude_code", "Not installed", true], ["codex", "Not installed", false], ["grok", "Not installed", false]]);
+  assert.match(await panel.getAttribute("textContent"), /Connect any one of these and your bots use it everywhere\./);
+  await paintedScreenshot(driver, "aiapps-09-subscriptions");
+
+  await driver.findElement(By.xpath('//button[normalize-space(.)="Back to bots"]')).click();
+  await driver.wait(until.elementLocated(By.css('.b-rail-foot button[title="Apps your bots use, and your memory in other AIs"]')), 10000).click();
+  const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="Apps"]')), 10000, "the Apps dialog");
+  const tab = await dialog.findElement(By.xpath('.//button[@role="tab" and normalize-space(.)="Your memory in other AIs"]'));
+  if ((await tab.getAttribute("aria-selected")) !== "true") await tab.click();
+  const title = await driver.wait(until.elementLocated(By.css('[role="dialog"] .ai-apps.sheet .ai-apps-headline')), 10000, "the sheet");
+  await driver.wait(async () => / use your memory$/.test(await title.getAttribute("textContent")), 30000, "the connected apps in the title");
+  assert.equal(await title.getAttribute("textContent"), "Claude and Cursor use your memory");
+  const disconnects = await dialog.findElements(By.xpath('.//button[normalize-space(.)="Disconnect"]'));
+  assert.equal(disconnects.length, 0, "the sheet offers no disconnect");
+  assert.equal(await dialog.findElement(By.css('[data-app="cursor"]')).getAttribute("title"), "Connected. Restart Cursor to apply.");
+  await paintedScreenshot(driver, "aiapps-10-sheet");
 });

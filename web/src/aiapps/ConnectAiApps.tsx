@@ -1,77 +1,57 @@
 // The "Connect AI apps" block: the apps found on this computer, one click to
 // connect or disconnect each, the MCP probe, the manual setup and the
-// instruction offer.
-import { useEffect, useState } from "react";
-import { api } from "../api";
+// instruction offer. As a card (full or compact) or as a sheet in a dialog.
+import { type ReactNode, useEffect, useState } from "react";
 import { SkeletonCard, Spinner } from "../ui";
+import { type AiApp, appsStatus, compactOrder, connectedHeadline, isFound, listedApps, rowDisabled, rowLabel } from "./appsModel";
+import { ConnectSheet } from "./ConnectSheet";
 import {
-  type AiApp, appsStatus, compactOrder, connectedHeadline, isFound, listedApps, type McpProbe, rowAction, rowDisabled, rowLabel,
-} from "./appsModel";
-import { ClaudeInstructionCard, InstructionOffer } from "./InstructionCards";
-import { ManualSetup } from "./ManualSetup";
-import type { PendingSignIn } from "./openclawSignIn";
+  AppsFoot, type AppsScreen, clickApp, pendingFor, ProbeLine, RecheckButton, type SetupTexts, ShowAllLink, SignInBlock,
+} from "./ConnectParts";
+import { ClaudeInstructionCard } from "./InstructionCards";
 import { useAiApps } from "./useAiApps";
 import "./aiapps.css";
 
 export type AppsStatus = ReturnType<typeof appsStatus>;
-type Props = {
-  config: unknown; configText: string; instructions: string;
+type Props = SetupTexts & {
   includeOpenClaw?: boolean; compact?: boolean; onStatus?: (status: AppsStatus) => void;
-  /** Drawn flat, without its own card, inside a dialog. */
-  sheet?: boolean;
+  /** "sheet" draws the block flat, as tiles, inside a dialog. */
+  variant?: string;
 };
 
-function ProbeLine({ probe }: { probe: McpProbe | null }) {
-  if (!probe) return <span className="probe">Checking the connection...</span>;
-  if (probe.ok === true) return <span className="probe ok" title="Tavro's local MCP server answered."><span className="dot good" /> Tavro is ready</span>;
-  return (
-    <span className="probe warn" title={probe.error || "No response from the local MCP server."}>
-      <span className="dot warn" /> Tavro is not answering yet
-    </span>
-  );
-}
-
-function SignInBlock({ pending, onChange }: { pending: PendingSignIn; onChange: (next: PendingSignIn | null) => void }) {
-  return (
-    <div className="sign-in">
-      {pending.busy ? <span><Spinner /> Finishing up...</span>
-        : <span>Waiting for you to approve OpenClaw in your browser. Tavro will connect automatically once you do.</span>}
-      <button type="button" className="btn btn-link" onClick={() => void Promise.resolve(api.openExternal(pending.authUrl)).catch(() => {})}>Open link again</button>
-      <button type="button" className="btn btn-link" onClick={() => onChange(null)}>Cancel</button>
-      {pending.error && <div className="error small">{pending.error}</div>}
-    </div>
-  );
-}
-
-export function ConnectAiApps({ config, configText, instructions, includeOpenClaw = true, compact = false, onStatus, sheet = false }: Props) {
+export function ConnectAiApps({ config, configText, instructions, includeOpenClaw = true, compact = false, onStatus, variant }: Props) {
   const s = useAiApps();
   const [showAll, setShowAll] = useState(false);
+  const sheet = variant === "sheet";
+  const short = compact || sheet;
   const listed = listedApps(s.state, includeOpenClaw);
   const found = listed.filter(isFound);
-  const ordered = compact ? compactOrder(listed) : listed;
-  const rows = compact && !showAll && found.length > 0 ? ordered.filter(isFound) : ordered;
-  const connectedCount = rows.filter((app) => app.connected).length;
+  const ordered = short ? compactOrder(listed) : listed;
+  const rows = short && !showAll && found.length > 0 ? ordered.filter(isFound) : ordered;
 
   useEffect(() => { onStatus?.(appsStatus(listed, s.state === null)); }, [s.state, onStatus, includeOpenClaw]);
 
-  const click = (app: AiApp) => {
-    const action = rowAction(app);
-    if (action === "manual") s.setManualOpen(true);
-    if (action === "install" && app.installUrl) void Promise.resolve(api.openExternal(app.installUrl)).catch(() => {});
-    if (action === "signIn") void s.startSignIn(app);
-    if (action === "connect" || action === "disconnect") void s.setConnected(app, action === "connect");
-  };
+  const setup = { config, configText, instructions };
+  const showAllLink = <ShowAllLink s={s} listed={listed} found={found} showAll={showAll} setShowAll={setShowAll} sheet={sheet} />;
+  if (sheet) return <ConnectSheet s={s} listed={listed} rows={rows} setup={setup} showAllLink={showAllLink} />;
+  return (
+    <AppsCard s={s} rows={rows} compact={compact} setup={setup} showAllLink={compact && showAllLink} />
+  );
+}
 
+function AppsCard({ s, rows, compact, setup, showAllLink }: {
+  s: AppsScreen; rows: AiApp[]; compact: boolean; setup: SetupTexts; showAllLink: ReactNode;
+}) {
+  const connectedCount = rows.filter((app) => app.connected).length;
   const button = (app: AiApp) => (
-    <button type="button" className="btn" disabled={rowDisabled(app, s.busyApp !== null)} onClick={() => click(app)}>
+    <button type="button" className="btn" disabled={rowDisabled(app, s.busyApp !== null)} onClick={() => clickApp(s, app)}>
       {s.busyApp === app.id ? <><Spinner /> {app.connected ? "Disconnecting..." : "Connecting..."}</> : rowLabel(app)}
     </button>
   );
   const chip = (app: AiApp) => (app.status === "manual" ? "Manual" : app.installed ? "Detected" : "Not found");
-  const pendingHere = (app: AiApp) => (s.pending && s.pending.appId === app.id ? s.pending : null);
 
   return (
-    <div className={`ai-apps${sheet ? " sheet" : " card"}${compact ? " compact" : ""}`}>
+    <div className={`ai-apps card${compact ? " compact" : ""}`}>
       <div className="ai-apps-head">
         <div>
           <strong className="ai-apps-headline">{connectedHeadline(rows)}</strong>
@@ -83,9 +63,7 @@ export function ConnectAiApps({ config, configText, instructions, includeOpenCla
           </p>
         </div>
         <ProbeLine probe={s.probe} />
-        <button type="button" className="btn" disabled={s.rechecking || s.busyApp !== null} onClick={() => void s.recheck()}>
-          {s.rechecking ? <><Spinner /> Rechecking...</> : "Recheck"}
-        </button>
+        <RecheckButton s={s} />
       </div>
       {!s.loaded ? Array.from({ length: compact ? 4 : 5 }, (_, i) => <SkeletonCard key={i} lines={1} />)
         : rows.length === 0 ? (
@@ -94,7 +72,7 @@ export function ConnectAiApps({ config, configText, instructions, includeOpenCla
             <p>You can connect one by hand with the Manual setup option below. If you do have one installed, use the Recheck button above to scan again.</p>
           </div>
         ) : rows.map((app) => {
-          const pending = pendingHere(app);
+          const pending = pendingFor(s, app);
           return (
             <div key={app.id} className={`ai-app-row${app.connected ? " connected" : ""}${s.pulsed === app.id ? " pulse" : ""}`} data-app={app.id}>
               <span className={`status-dot${app.connected ? " connected" : app.installed ? " installed" : ""}`}>{app.connected ? "✓" : ""}</span>
@@ -120,17 +98,8 @@ export function ConnectAiApps({ config, configText, instructions, includeOpenCla
             </div>
           );
         })}
-      {compact && s.loaded && found.length > 0 && found.length < listed.length && (
-        <button type="button" className="btn btn-link" onClick={() => setShowAll(!showAll)}>
-          {showAll ? "Show only apps found on this device" : `Show all ${listed.length} apps`}
-        </button>
-      )}
-      {s.message && <p className="status-message" role="status">{s.message}</p>}
-      <ClaudeInstructionCard compact={compact} />
-      <button type="button" className="btn btn-link" onClick={() => s.setManualOpen(!s.manualOpen)}>{s.manualOpen ? "Hide manual setup" : "Manual setup"}</button>
-      {s.manualOpen && <ManualSetup config={config} configText={configText} instructions={instructions} />}
-      {s.offer && <InstructionOffer file={s.offer.file} connectedName={s.offer.connectedName} busy={s.offerBusy}
-        onAdd={() => void s.addInstructions()} onClose={s.closeOffer} />}
+      {showAllLink}
+      <AppsFoot s={s} setup={setup} instruction={<ClaudeInstructionCard compact={compact} />} />
     </div>
   );
 }

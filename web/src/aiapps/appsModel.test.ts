@@ -1,4 +1,7 @@
-import { type AiApp, appsStatus, compactOrder, connectedHeadline, connectedMessage, listedApps, rowAction, rowDisabled, rowLabel } from "./appsModel";
+import {
+  type AiApp, appsStatus, compactOrder, connectedHeadline, connectedMessage, listedApps, rowAction, rowDisabled, rowLabel, sheetDisabled,
+  sheetTileTip, sheetTitle,
+} from "./appsModel";
 import { policySummary, toolGroups } from "./accessModel";
 import { normalizeMcpPolicy } from "../ui/formatting";
 
@@ -46,6 +49,34 @@ describe("the listed apps", () => {
     expect(connectedMessage("Cursor", { ok: true, toolCount: 12 })).toBe("Cursor connected, MCP answered with 12 tools.");
     expect(connectedMessage("Cursor", { ok: true })).toBe("Cursor connected, MCP answered with 0 tools.");
     expect(connectedMessage("Cursor", { ok: false, toolCount: 12 })).toBe("Cursor connected.");
+  });
+});
+
+describe("the sheet layout", () => {
+  const on = (name: string) => app({ id: name, name, connected: true });
+
+  it.each<[string, AiApp[], boolean, string]>([
+    ["before the first load", [on("Cursor")], false, "Use your memory in Claude, ChatGPT and more"],
+    ["with nothing connected", [app({ name: "Cursor" })], true, "Use your memory in Claude, ChatGPT and more"],
+    ["both Claude apps", [on("Claude Desktop"), on("Claude Code")], true, "Claude uses your memory"],
+    ["three apps", [on("Claude Desktop"), on("ChatGPT / Codex"), on("Cursor"), app({ name: "Grok" })], true,
+      "Claude, ChatGPT and Cursor use your memory"],
+    ["two apps", [on("Cursor"), on("Grok")], true, "Cursor and Grok use your memory"],
+    ["the endings in any letter case, and a name that is only an ending", [on("Claude DESKTOP"), on(" / Codex"), on("OpenClaw")], true,
+      "Claude and OpenClaw use your memory"],
+  ])("titles %s", (_what, apps, loaded, title) => {
+    expect(sheetTitle(apps, loaded)).toBe(title);
+  });
+
+  it.each<[string, Partial<AiApp>, string | undefined, boolean]>([
+    ["connected", { connected: true, canDisconnect: true }, "X is connected", true],
+    ["connected, to be restarted", { connected: true, needsRestart: true }, "Connected. Restart X to apply.", true],
+    ["ready to connect", { canConnect: true, detail: "Found in ~/.cursor" }, "Found in ~/.cursor", false],
+    ["manual", { status: "manual" }, undefined, false],
+    ["offering nothing", { detail: "Not on this computer" }, "Not on this computer", true],
+  ])("a tile %s", (_what, over, tip, disabled) => {
+    expect([sheetTileTip(app(over)), sheetDisabled(app(over), false)]).toEqual([tip, disabled]);
+    expect(sheetDisabled(app({ canConnect: true }), true)).toBe(true);
   });
 });
 

@@ -66,3 +66,29 @@ export function appsStatus(apps: AiApp[], loading: boolean) {
     connectableCount: apps.filter((app) => !app.connected && (app.canConnect || app.status === "detected" || app.installed)).length,
   };
 }
+
+// The sheet layout's title: the short names of the connected apps that use
+// the memory, or an invitation before any is.
+export const SHEET_INVITATION = "Use your memory in Claude, ChatGPT and more";
+
+export function shortAppName(name: string): string {
+  const cut = name.split(" / ")[0];
+  return cut.replace(/ (desktop|code)$/i, "").trim();
+}
+
+export function sheetTitle(apps: AiApp[], loaded: boolean): string {
+  const names = [...new Set(apps.filter((app) => app.connected).map((app) => shortAppName(app.name ?? "")))].filter(Boolean);
+  if (!loaded || names.length === 0) return SHEET_INVITATION;
+  const joined = names.length === 1 ? names[0] : `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  return `${joined} ${names.length === 1 ? "uses" : "use"} your memory`;
+}
+
+export function sheetTileTip(app: AiApp): string | undefined {
+  if (app.connected) return app.needsRestart ? `Connected. Restart ${app.name} to apply.` : `${app.name} is connected`;
+  return app.detail ?? undefined;
+}
+
+// The sheet offers no disconnect, so its button only ever connects.
+export function sheetDisabled(app: AiApp, anyBusy: boolean): boolean {
+  return anyBusy || !(app.canConnect || app.installUrl || app.configParseError || app.status === "manual");
+}

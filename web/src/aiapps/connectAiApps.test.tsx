@@ -144,3 +144,57 @@ describe("the OpenClaw browser sign-in", { timeout: 20_000 }, () => {
     await screen.findByText("Could not connect OpenClaw: Tavro's local service is not running yet. Try again in a moment.");
   });
 });
+
+describe("the sheet layout", { timeout: 20_000 }, () => {
+  const sheet = () => render(<ConnectAiApps config={null} configText="" instructions="" compact variant="sheet" />);
+  const tile = (id: string) => document.querySelector(`[data-app="${id}"]`) as HTMLElement;
+  const desktop = { id: "claude-desktop", name: "Claude Desktop", installed: true, connected: true, canDisconnect: true, needsRestart: true };
+  const cursor = { id: "cursor", name: "Cursor", installed: true, canConnect: true, detail: "Found ~/.cursor" };
+  const grok = { id: "grok", name: "Grok", detail: "Not on this computer" };
+
+  it("names the connected apps, offers no disconnect, and shows only the found apps until asked", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(cursor, grok, desktop, { ...claudeCode, connected: true, canDisconnect: true }));
+    sheet();
+    await screen.findByText("Claude uses your memory");
+    expect(screen.queryByRole("button", { name: "Disconnect" })).toBeNull();
+    expect(tile("claude-desktop").getAttribute("title")).toBe("Connected. Restart Claude Desktop to apply.");
+    expect(tile("claude-code").getAttribute("title")).toBe("Claude Code is connected");
+    expect(tile("cursor").getAttribute("title")).toBe("Found ~/.cursor");
+    expect([...document.querySelectorAll("[data-app]")].map((t) => t.getAttribute("data-app"))).toEqual(["claude-desktop", "claude-code", "cursor"]);
+    fireEvent.click(screen.getByRole("button", { name: "Show all 4 apps" }));
+    expect((tile("grok").querySelector("button") as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole("button", { name: "Show only apps found on this computer" })).toBeTruthy();
+  });
+
+  it("disables every tile while one connects", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(cursor, { ...cursor, id: "codex", name: "ChatGPT / Codex" }));
+    mocked.aiAppSet.mockReturnValue(new Promise(() => {}));
+    sheet();
+    fireEvent.click((await screen.findAllByRole("button", { name: "Connect" }))[0]);
+    await screen.findByText("Connecting...");
+    expect((tile("codex").querySelector("button") as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole("button", { name: "Recheck" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("says so when no app is found, and shows the Claude instruction as a row", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf());
+    sheet();
+    await screen.findByText("No AI apps found on this computer. Use Manual setup below, or Recheck after you install one.");
+    expect(screen.getByText("Use your memory in Claude, ChatGPT and more")).toBeTruthy();
+    expect(screen.queryByText(/Paste it at the end of Settings/)).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Show instruction" }));
+    expect(screen.getByText('Paste it at the end of Settings, General, "Instructions for Claude". It saves automatically.')).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Hide instruction" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Open Claude settings" }));
+    expect(mocked.openExternal).toHaveBeenCalledWith("https://claude.ai/settings/general");
+  });
+
+  it("waits for the OpenClaw approval with the sheet's own words", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(openclaw));
+    mocked.openclawWindowsConnectStart.mockResolvedValue({ ok: true, authUrl: "https://team.example/approve?state=s1" });
+    sheet();
+    fireEvent.click(await button("Connect"));
+    await screen.findByText("Approve OpenClaw in your browser. Tavro connects on its own once you do.");
+    expect(tile("openclaw").querySelector("button")?.textContent).toBe("Open link again");
+  });
+});

@@ -1,21 +1,22 @@
 // Setup step "Connect your AI": offers the memory to the user's AI apps.
 import { useEffect, useState } from "react";
 import { api } from "../api";
-import { type AppsReport, AiAppsConnectionList } from "./AiAppsConnectionList";
+import { type AppsStatus, ConnectAiApps } from "../aiapps/ConnectAiApps";
 import { text } from "./answers";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
 import { useAlive } from "./useAlive";
 
 type Props = { next: () => void; back?: () => void };
+type Setup = { config: unknown; configText: string; instructions: string };
 
 export function ConnectAiStep({ next, back }: Props) {
   const alive = useAlive();
-  const [config, setConfig] = useState<{ configText: string; instructions: string } | null>(null);
-  const [apps, setApps] = useState<AppsReport>({ loading: true, connectedCount: 0, connectableCount: 0 });
+  const [setup, setSetup] = useState<Setup | null>(null);
+  const [apps, setApps] = useState<AppsStatus>({ loading: true, connectedCount: 0, connectableCount: 0 });
 
   useEffect(() => {
     api.claudeModeConfig().catch(() => null).then((answer) => {
-      if (alive.current) setConfig({ configText: text(answer?.configText), instructions: text(answer?.instructions) });
+      if (alive.current) setSetup({ config: answer?.config ?? null, configText: text(answer?.configText), instructions: text(answer?.instructions) });
     });
   }, [alive]);
 
@@ -29,9 +30,9 @@ export function ConnectAiStep({ next, back }: Props) {
           <button type="button" className="btn btn-primary" disabled={!connected} onClick={next}>Continue</button>
         </>
       }>
-      {config && (
-        <AiAppsConnectionList configText={config.configText} instructions={config.instructions} includeOpenclaw
-          report={setApps} />
+      {setup && (
+        <ConnectAiApps config={setup.config} configText={setup.configText} instructions={setup.instructions} includeOpenClaw compact
+          onStatus={setApps} />
       )}
       {!apps.loading && !connected && (
         <p className="muted ob-small">

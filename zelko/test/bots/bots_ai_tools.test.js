@@ -81,6 +81,37 @@ test("the connect check gives the command that fixes what is missing", async (t)
   assert.deepEqual(await fixture.call("bots_grok_status"), { installed: false, signed_in: false });
 });
 
+test("each AI subscription says its state and a detail line", async (t) => {
+  const fixture = aiFixture(t);
+  withTools(fixture, { installed: ["claude", "codex"], signedIn: ["claude"] });
+  const { groups } = await fixture.call("bots_ai_models", {});
+  assert.deepEqual(
+    groups.map(({ ai, name, installed, connected, state, summary }) => ({ ai, name, installed, connected, state, summary })),
+    [
+      { ai: "claude_code", name: "Claude", installed: true, connected: true, state: "ready", summary: "Claude Code found, signed in" },
+      { ai: "codex", name: "ChatGPT", installed: true, connected: false, state: "not_signed_in", summary: "Codex found, not signed in: run codex login" },
+      { ai: "grok", name: "Grok", installed: false, connected: false, state: "not_found", summary: null },
+    ],
+  );
+});
+
+test("the agents check says each tool's state and fix, and a refresh drops the held Claude status", async (t) => {
+  const fixture = aiFixture(t);
+  withTools(fixture, { installed: ["codex"] });
+  assert.equal((await fixture.call("bots_claude_status")).error.code, "not_installed");
+  withTools(fixture, { installed: ["claude", "codex"], signedIn: ["claude"] });
+  const { agents } = await fixture.call("bots_agents_status", { refresh: true });
+  assert.deepEqual(
+    agents.map(({ engine, state, found, path: file, fix }) => ({ engine, state, found, file, fix })),
+    [
+      { engine: "claude_code", state: "ready", found: true, file: "/usr/bin/claude", fix: null },
+      { engine: "codex", state: "not_signed_in", found: true, file: "/usr/bin/codex", fix: { label: "Sign in", command: "codex login" } },
+      { engine: "grok", state: "not_found", found: false, file: null, fix: { label: "Install", command: "npm install -g @vibe-kit/grok-cli" } },
+    ],
+  );
+  assert.equal((await fixture.call("bots_claude_status")).ok, true);
+});
+
 test("a bot's AI choice, a chat's own choice, and back to the default", async (t) => {
   const fake = await fakeProvider(t, { models: [{ id: "pod-model" }] });
   const fixture = aiFixture(t);

@@ -20,6 +20,7 @@ import { CustomServersBlock } from "./CustomServersBlock";
 import { OpenModelsPicker } from "./OpenModelsPicker";
 import { OwnServersRegion } from "./OwnServersRegion";
 import { SmallJobsChoice } from "./SmallJobsChoice";
+import { AiSubscriptionsPanel } from "./subscriptions/AiSubscriptionsPanel";
 
 type CliStatus = { installed?: boolean; signed_in?: boolean } | null;
 const GROK_CLI_URL = "https://x.ai/cli";
@@ -121,6 +122,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
       {error && <p className="b-error" role="alert">{error}</p>}
       {view && shown && (
         <>
+          {!flags.restricted && <AiSubscriptionsPanel mode={shown} call={call} />}
           <div className="b-label">Default for all bots</div>
           <div className="b-choices" role="radiogroup" aria-label="Default for all bots">
             <Choice value="open_model" shown={shown} onPick={pick} title="Open models" badge="Recommended" disabled={flags.ownOnly}

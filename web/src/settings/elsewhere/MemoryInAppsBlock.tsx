@@ -20,7 +20,7 @@ export function MemoryInAppsBlock({ aiAppsOk, sheet = false, call = callBotsRout
       {!sheet && <BlockLabel>Use Tavro memory in your AI apps</BlockLabel>}
       <ErrorBoundary label="AI apps">
         <ConnectAiApps config={setup.config} configText={setup.configText} instructions={setup.instructions}
-          includeOpenClaw compact sheet={sheet} />
+          includeOpenClaw compact variant={sheet ? "sheet" : undefined} />
       </ErrorBoundary>
       {aiAppsOk === true && <GrokBotBlock call={call} />}
     </div>
