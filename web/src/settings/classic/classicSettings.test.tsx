@@ -215,6 +215,9 @@ describe("the automations tab", { timeout: 20_000 }, () => {
     method("websiteStatus").mockResolvedValue({ auto: true, cadenceDays: 30 });
     await automationsTab();
     method("websiteStatus").mockResolvedValue({ auto: true, cadenceDays: 30 });
+    // The card's status answer sets the field: type only once it has arrived.
+    await waitFor(() => expect(method("websiteStatus")).toHaveBeenCalled());
+    await act(async () => {});
     const field = automation("Website re-scan").getByRole("spinbutton");
     fireEvent.change(field, { target: { value: "500" } });
     fireEvent.keyDown(field, { key: "Enter" });
