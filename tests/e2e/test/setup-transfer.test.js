@@ -84,7 +84,7 @@ test("a setup exported to a zip comes back in over a changed file, and the resto
   const theirs = await driver.findElement(differing).findElement(By.xpath('.//button[normalize-space(.)="theirs"]'));
   assert.equal(await theirs.getAttribute("aria-pressed"), "false", "a differing file keeps mine unless told");
   await theirs.click();
-  assert.equal(await theirs.getAttribute("aria-pressed"), "true");
+  await driver.wait(async () => (await theirs.getAttribute("aria-pressed")) === "true", 5000, "theirs chosen for the differing file");
   await paintedScreenshot(driver, "setup-transfer-04-theirs");
 
   await clickFresh(driver, button("Apply import"));
