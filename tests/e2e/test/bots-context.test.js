@@ -2,11 +2,11 @@
 // model server: a file attached through the system file dialog and a quote
 // cited from a reply's selected text reach the model with the message.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
+import { answerFileDialog, appearsWithin } from "../lib/file_dialog.js";
 import { startStreamingModel } from "../lib/streaming_model.js";
 import { paintedScreenshot, sessionForFile, standardBotOnModel } from "../lib/support.js";
 
@@ -26,17 +26,6 @@ const session = sessionForFile(async (env) => {
 });
 after(() => model?.close());
 
-const xdotool = (...args) => execFileSync("xdotool", args, { env: session.env, encoding: "utf8", timeout: 15000 }).trim();
-// The open file dialog's window, waiting for it to show when asked; null when there is none.
-function dialogWindow(wait) {
-  try {
-    return xdotool("search", ...(wait ? ["--sync"] : []), "--onlyvisible", "--name", "Attach files").split("\n")[0] || null;
-  } catch {
-    return null;
-  }
-}
-
-
 const chatBodies = () => model.requests.filter((r) => r.url === "/api/chat").map((r) => JSON.parse(r.body || "{}"));
 
 test("a file from the file dialog and a cited quote go with the message to the model", async () => {
@@ -49,26 +38,10 @@ test("a file from the file dialog and a cited quote go with the message to the m
   const reply = await driver.wait(until.elementLocated(By.xpath('//*[@data-cite-mid][contains(., "shared by design and ads")]')),
     30000, "the first reply");
 
-  // The system file dialog: its location field takes the path. Without a
-  // window manager the dialog may not have the keyboard yet when it shows,
-  // and keys sent to a window without it are dropped, so it is tried again
-  // while the dialog stays open.
+  // The system file dialog takes the path in its location field.
   await driver.findElement(By.css('button[aria-label="Attach files"]')).click();
   const chip = By.css('[aria-label="Attached files"] button[aria-label="Remove launch-plan.md"]');
-  for (let tries = 1; ; tries++) {
-    const dialog = dialogWindow(tries === 1);
-    if (!dialog) {
-      await driver.wait(until.elementLocated(chip), 10000, "the attached file's chip");
-      break;
-    }
-    xdotool("windowfocus", "--sync", dialog);
-    xdotool("key", "ctrl+l");
-    xdotool("type", "--delay", "20", plan);
-    xdotool("key", "Return");
-    const attached = await driver.wait(until.elementLocated(chip), 5000).then(() => true, () => false);
-    if (attached) break;
-    assert.ok(tries < 4, "the file dialog never took the path");
-  }
+  await answerFileDialog(session.env, plan, appearsWithin(driver, chip), "the attached file's chip");
 
   // Selecting words inside the reply shows the bar; Cite makes them a quote.
   await driver.executeScript(`const text = [...arguments[0].querySelectorAll("*")].map((e) => e.firstChild).find((n) => n && n.nodeType === 3 && n.data.includes("40k"));
