@@ -175,6 +175,8 @@ export function DictationView({ root, onOpenSrc }: Props) {
     setSaveError(null);
     try {
       setSavedPath(await saveDictationNote(api, root, text));
+      // Once the note exists the draft goes at once, not when the next render's effects run.
+      writeDictationDraft("");
       setView("saved");
     } catch (error) {
       setSaveError((error instanceof Error && error.message) || "Could not save the note.");
