@@ -12,7 +12,7 @@ import { readSession } from "../account/session.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { forgetItems, itemCount, itemReader, memoryCount } from "./items.js";
 import { FORWARDING as NAME, MAIL_CHECK_MS, NAME as IMAP } from "./gmail_imap.js";
-import { runningScan, startScan } from "./scans.js";
+import { readNow, runningScan, scanProgress } from "./scans.js";
 import { addStats, changeConnector, readConnector } from "./state.js";
 
 export const KEY_ACCOUNT = "gmail-forwarding-device-key";
@@ -112,7 +112,6 @@ export const routes = {
     }
     const { settings } = state;
     const remote = settings.remote ?? {};
-    const scan = runningScan(context, NAME);
     return {
       connected: state.connected,
       signedIn,
@@ -121,9 +120,7 @@ export const routes = {
       confirmation: remote.confirmation ?? null,
       connectedAt: settings.connectedAt ?? null,
       gmailAddress: settings.gmailAddress ?? remote.confirmation?.gmailAddress ?? null,
-      syncing: scan !== null,
-      syncDone: scan?.done ?? 0,
-      syncTotal: scan?.total ?? 0,
+      ...scanProgress(context, NAME),
       processedCount: itemCount(db, NAME),
       memoryCount: memoryCount(db, NAME),
       lastSyncAt: state.lastSyncAt,
@@ -162,9 +159,9 @@ export const routes = {
     return { ok: true, address: created.address };
   },
 
-  async gmail_check_now(_params, context) {
+  gmail_check_now(_params, context) {
     if (!readConnector(context.db, NAME).connected) return { ok: false, error: "not_connected" };
-    return (await startScan(context, NAME, (progress) => collect(context, progress))) ?? { ok: false, error: "already_syncing" };
+    return readNow(context, NAME, (progress) => collect(context, progress));
   },
 
   async gmail_disconnect(params, context) {
