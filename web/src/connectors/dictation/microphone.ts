@@ -2,7 +2,7 @@
 // ahead of a recording while permission is already granted, so a click
 // records at once.
 import { api } from "../../api";
-import { isMac } from "./platform";
+import { platformKind, type PlatformKind } from "../../ui";
 
 const CONSTRAINTS: MediaStreamConstraints = {
   audio: { channelCount: 1, echoCancellation: true, noiseSuppression: true, autoGainControl: true },
@@ -77,13 +77,14 @@ export function giveBackMicrophone(stream: MediaStream): void {
   else stopTracks(stream);
 }
 
+const MICROPHONE_SETTINGS: Record<PlatformKind, string | null> = {
+  windows: "ms-settings:privacy-microphone",
+  mac: "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone",
+  other: null,
+};
+
 export function openMicrophoneSettings(): void {
-  const platform = typeof navigator === "undefined" ? "" : `${navigator.platform} ${navigator.userAgent}`;
-  const target = /win/i.test(platform)
-    ? "ms-settings:privacy-microphone"
-    : isMac()
-      ? "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"
-      : null;
+  const target = MICROPHONE_SETTINGS[platformKind()];
   if (target === null) return;
   Promise.resolve()
     .then(() => api.openExternal(target))
