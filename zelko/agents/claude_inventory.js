@@ -47,7 +47,7 @@ async function skillFiles(folder) {
   }
 }
 
-async function artifactOf(file, type, scope) {
+async function artifactOf(file, type, scope, texts) {
   let text;
   let stat;
   try {
@@ -55,6 +55,7 @@ async function artifactOf(file, type, scope) {
   } catch {
     return { type, name: path.basename(path.dirname(file)), scope, path: file, broken: ["the file cannot be read"], id: file };
   }
+  texts.set(file, text);
   const fields = frontMatter(text);
   const broken = [];
   const memory = type === "claude-md" || type === "memory";
@@ -87,7 +88,14 @@ async function pluginsOf(root) {
   });
 }
 
-function findingsOf(artifacts) {
+// Whether a shadowed copy says the same as the copy that loads; null when
+// either of the two could not be read.
+function sameAs(texts, loaded, copy) {
+  const [a, b] = [texts.get(loaded.path), texts.get(copy.path)];
+  return a === undefined || b === undefined ? null : a === b;
+}
+
+function findingsOf(artifacts, texts) {
   const findings = [];
   for (const a of artifacts.filter((x) => x.broken.length > 0))
     findings.push({ key: `broken:${a.path}`, kind: "broken", severity: "warn", summary: `${a.name} does not load`, detail: a.broken.join("; "), artifacts: [a] });
@@ -98,29 +106,23 @@ function findingsOf(artifacts) {
   }
   for (const [key, copies] of byName)
     if (copies.length > 1)
-      findings.push({ key: `shadowed:${key}`, kind: "shadowed", severity: "warn", summary: `${copies.length} copies of ${copies[0].name}`, detail: "Only one of them loads.", artifacts: copies.map((c, i) => ({ ...c, isWinner: i === 0, identical: null })) });
+      findings.push({ key: `shadowed:${key}`, kind: "shadowed", severity: "warn", summary: `${copies.length} copies of ${copies[0].name}`, detail: "Only one of them loads.", artifacts: copies.map((c, i) => ({ ...c, isWinner: i === 0, identical: i === 0 ? null : sameAs(texts, copies[0], c) })) });
   const loaded = artifacts.filter((x) => x.alwaysLoaded).reduce((sum, x) => sum + (x.tokensEst ?? 0), 0);
   if (loaded > BLOAT_TOKENS)
     findings.push({ key: "bloat:memory", kind: "bloat", severity: "warn", summary: "Memory files are heavy", detail: "They are loaded into every session.", tokensEst: loaded, pctOfContext: Math.round((loaded / CONTEXT_TOKENS) * 1000) / 10, artifacts: artifacts.filter((x) => x.alwaysLoaded) });
   return findings;
 }
 
-// Whether each shadowed copy says the same as the copy that loads; null when
-// either of the two cannot be read.
-async function compareCopies(finding) {
-  const texts = await Promise.all(finding.artifacts.map((a) => fs.promises.readFile(a.path, "utf8").catch(() => null)));
-  finding.artifacts = finding.artifacts.map((a, i) =>
-    i === 0 ? a : { ...a, identical: texts[0] === null || texts[i] === null ? null : texts[i] === texts[0] });
-}
-
 export async function claudeInventory({ dismissed = new Set(), enabled = true } = {}, home = homeDir()) {
   const root = path.join(home, ".claude");
   const found = [];
-  for (const file of await markdownFiles(path.join(root, "agents"))) found.push(artifactOf(file, "agent", "global"));
-  for (const file of await markdownFiles(path.join(root, "commands"))) found.push(artifactOf(file, "command", "global"));
-  for (const file of await skillFiles(path.join(root, "skills"))) found.push(artifactOf(file, "skill", "global"));
+  // Each file's text as first read, so the shadowed copies are compared without reading them again.
+  const texts = new Map();
+  for (const file of await markdownFiles(path.join(root, "agents"))) found.push(artifactOf(file, "agent", "global", texts));
+  for (const file of await markdownFiles(path.join(root, "commands"))) found.push(artifactOf(file, "command", "global", texts));
+  for (const file of await skillFiles(path.join(root, "skills"))) found.push(artifactOf(file, "skill", "global", texts));
   const claudeMd = path.join(root, "CLAUDE.md");
-  if ((await readText(claudeMd)) !== null) found.push(artifactOf(claudeMd, "claude-md", "global"));
+  if ((await readText(claudeMd)) !== null) found.push(artifactOf(claudeMd, "claude-md", "global", texts));
   const artifactList = [
     ...(await Promise.all(found)),
     ...(await mcpArtifacts(path.join(home, ".claude.json"), "claude-code")),
@@ -129,8 +131,7 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   const byType = {};
   for (const a of artifactList) byType[a.type] = (byType[a.type] ?? 0) + 1;
   const plugins = await pluginsOf(root);
-  const findings = findingsOf(artifactList).filter((f) => !dismissed.has(f.key));
-  await Promise.all(findings.filter((f) => f.kind === "shadowed").map(compareCopies));
+  const findings = findingsOf(artifactList, texts).filter((f) => !dismissed.has(f.key));
   const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
   const claudeMdTokens = sum(artifactList.filter((a) => a.alwaysLoaded), "tokensEst");
   const yourItems = sum(artifactList.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");

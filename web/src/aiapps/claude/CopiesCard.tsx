@@ -1,12 +1,12 @@
 // The cards of a setup item found in several copies: shadowed (one copy
 // loads, the rest are ignored) and drifted (every copy loads in its own
 // scope). Each row can show its diff against the others, fetched once.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { api } from "../../api";
 import { CardFrame, ItemFacts, PathButtons, ScopeChip } from "./cardParts";
 import { DiffView, type SetupDiff } from "./DiffView";
 import { type CardShape, ageNote, loadedCopyTime } from "./findingModel";
-import { type Artifact, type Finding, failureText, findingRows, list } from "./setupModel";
+import { type Finding, failureText, findingRows, list } from "./setupModel";
 
 type Props = { finding: Finding; shape: CardShape; onOpen: (path: string) => void; onDismiss: (key: string) => void; now: number };
 type DiffAnswer = { ok?: boolean; error?: string; unavailable?: boolean; diff?: { diffs?: SetupDiff[] }; data?: { diff?: { diffs?: SetupDiff[] } } };
@@ -18,13 +18,10 @@ export function answerDiffs(answer: DiffAnswer | null | undefined): SetupDiff[] 
 
 export function CopiesCard({ finding, shape, onOpen, onDismiss, now }: Props) {
   const shadowed = shape.form === "shadowed";
-  const [rows, setRows] = useState<Artifact[]>([]);
+  const rows = findingRows(finding);
   const [diffs, setDiffs] = useState<Record<string, SetupDiff>>({});
   const [openRows, setOpenRows] = useState<Record<string, boolean>>({});
   const [error, setError] = useState("");
-  useEffect(() => {
-    setRows(findingRows(finding));
-  }, [finding]);
 
   const toggle = async (path: string) => {
     setOpenRows((open) => ({ ...open, [path]: !open[path] }));

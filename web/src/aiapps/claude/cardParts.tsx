@@ -1,24 +1,16 @@
 // Pieces every finding card and item card shares: the scope chip, the
 // "Open" and "Reveal" buttons, and the frame with its header button.
 import { type ReactNode, useState } from "react";
-import { api } from "../../api";
+import { PathActions } from "../PathActions";
 import { type Artifact, scopeLabel } from "./setupModel";
 import { relativeTime } from "./findingModel";
-
-export const reveal = (path: string) => void api.revealPath(path).catch(() => {});
 
 export function ScopeChip({ scope }: { scope?: string }) {
   return <span className="chip cs-chip">{scopeLabel(scope)}</span>;
 }
 
 export function PathButtons({ path, onOpen }: { path?: string; onOpen: (path: string) => void }) {
-  if (!path) return null;
-  return (
-    <>
-      <button type="button" className="btn btn-small" onClick={() => onOpen(path)}>Open</button>
-      <button type="button" className="btn btn-small" onClick={() => reveal(path)}>Reveal</button>
-    </>
-  );
+  return <PathActions path={path} onOpen={onOpen} look="btn-small" />;
 }
 
 // "edited 3d ago" and "~1,200 tok", each only when known.
