@@ -2,7 +2,7 @@
 // reading of its reply. The request asks for one JSON block (instructions,
 // skills, memory, routines); a reply without one comes in as plain
 // instructions. Secrets are stripped from everything read.
-import { addSecrets, stripSecrets } from "./strip.js";
+import { stripInto } from "./strip.js";
 import { readSchedule } from "./when.js";
 
 export const MIN_REPLY = 10;
@@ -79,11 +79,7 @@ function plural(n, word) {
 // The plan of one assistant from a reply's object, secrets stripped.
 // Routines whose schedule cannot be read are left out with a warning.
 export function planOf(value, secrets, warnings) {
-  const clean = (text) => {
-    const stripped = stripSecrets(text);
-    addSecrets(secrets, stripped);
-    return stripped.text;
-  };
+  const clean = (text) => stripInto(secrets, text);
   const routines = [];
   for (const r of listOf(value.routines)) {
     const name = textOf(r?.name, 80) || "Routine";
@@ -129,9 +125,7 @@ export function readPlan(text) {
     name = textOf(value.name, 40);
   } else {
     if (value === null) warnings.push("The setup block in the reply could not be read, so all of it comes in as instructions.");
-    const stripped = stripSecrets(reply);
-    addSecrets(secrets, stripped);
-    plan = { instructions: stripped.text, skills: [], memory: [], routines: [] };
+    plan = { instructions: stripInto(secrets, reply), skills: [], memory: [], routines: [] };
   }
   if (secrets.count) warnings.unshift(secretsWarning(secrets));
   return { ok: true, error: null, structured, warnings, plan, name };
