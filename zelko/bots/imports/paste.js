@@ -7,6 +7,7 @@ import {
   fullRequestText,
   jsonBlock,
   MIN_REPLY,
+  NAME_MAX,
   picked,
   planOf,
   readPlan,
@@ -68,7 +69,7 @@ function readAgents(text) {
   const used = new Set();
   const found = [];
   for (const agent of value.agents.slice(0, 300)) {
-    const name = typeof agent?.name === "string" ? agent.name.trim().slice(0, 40) : "";
+    const name = typeof agent?.name === "string" ? agent.name.trim().slice(0, NAME_MAX) : "";
     if (!name) continue;
     let id = `agent:${slug(name)}`;
     for (let n = 2; used.has(id); n += 1) id = `agent:${slug(name)}-${n}`;

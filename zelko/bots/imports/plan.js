@@ -2,10 +2,13 @@
 // reading of its reply. The request asks for one JSON block (instructions,
 // skills, memory, routines); a reply without one comes in as plain
 // instructions. Secrets are stripped from everything read.
+import fs from "node:fs";
 import { stripInto } from "./strip.js";
 import { readSchedule } from "./when.js";
 
-export const MIN_REPLY = 10;
+const LIMITS = JSON.parse(fs.readFileSync(new URL("./limits.json", import.meta.url), "utf8"));
+export const MIN_REPLY = LIMITS.shortestReply;
+export const NAME_MAX = LIMITS.longestName;
 const MAX_REPLY = 400 * 1024;
 const MAX_LIST = 100;
 
@@ -122,7 +125,7 @@ export function readPlan(text) {
   let name = "";
   if (structured) {
     plan = planOf(value, secrets, warnings);
-    name = textOf(value.name, 40);
+    name = textOf(value.name, NAME_MAX);
   } else {
     if (value === null) warnings.push("The setup block in the reply could not be read, so all of it comes in as instructions.");
     plan = { instructions: stripInto(secrets, reply), skills: [], memory: [], routines: [] };
