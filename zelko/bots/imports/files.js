@@ -8,14 +8,29 @@ export const MAX_FILE_BYTES = 256 * 1024;
 export const MAX_ENTRIES = 200;
 const MAX_COUNTED = 100;
 
-// The text of a regular file within the bound, else null.
+// The text of a regular file within the bound, else null. The file is
+// opened once and the opened file is checked, so a swap between the check
+// and the read cannot slip past the bound.
 export async function readBounded(file) {
+  let handle;
   try {
-    const stat = await fs.promises.stat(file);
+    handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+    const stat = await handle.stat();
     if (!stat.isFile() || stat.size > MAX_FILE_BYTES) return null;
-    return await fs.promises.readFile(file, "utf8");
+    // One byte past the bound shows a file that grew after its check.
+    const buffer = Buffer.alloc(MAX_FILE_BYTES + 1);
+    let length = 0;
+    for (;;) {
+      const { bytesRead } = await handle.read(buffer, length, buffer.length - length, length);
+      if (bytesRead === 0) break;
+      length += bytesRead;
+      if (length > MAX_FILE_BYTES) return null;
+    }
+    return buffer.toString("utf8", 0, length);
   } catch {
     return null;
+  } finally {
+    await handle?.close();
   }
 }
 

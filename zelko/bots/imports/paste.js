@@ -7,6 +7,7 @@ import {
   fullRequestText,
   jsonBlock,
   MIN_REPLY,
+  NAME_MAX,
   picked,
   planOf,
   readPlan,
@@ -14,7 +15,7 @@ import {
   secretsWarning,
 } from "./plan.js";
 import { foundItem, runPicked } from "./scan.js";
-import { addSecrets, stripSecrets } from "./strip.js";
+import { addSecrets, stripInto, stripSecrets } from "./strip.js";
 
 const FROM = { claude_code: "Claude Code", codex: "Codex", claude_app: "Claude", chatgpt: "ChatGPT", grok_bot: "Grok Bot" };
 const TOO_SHORT = "Paste the reply from Grok Bot first.";
@@ -68,17 +69,16 @@ function readAgents(text) {
   const used = new Set();
   const found = [];
   for (const agent of value.agents.slice(0, 300)) {
-    const name = typeof agent?.name === "string" ? agent.name.trim().slice(0, 40) : "";
+    const name = typeof agent?.name === "string" ? agent.name.trim().slice(0, NAME_MAX) : "";
     if (!name) continue;
     let id = `agent:${slug(name)}`;
     for (let n = 2; used.has(id); n += 1) id = `agent:${slug(name)}-${n}`;
     used.add(id);
     const own = { count: 0, kinds: {} };
     const plan = planOf(agent, own, warnings);
-    const role = stripSecrets(typeof agent.role === "string" ? agent.role.trim().slice(0, 120) : "");
-    addSecrets(own, role);
+    const role = stripInto(own, typeof agent.role === "string" ? agent.role.trim().slice(0, 120) : "");
     addSecrets(secrets, own);
-    const entry = { id, name, kind: "agent", role: role.text, origin: "Grok Bot", ...plan, fresh: plan.instructions.length === 0 };
+    const entry = { id, name, kind: "agent", role, origin: "Grok Bot", ...plan, fresh: plan.instructions.length === 0 };
     found.push({ entry, secrets: own });
   }
   if (secrets.count) warnings.unshift(secretsWarning(secrets));

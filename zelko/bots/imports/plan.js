@@ -2,10 +2,13 @@
 // reading of its reply. The request asks for one JSON block (instructions,
 // skills, memory, routines); a reply without one comes in as plain
 // instructions. Secrets are stripped from everything read.
-import { addSecrets, stripSecrets } from "./strip.js";
+import fs from "node:fs";
+import { stripInto } from "./strip.js";
 import { readSchedule } from "./when.js";
 
-export const MIN_REPLY = 10;
+const LIMITS = JSON.parse(fs.readFileSync(new URL("./limits.json", import.meta.url), "utf8"));
+export const MIN_REPLY = LIMITS.shortestReply;
+export const NAME_MAX = LIMITS.longestName;
 const MAX_REPLY = 400 * 1024;
 const MAX_LIST = 100;
 
@@ -79,11 +82,7 @@ function plural(n, word) {
 // The plan of one assistant from a reply's object, secrets stripped.
 // Routines whose schedule cannot be read are left out with a warning.
 export function planOf(value, secrets, warnings) {
-  const clean = (text) => {
-    const stripped = stripSecrets(text);
-    addSecrets(secrets, stripped);
-    return stripped.text;
-  };
+  const clean = (text) => stripInto(secrets, text);
   const routines = [];
   for (const r of listOf(value.routines)) {
     const name = textOf(r?.name, 80) || "Routine";
@@ -126,12 +125,10 @@ export function readPlan(text) {
   let name = "";
   if (structured) {
     plan = planOf(value, secrets, warnings);
-    name = textOf(value.name, 40);
+    name = textOf(value.name, NAME_MAX);
   } else {
     if (value === null) warnings.push("The setup block in the reply could not be read, so all of it comes in as instructions.");
-    const stripped = stripSecrets(reply);
-    addSecrets(secrets, stripped);
-    plan = { instructions: stripped.text, skills: [], memory: [], routines: [] };
+    plan = { instructions: stripInto(secrets, reply), skills: [], memory: [], routines: [] };
   }
   if (secrets.count) warnings.unshift(secretsWarning(secrets));
   return { ok: true, error: null, structured, warnings, plan, name };

@@ -7,7 +7,7 @@ import { homeDir } from "../../agents/home.js";
 import { checkPathAllowed } from "../../notes/path_scope.js";
 import { addBot, botsHere, emptyResult } from "./apply.js";
 import { grokBotAgents, LOCAL_SOURCES } from "./sources.js";
-import { addSecrets, stripSecrets } from "./strip.js";
+import { stripInto } from "./strip.js";
 import { readSchedule } from "./when.js";
 
 const PREVIEW_CHARS = 600;
@@ -51,11 +51,7 @@ export function projectsOf(params, context) {
 // routines that can be made (those whose schedule is understood).
 export function cleaned(entry) {
   const secrets = { count: 0, kinds: {} };
-  const clean = (text) => {
-    const stripped = stripSecrets(text);
-    addSecrets(secrets, stripped);
-    return stripped.text;
-  };
+  const clean = (text) => stripInto(secrets, text);
   const routines = [];
   for (const job of entry.routines ?? []) {
     const schedule = job.rrule ? job : readSchedule(job.schedule);

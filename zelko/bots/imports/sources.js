@@ -5,6 +5,7 @@
 import path from "node:path";
 import { frontMatter } from "../../agents/claude_inventory.js";
 import { countFiles, filesEnding, readBounded, subFolders } from "./files.js";
+import { NAME_MAX } from "./plan.js";
 
 const MAX_MEMORY_LINES = 100;
 const MAX_LINE = 500;
@@ -52,7 +53,7 @@ function entry({ id, name, kind, text, origin, memory = [], extra = 0, tools = "
   const instructions = limits ? `${body}\n\nTools it may use: ${limits}` : body;
   return {
     id,
-    name: String(fields.name || name).slice(0, 40),
+    name: String(fields.name || name).slice(0, NAME_MAX),
     kind,
     role: String(fields.description || firstLine(text)).slice(0, 120),
     origin,

@@ -48,6 +48,13 @@ export function stripSecrets(text) {
   return { text: out, count, kinds };
 }
 
+// `text` stripped, its secrets added to `total`.
+export function stripInto(total, text) {
+  const stripped = stripSecrets(text);
+  addSecrets(total, stripped);
+  return stripped.text;
+}
+
 // The secrets of several stripped texts together.
 export function addSecrets(total, part) {
   total.count += part.count;

@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
@@ -173,6 +174,15 @@ test("files over the size bound are not read", async (t) => {
   fx.write(".claude/agents/small.md", "---\ndescription: small\n---\nA small agent that answers questions.\n");
   const { items } = await fx.call("bots_importfrom_scan", { source: "claude" });
   assert.deepEqual(items.map((i) => i.name), ["small"]);
+});
+
+test("a skill file that is a pipe is passed over without waiting on it", async (t) => {
+  const fx = importsFixture(t);
+  fs.mkdirSync(path.join(fx.home, ".claude", "skills", "piped"), { recursive: true });
+  execFileSync("mkfifo", [path.join(fx.home, ".claude", "skills", "piped", "SKILL.md")]);
+  fx.write(".claude/skills/plain/SKILL.md", "---\ndescription: plain\n---\nA plain skill that answers questions.\n");
+  const { items } = await fx.call("bots_importfrom_scan", { source: "claude" });
+  assert.deepEqual(items.map((i) => i.name), ["plain"]);
 });
 
 test("Grok Bot's agents are read from its folder, marked short or here, and brought in by id", async (t) => {

@@ -1,6 +1,7 @@
 // The words and records of the Import bots page: the sources it offers, the
 // messages its flows show, and readers that turn route answers into the few
 // members the page uses.
+import IMPORT_LIMITS from "../../../../zelko/bots/imports/limits.json";
 import type { BotsCall } from "../../bots/threadActions";
 import { homePathDisplay, platformKind, type PlatformKind } from "../../ui";
 import { GROK_BOT_URL } from "../elsewhere/sharingText";
@@ -77,8 +78,8 @@ export function pasteTexts(kind: string): PasteTexts {
 }
 
 export const FULL_SETUP_REQUEST = "Write out your complete setup so I can copy it into another app: your full instructions, your skills, what you remember, your routines with their schedules. Do not change anything.";
-export const MIN_REPLY = 10;
-export const NAME_MAX = 40;
+export const MIN_REPLY = IMPORT_LIMITS.shortestReply;
+export const NAME_MAX = IMPORT_LIMITS.longestName;
 
 export const longEnough = (text: string) => text.trim().length >= MIN_REPLY;
 
