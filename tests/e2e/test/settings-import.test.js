@@ -1,7 +1,6 @@
 // The Import bots page in the real window, over a temporary home with one
 // Codex skill: reached from Apps and tools, it offers every source, and a
-// Codex scan shows what our server answers for that home: the skill found,
-// or the route's failure in the status line, never an empty list.
+// Codex scan finds that skill and lists it to pick.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -19,7 +18,7 @@ const button = (driver, text, within = "") =>
   driver.wait(until.elementLocated(By.xpath(`${within}//button[normalize-space(.)="${text}"]`)), 10000, `the button "${text}"`);
 const textOf = (element) => element.getAttribute("textContent");
 
-test("the Import bots page offers every source and shows the Codex scan as the server answers it", async () => {
+test("the Import bots page offers every source and finds a Codex skill on this computer", async () => {
   const { driver } = session;
   await (await openBotsWindow(driver)).click();
   const menu = await driver.wait(until.elementLocated(By.css('[role="menu"][aria-label="Account"]')), 5000, "the account menu");
@@ -38,18 +37,12 @@ test("the Import bots page offers every source and shows the Codex scan as the s
 
   const scan = await botsRoute(driver, "bots_importfrom_scan", { source: "codex", projects: [] });
   await driver.findElement(By.css('button[aria-label="Choose Codex"]')).click();
-  if (scan.error) {
-    const status = await driver.wait(until.elementLocated(By.css('.imp-card [role="status"]')), 15000, "the scan failure");
-    assert.equal(await textOf(status), scan.error);
-    assert.equal((await driver.findElements(By.xpath('//p[starts-with(.,"Nothing found in")]'))).length, 0);
-  } else {
-    const items = scan.data.items ?? [];
-    assert.ok(items.some((item) => item.name === "release-notes"), "the server finds the Codex skill");
-    const found = await driver.wait(until.elementLocated(By.xpath(`//p[.="${items.length} found. Pick what to bring in. You see each one before anything is saved."]`)),
-      15000, "the items found");
-    assert.ok(found);
-    assert.ok((await driver.findElements(By.xpath('//span[@class="imp-name" and .="release-notes"]'))).length > 0);
-  }
+  assert.ok(!scan.error, `the Codex scan answers: ${scan.error}`);
+  const items = scan.data.items ?? [];
+  assert.ok(items.some((item) => item.name === "release-notes"), "the server finds the Codex skill");
+  await driver.wait(until.elementLocated(By.xpath(`//p[.="${items.length} found. Pick what to bring in. You see each one before anything is saved."]`)),
+    15000, "the items found");
+  assert.ok((await driver.findElements(By.xpath('//span[@class="imp-name" and .="release-notes"]'))).length > 0);
   const flow = await driver.findElement(By.css('section[aria-label="Found on this computer"]'));
   await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", flow);
   await shot(driver, "settings-import-02-codex");
