@@ -16,9 +16,14 @@ export const CONNECT_TIMEOUT_MS = 30_000;
 const CARD_CHARS = 4000;
 const connections = new WeakMap();
 
-function configured(db) {
+export function configured(db) {
   const list = getSetting(db, SETTING);
   return Array.isArray(list) ? list : [];
+}
+
+// Adds servers brought over from other AI apps after the ones set up here.
+export function addConfigured(db, servers) {
+  setSetting(db, SETTING, [...configured(db), ...servers]);
 }
 
 function strings(value) {
