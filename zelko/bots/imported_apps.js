@@ -9,7 +9,7 @@ import { readText, SERVER_NAME } from "../agents/config_files.js";
 import { homeDir, shownPath } from "../agents/home.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { keyAccount } from "./app_keys.js";
-import { addConfigured, configured, routes as servers } from "./mcp_servers.js";
+import { addConfigured, configured, forget as endConnection, routes as servers } from "./mcp_servers.js";
 
 const SECRET_NAME = /key|token|secret|password|passwd|credential|auth|cookie|session/i;
 const FROM = { "claude-desktop": "claude_desktop", "claude-code": "claude_code", codex: "codex", cursor: "cursor", grok: "grok" };
@@ -99,6 +99,8 @@ export const routes = {
     for (const [key] of asked)
       if (!server.imported.needs.some((need) => need.key === key)) throw new Error(`${server.name} does not use ${key}.`);
     for (const [key, value] of asked) await saveKey(context, keyAccount(server.name, key), value.trim());
+    // Started again on its next use, with the keys as they are now.
+    await endConnection(context.db, server.name);
     return importedRecord(context, server);
   },
 
