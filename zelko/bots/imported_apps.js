@@ -7,19 +7,12 @@
 import { knownApps } from "../agents/ai_apps.js";
 import { readText, SERVER_NAME } from "../agents/config_files.js";
 import { homeDir, shownPath } from "../agents/home.js";
-import { getSetting, setSetting } from "../core/settings.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { keyAccount } from "./app_keys.js";
-import { routes as servers } from "./mcp_servers.js";
+import { addConfigured, configured, forget as endConnection, routes as servers } from "./mcp_servers.js";
 
-const SETTING = "bots.mcp_servers";
 const SECRET_NAME = /key|token|secret|password|passwd|credential|auth|cookie|session/i;
 const FROM = { "claude-desktop": "claude_desktop", "claude-code": "claude_code", codex: "codex", cursor: "cursor", grok: "grok" };
-
-function configured(db) {
-  const list = getSetting(db, SETTING);
-  return Array.isArray(list) ? list : [];
-}
 
 // The bots' name rule: lower case letters, digits, "_" and "-", at most 40.
 function botsName(name) {
@@ -94,7 +87,7 @@ export const routes = {
       env: Object.fromEntries(Object.entries(server.env).filter(([key]) => !needs.some((n) => n.key === key))),
       imported: { from, from_label, where, needs },
     }));
-    setSetting(context.db, SETTING, [...configured(context.db), ...added]);
+    addConfigured(context.db, added);
     return { added: added.map((server) => server.name) };
   },
 
@@ -106,6 +99,8 @@ export const routes = {
     for (const [key] of asked)
       if (!server.imported.needs.some((need) => need.key === key)) throw new Error(`${server.name} does not use ${key}.`);
     for (const [key, value] of asked) await saveKey(context, keyAccount(server.name, key), value.trim());
+    // Started again on its next use, with the keys as they are now.
+    await endConnection(context.db, server.name);
     return importedRecord(context, server);
   },
 

@@ -16,9 +16,14 @@ export const CONNECT_TIMEOUT_MS = 30_000;
 const CARD_CHARS = 4000;
 const connections = new WeakMap();
 
-function configured(db) {
+export function configured(db) {
   const list = getSetting(db, SETTING);
   return Array.isArray(list) ? list : [];
+}
+
+// Adds servers brought over from other AI apps after the ones set up here.
+export function addConfigured(db, servers) {
+  setSetting(db, SETTING, [...configured(db), ...servers]);
 }
 
 function strings(value) {
@@ -42,7 +47,10 @@ function poolOf(db) {
   return connections.get(db);
 }
 
-async function connect(server) {
+// The keys of an app brought over are read here, as its process starts,
+// and not on every look at the pool.
+async function connect(context, plain) {
+  const server = await withKeys(context, plain);
   const client = new Client({ name: "tavro-bots", version: "1.0.0" });
   const transport = new StdioClientTransport({
     command: server.command,
@@ -67,19 +75,19 @@ async function connect(server) {
 }
 
 // The live connection of a server, started on first use.
-function connection(db, server) {
-  const pool = poolOf(db);
+function connection(context, server) {
+  const pool = poolOf(context.db);
   const key = JSON.stringify(server);
   const held = pool.get(server.name);
   if (held?.key === key) return held.ready;
-  if (held) forget(db, server.name);
-  const ready = connect(server);
+  if (held) forget(context.db, server.name);
+  const ready = connect(context, server);
   pool.set(server.name, { key, ready });
   return ready;
 }
 
 // Ends the server's connection; answers once its process has gone.
-function forget(db, name) {
+export function forget(db, name) {
   const pool = poolOf(db);
   const held = pool.get(name);
   pool.delete(name);
@@ -119,7 +127,7 @@ function loads(bot, name) {
 export async function mcpToolsFor(db, bot, context = { db }) {
   const tools = {};
   for (const server of configured(db).filter((s) => loads(bot, s.name))) {
-    const live = await connection(db, await withKeys(context, server));
+    const live = await connection(context, server);
     for (const tool of live.tools) {
       tools[toolName(server.name, tool.name)] = {
         changes: changes(tool),
@@ -140,7 +148,7 @@ export async function mcpToolsFor(db, bot, context = { db }) {
 }
 
 async function serverRecord(context, server) {
-  const live = await connection(context.db, await withKeys(context, server));
+  const live = await connection(context, server);
   return {
     name: server.name,
     command: server.command,

@@ -5,6 +5,7 @@
 // and it is read in a worker thread, off the request loop.
 import fs from "node:fs";
 import path from "node:path";
+import { Readable } from "node:stream";
 import ExcelJS from "exceljs";
 import { DomUtils, parseDocument } from "htmlparser2";
 import mammoth from "mammoth";
@@ -28,9 +29,9 @@ const UNREADABLE_TEXT = "That file could not be read as an office file.";
 // The parts of the zip that `wanted` names, as buffers. Every entry is
 // unpacked and counted against the bounds, so a zip whose entries hold
 // more than they say is refused before an office reader sees it.
-function zipParts(file, wanted) {
+function zipParts(bytes, wanted) {
   return new Promise((resolve, reject) => {
-    yauzl.open(file, { lazyEntries: true, validateEntrySizes: true }, (error, zip) => {
+    yauzl.fromBuffer(bytes, { lazyEntries: true, validateEntrySizes: true }, (error, zip) => {
       if (error) return reject(error);
       const parts = new Map();
       let count = 0;
@@ -77,9 +78,9 @@ function rowCells(row) {
 
 // Read as a stream, so that a long sheet is never held whole: rows past the
 // bound are passed over, and a sheet's missing rows read as empty ones.
-async function workbook(file) {
-  await zipParts(file, () => false);
-  const reader = new ExcelJS.stream.xlsx.WorkbookReader(file, {
+async function workbook(bytes) {
+  await zipParts(bytes, () => false);
+  const reader = new ExcelJS.stream.xlsx.WorkbookReader(Readable.from([bytes]), {
     sharedStrings: "cache",
     styles: "cache",
     hyperlinks: "ignore",
@@ -99,9 +100,9 @@ async function workbook(file) {
   return { sheets };
 }
 
-async function wordDocument(file) {
-  await zipParts(file, () => false);
-  const { value } = await mammoth.extractRawText({ path: file });
+async function wordDocument(bytes) {
+  await zipParts(bytes, () => false);
+  const { value } = await mammoth.extractRawText({ buffer: bytes });
   const paragraphs = value
     .split("\n\n")
     .map((paragraph) => paragraph.trim())
@@ -143,9 +144,9 @@ function slideText(buffer) {
     .join("\n");
 }
 
-async function presentation(file) {
+async function presentation(bytes) {
   const parts = await zipParts(
-    file,
+    bytes,
     (name) => SLIDE.test(name) || name === "ppt/presentation.xml" || name === "ppt/_rels/presentation.xml.rels",
   );
   const slides = slideOrder(parts).slice(0, OFFICE_LIMITS.slides).map((name) => slideText(parts.get(name)));
@@ -153,22 +154,36 @@ async function presentation(file) {
 }
 
 const READERS = { ".xlsx": workbook, ".docx": wordDocument, ".pptx": presentation };
+const UNOPENED_TEXT = "That file could not be opened.";
+
+// The file's bytes, read through one descriptor whose real path is checked
+// again, so a link put in its place after the check cannot lead elsewhere.
+function fileBytes(file, dataDir) {
+  let fd;
+  try {
+    fd = fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+  } catch {
+    throw new Error(UNOPENED_TEXT);
+  }
+  try {
+    checkPathAllowed(fs.readlinkSync(`/proc/self/fd/${fd}`), { dataDir });
+    const stat = fs.fstatSync(fd);
+    if (!stat.isFile()) throw new Error(UNOPENED_TEXT);
+    if (stat.size > OFFICE_LIMITS.fileBytes) throw new Error(TOO_LARGE_TEXT);
+    return fs.readFileSync(fd);
+  } finally {
+    fs.closeSync(fd);
+  }
+}
 
 export const routes = {
   bots_preview_office: async (params, { dataDir }) => {
     const file = checkPathAllowed(params?.path, { dataDir });
     const read = READERS[path.extname(file).toLowerCase()];
     if (!read) throw new Error(NOT_OFFICE_TEXT);
-    let stat;
+    const bytes = fileBytes(file, dataDir);
     try {
-      stat = fs.statSync(file);
-    } catch {
-      throw new Error("That file could not be opened.");
-    }
-    if (!stat.isFile()) throw new Error("That file could not be opened.");
-    if (stat.size > OFFICE_LIMITS.fileBytes) throw new Error(TOO_LARGE_TEXT);
-    try {
-      return await read(file);
+      return await read(bytes);
     } catch (error) {
       throw error.message === TOO_LARGE_TEXT ? error : new Error(UNREADABLE_TEXT);
     }

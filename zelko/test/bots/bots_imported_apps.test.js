@@ -63,6 +63,8 @@ test("keys typed for a brought-over app are kept aside and reach its process whe
     [{ name: "nothing", values: { ITEMS_TOKEN: "x" } }, /not an app brought over/],
   ]) await assert.rejects(imported.bots_connectors_set_keys(params, context), error);
 
+  // Started before its key is typed, the app runs without it until the key comes.
+  assert.equal((await servers.bots_connectors({}, context)).servers[0].tools[0].description, "List the items");
   const saved = await imported.bots_connectors_set_keys({ name: "items", values: { ITEMS_TOKEN: " typed-here " } }, context);
   assert.equal(saved.ready, true);
   assert.equal(context.keyring.secrets.get("bots-app:items:ITEMS_TOKEN"), "typed-here");

@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import ExcelJS from "exceljs";
@@ -121,6 +122,7 @@ test("files outside the readable folders, of other kinds, too large or broken ar
   fs.writeFileSync(path.join(home, "huge.xlsx"), "");
   fs.truncateSync(path.join(home, "huge.xlsx"), OFFICE_LIMITS.fileBytes + 1);
   fs.mkdirSync(path.join(home, "dir.xlsx"));
+  execFileSync("mkfifo", [path.join(home, "pipe.pptx")]);
   const cases = [
     ["a file outside", secret, OUTSIDE_SCOPE_TEXT],
     ["a link to a file outside", path.join(home, "link.docx"), OUTSIDE_SCOPE_TEXT],
@@ -129,6 +131,7 @@ test("files outside the readable folders, of other kinds, too large or broken ar
     ["no extension", path.join(home, "notes"), NOT_OFFICE_TEXT],
     ["a missing file", path.join(home, "gone.pptx"), "That file could not be opened."],
     ["a folder", path.join(home, "dir.xlsx"), "That file could not be opened."],
+    ["a pipe, which must not hold the reader waiting", path.join(home, "pipe.pptx"), "That file could not be opened."],
     ["not a zip", path.join(home, "broken.docx"), "That file could not be read as an office file."],
     ["over the size limit", path.join(home, "huge.xlsx"), TOO_LARGE_TEXT],
   ];
