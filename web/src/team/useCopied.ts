@@ -1,6 +1,7 @@
 // Copying the join link: "Copied" shows for 1800 ms; a clipboard that
 // refuses is ignored.
 import { useEffect, useRef, useState } from "react";
+import { copyToClipboard } from "../onboarding/clipboard";
 
 export const COPIED_MS = 1800;
 
@@ -11,12 +12,7 @@ export function useCopied() {
     if (timer.current) clearTimeout(timer.current);
   }, []);
   const copy = async (text: string) => {
-    if (!text) return;
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch {
-      return;
-    }
+    if (!text || !(await copyToClipboard(text))) return;
     setCopied(true);
     if (timer.current) clearTimeout(timer.current);
     timer.current = setTimeout(() => setCopied(false), COPIED_MS);

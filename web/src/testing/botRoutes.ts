@@ -1,15 +1,17 @@
-// A stand-in for the bots route call: each route answers from a table, a
+// A stand-in for the bots route call: each route answers from a table (a
+// value, handed out as a fresh copy, or a function of the arguments), a
 // route that is not in it fails the way the real call does, with the error
 // text of an `ok: false` answer.
 import { vi } from "vitest";
 
-export type RouteTable = Record<string, (args: any) => unknown>;
+export type RouteReply = ((args: any) => unknown) | object | string | number | boolean | null | undefined;
+export type RouteTable = Record<string, RouteReply>;
 
 export function fakeRoutes(table: RouteTable) {
   return vi.fn(async (route: string, args: any = {}) => {
+    if (!(route in table)) throw new Error(`not available: ${route} is not part of this build yet`);
     const answer = table[route];
-    if (!answer) throw new Error(`not available: ${route} is not part of this build yet`);
-    return answer(args);
+    return typeof answer === "function" ? answer(args) : structuredClone(answer);
   });
 }
 

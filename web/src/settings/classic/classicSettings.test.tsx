@@ -155,8 +155,12 @@ describe("the agents tab", { timeout: 20_000 }, () => {
     expect(method("setAgentRuleEnabled").mock.calls).toEqual([["tagger", "b", true]]);
   });
 
-  it("shows its empty text when the list cannot be read", async () => {
-    method("listAgents").mockRejectedValue(new Error("down"));
+  it.each([
+    ["a failed body", { unavailable: true, error: "background task failed: store unreadable" }],
+    ["a failed call", new Error("down")],
+  ])("shows its empty text when the list cannot be read (%s)", async (_case, answer) => {
+    if (answer instanceof Error) method("listAgents").mockRejectedValue(answer);
+    else method("listAgents").mockResolvedValue(answer);
     open({ tab: "agents" });
     expect(await screen.findByText("No agents to show.")).toBeTruthy();
   });
@@ -234,8 +238,12 @@ describe("the automations tab", { timeout: 20_000 }, () => {
     expect(automation("New files").getByText("Last run: not yet")).toBeTruthy();
   });
 
-  it("shows the start values of a card whose status failed", async () => {
-    method("murmioStatus").mockRejectedValue(new Error("down"));
+  it.each([
+    ["a failed body", { unavailable: true, error: "background task failed: murmio unreadable" }],
+    ["a failed call", new Error("down")],
+  ])("shows the start values of a card whose status failed (%s)", async (_case, answer) => {
+    if (answer instanceof Error) method("murmioStatus").mockRejectedValue(answer);
+    else method("murmioStatus").mockResolvedValue(answer);
     await automationsTab();
     expect(automation("Murmio").getByText("Not connected")).toBeTruthy();
     expect(automation("Website re-scan").getByText(/^2 sites connected\./)).toBeTruthy();

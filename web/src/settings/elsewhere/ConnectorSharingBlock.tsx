@@ -5,7 +5,8 @@ import { callBotsRoute } from "../../api";
 import type { BotsCall } from "../../bots/threadActions";
 import { AiLogo } from "../../ui";
 import { BlockLabel, SettingsRow, SettingsToggle } from "../SettingsToggle";
-import { messageOf, reachLine, type SharingState } from "./sharingText";
+import { messageOf } from "../ai/aiFormats";
+import { reachLine, type SharingState } from "./sharingText";
 import "../apps/apps.css";
 
 const SWITCH = "Let my AI apps ask each other";

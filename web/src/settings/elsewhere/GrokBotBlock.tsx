@@ -5,7 +5,8 @@ import { api, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../bots/threadActions";
 import { BlockLabel, SettingsRow } from "../SettingsToggle";
 import { Tip } from "./ConnectorSharingBlock";
-import { GROK_BOT_URL, grokBotLine, messageOf, type SharingState } from "./sharingText";
+import { messageOf } from "../ai/aiFormats";
+import { GROK_BOT_URL, grokBotLine, type SharingState } from "./sharingText";
 
 const COPIED_MS = 2200;
 type Seams = { call?: BotsCall; copy?: (text: string) => Promise<void>; open?: (url: string) => Promise<unknown> };

@@ -19,5 +19,3 @@ export const grokBotLine = (base = teamServerBase()) =>
   `Add a custom MCP server called Tavro at ${base}/mcp and connect it, so you can read and save my Tavro memories.`;
 
 export const GROK_BOT_URL = "https://grokbot.app";
-
-export const messageOf = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
