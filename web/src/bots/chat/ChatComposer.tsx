@@ -54,8 +54,7 @@ export function ChatComposer(props: Props) {
   const key = bot ? boxKey(bot.id, threadKey) : null;
   const [text, setTextState] = useState(() => (key ? readDraft(key) : ""));
   const [browse, setBrowse] = useState(-1);
-  const [notice, setNotice] = useState<string | null>(null);
-  const [noticeMs, setNoticeMs] = useState(NOTICE_MS);
+  const [notice, setNotice] = useState<{ text: string; ms: number } | null>(null);
   const [think, setThink] = useState<{ available?: boolean; on?: boolean } | null>(null);
   const [model, setModel] = useState<any>(null);
   const [sending, setSending] = useState(false);
@@ -69,10 +68,7 @@ export function ChatComposer(props: Props) {
     setTextState(next);
     if (key) writeDraft(key, next);
   };
-  const say = (line: string, ms = NOTICE_MS) => {
-    setNoticeMs(ms);
-    setNotice(line);
-  };
+  const say = (text: string, ms = NOTICE_MS) => setNotice({ text, ms });
   const context = useComposerContext({
     bot, call, box, boxKey: key, threadKey, allBots: props.allBots ?? [], text, setText, files, setFiles, say,
   });
@@ -105,9 +101,9 @@ export function ChatComposer(props: Props) {
   useGrowingBox(box, text, 200);
   useEffect(() => {
     if (!notice) return;
-    const timer = setTimeout(() => setNotice(null), noticeMs);
+    const timer = setTimeout(() => setNotice(null), notice.ms);
     return () => clearTimeout(timer);
-  }, [notice, noticeMs]);
+  }, [notice]);
 
   const content = messageText(context.quotes.map((q) => q.text), text);
   const canSend = content !== "" || files.length > 0;
@@ -195,7 +191,7 @@ export function ChatComposer(props: Props) {
 
   return (
     <div className="c-composer">
-      {notice && <div className="c-notice" role="status">{notice}</div>}
+      {notice && <div className="c-notice" role="status">{notice.text}</div>}
       {running && busyStrip(props.status) && (
         <div className="c-busy-strip" role="status">
           The server is busy. You're in line, it answers as soon as it can.
@@ -248,7 +244,7 @@ export function ChatComposer(props: Props) {
             Auto
           </button>
         )}
-        <DictateButton text={text} setText={setText} onNotice={setNotice} resetKey={bot?.id} control={dictation} />
+        <DictateButton text={text} setText={setText} onNotice={say} resetKey={bot?.id} control={dictation} />
         {running && canSend && (
           <span className="c-hint">{`Enter to ${busyMode}, ${shortcut} to ${alt}`}</span>
         )}

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { ChatComposer } from "../chat/ChatComposer";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
-import { CITE_EVENT } from "./useComposerContext";
+import { CITE_EVENT, DIALOG_NOTICE_MS } from "./useComposerContext";
 import { STASH_KEY } from "./stash";
 
 const ada = { id: "ada", name: "Ada" };
@@ -164,5 +164,28 @@ describe("the attach tool", { timeout: LOAD_TIMEOUT_MS }, () => {
     mount();
     fireEvent.click(screen.getByRole("button", { name: "Attach files" }));
     expect((await screen.findByRole("status")).textContent).toBe("Attaching files works in the Tavro app.");
+  });
+
+  it("a notice after the short attach notice keeps the usual time on screen", async () => {
+    // Only the page's own timeouts are held; the wait below turns on real time.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const status = () => screen.queryByRole("status")?.textContent ?? null;
+    const until = async (check: () => boolean) => {
+      for (let i = 0; i < 2_000 && !check(); i++) await act(() => new Promise<void>((done) => setImmediate(done)));
+    };
+    try {
+      mount();
+      fireEvent.click(screen.getByRole("button", { name: "Attach files" }));
+      await until(() => status() === "Attaching files works in the Tavro app.");
+      expect(status()).toBe("Attaching files works in the Tavro app.");
+      fireEvent.click(screen.getByRole("button", { name: "Dictate" }));
+      await until(() => status() !== "Attaching files works in the Tavro app.");
+      const said = status();
+      expect(said).not.toBeNull();
+      await act(async () => void vi.advanceTimersByTime(DIALOG_NOTICE_MS + 500));
+      expect(status()).toBe(said);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

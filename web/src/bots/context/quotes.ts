@@ -1,6 +1,8 @@
 // Quotes of earlier replies that go with the next message: how they are
 // kept in the box, how each becomes a "> " block when sent, and how a sent
 // message is split back into its quote boxes and body.
+import { cut } from "./mentions";
+
 export const MAX_QUOTES = 8;
 export const QUOTE_LIMIT = 4_000;
 
@@ -27,8 +29,7 @@ export function quoteBlock(text: string): string | null {
 
 /** A quote chip's text: blanks collapsed, cut to 60 characters. */
 export function quoteChipText(text: string): string {
-  const flat = text.replace(/\s+/g, " ").trim();
-  return flat.length > 60 ? `${flat.slice(0, 59)}…` : flat;
+  return cut(text.replace(/\s+/g, " ").trim(), 60);
 }
 
 export type SentParts = { quotes: string[]; body: string };

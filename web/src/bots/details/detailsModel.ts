@@ -66,7 +66,7 @@ export const outputKind = (f: Output) => f.kind || fileKind(f.name || f.path);
 export function filterCounts(files: Output[], counts: Record<string, number> | undefined): Record<FilterKey, number> {
   const byKind = counts ?? {};
   const sum = (kinds: readonly string[]) => kinds.reduce((n, k) => n + (Number(byKind[k]) || 0), 0);
-  return { all: files.length, images: sum(["image"]), video: sum(["video"]), pages: sum(["html"]), documents: sum(FILTERS[4].kinds) };
+  return Object.fromEntries(FILTERS.map((f) => [f.key, f.kinds.length ? sum(f.kinds) : files.length])) as Record<FilterKey, number>;
 }
 
 export function filtered(files: Output[], key: FilterKey): Output[] {
