@@ -10,6 +10,23 @@ import { SIZES, focusInside, openPage, sizeTo, writeVault } from "../lib/notes_l
 
 let vault;
 
+// Opens a folder row of the sidebar and waits for the breadcrumb to end in it.
+// The sidebar's sections arrive one by one and push the listing down, so a
+// click can land on the row above; it is made again on a fresh row then.
+async function openFolder(driver, name, timeout = 10000) {
+  const row = By.xpath(`//button[contains(@class,'ns-row')][.//span[text()='${name}']]`);
+  const opened = By.xpath(`//button[contains(@class,'ns-crumb-last') and text()='${name}']`);
+  const end = Date.now() + timeout;
+  for (;;) {
+    await driver.wait(until.elementLocated(row), Math.max(end - Date.now(), 1)).click();
+    try {
+      return await driver.wait(until.elementLocated(opened), 2000);
+    } catch (error) {
+      if (Date.now() > end) throw error;
+    }
+  }
+}
+
 const session = sessionForFile(async (env) => {
   ({ vault } = writeVault(env.HOME));
 });
@@ -19,9 +36,8 @@ test("a folder of PDFs is listed, and a new folder is made and opened", async ()
   await chooseClassicShell(driver);
   await openPage(driver, { view: "notes" });
   await sizeTo(driver, SIZES[0]);
-  await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='notes']]")), 10000).click();
-  const papers = await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='Papers']]")), 5000);
-  await papers.click();
+  await openFolder(driver, "notes");
+  await openFolder(driver, "Papers");
   await driver.wait(until.elementLocated(By.xpath("//div[contains(@class,'ns-pdf')][.//span[text()='report.pdf']]")), 5000);
   await screenshot(driver, "notes-layout-pdf-folder");
 
@@ -39,8 +55,8 @@ test("a long folder keeps its head, breadcrumb and + buttons in sight; its menu 
   for (const size of SIZES) {
     await openPage(driver, { view: "notes" });
     await sizeTo(driver, size);
-    await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='notes']]")), 10000).click();
-    await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='Many']]")), 5000).click();
+    await openFolder(driver, "notes");
+    await openFolder(driver, "Many");
     const last = await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='Many 99']]")), 10000);
     await driver.executeScript("document.querySelector('.ns-sidebar').scrollTop = 1e6");
     const inSight = await driver.executeScript(`

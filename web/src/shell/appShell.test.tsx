@@ -176,7 +176,10 @@ describe("DemoShell", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { module, invoke } = await loadInShell(() => import("./WindowRouter"), answer);
     render(<module.WindowRouter />);
     await act(async () => {});
-    expect(screen.getByRole("status").textContent).toContain("New user demo");
+    // The demo bar is a live region; the screen below may still show its own
+    // loading status while its code arrives.
+    const bar = (await screen.findByText("New user demo")).closest("[role='status']");
+    expect(bar?.getAttribute("aria-live")).toBe("polite");
     expect(screen.getByText("Onboarding", { selector: "[aria-current]" })).toBeTruthy();
     // Only the framework's own window and update calls reach the program.
     expect(invoke.mock.calls.filter(([name]) => !name.startsWith("host:"))).toEqual([]);
