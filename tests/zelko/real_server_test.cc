@@ -37,8 +37,8 @@ TEST_F(RealServer, answers_routes_with_its_token_and_refuses_another) {
   ASSERT_TRUE(progress.ok()) << *progress.error;
   EXPECT_EQ(progress.data, json::parse(R"({"dedup":null,"index":null,"memories":null})"));
   EXPECT_EQ(bots_call("bots_jobs", std::nullopt), json::parse(R"({"ok":true,"data":{"jobs":[]}})"));
-  EXPECT_EQ(bots_call("bots_strategy_refresh", std::nullopt),
-            json::parse(R"({"ok":false,"error":"not available: bots_strategy_refresh is not part of this build yet"})"));
+  EXPECT_EQ(bots_call("bots_broker", std::nullopt),
+            json::parse(R"({"ok":false,"error":"not available: bots_broker is not part of this build yet"})"));
   EXPECT_EQ(bots_call("bots_nothing", std::nullopt),
             json::parse(R"({"ok":false,"error":"unknown route: bots_nothing"})"));
   EXPECT_TRUE(std::filesystem::exists(home_.home() / ".tavro" / "zelko.db"));

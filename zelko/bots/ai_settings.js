@@ -103,3 +103,14 @@ export function choiceOf(db, botId, thread) {
   if (choices.bots[botId]) return { ...choices.bots[botId], source: "bot" };
   return null;
 }
+
+// The bot record's own view of its choice: `ai` ("app_default" when it
+// follows the default for all bots), `model` ("<provider>::<model>" for an
+// open model) and `bot_account` when it is pinned to one account.
+export function botAiFields(db, botId) {
+  const choice = readChoices(db).bots[botId];
+  if (!choice) return { ai: "app_default", model: null };
+  const model =
+    choice.ai !== "open_model" ? (choice.model ?? null) : choice.model ? `${choice.preset}::${choice.model}` : null;
+  return { ai: choice.ai, model, ...(choice.account ? { bot_account: choice.account } : {}) };
+}

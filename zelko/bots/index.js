@@ -20,6 +20,7 @@ import * as customServerRoutes from "./custom_servers.js";
 import * as modelRoutes from "./model_routes.js";
 import * as ownServerRoutes from "./own_servers.js";
 import * as serverRoutes from "./server_routes.js";
+import * as strategyRoutes from "./strategy_refresh.js";
 import * as teamRulesRoutes from "./team_rules.js";
 import * as usageRoutes from "./usage_routes.js";
 import * as marketRoutes from "./market.js";
@@ -45,6 +46,7 @@ const built = {
   ...jobRoutes.routes,
   ...serverRoutes.routes,
   ...memoryRoutes.routes,
+  ...strategyRoutes.routes,
   ...memoryPageRoutes.routes,
   ...modelRoutes.routes,
   ...customServerRoutes.routes,

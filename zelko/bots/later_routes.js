@@ -29,7 +29,6 @@ const LATER = [
   "bots_own_update",
   "bots_own_view",
   "bots_own_wake",
-  "bots_strategy_refresh",
 ];
 
 export function notAvailableText(name) {

@@ -56,6 +56,12 @@ export function requireBot(db, id) {
   return bot;
 }
 
+// What a bot's instructions.md holds when it is first made: the standard
+// bot's own text, else the bot's role.
+export function startingInstructions(bot) {
+  return bot.is_standard ? STANDARD.instructions : (bot.role ?? "");
+}
+
 export function readInstructions(bot) {
   try {
     return fs.readFileSync(path.join(bot.folder, INSTRUCTIONS_FILE), "utf8");

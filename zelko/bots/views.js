@@ -1,5 +1,6 @@
 // What the page polls: the run state of a bot, the threads overview of all
 // bots and the bot records of the list.
+import { botAiFields } from "./ai_settings.js";
 import { parsed } from "./json.js";
 import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";
@@ -84,6 +85,7 @@ export function botListRecord(db, bot) {
     .get(bot.id);
   return {
     ...bot,
+    ...botAiFields(db, bot.id),
     permissions: { ...bot.permissions, allowed_tools: allowedTools(db, bot.id) },
     active_run_id: busyRuns(db, bot.id)[0]?.id ?? null,
     active_job_id: null,

@@ -163,3 +163,32 @@ test("the default model of each subscription and the small-jobs model are kept",
   assert.equal((await fixture.call("bots_chore_set", { setting: "off" })).setting, "off");
   await assert.rejects(fixture.call("bots_chore_set", { setting: "bigger" }), /setting must be/);
 });
+
+test("the bot record carries the AI it is pinned to, as the details read it", async (t) => {
+  const fake = await fakeProvider(t, { models: [{ id: "pod-model" }] });
+  const fixture = aiFixture(t);
+  withTools(fixture, { installed: ["claude", "codex"], signedIn: ["claude", "codex"] });
+  await fixture.call("bots_ensure_standard");
+  const pod = (await fixture.call("bots_custom_save", { id: null, name: "Pod", base_url: `${fake.url}/v1`, key: "", model: "pod-model" })).server.id;
+  const fields = async () => {
+    const { bot } = await fixture.call("bots_get", { id: STANDARD_ID });
+    return { ai: bot.ai, model: bot.model, bot_account: bot.bot_account };
+  };
+  assert.deepEqual(await fields(), { ai: "app_default", model: null, bot_account: undefined });
+
+  const cases = [
+    { choose: { ai: "codex", account: "work" }, shows: { ai: "codex", model: null, bot_account: "work" } },
+    { choose: { ai: "claude_code", model: "opus", account: "auto" }, shows: { ai: "claude_code", model: "opus", bot_account: undefined } },
+    { choose: { ai: "open_model", preset: pod, model: "pod-model" }, shows: { ai: "open_model", model: `${pod}::pod-model`, bot_account: undefined } },
+    { choose: { ai: "app_default", account: "auto" }, shows: { ai: "app_default", model: null, bot_account: undefined } },
+  ];
+  for (const { choose, shows } of cases) {
+    const view = await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ...choose, as_bot_default: true });
+    assert.deepEqual(await fields(), shows, choose.ai);
+    assert.equal(view.bot_account, shows.bot_account ?? null);
+  }
+  // A chat's own choice is the chat's: the bot's record keeps the bot's.
+  await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "codex", account: "work", as_bot_default: false, thread: "run-1" });
+  const listed = (await fixture.call("bots_list")).bots.find((b) => b.id === STANDARD_ID);
+  assert.deepEqual([listed.ai, listed.bot_account], ["app_default", undefined]);
+});

@@ -74,8 +74,8 @@ test("forty streaming threads while every polled route keeps answering", async (
   const failed = await call("bots_send", { id: "no-such-bot", text: "my key is sk-live-123456" });
   assert.deepEqual(failed, { ok: false, error: "bot_not_found" });
   assert.equal(server.errors().includes("sk-live-123456"), false);
-  assert.deepEqual(await call("bots_strategy_refresh"), {
+  assert.deepEqual(await call("bots_broker"), {
     ok: false,
-    error: "not available: bots_strategy_refresh is not part of this build yet",
+    error: "not available: bots_broker is not part of this build yet",
   });
 });
