@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { BotDetailsPanel } from "./BotDetailsPanel";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
@@ -96,6 +96,58 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Delete" }));
     await waitFor(() => expect(p.onClose).toHaveBeenCalled());
     expect(p.toast).toHaveBeenCalledWith("Deleted Ada");
+  });
+});
+
+describe("which AI it uses and what it used", { timeout: LOAD_TIMEOUT_MS }, () => {
+  const accounts = { groups: [{ ai: "codex", name: "ChatGPT", connected: true }], current: { ai: "codex" },
+    accounts: { codex: [{ id: "a1", label: "work@example.com" }, { id: "a2", label: "home@example.com" }] } };
+  const before = (a: Node, b: Node) => Boolean(a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
+
+  it("the Uses row sits in About under Can do, and picking an account pins the bot to it", async () => {
+    const p = mount({ bots_get: jobs([]), bots_ai_models: () => accounts, bots_ai_choose: (args) => ({ ...accounts, bot_account: args.account }) },
+      { ...ada, ai: "codex" });
+    await screen.findByText(/Nothing scheduled yet/);
+    expect(screen.queryByText("Uses")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: /^About/ }));
+    const picker = await screen.findByRole("button", { name: "AI for Ada" });
+    expect(before(screen.getByText("Can do"), screen.getByText("Uses")) && before(screen.getByText("Uses"), screen.getByText("Live session"))).toBe(true);
+    expect(p.call).toHaveBeenCalledWith("bots_ai_models", { bot_id: "ada" });
+    fireEvent.click(picker);
+    fireEvent.click(await screen.findByRole("menuitemradio", { name: /ChatGPT · home@example.com/ }));
+    expect(await screen.findByText("Always used for this bot. A chat can still switch for itself.")).toBeTruthy();
+    expect(p.call).toHaveBeenCalledWith("bots_ai_choose", { bot_id: "ada", ai: "codex", account: "a2", as_bot_default: true });
+    expect(p.onChanged).toHaveBeenCalled();
+  });
+
+  it("the usage line reads the bot's own last 7 days above its tasks, and is left out when usage cannot be read", async () => {
+    const usage = { windows: { today: { tokens: 1200, runs: 1, tracked: 1 }, d7: { tokens: 45_000, cost_usd: 0.5, est: {}, runs: 4, tracked: 4 } } };
+    const p = mount({ bots_get: jobs([]), bots_usage: () => usage });
+    const title = await screen.findByText("Usage, 7 days");
+    expect(title.parentElement!.textContent).toMatch(/^Usage, 7 days45k tokens · .*0\.50.* · Today 1\.2k$/);
+    expect(before(title, screen.getByText("Scheduled tasks"))).toBe(true);
+    expect(p.call).toHaveBeenCalledWith("bots_usage", { bot_id: "ada" });
+
+    cleanup();
+    const failed = mount({ bots_get: jobs([]), bots_usage: () => { throw new Error("not available"); } });
+    await screen.findByText(/Nothing scheduled yet/);
+    await waitFor(() => expect(failed.call).toHaveBeenCalledWith("bots_usage", { bot_id: "ada" }));
+    expect(screen.queryByText(/^Usage/)).toBeNull();
+  });
+});
+
+describe("refreshing the bot's files", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it.each([
+    ["a refresh says so", () => ({ created: ["memory.md"], kept: ["instructions.md"] }), "Files refreshed"],
+    ["a refused one shows why", () => { throw new Error("bot_not_found"); }, "bot_not_found"],
+  ])("%s, and the bot is read again", async (_name, answer, notice) => {
+    const p = mount({ bots_get: jobs([]), bots_strategy_refresh: answer });
+    await screen.findByText(/Nothing scheduled yet/);
+    fireEvent.click(screen.getByRole("button", { name: "More for Ada" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Refresh files" }));
+    await waitFor(() => expect(p.toast).toHaveBeenCalledWith(notice));
+    expect(p.call).toHaveBeenCalledWith("bots_strategy_refresh", { id: "ada" });
+    expect(p.onChanged).toHaveBeenCalled();
   });
 });
 

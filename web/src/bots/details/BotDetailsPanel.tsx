@@ -2,16 +2,15 @@
 // scheduled tasks, what it may do and in which apps, its folders, what it
 // remembers, and what it made and saved; the More menu edits or deletes it.
 import { useEffect, useState } from "react";
-import { chooseFolder } from "../../api/windowControls";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { platformWords, revealPath } from "../../ui";
 import { BotMark } from "../BotMark";
 import { fileSize, timeSinceShort } from "../botTexts";
 import type { BotsCall } from "../threadActions";
-import { AppPermissions, type DetailsBot, Switch } from "./AppPermissions";
+import { AppPermissions, type DetailsBot } from "./AppPermissions";
+import { BotAbout, type AboutBot } from "./BotAbout";
 import { BotEditor, type Edited } from "./BotEditor";
-import { BotAiChoiceRow, BotUsageLine } from "../../settings/ai";
-import type { AiBot } from "../../settings/ai/botAiOptions";
+import { BotUsageLine } from "../../settings/ai";
 import { BotMemoryTab } from "./BotMemoryTab";
 import { BotMoreMenu } from "./BotMoreMenu";
 import { BotOutputsGallery } from "./BotOutputsGallery";
@@ -21,9 +20,8 @@ import "./details.css";
 
 export { homeShort };
 
-type PanelBot = DetailsBot & AiBot & {
-  role?: string; folder?: string; live?: boolean; is_standard?: boolean; active_run_id?: string | null; avatar?: unknown;
-  instructions?: string; project?: { home?: string; git?: unknown; default_branch?: string } | null;
+type PanelBot = DetailsBot & AboutBot & {
+  role?: string; is_standard?: boolean; active_run_id?: string | null; avatar?: unknown; instructions?: string;
 };
 type SavedFile = { path: string; name: string; size?: number; modified?: number };
 type FullBot = { jobs: Task[]; bot?: { instructions?: string; permissions?: PanelBot["permissions"] } };
@@ -120,11 +118,6 @@ export function BotDetailsPanel(props: Props) {
     setEditing(false);
     setPreview(null);
   });
-  const project = bot.project;
-  const chooseCode = async () => {
-    const path = await chooseFolder("Choose the code folder").catch(() => null);
-    if (path) act(() => call("bots_project_set", { id: bot.id, path }), "Code folder changed");
-  };
 
   return (
     <section className="bd-panel" aria-label={`${bot.name} details`}>
@@ -158,14 +151,13 @@ export function BotDetailsPanel(props: Props) {
       )}
       {tab === "Details" && !editing && (
         <div className="bd-details">
-          <BotAiChoiceRow bot={bot} call={call} onChanged={props.onChanged} />
-          <BotUsageLine botId={bot.id} call={call} />
           {model && (
             <section className="bd-section">
               <h4>Model for this chat</h4>
               <ChatModelMenu bot={bot as never} model={model} view={null} setView={() => {}} reload={() => {}} onOpenModelSettings={props.onOpenModel} />
             </section>
           )}
+          <BotUsageLine botId={bot.id} call={call} />
           <section className="bd-section">
             <h4>Scheduled tasks</h4>
             {full && full.jobs.length > 0 && (
@@ -183,33 +175,7 @@ export function BotDetailsPanel(props: Props) {
               </p>
             )}
           </section>
-          <section className="bd-section">
-            <button type="button" className="bd-fold" aria-expanded={about} onClick={() => setAbout(!about)}>
-              About {!about && <span className="bd-hint">{level.name}</span>}
-            </button>
-            {about && (
-              <dl className="bd-about">
-                <dt>Can do</dt><dd><b>{level.name}</b> <span className="bd-hint">{level.description}</span></dd>
-                <dt>Live session</dt>
-                <dd>
-                  {bot.live ? <>Chats open in a Claude Code terminal you can watch <code>{`Watch it: tmux attach -t tavro-${bot.id}`}</code></>
-                    : <>Off: each chat runs in the background <span className="bd-hint">Turn on to see the conversation live in Terminal. Scheduled tasks stay in the background.</span></>}
-                  <Switch on={Boolean(bot.live)} label="Live session in Claude Code" onFlip={() => {
-                    const live = !bot.live;
-                    act(() => call("bots_update", { id: bot.id, patch: { live } }), live ? "Live session on" : "Live session off");
-                  }} />
-                </dd>
-                {bot.folder && (
-                  <><dt>Folder</dt><dd>{homeShort(bot.folder)}{" "}
-                    {onOpenFiles && <button type="button" className="btn-link" onClick={() => onOpenFiles()}>Open</button>}</dd></>
-                )}
-                {project?.home && (
-                  <><dt>Code</dt><dd>{homeShort(project.home)}{project.git ? ` · ${project.default_branch || "main"} branch` : ""}{" "}
-                    <button type="button" className="btn-link" onClick={() => void chooseCode()}>Change</button></dd></>
-                )}
-              </dl>
-            )}
-          </section>
+          <BotAbout bot={bot} level={level} open={about} onToggle={() => setAbout(!about)} call={call} act={act} onChanged={props.onChanged} onOpenFiles={onOpenFiles} />
           <AppPermissions bot={shownBot} call={call} act={act} />
         </div>
       )}
