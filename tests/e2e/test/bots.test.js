@@ -105,3 +105,46 @@ test("a second bot is created and its threads are listed", async (t) => {
   assert.equal(await row.isDisplayed(), true);
   await shot(driver, "bots-03-second-bot-threads");
 });
+
+test("a bot is pinned to an open model through the Uses row of its details", async (t) => {
+  const { driver } = session;
+  if (!engine) {
+    t.skip("the bots engine is not in this build, so there is no bot to change");
+    return;
+  }
+  // Two servers of the user's own make two open models to choose from; nothing needs to answer on them.
+  const servers = {};
+  for (const [name, model] of [["Pod", "pod-a"], ["Gateway", "gw-b"]]) {
+    const saved = await botsRoute(driver, "bots_custom_save", { id: null, name, base_url: "http://127.0.0.1:9/v1", key: "", model });
+    assert.equal(saved.error, undefined, saved.error);
+    servers[name] = saved.data.server.id;
+  }
+  const scout = (await botList(driver)).data.bots.find((b) => b.name === "Scout");
+  assert.equal(scout.ai, "app_default");
+  // Read once here first: the first look wakes the keyring, which may take a while on a fresh session.
+  const view = await botsRoute(driver, "bots_ai_models", { bot_id: scout.id });
+  const offered = view.data.open_groups.map((g) => g.id);
+  assert.ok(offered.includes(servers.Pod) && offered.includes(servers.Gateway), JSON.stringify(offered));
+
+  await driver.findElement(By.css("button.b-details-toggle")).click();
+  const panel = await driver.wait(until.elementLocated(By.css('aside.b-details [aria-label="Scout details"]')), 10000, "Scout's details");
+  // The sections above About fill in as their answers come and move it down; it is clicked once they are in.
+  await driver.wait(async () => /Model for this chat.*Usage.*Nothing scheduled yet/.test(await panel.getAttribute("textContent")),
+    15000, "the sections above About");
+  const about = await panel.findElement(By.xpath('.//button[starts-with(normalize-space(.), "About")]'));
+  await about.click();
+  await driver.wait(async () => (await about.getAttribute("aria-expanded")) === "true", 5000, "About to unfold");
+  const picker = await driver.wait(until.elementLocated(By.css('aside.b-details button[aria-label="AI for Scout"]')), 15000, "the Uses picker")
+    .catch(async (error) => assert.fail(`${error.message}: ${await panel.getAttribute("textContent")}`));
+  await picker.click();
+  const option = await driver.wait(until.elementLocated(By.xpath('//*[@role="menuitemradio"][contains(., "Gateway")]')), 5000, "Gateway in the menu");
+  await option.click();
+
+  const row = await panel.findElement(By.css(".ai-uses"));
+  await driver.wait(async () => /Always used for this bot\. A chat can still switch for itself\./.test(await row.getAttribute("textContent")),
+    10000, "the pinned sub-line");
+  const { data } = await botsRoute(driver, "bots_get", { id: scout.id });
+  assert.deepEqual([data.bot.ai, data.bot.model], ["open_model", `${servers.Gateway}::gw-b`]);
+  await driver.wait(async () => /Gateway/.test(await picker.getAttribute("textContent")), 10000, "Gateway on the picker");
+  await shot(driver, "bots-04-uses-row");
+});
