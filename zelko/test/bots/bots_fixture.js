@@ -23,6 +23,17 @@ export function botsFixture(t) {
   return { home, dataDir, db, context, call, useModel };
 }
 
+// A code folder in the fixture's home, with HOME pointed there for the test
+// so the path scope admits it.
+export function homeProject(t, home) {
+  const saved = process.env.HOME;
+  process.env.HOME = home;
+  t.after(() => (process.env.HOME = saved));
+  const project = path.join(home, "code", "site");
+  fs.mkdirSync(project, { recursive: true });
+  return project;
+}
+
 export function openaiModel(url) {
   return { aiMode: "local", chatProvider: "lmstudio", lmstudioHost: url, chatModel: "test-model" };
 }

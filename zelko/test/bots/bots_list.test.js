@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { botsFixture } from "./bots_fixture.js";
+import { botsFixture, homeProject } from "./bots_fixture.js";
 import { routes } from "../../bots/index.js";
 
 test("the standard bot is made once, with its folder and instructions, and cannot be deleted", async (t) => {
@@ -69,11 +69,8 @@ test("bots are created, changed and deleted, and the rail pins, icon pack and na
 
 test("a project bot needs a folder inside the path scope", async (t) => {
   const { call, home } = botsFixture(t);
-  const saved = process.env.HOME;
-  process.env.HOME = home;
-  t.after(() => (process.env.HOME = saved));
-  const project = path.join(home, "code", "site");
-  fs.mkdirSync(path.join(project, ".git"), { recursive: true });
+  const project = homeProject(t, home);
+  fs.mkdirSync(path.join(project, ".git"));
   const answer = await call("bots_create_project", { path: project });
   assert.deepEqual([answer.bot.folder, answer.project.git], [project, true]);
   for (const bad of ["/etc", path.join(home, "missing"), "relative/path"])

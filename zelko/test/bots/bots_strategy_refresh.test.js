@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { botsFixture } from "./bots_fixture.js";
+import { botsFixture, homeProject } from "./bots_fixture.js";
 
 const read = (folder, name) => fs.readFileSync(path.join(folder, name), "utf8");
 
@@ -45,11 +45,7 @@ test("a link where a file belongs is left alone and nothing is written through i
 
 test("a project bot's code folder gets no files, and an unknown bot is refused", async (t) => {
   const { call, home } = botsFixture(t);
-  const saved = process.env.HOME;
-  process.env.HOME = home;
-  t.after(() => (process.env.HOME = saved));
-  const project = path.join(home, "code", "site");
-  fs.mkdirSync(project, { recursive: true });
+  const project = homeProject(t, home);
   const { bot } = await call("bots_create_project", { path: project });
   assert.deepEqual(await call("bots_strategy_refresh", { id: bot.id }), { created: [], kept: [] });
   assert.deepEqual(fs.readdirSync(project), []);
