@@ -1,0 +1,50 @@
+// RunPod's GraphQL API, asked with the user's key. The address is a setting
+// of the environment (TAVRO_RUNPOD_API) so a test can point it at a local
+// stand-in. The key travels in the Authorization header, never in the
+// address, and no answer or error text carries it back.
+import { requestJson, withoutKey } from "../models/http.js";
+
+export const RUNPOD_API = "https://api.runpod.io/graphql";
+const RUNPOD_TIMEOUT_MS = 10_000;
+const NAME = "RunPod";
+
+export function runpodAddress(context) {
+  const env = context.env ?? process.env;
+  return env.TAVRO_RUNPOD_API || RUNPOD_API;
+}
+
+const problem = (code, message, hint) => ({ ok: false, error: { code, message, hint } });
+
+// { ok: true, data } or { ok: false, error: { code, message, hint } } with
+// the code "refused" (the key is not taken), "unreachable" or "failed".
+export async function runpodQuery(context, key, query, variables = {}) {
+  let answer;
+  try {
+    answer = await requestJson(runpodAddress(context), {
+      method: "POST",
+      headers: { Authorization: `Bearer ${key}` },
+      body: { query, variables },
+      timeoutMs: RUNPOD_TIMEOUT_MS,
+      name: NAME,
+    });
+  } catch {
+    return problem("unreachable", "RunPod isn't answering.", "Check your internet connection, then try again.");
+  }
+  if (answer.status === 401 || answer.status === 403)
+    return problem("refused", "RunPod refused the key.", "Create a key in RunPod's settings with All ticked, then paste it again.");
+  const first = answer.reply?.errors?.[0]?.message;
+  if (!answer.ok || typeof first === "string" || !answer.reply?.data) {
+    const detail = typeof first === "string" && first !== "" ? first : `status ${answer.status}`;
+    return problem("failed", `RunPod answered with an error: ${withoutKey(detail, key)}.`, "Try again in a minute.");
+  }
+  return { ok: true, data: answer.reply.data };
+}
+
+// { ok: true, balance } in dollars of credit left, or the query's failure.
+export async function runpodBalance(context, key) {
+  const answer = await runpodQuery(context, key, "query Balance { myself { clientBalance } }");
+  if (!answer.ok) return answer;
+  const balance = Number(answer.data.myself?.clientBalance);
+  if (!Number.isFinite(balance)) return problem("failed", "RunPod did not say how much credit is left.", "Try again in a minute.");
+  return { ok: true, balance };
+}
