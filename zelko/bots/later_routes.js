@@ -13,7 +13,6 @@ const LATER = [
   "bots_hf_pull_start",
   "bots_hf_pull_status",
   "bots_hf_search",
-  "bots_own_check",
   "bots_own_create",
   "bots_own_disk_delete",
   "bots_own_duplicate",

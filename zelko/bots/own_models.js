@@ -4,6 +4,7 @@
 import { getSetting, setSetting } from "../core/settings.js";
 import { accountView, routes as accountRoutes } from "./own_account.js";
 import { apiConfigs, routes as apiModelRoutes } from "./own_api_models.js";
+import { routes as checkRoutes } from "./own_check.js";
 
 const PREFS = "bots.own.prefs";
 
@@ -33,4 +34,4 @@ export async function bots_own_prefs(params, context) {
   return { ok: true };
 }
 
-export const routes = { bots_own_view, bots_own_prefs, ...accountRoutes, ...apiModelRoutes };
+export const routes = { bots_own_view, bots_own_prefs, ...accountRoutes, ...apiModelRoutes, ...checkRoutes };

@@ -48,3 +48,27 @@ export async function runpodBalance(context, key) {
   if (!Number.isFinite(balance)) return problem("failed", "RunPod did not say how much credit is left.", "Try again in a minute.");
   return { ok: true, balance };
 }
+
+const STOCK = { High: "in", Medium: "in", Low: "low" };
+
+// The GPU types RunPod rents one at a time: { ok, gpus: [{ id, name,
+// memory, price, stock }] }, the price in dollars an hour, the stock "in",
+// "low" or "out".
+export async function runpodGpuTypes(context, key) {
+  const answer = await runpodQuery(
+    context,
+    key,
+    "query GpuTypes { gpuTypes { id displayName memoryInGb securePrice lowestPrice(input: { gpuCount: 1 }) { stockStatus } } }",
+  );
+  if (!answer.ok) return answer;
+  const gpus = (answer.data.gpuTypes ?? [])
+    .filter((g) => typeof g?.id === "string" && Number(g.memoryInGb) > 0 && Number(g.securePrice) > 0)
+    .map((g) => ({
+      id: g.id,
+      name: typeof g.displayName === "string" && g.displayName ? g.displayName : g.id,
+      memory: Number(g.memoryInGb),
+      price: Number(g.securePrice),
+      stock: STOCK[g.lowestPrice?.stockStatus] ?? "out",
+    }));
+  return { ok: true, gpus };
+}
