@@ -58,7 +58,8 @@ export async function hubModel(context, typed) {
   const params = Number.isFinite(counted) && counted > 0 ? counted : weights / 2;
   let tools = null;
   if (!gguf) {
-    const config = await requestJson(`${base}/${repo}/resolve/main/tokenizer_config.json`, { timeoutMs: HUB_TIMEOUT_MS, name: NAME }).catch(() => null);
+    const address = `${base}/${repo}/resolve/main/tokenizer_config.json`;
+    const config = await requestJson(address, { timeoutMs: HUB_TIMEOUT_MS, name: NAME }).catch(() => null);
     tools = config?.ok ? templateTakesTools(config.reply) : null;
   }
   const name = repo.slice(repo.indexOf("/") + 1);

@@ -7,6 +7,7 @@ import { requestJson, withoutKey } from "../models/http.js";
 export const RUNPOD_API = "https://api.runpod.io/graphql";
 const RUNPOD_TIMEOUT_MS = 10_000;
 const NAME = "RunPod";
+const REFUSAL = /unauthori[sz]ed|api key/i;
 
 export function runpodAddress(context) {
   const env = context.env ?? process.env;
@@ -30,9 +31,10 @@ export async function runpodQuery(context, key, query, variables = {}) {
   } catch {
     return problem("unreachable", "RunPod isn't answering.", "Check your internet connection, then try again.");
   }
-  if (answer.status === 401 || answer.status === 403)
-    return problem("refused", "RunPod refused the key.", "Create a key in RunPod's settings with All ticked, then paste it again.");
   const first = answer.reply?.errors?.[0]?.message;
+  // GraphQL may refuse a key inside a 200 answer, in its errors.
+  if (answer.status === 401 || answer.status === 403 || (typeof first === "string" && REFUSAL.test(first)))
+    return problem("refused", "RunPod refused the key.", "Create a key in RunPod's settings with All ticked, then paste it again.");
   if (!answer.ok || typeof first === "string" || !answer.reply?.data) {
     const detail = typeof first === "string" && first !== "" ? first : `status ${answer.status}`;
     return problem("failed", `RunPod answered with an error: ${withoutKey(detail, key)}.`, "Try again in a minute.");

@@ -64,11 +64,12 @@ test("a key RunPod does not take is not kept, and the error says why without quo
     { name: "spaces inside", api: runpod.api, key: "rpa_ONE TWO", code: "invalid", message: /does not look like/ },
     { name: "refused", api: runpod.api, key: "rpa_WRONGKEY000000", code: "refused", message: /refused the key/ },
     { name: "unreachable", api: `${NOWHERE}/graphql`, key: RUNPOD_KEY, code: "unreachable", message: /isn't answering/ },
-    { name: "error quoting the key", api: runpod.api, key: RUNPOD_KEY, failing: true, code: "failed", message: /internal error for Bearer …/ },
+    { name: "quoting the key", api: runpod.api, key: RUNPOD_KEY, failWith: "error for TOKEN", code: "failed", message: /for Bearer …\./ },
+    { name: "refused in a 200", api: runpod.api, key: RUNPOD_KEY, failWith: "Unauthorized: TOKEN", code: "refused", message: /refused/ },
   ];
   for (const c of cases) {
     const fixture = ownFixture(t, c.api);
-    runpod.failing = c.failing === true;
+    runpod.failWith = c.failWith ?? null;
     const answer = await fixture.call("bots_own_connect", { key: c.key });
     assert.equal(answer.ok, false, c.name);
     assert.equal(answer.error.code, c.code, c.name);

@@ -2,8 +2,9 @@
 // as a bearer token) and answers the account's credit and the GPU types
 // (`gpus`, in RunPod's members); any other key is
 // refused with 401. `refuseAll()` turns it against every key, as when the
-// user deletes the key on RunPod's side; with `failing` set it answers a
-// GraphQL error that quotes the token it was given.
+// user deletes the key on RunPod's side; with `failWith` set it answers a
+// GraphQL error of that message, in which TOKEN stands for the token it was
+// given.
 import { startFakeServer } from "../models/fakes.js";
 
 export const GPUS = [
@@ -17,7 +18,7 @@ export const GPUS = [
 export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
   let accepted = key;
   const graphql = (request) => {
-    if (fake.failing) return { errors: [{ message: `internal error for ${request.headers.authorization}` }] };
+    if (fake.failWith) return { errors: [{ message: fake.failWith.replace("TOKEN", request.headers.authorization) }] };
     if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
     if (/myself\s*{\s*clientBalance/.test(request.body?.query ?? "")) return { data: { myself: { clientBalance: fake.balance } } };
     if (/gpuTypes\s*{/.test(request.body?.query ?? "")) return { data: { gpuTypes: gpus } };
@@ -25,7 +26,7 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
   };
   const fake = await startFakeServer(t, { "POST /graphql": graphql });
   fake.balance = balance;
-  fake.failing = false;
+  fake.failWith = null;
   fake.api = `${fake.url}/graphql`;
   fake.refuseAll = () => {
     accepted = null;
