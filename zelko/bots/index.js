@@ -19,6 +19,7 @@ import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
 import * as modelRoutes from "./model_routes.js";
 import * as ownServerRoutes from "./own_servers.js";
+import * as ownModelRoutes from "./own_models.js";
 import * as serverRoutes from "./server_routes.js";
 import * as teamRulesRoutes from "./team_rules.js";
 import * as usageRoutes from "./usage_routes.js";
@@ -49,6 +50,7 @@ const built = {
   ...modelRoutes.routes,
   ...customServerRoutes.routes,
   ...ownServerRoutes.routes,
+  ...ownModelRoutes.routes,
   ...aiChoiceRoutes.routes,
   ...cliStatusRoutes.routes,
   ...usageRoutes.routes,
