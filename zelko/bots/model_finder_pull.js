@@ -67,7 +67,7 @@ async function pull(context, host, tag, abort) {
     }
     show(pullRecord(tag, "error", folded, { error: "The download ended early." }));
   } catch (error) {
-    if (!abort.signal.aborted) show(pullRecord(tag, "error", folded, { error: failureText(error) }));
+    show(pullRecord(tag, "error", folded, { error: failureText(error) }));
   } finally {
     if (entry.abort === abort) entry.abort = null;
   }

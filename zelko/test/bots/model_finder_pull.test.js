@@ -3,16 +3,9 @@ import { test } from "node:test";
 import { routes } from "../../bots/model_finder_pull.js";
 import { updateModelSettings } from "../../models/store.js";
 import { eventually } from "../helpers.js";
-import { fakeOllama, modelsContext, scriptedPull, startFakeServer } from "../models/fakes.js";
+import { fakeOllama, modelsContext, PULL_LINES, scriptedPull, startFakeServer } from "../models/fakes.js";
 
 const TAG = "hf.co/Qwen/Qwen3-8B-GGUF:Q4_K_M";
-const LINES = [
-  { status: "pulling manifest" },
-  { status: "pulling aa", digest: "sha256:aa", total: 1000, completed: 250 },
-  { status: "pulling bb", digest: "sha256:bb", total: 1000, completed: 1000 },
-  { status: "verifying sha256 digest" },
-  { status: "success" },
-];
 
 async function withOllama(t, pull) {
   const ollama = await fakeOllama(t, { pull });
@@ -32,7 +25,7 @@ async function step(context, pull, state) {
 }
 
 test("a pull reports Ollama's streamed progress until it is done", async (t) => {
-  const pull = scriptedPull(LINES);
+  const pull = scriptedPull(PULL_LINES);
   const { ollama, context } = await withOllama(t, pull.handler);
 
   assert.deepEqual(await routes.bots_hf_pull_start({ tag: TAG }, context), {
@@ -68,7 +61,7 @@ test("a failed pull ends in error with Ollama's reason", async (t) => {
 });
 
 test("a cancel aborts the stream, and a new download may start", async (t) => {
-  const pull = scriptedPull(LINES);
+  const pull = scriptedPull(PULL_LINES);
   const { context } = await withOllama(t, pull.handler);
   await routes.bots_hf_pull_start({ tag: TAG }, context);
   await step(context, pull, "checking");
@@ -85,7 +78,7 @@ test("a cancel aborts the stream, and a new download may start", async (t) => {
 });
 
 test("one download at a time: the same size again answers it, another is refused", async (t) => {
-  const pull = scriptedPull(LINES);
+  const pull = scriptedPull(PULL_LINES);
   const { ollama, context } = await withOllama(t, pull.handler);
   const [first, twin] = await Promise.all([
     routes.bots_hf_pull_start({ tag: TAG }, context),

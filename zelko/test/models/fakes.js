@@ -94,6 +94,15 @@ export function toyEmbedding(text) {
   return [/cat|kitten/.test(lower) ? 1 : 0, /report|work/.test(lower) ? 1 : 0, 0.1];
 }
 
+// Ollama's pull stream of a model in two layers.
+export const PULL_LINES = [
+  { status: "pulling manifest" },
+  { status: "pulling aa", digest: "sha256:aa", total: 1000, completed: 250 },
+  { status: "pulling bb", digest: "sha256:bb", total: 1000, completed: 1000 },
+  { status: "verifying sha256 digest" },
+  { status: "success" },
+];
+
 // A pull that sends its lines one by one, each when the test lets it.
 export function scriptedPull(lines) {
   const gates = [];
