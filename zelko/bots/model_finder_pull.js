@@ -4,6 +4,7 @@
 // finder finds it again; a cancel aborts the stream.
 import { errorText } from "../core/reply.js";
 import { fold, lines } from "../models/download.js";
+import { replyError } from "../models/http.js";
 import { probeOllama, programsOf } from "../models/local_servers.js";
 import { ollamaHost } from "../models/providers.js";
 import { readModelSettings } from "../models/store.js";
@@ -39,8 +40,7 @@ function failureText(error) {
 
 async function refusal(response) {
   const reply = await response.json().catch(() => null);
-  const detail = typeof reply?.error === "string" && reply.error !== "" ? reply.error : `status ${response.status}`;
-  return `The download failed: ${detail}`;
+  return `The download failed: ${replyError({ status: response.status, reply })}`;
 }
 
 async function pull(context, host, tag, abort) {
