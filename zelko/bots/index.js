@@ -18,6 +18,8 @@ import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
 import * as modelRoutes from "./model_routes.js";
+import * as modelFinderPullRoutes from "./model_finder_pull.js";
+import * as modelFinderSearchRoutes from "./model_finder_search.js";
 import * as ownServerRoutes from "./own_servers.js";
 import * as ownModelRoutes from "./own_models.js";
 import * as serverRoutes from "./server_routes.js";
@@ -48,6 +50,8 @@ const built = {
   ...memoryRoutes.routes,
   ...memoryPageRoutes.routes,
   ...modelRoutes.routes,
+  ...modelFinderSearchRoutes.routes,
+  ...modelFinderPullRoutes.routes,
   ...customServerRoutes.routes,
   ...ownServerRoutes.routes,
   ...ownModelRoutes.routes,

@@ -1,22 +1,13 @@
 // What the model hub tells about a model before it is set up on a GPU: its
 // size in parameters, its weight files and their format, and whether its
-// chat template takes tools. The hub's address is a setting of the
-// environment (TAVRO_HF_API) so a test can point it at a local stand-in.
+// chat template takes tools. The hub and its address are the model finder's.
 import { requestJson } from "../models/http.js";
+import { hubBase, isRepoId } from "./model_hub.js";
 
-export const HUB_API = "https://huggingface.co";
 const HUB_TIMEOUT_MS = 15_000;
 const NAME = "Hugging Face";
-// Owner and name, each beginning with a letter or digit, so a typed name
-// can never climb out of the hub's model paths.
-const REPO = /^[A-Za-z0-9][\w.-]*\/[A-Za-z0-9][\w.-]*$/;
 const PREQUANT = /\b(AWQ|GPTQ|FP8|NVFP4|MXFP4|INT4|INT8|bnb-4bit)\b/i;
 const GGUF_QUANT = /\b((?:I?Q\d_[A-Z0-9_]+)|(?:Q\d_\d)|F16|BF16)\b/i;
-
-function hubAddress(context) {
-  const env = context.env ?? process.env;
-  return (env.TAVRO_HF_API || HUB_API).replace(/\/+$/, "");
-}
 
 const problem = (message, hint) => ({ ok: false, error: { code: "failed", message, hint } });
 
@@ -33,8 +24,8 @@ const gb = (bytes) => Math.round((bytes / 1e9) * 10) / 10;
 // smallest file: it is the one that would be set up.
 export async function hubModel(context, typed) {
   const repo = typeof typed === "string" ? typed.trim() : "";
-  if (!REPO.test(repo)) return problem("That is not a Hugging Face model name.", "Use the owner and the name, like Qwen/Qwen3-8B.");
-  const base = hubAddress(context);
+  if (!isRepoId(repo)) return problem("That is not a Hugging Face model name.", "Use the owner and the name, like Qwen/Qwen3-8B.");
+  const base = hubBase(context.env ?? process.env);
   let answer;
   try {
     answer = await requestJson(`${base}/api/models/${repo}?blobs=true`, { timeoutMs: HUB_TIMEOUT_MS, name: NAME });
@@ -67,7 +58,7 @@ export async function hubModel(context, typed) {
     ok: true,
     model: {
       name,
-      repo: typeof info.id === "string" && REPO.test(info.id) ? info.id : repo,
+      repo: isRepoId(info.id) ? info.id : repo,
       params_b: Math.round((params / 1e9) * 10) / 10,
       tools,
       format: gguf ? "gguf" : "safetensors",

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { RUNPOD_KEY_ACCOUNT } from "../../bots/own_account.js";
 import { aiFixture, NOWHERE } from "./ai_fixture.js";
-import { fakeHub, shards } from "./fake_hub.js";
+import { fakeHubModels, shards } from "./fake_hub.js";
 import { fakeRunpod } from "./fake_runpod.js";
 
 const RUNPOD_KEY = "rpa_GOODKEY0123456789ABCDEF";
@@ -32,9 +32,9 @@ const MODELS = {
 
 async function checkFixture(t) {
   const runpod = await fakeRunpod(t, { key: RUNPOD_KEY });
-  const hub = await fakeHub(t, MODELS);
+  const hub = await fakeHubModels(t, MODELS);
   const fixture = aiFixture(t);
-  Object.assign(fixture.context.env, { TAVRO_RUNPOD_API: runpod.api, TAVRO_HF_API: hub.url });
+  Object.assign(fixture.context.env, { TAVRO_RUNPOD_API: runpod.api, TAVRO_HF_BASE: hub.url });
   fixture.keyring.secrets.set(RUNPOD_KEY_ACCOUNT, RUNPOD_KEY);
   return { ...fixture, runpod, hub };
 }
@@ -123,7 +123,7 @@ test("a check that cannot be made says why", async (t) => {
   const refused = await fixture.call("bots_own_check", { hf: "Qwen/Qwen3-8B", quant: null });
   assert.deepEqual([refused.ok, refused.error.code], [false, "refused"]);
 
-  fixture.context.env.TAVRO_HF_API = NOWHERE;
+  fixture.context.env.TAVRO_HF_BASE = NOWHERE;
   fixture.keyring.secrets.clear();
   const unconnected = await fixture.call("bots_own_check", { hf: "Qwen/Qwen3-8B", quant: null });
   assert.deepEqual([unconnected.ok, unconnected.error.message], [false, "Connect RunPod first."]);
