@@ -4,6 +4,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { routes as imported } from "../../bots/imported_apps.js";
+import { readEntry } from "../../bots/imported_entries.js";
 import { closeAllServers, routes as servers } from "../../bots/mcp_servers.js";
 import { modelsContext } from "../models/fakes.js";
 import { startHttpMcpServer } from "./fake_http_mcp_server.js";
@@ -120,6 +121,25 @@ test("apps of Hermes and OpenClaw, and apps reached at a web address, come over 
   assert.deepEqual(calendar.seen.at(-1), { authorization: "Bearer cal-secret-1", key: "cal-secret-2", region: "eu" });
   assert.equal(tracker.seen.at(-1).authorization, "Bearer trk-secret-4");
   assert.doesNotMatch(settingsText(context), /cal-secret|trk-secret/);
+});
+
+test("an entry at a web address keeps only its plain parts, and one that is neither a command nor a web address is passed over", () => {
+  for (const [entry, expected] of [
+    [{ url: "https://me:pw-secret@calendar.example/mcp?token=t-secret&region=eu" },
+      { url: "https://calendar.example/mcp?region=eu", needs: [["token", "query"]] }],
+    [{ url: "https://tracker.example/mcp", headers: { authorization: "Bearer h-secret" }, bearer_token_env_var: "TRACKER_TOKEN" },
+      { url: "https://tracker.example/mcp", needs: [["authorization", "header"]] }],
+    [{ url: "https://search.example/sse", type: "sse", http_headers: { "X-Team": "blue", Cookie: "c-secret" } },
+      { url: "https://search.example/sse", transport: "sse", headers: { "X-Team": "blue" }, needs: [["Cookie", "header"]] }],
+  ]) {
+    const { server, needs } = readEntry(entry);
+    assert.deepEqual({ url: server.url, needs: needs.map((n) => [n.key, n.at]) }, { url: expected.url, needs: expected.needs });
+    if (expected.transport) assert.equal(server.transport, expected.transport);
+    if (expected.headers) assert.deepEqual(server.headers, expected.headers);
+    assert.doesNotMatch(JSON.stringify(server), /secret/);
+  }
+  for (const entry of [{ url: "ftp://files.example/mcp" }, { url: "not an address" }, { url: "  " }, { command: " " }, { env: {} }, null])
+    assert.equal(readEntry(entry), null, JSON.stringify(entry));
 });
 
 test("asked fresh, an app that failed to start is started again", async (t) => {
