@@ -100,7 +100,7 @@ function SourceDetail({ kind, sources, status, settingsOpen, toggleSettings, ope
       <p>{info.desc}</p>
       {kind === "files" && sources.folders.map((f) => (
         <button key={f.path} type="button" className="mp-rail-row" title={f.path} onClick={() => openFolder(f.path)}>
-          <IconFolder size={14} /> <span>{f.name}{f.obsidian && <span className="chip">Obsidian</span>}</span>
+          <IconFolder size={14} /><span>{f.name}{f.obsidian && <span className="chip">Obsidian</span>}</span>
           <span className="muted">{fmt(Number(f.count) || 0)}</span>
         </button>
       ))}
