@@ -2,8 +2,9 @@
 // the temporary home: the built memories come through our server's pages,
 // a notes folder of the Sources tab opens in the notes browser, and a memory
 // unlinked from a person and linked again shows that person in its links.
-// A dictation app still to set up is offered under "Add a source"; its
-// setup card finds the app's history once it is on this computer.
+// The files source's settings are the memory locations; a dictation app
+// still to set up is offered under "Add a source", and its setup card finds
+// the app's history once it is on this computer.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -67,9 +68,13 @@ test("the Memory page lists the built memories, opens a notes folder and links a
   assert.deepEqual(data.entities.map((e) => e.displayName), ["Grace Hopper"]);
 });
 
-test("a dictation app still to set up is offered on the Sources tab, and its setup card finds its history", async () => {
+test("the Sources tab sets files up through the memory locations, and offers a dictation app whose card finds its history", async () => {
   const { driver } = session;
   await driver.findElement(By.xpath('//button[@role="tab" and normalize-space(.)="Sources"]')).click();
+  await (await untilFound(driver, By.xpath('//div[@class="mp-detail"]//button[normalize-space(.)="Settings"]'), 10000,
+    "the files source's settings")).click();
+  const locations = await untilFound(driver, By.css(`.mp-settings .b-path[title="${vault}"]`), 10000, "the vault among the memory locations");
+  assert.equal(await locations.getAttribute("textContent"), vault);
   const offered = await untilFound(driver,
     By.xpath('//*[@aria-label="Sources"]//button[contains(@class,"dim")][.//span[normalize-space(.)="Wispr Flow"]]'), 15000,
     "Wispr Flow under Add a source");
