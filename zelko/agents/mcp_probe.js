@@ -5,7 +5,7 @@ import { mcpServerEntry } from "./home.js";
 
 export const PROBE_TIMEOUT_MS = 20000;
 
-export async function probeMcpServer(dataDir, env = process.env) {
+export async function probeMcpServer(dataDir, env = process.env, { timeoutMs = PROBE_TIMEOUT_MS } = {}) {
   const entry = mcpServerEntry(dataDir, undefined, env);
   const script = entry.args[0];
   if (!(await exists(script)))
@@ -23,8 +23,8 @@ export async function probeMcpServer(dataDir, env = process.env) {
   });
   const client = new Client({ name: "tavro-probe", version: "1.0.0" });
   try {
-    await client.connect(transport, { timeout: PROBE_TIMEOUT_MS });
-    const { tools } = await client.listTools(undefined, { timeout: PROBE_TIMEOUT_MS });
+    await client.connect(transport, { timeout: timeoutMs });
+    const { tools } = await client.listTools(undefined, { timeout: timeoutMs });
     return { ok: true, serverName: "tavro", toolCount: tools.length, tools: tools.map((tool) => tool.name) };
   } catch (error) {
     return { ok: false, serverName: "tavro", toolCount: 0, tools: [], error: `Tavro's MCP server did not answer: ${error.message}` };

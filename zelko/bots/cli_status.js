@@ -9,6 +9,7 @@ import path from "node:path";
 import { homeDir } from "../agents/home.js";
 import { programsOf } from "../models/local_servers.js";
 import { AI_TOOLS } from "./ai_accounts.js";
+import { agentAppsFound } from "./imports/sources.js";
 
 const VERSION_TIMEOUT_MS = 10_000;
 const TINY_TIMEOUT_MS = 120_000;
@@ -161,7 +162,7 @@ export async function bots_agents_status(params, context) {
 
 export async function bots_ai_detect(_params, context) {
   const entries = await Promise.all(Object.keys(TOOLS).map(async (ai) => [ai, await installedAndSignedIn(context, ai)]));
-  return Object.fromEntries(entries);
+  return { ...Object.fromEntries(entries), ...(await agentAppsFound(homeOf(context))) };
 }
 
 export const routes = {

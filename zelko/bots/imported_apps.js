@@ -1,54 +1,46 @@
 // Apps (MCP servers) the user set up in other AI tools, brought over for the
 // bots. A scan reads each tool's own configuration file and changes nothing
 // there; bringing an app over copies its command, arguments and plain
-// settings, never its keys: the settings whose names mark a secret become
-// needs that the user types here, kept in the key store and handed to the
-// app's process only when it starts.
-import { knownApps } from "../agents/ai_apps.js";
+// settings, or its web address and plain headers, never its keys: those
+// become needs that the user types here, kept in the key store and handed to
+// the app only when it starts.
 import { readText, SERVER_NAME } from "../agents/config_files.js";
 import { homeDir, shownPath } from "../agents/home.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { keyAccount } from "./app_keys.js";
+import { readEntry, scannedTools } from "./imported_entries.js";
 import { addConfigured, configured, forget as endConnection, routes as servers } from "./mcp_servers.js";
-
-const SECRET_NAME = /key|token|secret|password|passwd|credential|auth|cookie|session/i;
-const FROM = { "claude-desktop": "claude_desktop", "claude-code": "claude_code", codex: "codex", cursor: "cursor", grok: "grok" };
 
 // The bots' name rule: lower case letters, digits, "_" and "-", at most 40.
 function botsName(name) {
   return name.toLowerCase().replace(/[^a-z0-9_-]+/g, "-").replace(/^[-_]+/, "").slice(0, 40);
 }
 
-function envOf(entry) {
-  const env = entry.env && typeof entry.env === "object" && !Array.isArray(entry.env) ? entry.env : {};
-  return Object.fromEntries(Object.entries(env).filter(([, value]) => typeof value === "string"));
-}
-
-// Every stdio app each tool lists, in the tools' order; our own entry and
-// apps reached by address only are left where they are.
+// Every app each tool lists, in the tools' order; our own entry is left
+// where it is.
 async function scan(context) {
   const home = context.home ?? homeDir();
   const have = new Set(configured(context.db).map((server) => server.name));
   const seen = new Set();
   const found = [];
-  for (const app of knownApps(home)) {
-    const read = app.form.read(await readText(app.file));
+  for (const tool of scannedTools(home)) {
+    const read = tool.form.read(await readText(tool.file));
     if (read.error) continue;
     for (const [original, entry] of Object.entries(read.servers)) {
       const name = botsName(original);
-      if (original === SERVER_NAME || !name || !entry || typeof entry.command !== "string" || !entry.command.trim()) continue;
-      const env = envOf(entry);
+      const app = original === SERVER_NAME || !name ? null : readEntry(entry);
+      if (!app) continue;
       found.push({
-        id: `${FROM[app.id]}:${original}`,
+        id: `${tool.from}:${original}`,
         name,
-        from: FROM[app.id],
-        from_label: app.name,
-        where: shownPath(app.file, home),
-        needs: Object.keys(env).filter((key) => SECRET_NAME.test(key)).map((key) => ({ key, label: key })),
+        from: tool.from,
+        from_label: tool.label,
+        where: shownPath(tool.file, home),
+        needs: app.needs,
         disabled: entry.disabled === true || entry.enabled === false,
         duplicate: seen.has(name),
         exists: have.has(name),
-        server: { name, command: entry.command.trim(), args: Array.isArray(entry.args) ? entry.args.filter((a) => typeof a === "string") : [], env },
+        server: { name, ...app.server },
       });
       seen.add(name);
     }
@@ -81,12 +73,7 @@ export const routes = {
   bots_connectors_import_run: async (params, context) => {
     const ids = Array.isArray(params?.ids) ? params.ids.filter((id) => typeof id === "string") : [];
     const picked = (await scan(context)).filter((app) => ids.includes(app.id) && !app.exists && !app.duplicate);
-    const added = picked.map(({ server, needs, from, from_label, where }) => ({
-      ...server,
-      // Secrets stay behind: the user types them here.
-      env: Object.fromEntries(Object.entries(server.env).filter(([key]) => !needs.some((n) => n.key === key))),
-      imported: { from, from_label, where, needs },
-    }));
+    const added = picked.map(({ server, needs, from, from_label, where }) => ({ ...server, imported: { from, from_label, where, needs } }));
     addConfigured(context.db, added);
     return { added: added.map((server) => server.name) };
   },

@@ -18,7 +18,10 @@ import * as aiChoiceRoutes from "./ai_choice.js";
 import * as cliStatusRoutes from "./cli_status.js";
 import * as customServerRoutes from "./custom_servers.js";
 import * as modelRoutes from "./model_routes.js";
+import * as modelFinderPullRoutes from "./model_finder_pull.js";
+import * as modelFinderSearchRoutes from "./model_finder_search.js";
 import * as ownServerRoutes from "./own_servers.js";
+import * as ownModelRoutes from "./own_models.js";
 import * as serverRoutes from "./server_routes.js";
 import * as strategyRoutes from "./strategy_refresh.js";
 import * as teamRulesRoutes from "./team_rules.js";
@@ -49,8 +52,11 @@ const built = {
   ...strategyRoutes.routes,
   ...memoryPageRoutes.routes,
   ...modelRoutes.routes,
+  ...modelFinderSearchRoutes.routes,
+  ...modelFinderPullRoutes.routes,
   ...customServerRoutes.routes,
   ...ownServerRoutes.routes,
+  ...ownModelRoutes.routes,
   ...aiChoiceRoutes.routes,
   ...cliStatusRoutes.routes,
   ...usageRoutes.routes,

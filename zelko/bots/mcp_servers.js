@@ -1,11 +1,14 @@
 // MCP servers for bots (the connected apps): each configured server is
 // started over stdio through the MCP SDK's client (its command and
-// arguments passed as a list, never through a shell) and kept connected;
+// arguments passed as a list, never through a shell), or reached at its web
+// address when it was brought over as one, and kept connected;
 // its tools are offered to the models of the bots that load it. A tool the
 // server does not mark read-only counts as changing and waits for the
 // user's OK like the bots' own changing tools.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { errorText } from "../core/reply.js";
 import { withKeys } from "./app_keys.js";
@@ -47,17 +50,19 @@ function poolOf(db) {
   return connections.get(db);
 }
 
-// The keys of an app brought over are read here, as its process starts,
-// and not on every look at the pool.
+function transportOf(server) {
+  if (!server.url) return new StdioClientTransport({ command: server.command, args: server.args, env: server.env, stderr: "ignore" });
+  const requestInit = { headers: server.headers ?? {} };
+  const Transport = server.transport === "sse" ? SSEClientTransport : StreamableHTTPClientTransport;
+  return new Transport(new URL(server.url), { requestInit });
+}
+
+// The keys of an app brought over are read here, as it starts, and not on
+// every look at the pool.
 async function connect(context, plain) {
   const server = await withKeys(context, plain);
   const client = new Client({ name: "tavro-bots", version: "1.0.0" });
-  const transport = new StdioClientTransport({
-    command: server.command,
-    args: server.args,
-    env: server.env,
-    stderr: "ignore",
-  });
+  const transport = transportOf(server);
   let timer;
   const limit = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error("The app did not answer in time.")), CONNECT_TIMEOUT_MS);

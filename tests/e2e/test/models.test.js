@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import http from "node:http";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { openLocalModelsCard } from "../lib/engine_panel.js";
+import { screenshot, sessionForFile } from "../lib/support.js";
 
 // A local model server that answers the model lists of Ollama and LM Studio.
 function fakeModelServer(routes) {
@@ -73,14 +74,7 @@ async function saveAdvanced(driver) {
 
 test("the local models card lists the fake server's models and the status line follows the engine", async () => {
   const { driver } = session;
-  await chooseClassicShell(driver);
-  await driver.navigate().refresh();
-  await pageReady(driver);
-  const status = await driver.wait(until.elementLocated(By.css("[data-engine-status]")), 15000, "the AI engine status line");
-  await status.click();
-  await driver.wait(until.elementLocated(By.css('[role="dialog"][aria-label="AI engine"]')), 10000, "the AI engine panel");
-  await driver.findElement(By.xpath('//div[@role="dialog"]//strong[.="Private · on your device"]')).click();
-  await driver.wait(until.elementLocated(By.css('[role="dialog"] .lm-card .lm-head')), 15000, "the local models card");
+  await openLocalModelsCard(driver);
   let shown = "";
   await driver.wait(async () => (shown = await detail(driver)).startsWith("Ollama"), 20000).catch(async (e) => {
     await screenshot(driver, "models-00-status-line");

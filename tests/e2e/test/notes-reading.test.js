@@ -57,8 +57,11 @@ test("small text and the editor's marks are readable in both themes; front matte
   for (const theme of ["light", "dark"]) {
     await openPage(driver, { view: "notes", note: longNote, theme });
     await openSplit(driver);
-    await driver.wait(() => driver.executeScript(
-      `return [...document.querySelectorAll(".cm-line span")].some((s) => s.textContent.includes("https://example.com"))`,
+    // The editor highlights in slices of time, so both marks measured below
+    // are waited for, not only the first.
+    await driver.wait(() => driver.executeScript(`
+      const spans = [...document.querySelectorAll(".cm-line span")];
+      return ["https://example.com", "##"].every((text) => spans.some((s) => s.textContent.includes(text)));`,
     ), 10000, "the note in the editor, highlighted").catch(async (failure) => {
       await screenshot(driver, `notes-layout-${theme}-editor-not-ready`);
       console.log(await driver.executeScript(`return [...document.querySelectorAll(".cm-line")].slice(0, 8).map((l) => l.innerHTML).join("\\n")`));

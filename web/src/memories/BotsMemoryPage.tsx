@@ -10,12 +10,12 @@ import {
   COMPOSER_KINDS, type Entity, KIND_CHIPS, ROW_KIND_LABELS, TYPE_CHIPS, byMemoryCount, sourceInfo, typeFamily, typeLabel,
 } from "./botsMemoryModel";
 import { savedNothing } from "./composerModel";
+import { type Sources, SourceIcon, SourcesTab } from "./BotsMemorySources";
 import { MemoryMap } from "./MemoryMap";
 import type { MemoryItem } from "./memoryModel";
 import "./memories.css";
 
 type Tab = "memories" | "people" | "map" | "sources";
-type Sources = { kinds: { kind: string; count: number; lastAt?: number }[]; folders: { path: string; name: string; obsidian?: boolean; count: number }[] };
 
 const TABS: [Tab, string][] = [["memories", "Memories"], ["people", "People"], ["map", "Map"], ["sources", "Sources"]];
 const SEARCH_WAIT_MS = 280;
@@ -172,7 +172,7 @@ function MemoriesTab({ entities, sources, pickEntity, openSource }: {
         <div className="section-label">Comes from</div>
         {sources === null ? <SkeletonRows count={4} /> : sources.kinds.slice(0, 6).map((s) => (
           <button key={s.kind} type="button" className="mp-rail-row" title={`Memories from ${sourceInfo(s.kind).title}`} onClick={() => openSource(s.kind)}>
-            <span>{sourceInfo(s.kind).title}</span> <span className="muted">{fmt(Number(s.count) || 0)}</span>
+            <SourceIcon kind={s.kind} /> <span>{sourceInfo(s.kind).title}</span> <span className="muted">{fmt(Number(s.count) || 0)}</span>
           </button>
         ))}
       </aside>
@@ -276,46 +276,6 @@ function PeopleTab({ entities, picked, pick, manage }: {
               ? [...detail.memories].sort((a: any, b: any) => (Number(b.importance) || 0) - (Number(a.importance) || 0))
                 .map((m: MemoryItem, i: number) => <BotsMemoryRow key={String(m.id ?? i)} memory={m} />)
               : <p className="muted">No memories about this one yet.</p>}
-          </>
-        )}
-      </div>
-    </div>
-  );
-}
-
-function SourcesTab({ sources, picked, pick, openFolder }: {
-  sources: Sources | null; picked: string | null; pick: (kind: string) => void; openFolder: (folder: string | null) => void;
-}) {
-  if (sources === null) return <SkeletonRows count={7} />;
-  const kinds = sources.kinds.filter((s) => Number(s.count) > 0);
-  const shown = picked ?? kinds[0]?.kind ?? null;
-  if (shown === null) return <p>Pick a source.</p>;
-  const found = sources.kinds.find((s) => s.kind === shown);
-  const count = Number(found?.count) || 0;
-  const info = sourceInfo(shown);
-  return (
-    <div className="mp-master">
-      <div className="mp-master-list" aria-label="Sources">
-        {kinds.map((s) => (
-          <button key={s.kind} type="button" className={`mp-rail-row${s.kind === shown ? " on" : ""}`} onClick={() => pick(s.kind)}>
-            <span>{sourceInfo(s.kind).title}</span> <span className="muted">{fmt(Number(s.count))}</span>
-          </button>
-        ))}
-      </div>
-      <div className="mp-detail">
-        <h2>{info.title}</h2>
-        <p className="muted">{count > 0 ? `${fmt(count)} memories` : "No memories yet"}</p>
-        {shown === "files" && <button type="button" className="btn" onClick={() => openFolder(null)}>Browse files</button>}
-        <p>{info.desc}</p>
-        {shown === "files" && sources.folders.map((f) => (
-          <button key={f.path} type="button" className="mp-rail-row" title={f.path} onClick={() => openFolder(f.path)}>
-            {f.name}{f.obsidian && <span className="chip">Obsidian</span>} <span className="muted">{fmt(Number(f.count) || 0)}</span>
-          </button>
-        ))}
-        {count > 0 && (
-          <>
-            <h3>Memories from {info.title}</h3>
-            <BotsMemoryList key={shown} sourceKind={shown} />
           </>
         )}
       </div>

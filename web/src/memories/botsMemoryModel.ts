@@ -113,3 +113,8 @@ export const byMemoryCount = (list: Entity[]) =>
 export function editRows(text: string): number {
   return Math.min(8, Math.max(2, Math.ceil(text.length / 110)));
 }
+
+// A connector's status line without the memory count the detail line already gives.
+export function statusWithoutCount(line: string): string {
+  return line.replace(/ · [\d\s.,\u00a0\u202f]+ memories$/, "");
+}

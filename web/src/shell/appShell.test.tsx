@@ -21,7 +21,7 @@ describe("window router", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("renders the Spine card in window spine-fly, never the app root", async () => {
     const { module } = await loadInShell(() => import("./WindowRouter"), answer, "spine-fly");
     render(<module.WindowRouter />);
-    expect(await screen.findByText("Loading...")).toBeTruthy();
+    expect(await screen.findByText("Loading...", {}, SCREEN_LOADED)).toBeTruthy();
     expect(document.querySelector(".sp-card")).toBeTruthy();
     expect(screen.queryByText("Tavro")).toBeNull();
   });
@@ -68,8 +68,8 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
     answers.count_markdown = { count: 12 };
     const { module } = await loadInShell(() => import("./AppRoot"), answer);
     const first = render(<module.AppRoot />);
-    expect(await screen.findByText("Finish setting up this device")).toBeTruthy();
-    expect(await screen.findByText("12 notes & PDFs")).toBeTruthy();
+    expect(await screen.findByText("Finish setting up this device", {}, SCREEN_LOADED)).toBeTruthy();
+    expect(await screen.findByText("12 notes & PDFs", {}, SCREEN_LOADED)).toBeTruthy();
     expect(screen.getByText("~")).toBeTruthy();
     fireEvent.click(screen.getByText("Later"));
     expect(sessionStorage.getItem("tavro-device-setup-skip")).toBe("1");
@@ -137,7 +137,8 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
     answers.config_import_code = { ok: false, error: "401 Unauthorized" };
     await openWith(pack);
     fireEvent.click(screen.getByText("Add to my Claude setup"));
-    expect(await screen.findByText("Sign in on the Team tab to import, or use Copy manual setup on the web page.")).toBeTruthy();
+    const hint = "Sign in on the Team tab to import, or use Copy manual setup on the web page.";
+    expect(await screen.findByText(hint, {}, SCREEN_LOADED)).toBeTruthy();
   });
 
   it("closes silently when the answer is marked unavailable", async () => {
@@ -151,10 +152,10 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
     answers.config_import_code = { ok: true, applied: [1, 2, 3] };
     const { module, invoke } = await loadInShell(() => import("./SharedSetupImport"), answer);
     render(<module.SharedSetupImport />);
-    expect(await screen.findByText("Writer kit")).toBeTruthy();
+    expect(await screen.findByText("Writer kit", {}, SCREEN_LOADED)).toBeTruthy();
     expect(invoke).toHaveBeenCalledWith("pack_by_code", { code: "EARLY" });
     fireEvent.click(screen.getByText("Add to my Claude setup"));
-    expect(await screen.findByText("Added 3 items to your Claude setup.")).toBeTruthy();
+    expect(await screen.findByText("Added 3 items to your Claude setup.", {}, SCREEN_LOADED)).toBeTruthy();
   });
 });
 
@@ -178,7 +179,7 @@ describe("DemoShell", { timeout: LOAD_TIMEOUT_MS }, () => {
     await act(async () => {});
     // The demo bar is a live region; the screen below may still show its own
     // loading status while its code arrives.
-    const bar = (await screen.findByText("New user demo")).closest("[role='status']");
+    const bar = (await screen.findByText("New user demo", {}, SCREEN_LOADED)).closest("[role='status']");
     expect(bar?.getAttribute("aria-live")).toBe("polite");
     expect(screen.getByText("Onboarding", { selector: "[aria-current]" })).toBeTruthy();
     // Only the framework's own window and update calls reach the program.

@@ -4,6 +4,7 @@
 // where it was found. Reading only; the app's files are never written.
 import path from "node:path";
 import { frontMatter } from "../../agents/claude_inventory.js";
+import { exists } from "../../agents/config_files.js";
 import { countFiles, filesEnding, readBounded, subFolders } from "./files.js";
 import { NAME_MAX } from "./plan.js";
 
@@ -223,7 +224,15 @@ export const LOCAL_SOURCES = {
 // Grok Bot's agents, from the folder the app keeps them in: one .json
 // ({ id, name, role or description, instructions }) or .md (front matter
 // and instructions) file each.
-export const GROK_BOT_FOLDER = path.join(".config", "Grok Bot", "agents");
+const GROK_BOT_HOME = path.join(".config", "Grok Bot");
+export const GROK_BOT_FOLDER = path.join(GROK_BOT_HOME, "agents");
+
+// Each agent app counts as on this computer when its own folder is there.
+export async function agentAppsFound(home) {
+  const folders = { grok_bot: GROK_BOT_HOME, hermes: HERMES.root, openclaw: OPENCLAW.root };
+  const found = await Promise.all(Object.entries(folders).map(async ([app, folder]) => [app, { installed: await exists(path.join(home, folder)) }]));
+  return Object.fromEntries(found);
+}
 
 export async function grokBotAgents(home) {
   const folder = path.join(home, GROK_BOT_FOLDER);

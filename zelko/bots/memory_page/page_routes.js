@@ -6,7 +6,7 @@ import path from "node:path";
 import { attachMemory, entitiesOfMemory, findEntity } from "../../entities/store.js";
 import { countMemoriesUnder, MEMORY_COLUMNS, memoriesById, memoryRecord } from "../../memories/store.js";
 import { memoryScopeFolders } from "../../notes/path_scope.js";
-import { withSourceKind } from "./source_kind.js";
+import { MEMORIES_WITH_ITEM, MEMORY_KIND_SQL, withSourceKind } from "./source_kind.js";
 
 const DEFAULT_PAGE = 60;
 const MAX_PAGE = 200;
@@ -25,8 +25,8 @@ async function isFolder(folder) {
 
 async function bots_memory_sources(_params, { db, dataDir }) {
   const kinds = withSourceKind(db).prepare(
-    `SELECT memory_source_kind(source_path) AS kind, count(*) AS count, max(coalesce(created_at, updated_at)) AS lastAt
-     FROM memories WHERE status = 'active' GROUP BY 1 ORDER BY 2 DESC, 1`,
+    `SELECT ${MEMORY_KIND_SQL} AS kind, count(*) AS count, max(coalesce(m.created_at, m.updated_at)) AS lastAt
+     FROM ${MEMORIES_WITH_ITEM} WHERE m.status = 'active' GROUP BY 1 ORDER BY 2 DESC, 1`,
   ).all();
   const folders = await Promise.all(memoryScopeFolders(dataDir).map(async (folder) => ({
     path: folder,
@@ -45,8 +45,8 @@ function bots_memories_page(params, { db }) {
   const limit = Math.min(MAX_PAGE, wholeAtLeast(params?.limit, 1, DEFAULT_PAGE));
   const offset = wholeAtLeast(params?.offset, 0, 0);
   const rows = withSourceKind(db).prepare(
-    `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE m.status = 'active'
-       AND (@sourceKind IS NULL OR memory_source_kind(m.source_path) = @sourceKind)
+    `SELECT ${MEMORY_COLUMNS} FROM ${MEMORIES_WITH_ITEM} WHERE m.status = 'active'
+       AND (@sourceKind IS NULL OR ${MEMORY_KIND_SQL} = @sourceKind)
        AND (@kind IS NULL OR coalesce(nullif(m.kind, ''), 'fact') = @kind)
      ORDER BY coalesce(m.created_at, m.updated_at) DESC, m.id DESC LIMIT @rows OFFSET @offset`,
   ).all({ sourceKind, kind, rows: limit + 1, offset });

@@ -4,8 +4,10 @@ import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { routes as imported } from "../../bots/imported_apps.js";
+import { readEntry } from "../../bots/imported_entries.js";
 import { closeAllServers, routes as servers } from "../../bots/mcp_servers.js";
 import { modelsContext } from "../models/fakes.js";
+import { startHttpMcpServer } from "./fake_http_mcp_server.js";
 
 const SERVER = fileURLToPath(new URL("./fake_mcp_server.js", import.meta.url));
 
@@ -34,6 +36,7 @@ test("a scan lists the other tools' apps as they are, and bringing one over leav
     ["codex:items", "items", "codex", [], false, false, false],
     ["codex:linear", "linear", "codex", [], true, false, false],
     ["cursor:Items", "items", "cursor", ["ITEMS_TOKEN"], false, true, false],
+    ["cursor:notion", "notion", "cursor", [], false, false, false],
   ]);
   assert.equal(scan.servers[3].where, "~/.cursor/mcp.json");
   assert.doesNotMatch(JSON.stringify(scan), /copied-from-cursor|gh-secret-1/, "a scan never answers another tool's secrets");
@@ -76,6 +79,67 @@ test("keys typed for a brought-over app are kept aside and reach its process whe
   await imported.bots_connectors_remove({ name: "items" }, context);
   assert.deepEqual((await servers.bots_connectors({}, context)).servers, []);
   assert.equal(context.keyring.secrets.has("bots-app:items:ITEMS_TOKEN"), false);
+});
+
+const settingsText = (context) => JSON.stringify(context.db.prepare("SELECT value FROM settings").all());
+
+test("apps of Hermes and OpenClaw, and apps reached at a web address, come over with their secrets left for the key store", async (t) => {
+  const context = modelsContext(t);
+  t.after(() => closeAllServers(context.db));
+  const calendar = await startHttpMcpServer(t, { token: "cal-secret-1", addressKey: "cal-secret-2" });
+  write(context.home, ".hermes/mcp.json", JSON.stringify({ mcpServers: {
+    Calendar: { type: "http", url: `${calendar.url}?region=eu&key=cal-secret-2`, headers: { Authorization: "Bearer cal-secret-1", "X-Client": "hermes" } },
+    Files: { command: "files-mcp", args: ["--root", "notes"], env: { FILES_PASSWORD: "files-secret-3", FILES_MODE: "read" } },
+    Old: { url: "ftp://files.example/mcp" },
+    Broken: { url: "not an address" },
+  } }));
+  write(context.home, ".openclaw/mcp.json", JSON.stringify({ mcpServers: { Search: { url: "https://search.example/sse", transport: "sse", enabled: false } } }));
+  const tracker = await startHttpMcpServer(t, { token: "trk-secret-4" });
+  write(context.home, ".codex/config.toml", `[mcp_servers.tracker]\nurl = "${tracker.url}"\nbearer_token_env_var = "TRACKER_TOKEN"\n`);
+
+  const scan = await imported.bots_connectors_import_scan({}, context);
+  assert.deepEqual(scan.servers.map((s) => [s.id, s.from, s.from_label, s.where, s.needs.map((n) => n.key), s.disabled]), [
+    ["codex:tracker", "codex", "Codex", "~/.codex/config.toml", ["Authorization"], false],
+    ["hermes:Calendar", "hermes", "Hermes Agent", "~/.hermes/mcp.json", ["Authorization", "key"], false],
+    ["hermes:Files", "hermes", "Hermes Agent", "~/.hermes/mcp.json", ["FILES_PASSWORD"], false],
+    ["openclaw:Search", "openclaw", "OpenClaw", "~/.openclaw/mcp.json", [], true],
+  ]);
+  assert.doesNotMatch(JSON.stringify(scan), /cal-secret|files-secret/);
+
+  assert.deepEqual(await imported.bots_connectors_import_run({ ids: ["hermes:Calendar", "hermes:Files", "codex:tracker"] }, context),
+    { added: ["tracker", "calendar", "files"] });
+  assert.doesNotMatch(settingsText(context), /cal-secret|files-secret/, "no secret is kept in the plain settings");
+  assert.match(settingsText(context), /region=eu.*X-Client.*FILES_MODE/);
+
+  // Refused without its keys, the app at the address answers once they are typed.
+  const status = async () => Object.fromEntries((await servers.bots_connectors({}, context)).servers.map((s) => [s.name, s.status]));
+  assert.deepEqual(await status(), { tracker: "failed", calendar: "failed", files: "failed" });
+  assert.deepEqual(calendar.seen.at(-1), { authorization: null, key: null, region: "eu" });
+  await imported.bots_connectors_set_keys({ name: "calendar", values: { Authorization: "Bearer cal-secret-1", key: "cal-secret-2" } }, context);
+  await imported.bots_connectors_set_keys({ name: "tracker", values: { Authorization: "trk-secret-4" } }, context);
+  assert.deepEqual(await status(), { tracker: "connected", calendar: "connected", files: "failed" });
+  assert.deepEqual(calendar.seen.at(-1), { authorization: "Bearer cal-secret-1", key: "cal-secret-2", region: "eu" });
+  assert.equal(tracker.seen.at(-1).authorization, "Bearer trk-secret-4");
+  assert.doesNotMatch(settingsText(context), /cal-secret|trk-secret/);
+});
+
+test("an entry at a web address keeps only its plain parts, and one that is neither a command nor a web address is passed over", () => {
+  for (const [entry, expected] of [
+    [{ url: "https://me:pw-secret@calendar.example/mcp?token=t-secret&region=eu" },
+      { url: "https://calendar.example/mcp?region=eu", needs: [["token", "query"]] }],
+    [{ url: "https://tracker.example/mcp", headers: { authorization: "Bearer h-secret" }, bearer_token_env_var: "TRACKER_TOKEN" },
+      { url: "https://tracker.example/mcp", needs: [["authorization", "header"]] }],
+    [{ url: "https://search.example/sse", type: "sse", http_headers: { "X-Team": "blue", Cookie: "c-secret" } },
+      { url: "https://search.example/sse", transport: "sse", headers: { "X-Team": "blue" }, needs: [["Cookie", "header"]] }],
+  ]) {
+    const { server, needs } = readEntry(entry);
+    assert.deepEqual({ url: server.url, needs: needs.map((n) => [n.key, n.at]) }, { url: expected.url, needs: expected.needs });
+    if (expected.transport) assert.equal(server.transport, expected.transport);
+    if (expected.headers) assert.deepEqual(server.headers, expected.headers);
+    assert.doesNotMatch(JSON.stringify(server), /secret/);
+  }
+  for (const entry of [{ url: "ftp://files.example/mcp" }, { url: "not an address" }, { url: "  " }, { command: " " }, { env: {} }, null])
+    assert.equal(readEntry(entry), null, JSON.stringify(entry));
 });
 
 test("asked fresh, an app that failed to start is started again", async (t) => {

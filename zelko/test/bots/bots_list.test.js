@@ -78,6 +78,6 @@ test("a project bot needs a folder inside the path scope", async (t) => {
 });
 
 test("routes of features not in this build answer a plain not-available error", () => {
-  for (const name of ["bots_broker", "bots_hf_search", "bots_own_view", "bots_content_decide"])
+  for (const name of ["bots_continue_on", "bots_broker", "bots_own_wake", "bots_content_decide"])
     assert.throws(() => routes[name]({}, {}), { message: `not available: ${name} is not part of this build yet` });
 });

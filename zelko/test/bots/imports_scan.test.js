@@ -203,3 +203,16 @@ test("Grok Bot's agents are read from its folder, marked short or here, and brou
   assert.deepEqual(after.agents.map((a) => a.exists), [true, false]);
   await assert.rejects(fx.call("bots_import_scan", { source: "claude" }), /Unknown import source/);
 });
+
+test("the agent apps count as found when their own folder is in the home folder", async (t) => {
+  for (const [folders, found] of [
+    [[], [false, false, false]],
+    [[".config/Grok Bot", ".hermes"], [true, true, false]],
+    [[".openclaw/workspace"], [false, false, true]],
+  ]) {
+    const fx = importsFixture(t);
+    for (const folder of folders) fs.mkdirSync(path.join(fx.home, folder), { recursive: true });
+    const detect = await fx.call("bots_ai_detect");
+    assert.deepEqual([detect.grok_bot, detect.hermes, detect.openclaw].map((app) => app.installed), found, folders.join(", "));
+  }
+});

@@ -8,6 +8,10 @@ import { test } from "node:test";
 import { cacheTeamRules } from "../../bots/ai_policy.js";
 import { writeAiSettings, writeServers } from "../../bots/ai_settings.js";
 import { sourceKind } from "../../bots/memory_page/source_kind.js";
+import { NAME as DICTATION } from "../../connectors/dictation.js";
+import { FORWARDING, NAME as GMAIL_IMAP } from "../../connectors/gmail_imap.js";
+import { connectorFolder } from "../../connectors/items.js";
+import { NAME as NOTION } from "../../connectors/notion.js";
 import { createEntity, linkMemory } from "../../entities/store.js";
 import { addMemory, memoryWriter } from "../../memories/store.js";
 import { saveKey } from "../../models/keys.js";
@@ -67,6 +71,36 @@ test("an empty memory has no sources, and an unconfirmed scope lists no folders"
   const { dataDir, home, call } = botsFixture(t);
   fs.writeFileSync(path.join(dataDir, "memory-scope.json"), JSON.stringify({ confirmed: false, folders: [home] }));
   assert.deepEqual(await call("bots_memory_sources"), { kinds: [], folders: [] });
+});
+
+// A note a connector read, kept as a connector does, with one memory drawn from it.
+function readByConnector(db, dataDir, connector, itemKey, at) {
+  const notePath = path.join(connectorFolder(dataDir, "Read"), `${connector} ${itemKey}.md`);
+  db.prepare(
+    "INSERT INTO connector_items (connector, item_key, note_path, fingerprint, read_at, memories) VALUES (?, ?, ?, 'f', ?, 1)",
+  ).run(connector, itemKey, notePath, at);
+  return remembered(db, notePath, { at });
+}
+
+test("memories drawn from what a connector read come from that connector, not from files", async (t) => {
+  const { db, dataDir, call } = botsFixture(t);
+  const note = remembered(db, "/home/u/a.md", { at: 10 });
+  const ids = {
+    notion: readByConnector(db, dataDir, NOTION, "page-1", 20),
+    forwarded: readByConnector(db, dataDir, FORWARDING, "forwarded m1", 30),
+    imap: readByConnector(db, dataDir, GMAIL_IMAP, "INBOX 1 7", 40),
+    wispr: readByConnector(db, dataDir, DICTATION, "wisprflow 2026/a.json", 50),
+    willow: readByConnector(db, dataDir, DICTATION, "willow b.txt", 60),
+  };
+  const { kinds } = await call("bots_memory_sources");
+  assert.deepEqual(Object.fromEntries(kinds.map((k) => [k.kind, [k.count, k.lastAt]])), {
+    files: [1, 10], notion: [1, 20], gmail: [2, 40], wisprflow: [1, 50], willow: [1, 60],
+  });
+  const page = async (sourceKind) => (await call("bots_memories_page", { sourceKind })).memories.map((m) => m.id);
+  assert.deepEqual(await page("files"), [note]);
+  assert.deepEqual(await page("gmail"), [ids.imap, ids.forwarded]);
+  assert.deepEqual(await page("willow"), [ids.willow]);
+  assert.deepEqual(await page(null), [ids.willow, ids.wispr, ids.imap, ids.forwarded, ids.notion, note]);
 });
 
 test("memory pages come newest first, by source and kind, with more while rows remain", async (t) => {

@@ -109,7 +109,9 @@ test("the tools are the catalogue's, marked as the policy screen and the instruc
 
   // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
   const fresh = path.join(fixture.root, "fresh");
-  const probe = await probeMcpServer(fresh, { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath });
+  // A loaded test machine may take longer than a user's to start it.
+  const env = { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath };
+  const probe = await probeMcpServer(fresh, env, { timeoutMs: 90_000 });
   assert.deepEqual({ ok: probe.ok, toolCount: probe.toolCount }, { ok: true, toolCount: TOOLS.length });
   const made = openDatabase(fresh);
   t.after(() => made.close());

@@ -4,32 +4,7 @@ import { NO_OLLAMA_TEXT, routes } from "../../models/download.js";
 import { routes as local } from "../../models/local_routes.js";
 import { readModelSettings } from "../../models/store.js";
 import { eventually } from "../helpers.js";
-import { fakeOllama, modelsContext } from "./fakes.js";
-
-// A pull that sends its lines one by one, each when the test lets it.
-function scriptedPull(lines) {
-  const gates = [];
-  let closed = false;
-  const handler = async (_request, res) => {
-    res.writeHead(200, { "Content-Type": "application/x-ndjson" });
-    res.on("close", () => (closed = true));
-    for (const line of lines) {
-      await new Promise((resolve) => gates.push(resolve));
-      if (closed) return;
-      res.write(`${JSON.stringify(line)}\n`);
-    }
-    res.end();
-  };
-  return { handler, next: () => gates.shift()?.(), gates, closed: () => closed };
-}
-
-const LINES = [
-  { status: "pulling manifest" },
-  { status: "pulling aa", digest: "sha256:aa", total: 1000, completed: 250 },
-  { status: "pulling bb", digest: "sha256:bb", total: 1000, completed: 1000 },
-  { status: "verifying sha256 digest" },
-  { status: "success" },
-];
+import { fakeOllama, modelsContext, PULL_LINES as LINES, scriptedPull } from "./fakes.js";
 
 async function step(context, pull, expected) {
   await eventually(() => pull.gates.length > 0);

@@ -94,6 +94,32 @@ export function toyEmbedding(text) {
   return [/cat|kitten/.test(lower) ? 1 : 0, /report|work/.test(lower) ? 1 : 0, 0.1];
 }
 
+// Ollama's pull stream of a model in two layers.
+export const PULL_LINES = [
+  { status: "pulling manifest" },
+  { status: "pulling aa", digest: "sha256:aa", total: 1000, completed: 250 },
+  { status: "pulling bb", digest: "sha256:bb", total: 1000, completed: 1000 },
+  { status: "verifying sha256 digest" },
+  { status: "success" },
+];
+
+// A pull that sends its lines one by one, each when the test lets it.
+export function scriptedPull(lines) {
+  const gates = [];
+  let closed = false;
+  const handler = async (_request, res) => {
+    res.writeHead(200, { "Content-Type": "application/x-ndjson" });
+    res.on("close", () => (closed = true));
+    for (const line of lines) {
+      await new Promise((resolve) => gates.push(resolve));
+      if (closed) return;
+      res.write(`${JSON.stringify(line)}\n`);
+    }
+    res.end();
+  };
+  return { handler, next: () => gates.shift()?.(), gates, closed: () => closed };
+}
+
 export function fakeOllama(t, { models = ["llama3.2:3b", "nomic-embed-text:latest"], reply = "ok", pull } = {}) {
   return startFakeServer(t, {
     "GET /api/version": () => ({ version: "0.9.0" }),

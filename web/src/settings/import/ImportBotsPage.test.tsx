@@ -114,6 +114,37 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.queryByText("Stale")).toBeNull();
   });
 
+  it("lists the routines a run made, turns one on, and drops the list when another source is chosen", async () => {
+    const routines = [{ id: "job1", name: "Morning brief", when: "Every day at 08:00", enabled: false }];
+    const call = page({
+      bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
+      bots_importfrom_run: () => ({ created: [{ name: "Writer" }], skipped: [], routines }),
+      bots_importfrom_request: () => ({ text: "r" }),
+      bots_job_pause: () => ({ ok: true }),
+    });
+    await choose("Hermes Agent");
+    fireEvent.click(await screen.findByRole("button", { name: "Add 1 to Tavro" }));
+    const list = await screen.findByRole("list", { name: "Routines made" });
+    expect(status()).toBe("Added 1 bot. 1 routine added, switched off. Nothing was changed in Hermes.");
+    expect(within(list).getByText("Morning brief")).toBeTruthy();
+    fireEvent.click(within(list).getByRole("button", { name: "Turn on" }));
+    await waitFor(() => expect(within(list).getByText("Every day at 08:00. On.")).toBeTruthy());
+    expect(call).toHaveBeenCalledWith("bots_job_pause", { id: "job1", paused: false });
+    await choose("ChatGPT or a custom GPT");
+    expect(screen.queryByRole("list", { name: "Routines made" })).toBeNull();
+  });
+
+  it("shows no routines list after a run that made none", async () => {
+    page({
+      bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
+      bots_importfrom_run: () => ({ created: [{ name: "Writer" }], skipped: [], routines: [] }),
+    });
+    await choose("OpenClaw");
+    fireEvent.click(await screen.findByRole("button", { name: "Add 1 to Tavro" }));
+    await waitFor(() => expect(status()).toBe("Added 1 bot. Nothing was changed in OpenClaw."));
+    expect(screen.queryByRole("list", { name: "Routines made" })).toBeNull();
+  });
+
   it("reports a failed run with the route's error text", async () => {
     page({
       bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),

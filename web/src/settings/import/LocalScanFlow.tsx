@@ -13,7 +13,7 @@ type Scan = { loading: boolean; failed: boolean; items: FoundItem[]; secrets: nu
 const preselected = (items: FoundItem[]) => items.filter((i) => !i.exists && !i.fresh).map((i) => i.id);
 
 export function LocalScanFlow({ source, host }: { source: string; host: FlowHost }) {
-  const { call, say, onDone } = host;
+  const { call, say, showRoutines, onDone } = host;
   const { alive, busy, work } = useWork(say);
   const [projects, setProjects] = useState<string[]>([]);
   const [field, setField] = useState("");
@@ -58,6 +58,7 @@ export function LocalScanFlow({ source, host }: { source: string; host: FlowHost
     const result = readResult(await call("bots_importfrom_run", { source, projects, ids: ticked }));
     if (!alive.current) return;
     say(localRunText(result, source));
+    showRoutines(result.routines);
     onDone?.();
     void look(projects);
   }, "Import failed.");

@@ -1,0 +1,35 @@
+// A stand-in for RunPod's GraphQL API on 127.0.0.1: it takes one key (sent
+// as a bearer token) and answers the account's credit and the GPU types
+// (`gpus`, in RunPod's members); any other key is
+// refused with 401. `refuseAll()` turns it against every key, as when the
+// user deletes the key on RunPod's side; with `failWith` set it answers a
+// GraphQL error of that message, in which TOKEN stands for the token it was
+// given.
+import { startFakeServer } from "../models/fakes.js";
+
+export const GPUS = [
+  { id: "NVIDIA RTX A4000", displayName: "RTX A4000", memoryInGb: 16, securePrice: 0.17, lowestPrice: { stockStatus: "High" } },
+  { id: "NVIDIA L4", displayName: "L4", memoryInGb: 24, securePrice: 0.43, lowestPrice: { stockStatus: "Low" } },
+  { id: "NVIDIA RTX A6000", displayName: "RTX A6000", memoryInGb: 48, securePrice: 0.49, lowestPrice: { stockStatus: "Medium" } },
+  { id: "NVIDIA L40S", displayName: "L40S", memoryInGb: 48, securePrice: 0.86, lowestPrice: { stockStatus: null } },
+  { id: "NVIDIA H100 80GB HBM3", displayName: "H100 SXM", memoryInGb: 80, securePrice: 2.69, lowestPrice: { stockStatus: "High" } },
+];
+
+export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
+  let accepted = key;
+  const graphql = (request) => {
+    if (fake.failWith) return { errors: [{ message: fake.failWith.replace("TOKEN", request.headers.authorization) }] };
+    if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
+    if (/myself\s*{\s*clientBalance/.test(request.body?.query ?? "")) return { data: { myself: { clientBalance: fake.balance } } };
+    if (/gpuTypes\s*{/.test(request.body?.query ?? "")) return { data: { gpuTypes: gpus } };
+    return { errors: [{ message: "unknown query" }] };
+  };
+  const fake = await startFakeServer(t, { "POST /graphql": graphql });
+  fake.balance = balance;
+  fake.failWith = null;
+  fake.api = `${fake.url}/graphql`;
+  fake.refuseAll = () => {
+    accepted = null;
+  };
+  return fake;
+}
