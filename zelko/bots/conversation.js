@@ -1,10 +1,25 @@
 // What the model reads for one run: the bot's instructions and folder, what
 // the user's memories and notes say about the ask, and the thread so far.
+import { folderFileText } from "./folder_files.js";
 import { parsed } from "./json.js";
 import { recall } from "./memory.js";
-import { readInstructions } from "./store.js";
+import { MEMORY_FILE, readInstructions } from "./store.js";
 
 export const HISTORY_MESSAGES = 40;
+// The rules file is the user's to write; a runaway one cannot crowd out the
+// conversation.
+const MEMORY_RULES_CHARS = 20_000;
+
+// The bot's memory.md rules, as the user wrote or last saved them; a file
+// that cannot be read (a link out of the folder, too large) gives none and
+// the run goes on.
+function memoryRules(bot) {
+  try {
+    return (folderFileText(bot.folder, MEMORY_FILE).text?.trim() ?? "").slice(0, MEMORY_RULES_CHARS);
+  } catch {
+    return "";
+  }
+}
 
 function threadRows(db, run) {
   return db
@@ -47,6 +62,8 @@ export function systemPrompt(db, bot, run) {
     `Your name is ${bot.name}. Your own folder holds your files; the file tools reach only that folder.`,
     "Tools that change something wait for the user's OK. If the user says no, carry on without it.",
   ];
+  const rules = memoryRules(bot);
+  if (rules) lines.push("", `Your rules from ${MEMORY_FILE}, kept by the user:`, rules);
   if (known.memories.length)
     lines.push("", "What you know about the user:", ...known.memories.map((m) => `- ${m.fact}`));
   if (known.notes.length)

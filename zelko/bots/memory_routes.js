@@ -5,9 +5,8 @@ import path from "node:path";
 import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
 import { folderFileText, writeFolderFile } from "./folder_files.js";
 import { botExtractor } from "./memory.js";
-import { requireBot } from "./store.js";
+import { MEMORY_FILE, requireBot } from "./store.js";
 
-export const MEMORY_FILE = "memory.md";
 const LIMIT = 100;
 
 function shown(row) {

@@ -9,6 +9,7 @@ import { cleanPermissions, keepAllowedTools, trustedApps } from "./permissions.j
 
 export const STANDARD_ID = "standard";
 export const INSTRUCTIONS_FILE = "instructions.md";
+export const MEMORY_FILE = "memory.md";
 const STANDARD = {
   name: "Assistant",
   role: "Your everyday helper",

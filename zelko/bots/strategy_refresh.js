@@ -5,8 +5,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
-import { MEMORY_FILE } from "./memory_routes.js";
-import { INSTRUCTIONS_FILE, requireBot, startingInstructions } from "./store.js";
+import { INSTRUCTIONS_FILE, MEMORY_FILE, requireBot, startingInstructions } from "./store.js";
 
 function standardFiles(bot) {
   if (bot.project) return [];

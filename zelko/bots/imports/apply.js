@@ -4,9 +4,8 @@
 // routines are always made switched off.
 import { getSetting, setSetting } from "../../core/settings.js";
 import { writeFolderFile } from "../folder_files.js";
-import { MEMORY_FILE } from "../memory_routes.js";
 import { clockOf, saveJob } from "../routines.js";
-import { createBot, findBot, listBotRows } from "../store.js";
+import { createBot, findBot, listBotRows, MEMORY_FILE } from "../store.js";
 
 const IMPORTED = "bots.imported";
 export const ALREADY_HERE = "already_in_tavro";

@@ -3,6 +3,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { listFolderFiles, readFolderFile, writeFolderFile } from "../../bots/folder_files.js";
+import { systemPrompt } from "../../bots/conversation.js";
+import { requireBot } from "../../bots/store.js";
 import { runTool } from "../../bots/tools.js";
 import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
 import { startStreamModel } from "./fake_stream_model.js";
@@ -95,4 +97,21 @@ test("edit_file puts the new text in as written, dollar signs included", async (
   const context = { db, folder, botId: "b", runId: "r" };
   assert.equal(await runTool("edit_file", { path: "price.md", find: "TBD", replace: "$& $1 $$5" }, context), "Changed price.md.");
   assert.equal(fs.readFileSync(path.join(folder, "price.md"), "utf8"), "Price: $& $1 $$5\n");
+});
+
+test("the model reads the bot's memory.md rules, never a file a link in their place points to", async (t) => {
+  const { call, db } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const row = requireBot(db, bot.id);
+  const rules = path.join(row.folder, "memory.md");
+  const prompt = () => systemPrompt(db, row, { ask_message_id: -1 }).content;
+
+  fs.writeFileSync(rules, "- Answer in French\n- Keep it short\n");
+  assert.match(prompt(), /Your rules from memory\.md, kept by the user:\n- Answer in French\n- Keep it short$/);
+
+  const outside = path.join(scratchFolder(t), "secret.md");
+  fs.writeFileSync(outside, "- the secret plan");
+  fs.rmSync(rules);
+  fs.symlinkSync(outside, rules);
+  assert.doesNotMatch(prompt(), /secret plan|memory\.md/);
 });
