@@ -29,8 +29,9 @@ describe("the support dialog", () => {
   ] as const)("opens straight on the form after %s", async (_case, status, initialType, heading) => {
     open({ status, initialType });
     expect(await screen.findByRole("heading", { name: heading })).toBeTruthy();
+    // The heading shows over the loading form; the form follows the status.
+    expect(await screen.findByRole("button", { name: "Send message" })).toBeTruthy();
     expect(screen.queryByRole("tablist")).toBeNull();
-    expect(screen.getByRole("button", { name: "Send message" })).toBeTruthy();
   });
 
   it("answers with sources and hands the chat to a person at an address that passes the test", async () => {
