@@ -170,16 +170,22 @@ describe("the attach tool", { timeout: LOAD_TIMEOUT_MS }, () => {
     // Only the page's own timeouts are held; the wait below turns on real time.
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const status = () => screen.queryByRole("status")?.textContent ?? null;
-    const until = async (check: () => boolean) => {
-      for (let i = 0; i < 2_000 && !check(); i++) await act(() => new Promise<void>((done) => setImmediate(done)));
+    // Waits by the wall clock, which the held timers leave alone, so a busy
+    // machine gets the time it needs.
+    const until = async (check: () => boolean, what: string) => {
+      const end = Date.now() + 15_000;
+      while (!check()) {
+        if (Date.now() > end) throw new Error(`no ${what} on screen`);
+        await act(() => new Promise<void>((done) => setImmediate(done)));
+      }
     };
     try {
       mount();
       fireEvent.click(screen.getByRole("button", { name: "Attach files" }));
-      await until(() => status() === "Attaching files works in the Tavro app.");
+      await until(() => status() === "Attaching files works in the Tavro app.", "attach notice");
       expect(status()).toBe("Attaching files works in the Tavro app.");
       fireEvent.click(screen.getByRole("button", { name: "Dictate" }));
-      await until(() => status() !== "Attaching files works in the Tavro app.");
+      await until(() => status() !== "Attaching files works in the Tavro app.", "dictation notice");
       const said = status();
       expect(said).not.toBeNull();
       await act(async () => void vi.advanceTimersByTime(DIALOG_NOTICE_MS + 500));
@@ -187,5 +193,5 @@ describe("the attach tool", { timeout: LOAD_TIMEOUT_MS }, () => {
     } finally {
       vi.useRealTimers();
     }
-  });
+  }, 20_000);
 });
