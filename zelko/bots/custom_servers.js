@@ -8,7 +8,7 @@ import { findServer, newServerId, readServers, removeServer, serverKeyAccount, w
 import { modelView } from "./ai_view.js";
 
 const REACH_TIMEOUT_MS = 5_000;
-const MAX_NAME_CHARS = 60;
+export const MAX_NAME_CHARS = 60;
 
 const failed = (message, hint = null) => ({ ok: false, error: { message, hint } });
 const BAD_ADDRESS = failed("That is not a web address.", "Use the server's base address, like https://example.com/v1.");

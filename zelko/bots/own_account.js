@@ -3,9 +3,14 @@
 // left is read for the own-model view.
 import { errorText } from "../core/reply.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
+import { clockOf } from "./routines.js";
 import { runpodBalance } from "./runpod.js";
 
 export const RUNPOD_KEY_ACCOUNT = "own:runpod";
+// The page polls the view; a poll within this time is answered from the
+// last account read, and a view asked for fresh reads RunPod again.
+export const ACCOUNT_HELD_MS = 60_000;
+const held = new WeakMap();
 
 const failed = (code, message, hint) => ({ ok: false, error: { code, message, hint } });
 
@@ -34,12 +39,18 @@ export async function bots_own_disconnect(_params, context) {
 
 // The view's account members: whether a key is kept, and the credit left or
 // why it cannot be read.
-export async function accountView(context) {
+export async function accountView(context, fresh) {
   const key = await runpodKey(context);
   if (!key) return { connected: false };
+  const now = clockOf(context).now();
+  const last = held.get(context);
+  if (!fresh && last?.key === key && now - last.at < ACCOUNT_HELD_MS) return last.view;
   const balance = await runpodBalance(context, key);
-  if (!balance.ok) return { connected: true, account_error: balance.error };
-  return { connected: true, account: { balance: balance.balance } };
+  const view = balance.ok
+    ? { connected: true, account: { balance: balance.balance } }
+    : { connected: true, account_error: balance.error };
+  held.set(context, { key, at: now, view });
+  return view;
 }
 
 export const routes = { bots_own_connect, bots_own_disconnect };

@@ -4,8 +4,8 @@
 import { errorText } from "../core/reply.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { findServer, newServerId, readServers, removeServer, serverKeyAccount, writeServers } from "./ai_settings.js";
+import { MAX_NAME_CHARS } from "./custom_servers.js";
 
-const MAX_NAME_CHARS = 60;
 const COPY_SUFFIX = " copy";
 
 const failed = (message, hint) => ({ ok: false, error: { code: "failed", message, hint } });
@@ -19,19 +19,16 @@ function hostOf(origin) {
   }
 }
 
-export async function apiConfigs(context) {
-  const records = [];
-  for (const server of readServers(context.db).filter((s) => s.custom === true)) {
-    records.push({
-      id: server.id,
-      name: server.name,
-      host: hostOf(server.origin),
-      model_id: server.models?.[0]?.id ?? null,
-      base_url: server.origin,
-      needs_key: (await readKey(context, serverKeyAccount(server.id))) !== null,
-    });
-  }
-  return records;
+export function apiConfigs(context) {
+  const servers = readServers(context.db).filter((s) => s.custom === true);
+  return Promise.all(servers.map(async (server) => ({
+    id: server.id,
+    name: server.name,
+    host: hostOf(server.origin),
+    model_id: server.models?.[0]?.id ?? null,
+    base_url: server.origin,
+    needs_key: (await readKey(context, serverKeyAccount(server.id))) !== null,
+  })));
 }
 
 function apiModel(db, id) {

@@ -16,10 +16,10 @@ export function ownPrefs(db) {
 
 // The month is read from RunPod's billing of GPU models; with none there
 // is no spend to show.
-export async function bots_own_view(_params, context) {
+export async function bots_own_view(params, context) {
   return {
     ok: true,
-    ...(await accountView(context)),
+    ...(await accountView(context, params?.fresh === true)),
     configs: [],
     api_configs: await apiConfigs(context),
     month: null,

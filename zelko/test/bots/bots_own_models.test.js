@@ -43,6 +43,11 @@ test("a RunPod key is kept only after RunPod takes it, and the view shows the cr
 
   const view = await fixture.call("bots_own_view", { fresh: false });
   assert.deepEqual([view.connected, view.account, view.account_error], [true, { balance: 0.05 }, undefined]);
+  const asks = runpod.requests.length;
+  runpod.balance = 7;
+  assert.deepEqual((await fixture.call("bots_own_view", { fresh: false })).account, { balance: 0.05 }, "a poll keeps the last read");
+  assert.equal(runpod.requests.length, asks);
+  assert.deepEqual((await fixture.call("bots_own_view", { fresh: true })).account, { balance: 7 }, "fresh reads RunPod again");
 
   // The key deleted on RunPod's side: still connected, with the reason shown.
   runpod.refuseAll();

@@ -67,13 +67,14 @@ function sendJson(res, status, value) {
 }
 
 // `handlers` maps "METHOD /path" to (request, res) => value or undefined when
-// the handler wrote the answer itself; unknown paths answer 404.
+// the handler wrote the answer itself; the handler under "*" answers every
+// other request, and without one unknown paths answer 404.
 export async function startFakeServer(t, handlers) {
   const requests = [];
   const server = http.createServer(async (req, res) => {
     const request = { method: req.method, url: req.url, headers: req.headers, body: await readBody(req) };
     requests.push(request);
-    const handler = handlers[`${req.method} ${req.url}`];
+    const handler = handlers[`${req.method} ${req.url}`] ?? handlers["*"];
     if (!handler) return sendJson(res, 404, { error: "not found" });
     const value = await handler(request, res);
     if (value !== undefined) sendJson(res, value.status ?? 200, value.body ?? value);
