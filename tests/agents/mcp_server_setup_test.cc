@@ -9,6 +9,7 @@
 #include "agents/mcp_server_setup.h"
 #include "support/call_harness.h"
 #include "support/temp_home.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -87,7 +88,7 @@ TEST(McpServerSetup, the_command_reads_the_environment_and_ignores_the_programs_
 
   EnvVar bad_node("TAVRO_MCP_NODE", "/opt/\xff/node");
   json fallback = testing::call_command("claude_mode_config").value()["config"]["mcpServers"]["tavro"];
-  EXPECT_EQ(fallback["args"], json::array({std::string(TAVRO_SOURCE_DIR) + "/zelko/mcp/tavro-mcp.js"}))
+  EXPECT_EQ(fallback["args"], json::array({std::string(tavro::test::kSourceDir) + "/zelko/mcp/tavro-mcp.js"}))
       << "a variable that is not Unicode counts as unset, and its partner falls back with it";
 }
 

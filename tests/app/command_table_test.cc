@@ -7,12 +7,13 @@
 
 #include "lib/dispatch.h"
 #include "support/call_harness.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
 
 json command_list() {
-  std::ifstream in(TAVRO_SOURCE_DIR "/data/commands.json");
+  std::ifstream in(std::string(tavro::test::kSourceDir) + "/data/commands.json");
   return json::parse(in);
 }
 

@@ -11,6 +11,7 @@
 #include "fsx_support.h"
 #include "stores/path_scope.h"
 #include "support/temp_home.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -85,7 +86,7 @@ void order_like_the_system(ordered_json& files, const fs::path& home) {
 TEST(ListDir, answers_the_golden_listing_of_the_fixture_home) {
   TempHome temp;
   make_fixture_home(temp.home());
-  auto golden = ordered_json::parse(slurp(fs::path(TAVRO_SOURCE_DIR) / "tests/fsx/golden/list_dir_home.json"));
+  auto golden = ordered_json::parse(slurp(fs::path(tavro::test::kSourceDir) / "tests/fsx/golden/list_dir_home.json"));
   for (bool with_ignored : {false, true}) {
     SCOPED_TRACE(with_ignored ? "includeIgnored" : "plain");
     auto answer = call_command("list_dir", {{"path", text(temp.home())}, {"includeIgnored", with_ignored}});

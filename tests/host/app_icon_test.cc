@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "host/app_icon.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
 
 TEST(AppIcon, the_built_in_icon_is_the_installed_drawing_and_decodes_square) {
-  std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/packaging/tavro.svg");
+  std::ifstream in(std::string(tavro::test::kSourceDir) + "/packaging/tavro.svg");
   std::stringstream file;
   file << in.rdbuf();
   EXPECT_EQ(app_icon_svg(), file.str());
@@ -20,7 +21,7 @@ TEST(AppIcon, the_built_in_icon_is_the_installed_drawing_and_decodes_square) {
 }
 
 TEST(AppIcon, the_desktop_entry_names_the_installed_icon) {
-  std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/packaging/tavro.desktop");
+  std::ifstream in(std::string(tavro::test::kSourceDir) + "/packaging/tavro.desktop");
   std::string line;
   bool named = false;
   while (std::getline(in, line)) named = named || line == "Icon=tavro";

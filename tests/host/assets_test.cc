@@ -5,13 +5,14 @@
 #include "host/assets.h"
 #include "host/embedded_assets.h"
 #include "support/files.h"
+#include "support/source_paths.h"
 
 namespace fs = std::filesystem;
 using tavro::testing::read_file;
 using namespace tavro::host;
 
 TEST(EmbeddedPage, every_built_file_is_served_back_byte_for_byte) {
-  fs::path dist = fs::path(TAVRO_SOURCE_DIR) / "dist";
+  fs::path dist = fs::path(tavro::test::kSourceDir) / "dist";
   ASSERT_TRUE(fs::is_regular_file(dist / "index.html")) << "build the page first";
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dist)) {

@@ -18,6 +18,7 @@
 #include "index/notes_index.h"
 #include "stores/path_scope.h"
 #include "support/temp_home.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 json fixture() {
-  std::ifstream in(fs::path(TAVRO_SOURCE_DIR) / "tests/fixtures/note_rules_fixture.json");
+  std::ifstream in(fs::path(tavro::test::kSourceDir) / "tests/fixtures/note_rules_fixture.json");
   return json::parse(in);
 }
 

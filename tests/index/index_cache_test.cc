@@ -12,6 +12,7 @@
 #include "support/call_harness.h"
 #include "support/files.h"
 #include "support/temp_home.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(NotesIndexCacheTest, build_index_of_a_root_without_notes_is_empty) {
 
 TEST_F(NotesIndexCacheTest, tavro_cli_prints_the_ordered_record) {
   write_small_vault(vault());
-  std::string command = std::string(TAVRO_BINARY_DIR "/tavro-cli build_index '") +
+  std::string command = std::string(tavro::test::kBinaryDir) + "/tavro-cli build_index '" +
                         json{{"root", vault().string()}}.dump() + "'";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = fs::path(TAVRO_SOURCE_DIR) / "src";
+const fs::path kSourceRoot = fs::path(tavro::test::kSourceDir) / "src";
 
 std::set<std::string> source_folders() {
   std::set<std::string> names;

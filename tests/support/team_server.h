@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include "support/source_paths.h"
 
 namespace tavro::testing {
 
@@ -33,7 +34,7 @@ class TeamServerProcess {
       ::dup2(fd, STDERR_FILENO);
       ::setenv("TAVRO_TEAMSERVER_PORT", "0", 1);
       ::setenv("TAVRO_TEAMSERVER_DATA", folder.c_str(), 1);
-      std::string script = std::string(TAVRO_SOURCE_DIR) + "/" + entry;
+      std::string script = std::string(tavro::test::kSourceDir) + "/" + entry;
       ::execlp("node", "node", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

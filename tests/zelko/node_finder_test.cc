@@ -6,6 +6,7 @@
 
 #include "zelko/node_finder.h"
 #include "support/temp_home.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -94,7 +95,7 @@ TEST(ShippedFiles, the_running_program_is_found) {
   auto folder = program_dir();
   ASSERT_TRUE(folder.has_value());
   EXPECT_TRUE(fs::exists(*folder / "zelko_tests"));
-  EXPECT_EQ(checkout_dir(), fs::path(TAVRO_SOURCE_DIR));
+  EXPECT_EQ(checkout_dir(), fs::path(tavro::test::kSourceDir));
 }
 
 }  // namespace

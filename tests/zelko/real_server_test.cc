@@ -12,6 +12,7 @@
 #include "zelko/call.h"
 #include "zelko/connection.h"
 #include "zelko/supervision.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(RealServer, answers_routes_with_its_token_and_refuses_another) {
 }
 
 TEST_F(RealServer, tavro_cli_sees_zelko_up) {
-  std::string command = std::string(TAVRO_BINARY_DIR) + "/tavro-cli zelko_up '{}'";
+  std::string command = std::string(tavro::test::kBinaryDir) + "/tavro-cli zelko_up '{}'";
   FILE* out = ::popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;

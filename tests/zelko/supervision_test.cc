@@ -20,6 +20,7 @@
 #include "zelko/paths.h"
 #include "zelko/supervision.h"
 #include "zelko/timings.h"
+#include "support/source_paths.h"
 
 namespace tavro {
 namespace {
@@ -252,7 +253,7 @@ TEST(ZelkoPaths, both_variables_or_the_checkout_script) {
   ::unsetenv("TAVRO_ZELKO_ENTRY");
   auto fallback = resolve_zelko_paths();
   ASSERT_TRUE(fallback) << "node must be installed for this test";
-  EXPECT_EQ(fallback->entry, fs::path(TAVRO_SOURCE_DIR) / "zelko" / "server.js");
+  EXPECT_EQ(fallback->entry, fs::path(tavro::test::kSourceDir) / "zelko" / "server.js");
   EXPECT_NE(fallback->node, "/opt/node");
   ::unsetenv("TAVRO_ZELKO_NODE");
 }

@@ -8,7 +8,32 @@ import { readJsonObject, serialised } from "./files.js";
 
 export const KEY_FILE = "provider-keys.json";
 export const KEYRING_SERVICE = "tavro";
-const KEYRING_TIMEOUT_MS = 5_000;
+// How long a keyring call may take before it counts as not answering; the
+// setting lets a test on a loaded machine wait for a slow daemon.
+function keyringTimeoutMs() {
+  const setting = Number(process.env.TAVRO_KEYRING_TIMEOUT_MS);
+  return Number.isFinite(setting) && setting > 0 ? setting : 5_000;
+}
+
+// A keyring that is there but did not answer in time. Its key does not go to
+// the plain file: the save fails with this reason instead.
+export class KeyringTimeout extends Error {
+  constructor() {
+    super("the system keyring did not answer in time");
+    this.code = "keyring_timeout";
+  }
+}
+
+// Runs one keyring call with the deadline; the signal lets the system
+// keyring give its call up too.
+function withDeadline(call) {
+  const signal = AbortSignal.timeout(keyringTimeoutMs());
+  const late = new Promise((_, reject) =>
+    signal.addEventListener("abort", () => reject(new KeyringTimeout()), { once: true }),
+  );
+  late.catch(() => {});
+  return Promise.race([call(signal), late]);
+}
 
 let keyringModule;
 async function keyringEntry(account) {
@@ -18,22 +43,28 @@ async function keyringEntry(account) {
   return new module.AsyncEntry(KEYRING_SERVICE, account);
 }
 
-// The Secret Service through @napi-rs/keyring; every call gives up after a
-// few seconds so a keyring that never answers cannot hold a route.
+// The Secret Service through @napi-rs/keyring.
 export const systemKeyring = {
-  async get(account) {
-    return (await keyringEntry(account)).getPassword(AbortSignal.timeout(KEYRING_TIMEOUT_MS));
+  async get(account, signal) {
+    return (await keyringEntry(account)).getPassword(signal);
   },
-  async set(account, secret) {
-    await (await keyringEntry(account)).setPassword(secret, AbortSignal.timeout(KEYRING_TIMEOUT_MS));
+  async set(account, secret, signal) {
+    await (await keyringEntry(account)).setPassword(secret, signal);
   },
-  async delete(account) {
-    await (await keyringEntry(account)).deletePassword(AbortSignal.timeout(KEYRING_TIMEOUT_MS));
+  async delete(account, signal) {
+    await (await keyringEntry(account)).deletePassword(signal);
   },
 };
 
+// The keyring in force, each of its calls under the deadline, so a keyring
+// that never answers cannot hold a route.
 function keyringOf(context) {
-  return context.keyring ?? systemKeyring;
+  const keyring = context.keyring ?? systemKeyring;
+  return {
+    get: (account) => withDeadline((signal) => keyring.get(account, signal)),
+    set: (account, secret) => withDeadline((signal) => keyring.set(account, secret, signal)),
+    delete: (account) => withDeadline((signal) => keyring.delete(account, signal)),
+  };
 }
 
 function keyFile(context) {
@@ -68,7 +99,8 @@ export async function saveKey(context, provider, key) {
     await keyringOf(context).set(provider, key);
     await dropFromFile(context, provider);
     return "keyring";
-  } catch {
+  } catch (error) {
+    if (error instanceof KeyringTimeout) throw error;
     await changeKeyFile(context, (keys) => {
       keys[provider] = key;
       return true;

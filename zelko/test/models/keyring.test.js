@@ -36,7 +36,16 @@ async function runInSession(t, { keyring, steps, before = () => {} }) {
   const dataDir = path.join(home, ".tavro");
   fs.mkdirSync(dataDir);
   before(dataDir);
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, ".local/share"), XDG_RUNTIME_DIR: home };
+  // A daemon that has just started can be slow to answer on a loaded
+  // machine; the keyring's own time-out is not what these tests measure.
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, ".local/share"),
+    // The daemon's sockets live and vanish outside the home that is searched.
+    XDG_RUNTIME_DIR: scratchFolder(t),
+    TAVRO_KEYRING_TIMEOUT_MS: "120000",
+  };
   delete env.DBUS_SESSION_BUS_ADDRESS;
   const call = `import { runScenario } from ${JSON.stringify(SCENARIO)};
     await runScenario(${JSON.stringify(dataDir)}, ${JSON.stringify(`${provider.url}/v1`)}, ${JSON.stringify(JSON.stringify(steps))});`;

@@ -68,6 +68,18 @@ test("with no keyring service the key lives only in an owner-only file", async (
   assert.equal(fs.existsSync(file), false);
 });
 
+test("a keyring that does not answer in time fails the save and the key goes nowhere else", async (t) => {
+  const silent = { get: () => new Promise(() => {}), set: () => new Promise(() => {}), delete: async () => {} };
+  const context = modelsContext(t, { keyring: silent });
+  process.env.TAVRO_KEYRING_TIMEOUT_MS = "50";
+  t.after(() => delete process.env.TAVRO_KEYRING_TIMEOUT_MS);
+  await assert.rejects(
+    updateModelSettings(context, { cloudProvider: "openai", openaiKey: "sk-TEST-5678" }),
+    /keyring did not answer in time/,
+  );
+  assert.equal(fs.existsSync(path.join(context.dataDir, KEY_FILE)), false);
+});
+
 test("keys an earlier build wrote into the settings file move to the key store", async (t) => {
   const context = modelsContext(t);
   fs.mkdirSync(context.dataDir, { recursive: true });
