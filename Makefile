@@ -19,7 +19,8 @@ build: page
 run: build
 	$(BUILD)/tavro
 
-test: build
+# The test script builds the native tree itself, while the JavaScript suites run.
+test: page
 	scripts/test
 
 bench: build

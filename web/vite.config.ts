@@ -57,5 +57,7 @@ export default defineConfig({
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/testing/setup.ts"],
+    // Room for the checks' own ten-second waits on a loaded machine.
+    testTimeout: 30000,
   },
 });

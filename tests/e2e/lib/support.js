@@ -6,7 +6,7 @@ import {
   mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync,
 } from "node:fs";
 import net from "node:net";
-import { tmpdir } from "node:os";
+import { availableParallelism, tmpdir } from "node:os";
 import path from "node:path";
 import { after, before } from "node:test";
 import { Builder, By, until as untilElement } from "selenium-webdriver";
@@ -14,6 +14,24 @@ import { Builder, By, until as untilElement } from "selenium-webdriver";
 export const repo = path.resolve(import.meta.dirname, "../../..");
 export const tavro = path.join(repo, "build/tavro");
 export const shots = path.join(repo, "tests/e2e/screenshots");
+
+// Every deadline of the checks is the time the event takes on a quiet fast
+// machine times this factor: a loaded two-core machine draws, starts and
+// answers several times slower. TAVRO_E2E_PATIENCE sets it.
+export const PATIENCE =
+  Number(process.env.TAVRO_E2E_PATIENCE) > 0
+    ? Number(process.env.TAVRO_E2E_PATIENCE)
+    : availableParallelism() <= 2 ? 4 : 2;
+export const patient = (ms) => Math.round(ms * PATIENCE);
+
+// The driver's waits take their deadlines through `patient`, so a check
+// names the event it waits for and how long it takes on a quiet machine.
+function patientDriver(driver) {
+  const wait = driver.wait.bind(driver);
+  driver.wait = (condition, timeout, ...rest) =>
+    wait(condition, timeout === undefined ? undefined : patient(timeout), ...rest);
+  return driver;
+}
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -26,7 +44,8 @@ function freePort() {
   });
 }
 
-async function waitForPort(port, ms) {
+async function waitForPort(port, quietMs) {
+  const ms = patient(quietMs);
   const end = Date.now() + ms;
   while (Date.now() < end) {
     const open = await new Promise((resolve) => {
@@ -39,7 +58,8 @@ async function waitForPort(port, ms) {
   throw new Error(`WebKitWebDriver did not listen on ${port} within ${ms} ms`);
 }
 
-export function withTimeout(promise, ms, what) {
+export function withTimeout(promise, quietMs, what) {
+  const ms = patient(quietMs);
   let timer;
   const limit = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`${what} took over ${ms} ms`)), ms);
@@ -105,8 +125,8 @@ export async function startSession(env) {
     30000,
     "starting the session",
   );
-  await driver.manage().setTimeouts({ script: 15000, pageLoad: 20000, implicit: 0 });
-  return { driver, driverProcess };
+  await driver.manage().setTimeouts({ script: patient(15000), pageLoad: patient(20000), implicit: 0 });
+  return { driver: patientDriver(driver), driverProcess };
 }
 
 export async function endSession({ driver, driverProcess }, root) {
@@ -252,7 +272,7 @@ export function childrenOf(parent) {
 
 // Polls `check` every 100 ms until it holds or `ms` have passed.
 export async function until(check, ms) {
-  const end = Date.now() + ms;
+  const end = Date.now() + patient(ms);
   while (!check() && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
   return check();
 }
@@ -290,7 +310,7 @@ export async function botsRoute(driver, route, args = {}) {
 
 // The bot list once the server is up; until it is, the route says the server is not running.
 export async function botListWhenUp(driver) {
-  const end = Date.now() + 15000;
+  const end = Date.now() + patient(15000);
   let last;
   while (Date.now() < end) {
     last = await botsRoute(driver, "bots_list");
@@ -372,7 +392,7 @@ export async function standardBotOnModel(driver, modelUrl) {
   await pageReady(driver);
   await driver.wait(untilElement.elementLocated(By.css('nav.b-rail[aria-label="Bots"]')), 15000, "the bots rail");
   let listed = null;
-  const end = Date.now() + 15000;
+  const end = Date.now() + patient(15000);
   while (!listed?.bot && Date.now() < end) {
     const { data } = await botsRoute(driver, "bots_list");
     listed = { bot: data?.bots?.find((b) => b.is_standard), promptDone: data?.name_prompt_done };

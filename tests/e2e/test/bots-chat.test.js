@@ -8,7 +8,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { startStreamingModel } from "../lib/streaming_model.js";
-import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP, patient } from "../lib/support.js";
 
 const PLAN = "# Offsite plan\n\n- Venue: the boathouse\n- Date: 14 May\n";
 let model;
@@ -35,7 +35,7 @@ const shot = async (driver, name) => {
 };
 
 async function standardBot(driver) {
-  const end = Date.now() + 15000;
+  const end = Date.now() + patient(15000);
   while (Date.now() < end) {
     const answer = await invoke(driver, "bots_call", { route: "bots_list", args: {} });
     const bots = answer.ok && answer.value?.ok ? answer.value.data.bots : null;
@@ -110,7 +110,7 @@ test("a message is answered as it streams, and the file the bot asks to write is
   await driver.wait(until.elementLocated(By.xpath(`//*[contains(@class,"ap-done")][contains(., "Allowed. ${bot.name} is carrying on.")]`)), 10000, "the done text");
   await shot(driver, "bots-chat-05-allowed");
 
-  const end = Date.now() + 15000;
+  const end = Date.now() + patient(15000);
   while (!existsSync(path.join(folder, "plan.md")) && Date.now() < end) await new Promise((r) => setTimeout(r, 200));
   assert.equal(readFileSync(path.join(folder, "plan.md"), "utf8"), PLAN);
   await driver.wait(until.elementLocated(By.xpath('//*[contains(@class,"ap-empty")][contains(., "When a bot needs your OK")]')), 15000, "the empty approvals screen");

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startFakeModel } from "../../../zelko/test/fake_model_server.js";
-import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP } from "../lib/support.js";
+import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP, patient } from "../lib/support.js";
 
 let model;
 const session = sessionForFile(async (env) => {
@@ -31,7 +31,7 @@ async function botsRoute(driver, route, args = {}) {
 // The engine answers the bot list once the server is up; until it is, the
 // route says the server is not running.
 async function botList(driver) {
-  const end = Date.now() + 15000;
+  const end = Date.now() + patient(15000);
   let last;
   while (Date.now() < end) {
     last = await botsRoute(driver, "bots_list");

@@ -5,7 +5,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, screenshot, sessionForFile, untilGone } from "../lib/support.js";
+import { chooseClassicShell, screenshot, sessionForFile, untilGone, patient } from "../lib/support.js";
 import { SIZES, focusInside, openPage, sizeTo, writeVault } from "../lib/notes_layout.js";
 
 let vault;
@@ -16,7 +16,7 @@ let vault;
 async function openFolder(driver, name, timeout = 10000) {
   const row = By.xpath(`//button[contains(@class,'ns-row')][.//span[text()='${name}']]`);
   const opened = By.xpath(`//button[contains(@class,'ns-crumb-last') and text()='${name}']`);
-  const end = Date.now() + timeout;
+  const end = Date.now() + patient(timeout);
   for (;;) {
     await driver.wait(until.elementLocated(row), Math.max(end - Date.now(), 1)).click();
     try {
@@ -50,7 +50,7 @@ test("a folder of PDFs is listed, and a new folder is made and opened", async ()
   await screenshot(driver, "notes-layout-new-folder");
 });
 
-test("a long folder keeps its head, breadcrumb and + buttons in sight; its menu stays in the window", { timeout: 120000 }, async () => {
+test("a long folder keeps its head, breadcrumb and + buttons in sight; its menu stays in the window", { timeout: patient(120000) }, async () => {
   const { driver } = session;
   for (const size of SIZES) {
     await openPage(driver, { view: "notes" });

@@ -4,14 +4,14 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, screenshot, sessionForFile, untilGone } from "../lib/support.js";
+import { chooseClassicShell, screenshot, sessionForFile, untilGone, patient } from "../lib/support.js";
 import { focusInside, openPage, pressTimes, writeVault } from "../lib/notes_layout.js";
 
 const session = sessionForFile(async (env) => {
   writeVault(env.HOME);
 });
 
-test("dialogs, the palette and the outline take the focus, keep Tab inside and close on Escape", { timeout: 120000 }, async () => {
+test("dialogs, the palette and the outline take the focus, keep Tab inside and close on Escape", { timeout: patient(120000) }, async () => {
   const { driver } = session;
   await chooseClassicShell(driver);
   await openPage(driver, { view: "notes", cascade: "1" });

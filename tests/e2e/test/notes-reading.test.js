@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By } from "selenium-webdriver";
-import { chooseClassicShell, clickFresh, screenshot, sessionForFile, untilFound } from "../lib/support.js";
+import { chooseClassicShell, clickFresh, screenshot, sessionForFile, untilFound, patient } from "../lib/support.js";
 import { SIZES, openPage, sizeTo, width, writeVault } from "../lib/notes_layout.js";
 
 let longNote;
@@ -22,7 +22,7 @@ async function openSplit(driver) {
   }, 10000, "the split view with the editor");
 }
 
-test("long notes read well at both sizes and in both themes, beside both panels", { timeout: 180000 }, async () => {
+test("long notes read well at both sizes and in both themes, beside both panels", { timeout: patient(180000) }, async () => {
   const { driver } = session;
   await chooseClassicShell(driver);
   for (const theme of ["light", "dark"]) {

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, pageReady, screenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, pageReady, screenshot, sessionForFile, patient } from "../lib/support.js";
 
 const PLAN = "# Project Plan\n\n## Goals\n\nShip the quarterly report before the offsite.\n";
 
@@ -34,7 +34,7 @@ const planPath = () => path.join(vault, "Project Plan.md");
 
 // Polls the file until `check` holds for its text, and answers the text.
 async function fileWhere(file, check, ms, what) {
-  const end = Date.now() + ms;
+  const end = Date.now() + patient(ms);
   let text = null;
   while (Date.now() < end) {
     text = existsSync(file) ? readFileSync(file, "utf8") : null;

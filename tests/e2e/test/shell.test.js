@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { after, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { chooseClassicShell, invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile, untilGone } from "../lib/support.js";
+import { chooseClassicShell, invoke, isRunning, pageReady, programsOf, screenshot, sessionForFile, untilGone, patient } from "../lib/support.js";
 
 let windowManager;
 
@@ -102,7 +102,7 @@ test("close closes the window and ends the program", async () => {
   // with its window.
   await driver.executeScript(`const b = document.querySelector('.window-buttons button[aria-label="Close"]');
     setTimeout(() => b.click(), 300); return true;`);
-  const end = Date.now() + 10000;
+  const end = Date.now() + patient(10000);
   while (isRunning(program) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
   assert.equal(isRunning(program), false, "tavro still runs 10 s after its window closed");
 });

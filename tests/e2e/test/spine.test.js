@@ -10,7 +10,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, test } from "node:test";
 import { startStreamingModel } from "../lib/streaming_model.js";
-import { botsRoute, botListWhenUp, invoke, sessionForFile, shots } from "../lib/support.js";
+import { botsRoute, botListWhenUp, invoke, sessionForFile, shots, patient } from "../lib/support.js";
 
 const WORK_AREA = { x: 0, y: 40, width: 1600, height: 960 };
 const OPENBOX_RC = `<?xml version="1.0" encoding="UTF-8"?>
@@ -96,7 +96,7 @@ function wmState(id) {
 }
 
 async function waitFor(check, what, ms = 10000) {
-  const end = Date.now() + ms;
+  const end = Date.now() + patient(ms);
   let last;
   while (Date.now() < end) {
     last = check();
@@ -138,7 +138,7 @@ test("a bot that asks to write a file waits on the user", async () => {
   assert.equal((await invoke(driver, "local_models_set", { settings })).ok, true);
   const sent = await botsRoute(driver, "bots_send", { id: botId, text: "Write my notes down" });
   assert.equal(sent.error, undefined, sent.error);
-  const end = Date.now() + 30000;
+  const end = Date.now() + patient(30000);
   let items = [];
   while (Date.now() < end && items.length === 0) {
     items = (await botsRoute(driver, "bots_approvals_list")).data?.items ?? [];

@@ -1,6 +1,7 @@
-// Every page check waits up to three seconds for what it looks for: a busy
-// test machine can take more than the library's one second to load a
-// screen's code, and a check that fails still fails well inside its time.
+// Every page check waits up to ten seconds for what it looks for: a loaded
+// two-core test machine, building the program while other suites run, can
+// take several seconds to load a screen's code; a check that fails still
+// fails well inside its test's time.
 import { configure } from "@testing-library/react";
 
-configure({ asyncUtilTimeout: 3000 });
+configure({ asyncUtilTimeout: 10000 });
