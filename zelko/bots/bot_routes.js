@@ -7,9 +7,9 @@ import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
 import { currentBranch } from "./code_copies.js";
-import { engineOf } from "./engine.js";
+import { engineOf } from "./engine/engine.js";
 import { writeFolderFile } from "./folder_files.js";
-import { busyRuns, queuedRuns } from "./runs_store.js";
+import { busyRuns, queuedRuns } from "./engine/runs_store.js";
 import {
   botsFolder,
   createBot,

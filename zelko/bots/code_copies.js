@@ -9,7 +9,7 @@ import { parsePatch } from "diff";
 import { shownHunks } from "./file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
 import { firstAskOfThread } from "./messages.js";
-import { threadOfRun } from "./runs_store.js";
+import { threadOfRun } from "./engine/runs_store.js";
 import { botsFolder, requireBot } from "./store.js";
 import { threadTitle } from "./title.js";
 

@@ -6,7 +6,7 @@ import { errorText } from "../core/reply.js";
 import { sendDueDailyReport } from "./daily_report.js";
 import { addMessage } from "./messages.js";
 import { advanceJob, clockOf, dueJobs, getJob, setJob, soonestRun } from "./routines.js";
-import { insertRun, newRunId, setRun } from "./runs_store.js";
+import { insertRun, newRunId, setRun } from "./engine/runs_store.js";
 import { findBot } from "./store.js";
 
 export const LONGEST_WAIT_MS = 60_000;

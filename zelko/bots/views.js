@@ -5,7 +5,7 @@ import { parsed } from "./json.js";
 import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";
 import { allowedTools } from "./permissions.js";
-import { busyRuns, queuedRuns } from "./runs_store.js";
+import { busyRuns, queuedRuns } from "./engine/runs_store.js";
 import { threadTitle } from "./title.js";
 
 export function runState(db, botId) {

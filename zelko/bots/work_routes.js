@@ -3,7 +3,7 @@
 // files and outputs.
 import * as files from "./bot_files.js";
 import * as code from "./code_copies.js";
-import { bots_delegations } from "./delegations.js";
+import { bots_delegations } from "./engine/delegations.js";
 import { bots_email } from "./email.js";
 import * as changes from "./file_changes.js";
 import { bots_ship } from "./ship.js";

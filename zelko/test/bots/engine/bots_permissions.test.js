@@ -3,12 +3,12 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { LOOK_ONLY_TEXT } from "../../bots/approval_gate.js";
-import { closeAllServers } from "../../bots/mcp_servers.js";
-import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { LOOK_ONLY_TEXT } from "../../../bots/engine/approval_gate.js";
+import { closeAllServers } from "../../../bots/mcp_servers.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
-const SERVER = fileURLToPath(new URL("./fake_mcp_server.js", import.meta.url));
+const SERVER = fileURLToPath(new URL("../fake_mcp_server.js", import.meta.url));
 const WRITE = { name: "write_file", arguments: { path: "plan.md", content: "# Plan\n" } };
 
 test("a bot's permissions are kept whole, with the level, and answered in its records", async (t) => {

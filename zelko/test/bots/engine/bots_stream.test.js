@@ -1,9 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { botsFixture, follow, ollamaModel, openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
-import { streamTurn } from "../../bots/stream.js";
-import { TOOL_LIST } from "../../bots/tools.js";
+import { botsFixture, follow, ollamaModel, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
+import { streamTurn } from "../../../bots/engine/stream.js";
+import { TOOL_LIST } from "../../../bots/engine/tools.js";
 
 for (const [api, settings] of [
   ["OpenAI-compatible", openaiModel],

@@ -2,8 +2,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 const WRITE = { name: "write_file", arguments: { path: "plan.md", content: "# Plan\n" } };
 

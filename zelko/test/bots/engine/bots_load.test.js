@@ -5,9 +5,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { post, startServer, tempFolder } from "../helpers.js";
-import { openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { post, startServer, tempFolder } from "../../helpers.js";
+import { openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 const THREADS = 40;
 const POLL_ROUNDS = 30;

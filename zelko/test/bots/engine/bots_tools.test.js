@@ -2,13 +2,13 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { listFolderFiles, readFolderFile, writeFolderFile } from "../../bots/folder_files.js";
-import { systemPrompt } from "../../bots/conversation.js";
-import { requireBot } from "../../bots/store.js";
-import { runTool } from "../../bots/tools.js";
-import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
-import { scratchFolder } from "../scratch.js";
+import { listFolderFiles, readFolderFile, writeFolderFile } from "../../../bots/folder_files.js";
+import { systemPrompt } from "../../../bots/engine/conversation.js";
+import { requireBot } from "../../../bots/store.js";
+import { runTool } from "../../../bots/engine/tools.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
+import { scratchFolder } from "../../scratch.js";
 
 test("file tools stay inside the bot's folder", async (t) => {
   const root = scratchFolder(t);

@@ -3,9 +3,9 @@
 // the user's OK; each answers a short text for the model. File tools work in
 // the run's folder: the bot's own, or the thread's copy of a code project,
 // and every file they write is recorded so it can be undone.
-import { recordedWrite } from "./file_changes.js";
-import { listFolderFiles, readFolderFile, writeFolderFile } from "./folder_files.js";
-import { recall, remember } from "./memory.js";
+import { recordedWrite } from "../file_changes.js";
+import { listFolderFiles, readFolderFile, writeFolderFile } from "../folder_files.js";
+import { recall, remember } from "../memory.js";
 
 const text = (description) => ({ type: "string", description });
 // How much of a file's new text its approval card shows.

@@ -5,9 +5,9 @@
 // or the thread's skip-approvals choice does the same. A bot of the level
 // read_only changes nothing, whatever it was allowed.
 import { randomBytes } from "node:crypto";
-import { addMessage, updateMessage } from "./messages.js";
-import { levelOf, trustedApps } from "./permissions.js";
-import { findBot, trustApp } from "./store.js";
+import { addMessage, updateMessage } from "../messages.js";
+import { levelOf, trustedApps } from "../permissions.js";
+import { findBot, trustApp } from "../store.js";
 import { TOOLS, runTool } from "./tools.js";
 
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];

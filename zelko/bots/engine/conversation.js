@@ -1,9 +1,9 @@
 // What the model reads for one run: the bot's instructions and folder, what
 // the user's memories and notes say about the ask, and the thread so far.
-import { folderFileText } from "./folder_files.js";
-import { parsed } from "./json.js";
-import { recall } from "./memory.js";
-import { MEMORY_FILE, readInstructions } from "./store.js";
+import { folderFileText } from "../folder_files.js";
+import { parsed } from "../json.js";
+import { recall } from "../memory.js";
+import { MEMORY_FILE, readInstructions } from "../store.js";
 
 export const HISTORY_MESSAGES = 40;
 // The rules file is the user's to write; a runaway one cannot crowd out the

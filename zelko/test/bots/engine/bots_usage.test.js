@@ -1,9 +1,9 @@
 // bots_usage over runs of different days, bots and models.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { setSetting } from "../../core/settings.js";
-import { systemClock } from "../../bots/routines.js";
-import { aiFixture } from "./ai_fixture.js";
+import { setSetting } from "../../../core/settings.js";
+import { systemClock } from "../../../bots/routines.js";
+import { aiFixture } from "../ai_fixture.js";
 
 const NOW = Date.UTC(2026, 5, 15, 12, 0, 0);
 const DAY = 86_400_000;

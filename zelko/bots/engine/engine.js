@@ -5,18 +5,18 @@
 // reply stored. One engine per database; its waits are promises, never a
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
-import { addMessage, firstAskOfThread, getMessage, updateMessage } from "./messages.js";
-import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "./model.js";
+import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../messages.js";
+import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
-import { findBot } from "./store.js";
+import { findBot } from "../store.js";
 import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
-import { createScheduler } from "./scheduler.js";
-import { threadTitle } from "./title.js";
+import { createScheduler } from "../scheduler.js";
+import { threadTitle } from "../title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
-import { errorText } from "../core/reply.js";
+import { errorText } from "../../core/reply.js";
 
 export const MAX_TOOL_ROUNDS = 8;
 const THREAD_MESSAGES = "bot_messages m JOIN bot_runs r ON r.id = m.run_id WHERE r.bot_id = ? AND r.thread = ?";
