@@ -22,7 +22,7 @@ import {
   updateBot,
 } from "./store.js";
 import { jobsOfBot } from "./routines.js";
-import { botListRecord } from "./views.js";
+import { botListRecord } from "./threads/views.js";
 
 export const ICON_PACKS = ["default", "veg", "animal", "anime"];
 const META_KEYS = ["name_prompt_done"];

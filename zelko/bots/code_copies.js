@@ -8,10 +8,10 @@ import path from "node:path";
 import { parsePatch } from "diff";
 import { shownHunks } from "./file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
-import { firstAskOfThread } from "./messages.js";
+import { firstAskOfThread } from "./threads/messages.js";
 import { threadOfRun } from "./engine/runs_store.js";
 import { botsFolder, requireBot } from "./store.js";
-import { threadTitle } from "./title.js";
+import { threadTitle } from "./threads/title.js";
 
 const SAFE_NAME = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 const making = new Map();

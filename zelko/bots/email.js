@@ -4,7 +4,7 @@
 import nodemailer from "nodemailer";
 import { getSetting } from "../core/settings.js";
 import { readKey } from "../models/keys.js";
-import { addMessage, getMessage, updateMessage } from "./messages.js";
+import { addMessage, getMessage, updateMessage } from "./threads/messages.js";
 
 export const SMTP_SETTING = "bots.smtp";
 export const SMTP_KEY = "bots_smtp";

@@ -4,7 +4,7 @@
 // the request loop keeps answering while routines run.
 import { errorText } from "../core/reply.js";
 import { sendDueDailyReport } from "./daily_report.js";
-import { addMessage } from "./messages.js";
+import { addMessage } from "./threads/messages.js";
 import { advanceJob, clockOf, dueJobs, getJob, setJob, soonestRun } from "./routines.js";
 import { insertRun, newRunId, setRun } from "./engine/runs_store.js";
 import { findBot } from "./store.js";

@@ -5,7 +5,7 @@
 // or the thread's skip-approvals choice does the same. A bot of the level
 // read_only changes nothing, whatever it was allowed.
 import { randomBytes } from "node:crypto";
-import { addMessage, updateMessage } from "../messages.js";
+import { addMessage, updateMessage } from "../threads/messages.js";
 import { levelOf, trustedApps } from "../permissions.js";
 import { findBot, trustApp } from "../store.js";
 import { TOOLS, runTool } from "./tools.js";

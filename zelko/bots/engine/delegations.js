@@ -1,7 +1,7 @@
 // Delegations: a bot asks another bot to take on a piece of work. The asked
 // bot works on it in a thread of its own, marked with who asked; its own
 // changing tools still wait for the user's OK there.
-import { addMessage } from "../messages.js";
+import { addMessage } from "../threads/messages.js";
 import { insertRun, newRunId } from "./runs_store.js";
 import { findBot, listBotRows, requireBot } from "../store.js";
 import { parsed } from "../json.js";

@@ -5,7 +5,7 @@
 // reply stored. One engine per database; its waits are promises, never a
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
-import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../messages.js";
+import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
 import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
@@ -14,7 +14,7 @@ import { findBot } from "../store.js";
 import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
 import { createScheduler } from "../scheduler.js";
-import { threadTitle } from "../title.js";
+import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
 

@@ -2,11 +2,11 @@
 // retry, the approvals, and the messages and run state the page polls.
 import { DEFAULT_WAIT_MS } from "./events.js";
 import { engineOf } from "./engine.js";
-import { getMessage, latestMessages, updateMessage } from "../messages.js";
+import { getMessage, latestMessages, updateMessage } from "../threads/messages.js";
 import { getRun, insertRun, liveRunOfThread, newRunId, setRun, threadOfRun } from "./runs_store.js";
 import { bots_send } from "./send.js";
 import { findBot, requireBot } from "../store.js";
-import { runState } from "../views.js";
+import { runState } from "../threads/views.js";
 import { parsed } from "../json.js";
 
 function groupOf(createdAt, now) {

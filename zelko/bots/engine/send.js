@@ -1,7 +1,7 @@
 // bots_send: the user's message joins a thread and starts a run, waits in
 // line behind the thread's live run, or steers that run (mode "steer").
 // With rewind_from, the thread is cut back to that message first.
-import { addMessage, getMessage } from "../messages.js";
+import { addMessage, getMessage } from "../threads/messages.js";
 import { busyRuns, getRun, insertRun, liveRunOfThread, newRunId, runsOfThread, threadOfRun } from "./runs_store.js";
 import { requireBot } from "../store.js";
 

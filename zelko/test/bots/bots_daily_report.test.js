@@ -5,7 +5,7 @@ import { startSmtpCatcher } from "../../../teamserver/test/smtp_catcher.js";
 import { saveSession } from "../../account/session.js";
 import { setSetting } from "../../core/settings.js";
 import { routes, sendDueDailyReport } from "../../bots/daily_report.js";
-import { addMessage } from "../../bots/messages.js";
+import { addMessage } from "../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../bots/engine/runs_store.js";
 import { ensureStandardBot } from "../../bots/store.js";
 import { memoryKeyring } from "../models/fakes.js";

@@ -5,7 +5,7 @@ import { test } from "node:test";
 import { saveSession } from "../../account/session.js";
 import { routes } from "../../bots/diagnostics.js";
 import { bots_outlook_status } from "../../bots/outlook.js";
-import { addMessage } from "../../bots/messages.js";
+import { addMessage } from "../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../bots/engine/runs_store.js";
 import { ensureStandardBot } from "../../bots/store.js";
 import { memoryKeyring } from "../models/fakes.js";

@@ -1,6 +1,6 @@
 // The messages of a bot's chat: the user's asks, the bot's replies and the
 // cards (approvals, notes) a run adds, in one rising list per bot.
-import { parsed } from "./json.js";
+import { parsed } from "../json.js";
 
 function record(row) {
   const message = {

@@ -1,11 +1,11 @@
 // What the page polls: the run state of a bot, the threads overview of all
 // bots and the bot records of the list.
-import { botAiFields } from "./ai_settings.js";
-import { parsed } from "./json.js";
+import { botAiFields } from "../ai_settings.js";
+import { parsed } from "../json.js";
 import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";
-import { allowedTools } from "./permissions.js";
-import { busyRuns, queuedRuns } from "./engine/runs_store.js";
+import { allowedTools } from "../permissions.js";
+import { busyRuns, queuedRuns } from "../engine/runs_store.js";
 import { threadTitle } from "./title.js";
 
 export function runState(db, botId) {

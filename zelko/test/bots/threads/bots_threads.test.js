@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { botsFixture, follow } from "./bots_fixture.js";
+import { botsFixture, follow } from "../bots_fixture.js";
 
 async function threadOf(call, bot, text) {
   const sent = await call("bots_send", { id: bot.id, text });

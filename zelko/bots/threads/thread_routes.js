@@ -1,11 +1,11 @@
 // Routes of threads: the marks (close and reopen, rename, pin, unread,
 // snooze, keep, skip approvals), the overview of every bot's threads,
 // delete, the archive of closed threads, and search.
-import { engineOf } from "./engine/engine.js";
+import { engineOf } from "../engine/engine.js";
 import { runsParam, setMark } from "./marks.js";
 import { messagesOfRuns, searchMessages } from "./messages.js";
-import { runsOfThread, threadOfRun } from "./engine/runs_store.js";
-import { listBotRows, requireBot } from "./store.js";
+import { runsOfThread, threadOfRun } from "../engine/runs_store.js";
+import { listBotRows, requireBot } from "../store.js";
 import { threadSummaries, threadsOverview } from "./views.js";
 
 // A thread action names the bot and the runs of the thread.
