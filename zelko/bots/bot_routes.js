@@ -8,7 +8,7 @@ import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
 import { currentBranch } from "./code_copies.js";
 import { engineOf } from "./engine/engine.js";
-import { writeFolderFile } from "./folder_files.js";
+import { writeFolderFile } from "./files/folder_files.js";
 import { busyRuns, queuedRuns } from "./engine/runs_store.js";
 import {
   botsFolder,

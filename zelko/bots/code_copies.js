@@ -6,7 +6,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { parsePatch } from "diff";
-import { shownHunks } from "./file_changes.js";
+import { shownHunks } from "./files/file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
 import { firstAskOfThread } from "./threads/messages.js";
 import { threadOfRun } from "./engine/runs_store.js";

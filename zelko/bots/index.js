@@ -23,7 +23,7 @@ import * as modelFinderSearchRoutes from "./model_finder_search.js";
 import * as ownServerRoutes from "./own_servers.js";
 import * as ownModelRoutes from "./own_models.js";
 import * as serverRoutes from "./server_routes.js";
-import * as strategyRoutes from "./strategy_refresh.js";
+import * as strategyRoutes from "./files/strategy_refresh.js";
 import * as teamRulesRoutes from "./team_rules.js";
 import * as usageRoutes from "./engine/usage_routes.js";
 import * as marketRoutes from "./market.js";
@@ -38,7 +38,7 @@ import { laterRoutes } from "./later_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const OFFICE_PREVIEW = new URL("./office_preview.js", import.meta.url).href;
+const OFFICE_PREVIEW = new URL("./files/office_preview.js", import.meta.url).href;
 const officeRoutes = { routes: { bots_preview_office: inWorker(OFFICE_PREVIEW, "bots_preview_office") } };
 
 const built = {

@@ -4,7 +4,7 @@
 import { createHash } from "node:crypto";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
-import { folderFileText, writeFolderFile } from "./folder_files.js";
+import { folderFileText, writeFolderFile } from "./files/folder_files.js";
 import { createBot, findBot, INSTRUCTIONS_FILE } from "./store.js";
 
 const INSTALLED = "bots.market.installed";

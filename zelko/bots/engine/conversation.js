@@ -1,6 +1,6 @@
 // What the model reads for one run: the bot's instructions and folder, what
 // the user's memories and notes say about the ask, and the thread so far.
-import { folderFileText } from "../folder_files.js";
+import { folderFileText } from "../files/folder_files.js";
 import { parsed } from "../json.js";
 import { recall } from "../memory.js";
 import { MEMORY_FILE, readInstructions } from "../store.js";

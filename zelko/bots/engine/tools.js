@@ -3,8 +3,8 @@
 // the user's OK; each answers a short text for the model. File tools work in
 // the run's folder: the bot's own, or the thread's copy of a code project,
 // and every file they write is recorded so it can be undone.
-import { recordedWrite } from "../file_changes.js";
-import { listFolderFiles, readFolderFile, writeFolderFile } from "../folder_files.js";
+import { recordedWrite } from "../files/file_changes.js";
+import { listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
 import { recall, remember } from "../memory.js";
 
 const text = (description) => ({ type: "string", description });

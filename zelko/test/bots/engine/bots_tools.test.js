@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { listFolderFiles, readFolderFile, writeFolderFile } from "../../../bots/folder_files.js";
+import { listFolderFiles, readFolderFile, writeFolderFile } from "../../../bots/files/folder_files.js";
 import { systemPrompt } from "../../../bots/engine/conversation.js";
 import { requireBot } from "../../../bots/store.js";
 import { runTool } from "../../../bots/engine/tools.js";

@@ -2,10 +2,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { MAX_ATTACH_BYTES } from "../../bots/bot_files.js";
-import { remember } from "../../bots/memory.js";
-import { botsFixture, follow, openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { MAX_ATTACH_BYTES } from "../../../bots/files/bot_files.js";
+import { remember } from "../../../bots/memory.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 function withHome(t, home) {
   const saved = process.env.HOME;

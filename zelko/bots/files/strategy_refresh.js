@@ -4,8 +4,8 @@
 // is added to it.
 import fs from "node:fs";
 import path from "node:path";
-import { writeFileAtomic } from "../core/atomic_file.js";
-import { INSTRUCTIONS_FILE, MEMORY_FILE, requireBot, startingInstructions } from "./store.js";
+import { writeFileAtomic } from "../../core/atomic_file.js";
+import { INSTRUCTIONS_FILE, MEMORY_FILE, requireBot, startingInstructions } from "../store.js";
 
 function standardFiles(bot) {
   if (bot.project) return [];

@@ -10,7 +10,7 @@ import ExcelJS from "exceljs";
 import { DomUtils, parseDocument } from "htmlparser2";
 import mammoth from "mammoth";
 import yauzl from "yauzl";
-import { checkPathAllowed } from "../notes/path_scope.js";
+import { checkPathAllowed } from "../../notes/path_scope.js";
 
 export const OFFICE_LIMITS = {
   fileBytes: 20 * 1024 * 1024,

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { botsFixture, homeProject } from "./bots_fixture.js";
+import { botsFixture, homeProject } from "../bots_fixture.js";
 
 const read = (folder, name) => fs.readFileSync(path.join(folder, name), "utf8");
 

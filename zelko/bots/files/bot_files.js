@@ -4,9 +4,9 @@
 // up the request loop.
 import fs from "node:fs/promises";
 import path from "node:path";
-import { checkPathAllowed } from "../notes/path_scope.js";
-import { writeFileAtomic } from "../core/atomic_file.js";
-import { botsFolder, requireBot } from "./store.js";
+import { checkPathAllowed } from "../../notes/path_scope.js";
+import { writeFileAtomic } from "../../core/atomic_file.js";
+import { botsFolder, requireBot } from "../store.js";
 
 export const MAX_ATTACH_BYTES = 25 * 1024 * 1024;
 export const MAX_ATTACH_FILES = 10;

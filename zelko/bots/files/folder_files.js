@@ -4,7 +4,7 @@
 // then read, so a link swapped in after the check cannot redirect the read.
 import fs from "node:fs";
 import path from "node:path";
-import { writeFileAtomic } from "../core/atomic_file.js";
+import { writeFileAtomic } from "../../core/atomic_file.js";
 
 export const MAX_READ_BYTES = 256 * 1024;
 export const MAX_WRITE_CHARS = 1_000_000;

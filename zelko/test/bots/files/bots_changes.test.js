@@ -2,8 +2,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { botsFixture, follow, openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 // A run (approvals skipped for the thread) that creates one file and edits another.
 async function editingRun(t) {

@@ -4,11 +4,11 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import ExcelJS from "exceljs";
-import { writeZip } from "../../agents/zip_files.js";
-import { NOT_OFFICE_TEXT, OFFICE_LIMITS, TOO_LARGE_TEXT } from "../../bots/office_preview.js";
-import { OUTSIDE_SCOPE_TEXT } from "../../notes/path_scope.js";
-import { botsFixture } from "./bots_fixture.js";
-import { post, startServer, tempFolder } from "../helpers.js";
+import { writeZip } from "../../../agents/zip_files.js";
+import { NOT_OFFICE_TEXT, OFFICE_LIMITS, TOO_LARGE_TEXT } from "../../../bots/files/office_preview.js";
+import { OUTSIDE_SCOPE_TEXT } from "../../../notes/path_scope.js";
+import { botsFixture } from "../bots_fixture.js";
+import { post, startServer, tempFolder } from "../../helpers.js";
 
 // The folders the bots may read start at HOME, which the fixture's own
 // folder stands in for.
