@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
-import { currentBranch } from "./code_copies.js";
+import { currentBranch } from "./code/code_copies.js";
 import { engineOf } from "./engine/engine.js";
 import { writeFolderFile } from "./files/folder_files.js";
 import { busyRuns, queuedRuns } from "./engine/runs_store.js";

@@ -7,7 +7,7 @@ import { readSession } from "../account/session.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { errorText } from "../core/reply.js";
 import { parsed } from "./json.js";
-import { sendEmail, smtpOf } from "./email.js";
+import { sendEmail, smtpOf } from "./code/email.js";
 import { clockOf, timeZoneOf } from "./routines.js";
 import { instantOf, wallClock } from "./schedule.js";
 

@@ -33,7 +33,7 @@ import * as outlookRoutes from "./outlook.js";
 import * as runRoutes from "./engine/run_routes.js";
 import * as taskelRoutes from "./taskel.js";
 import * as threadRoutes from "./threads/thread_routes.js";
-import * as workRoutes from "./work_routes.js";
+import * as workRoutes from "./code/work_routes.js";
 import { laterRoutes } from "./later_routes.js";
 
 export { migrations } from "./migrations.js";

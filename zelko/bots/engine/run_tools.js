@@ -2,9 +2,9 @@
 // bot, preparing e-mails, and the tools of the MCP servers the bot loads; the file tools work
 // in the thread's code copy for a git project, else in the bot's folder.
 // A bot that may only look is offered no changing tool.
-import { ensureCopy, isGitProject } from "../code_copies.js";
+import { ensureCopy, isGitProject } from "../code/code_copies.js";
 import { DELEGATION_TOOLS } from "./delegations.js";
-import { EMAIL_TOOLS } from "../email.js";
+import { EMAIL_TOOLS } from "../code/email.js";
 import { mcpToolsFor } from "../mcp_servers.js";
 import { levelOf } from "../permissions.js";
 import { TOOLS } from "./tools.js";

@@ -3,9 +3,9 @@
 // of runs in the bot's folder, and the code copies with work on them.
 import { copiesWithWork, copyFolders } from "./code_copies.js";
 import { pendingEmail } from "./email.js";
-import { fileRecord, runsWithEdits } from "./files/file_changes.js";
-import { parsed } from "./json.js";
-import { requireBot } from "./store.js";
+import { fileRecord, runsWithEdits } from "../files/file_changes.js";
+import { parsed } from "../json.js";
+import { requireBot } from "../store.js";
 
 function emailsOf(db, botId) {
   return db

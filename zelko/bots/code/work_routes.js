@@ -1,11 +1,11 @@
 // Routes of what runs make and how the user ships it: file edits, code
 // copies, e-mails, the ship data, delegations, attachments and a bot's
 // files and outputs.
-import * as files from "./files/bot_files.js";
+import * as files from "../files/bot_files.js";
 import * as code from "./code_copies.js";
-import { bots_delegations } from "./engine/delegations.js";
+import { bots_delegations } from "../engine/delegations.js";
 import { bots_email } from "./email.js";
-import * as changes from "./files/file_changes.js";
+import * as changes from "../files/file_changes.js";
 import { bots_ship } from "./ship.js";
 
 export const routes = {

@@ -6,12 +6,12 @@
 import fs from "node:fs";
 import path from "node:path";
 import { parsePatch } from "diff";
-import { shownHunks } from "./files/file_changes.js";
+import { shownHunks } from "../files/file_changes.js";
 import { git, gitOk, identityArgs } from "./git.js";
-import { firstAskOfThread } from "./threads/messages.js";
-import { threadOfRun } from "./engine/runs_store.js";
-import { botsFolder, requireBot } from "./store.js";
-import { threadTitle } from "./threads/title.js";
+import { firstAskOfThread } from "../threads/messages.js";
+import { threadOfRun } from "../engine/runs_store.js";
+import { botsFolder, requireBot } from "../store.js";
+import { threadTitle } from "../threads/title.js";
 
 const SAFE_NAME = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 const making = new Map();

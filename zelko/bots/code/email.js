@@ -2,9 +2,9 @@
 // until the user sends, discards or skips it; only the user's send sends
 // it, through the configured SMTP server (its password in the key store).
 import nodemailer from "nodemailer";
-import { getSetting } from "../core/settings.js";
-import { readKey } from "../models/keys.js";
-import { addMessage, getMessage, updateMessage } from "./threads/messages.js";
+import { getSetting } from "../../core/settings.js";
+import { readKey } from "../../models/keys.js";
+import { addMessage, getMessage, updateMessage } from "../threads/messages.js";
 
 export const SMTP_SETTING = "bots.smtp";
 export const SMTP_KEY = "bots_smtp";

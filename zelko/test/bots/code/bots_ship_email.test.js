@@ -1,9 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { SMTPServer } from "smtp-server";
-import { setSetting } from "../../core/settings.js";
-import { botsFixture, follow, openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { setSetting } from "../../../core/settings.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 // An SMTP server on 127.0.0.1 that keeps every message it is given.
 async function startCatcher(t) {

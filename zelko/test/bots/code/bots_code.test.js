@@ -3,8 +3,8 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { botsFixture, follow, openaiModel } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 const ME = ["-c", "user.name=Me", "-c", "user.email=me@example.com"];
 
