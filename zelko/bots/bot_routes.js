@@ -21,7 +21,7 @@ import {
   setProject,
   updateBot,
 } from "./store.js";
-import { jobsOfBot } from "./routines.js";
+import { jobsOfBot } from "./routines/routines.js";
 import { botListRecord } from "./threads/views.js";
 
 export const ICON_PACKS = ["default", "veg", "animal", "anime"];

@@ -3,7 +3,7 @@
 // left is read for the own-model view.
 import { errorText } from "../core/reply.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
-import { clockOf } from "./routines.js";
+import { clockOf } from "./routines/routines.js";
 import { runpodBalance } from "./runpod.js";
 
 export const RUNPOD_KEY_ACCOUNT = "own:runpod";

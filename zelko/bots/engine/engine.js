@@ -13,7 +13,7 @@ import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
 import { findBot } from "../store.js";
 import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
-import { createScheduler } from "../scheduler.js";
+import { createScheduler } from "../routines/scheduler.js";
 import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";

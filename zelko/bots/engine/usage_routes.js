@@ -2,7 +2,7 @@
 // for today, 7 and 30 days, per day, per bot and per model, from what each
 // run recorded when it ended.
 import { parsed } from "../json.js";
-import { clockOf, timeZoneOf } from "../routines.js";
+import { clockOf, timeZoneOf } from "../routines/routines.js";
 
 const DAY_MS = 86_400_000;
 const TOP_BOTS = 8;

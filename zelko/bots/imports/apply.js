@@ -4,7 +4,7 @@
 // routines are always made switched off.
 import { getSetting, setSetting } from "../../core/settings.js";
 import { writeFolderFile } from "../files/folder_files.js";
-import { clockOf, saveJob } from "../routines.js";
+import { clockOf, saveJob } from "../routines/routines.js";
 import { createBot, findBot, listBotRows, MEMORY_FILE } from "../store.js";
 
 const IMPORTED = "bots.imported";

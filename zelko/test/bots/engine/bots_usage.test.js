@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { setSetting } from "../../../core/settings.js";
-import { systemClock } from "../../../bots/routines.js";
+import { systemClock } from "../../../bots/routines/routines.js";
 import { aiFixture } from "../ai_fixture.js";
 
 const NOW = Date.UTC(2026, 5, 15, 12, 0, 0);

@@ -3,10 +3,10 @@
 // went; its runs are the bots' runs of kind "job". A routine skips
 // approvals only when the user said so on the routine itself.
 import { randomBytes } from "node:crypto";
-import { getSetting } from "../core/settings.js";
-import { parsed, requireText } from "./json.js";
+import { getSetting } from "../../core/settings.js";
+import { parsed, requireText } from "../json.js";
 import { frequencyOf, nextRunAt, parseRule, ruleFromWords, userTimeZone, withTimes } from "./schedule.js";
-import { requireBot } from "./store.js";
+import { requireBot } from "../store.js";
 
 export const systemClock = { now: () => Date.now(), setTimer: setTimeout, clearTimer: clearTimeout };
 

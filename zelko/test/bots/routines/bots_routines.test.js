@@ -2,10 +2,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { setSetting } from "../../core/settings.js";
-import { nextRunAt } from "../../bots/schedule.js";
-import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { setSetting } from "../../../core/settings.js";
+import { nextRunAt } from "../../../bots/routines/schedule.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 // A clock the test moves by hand; timers fire when it passes their time.
 function fakeClock(start) {

@@ -3,11 +3,11 @@
 // through the configured mail server, once the send-by time has passed and
 // no routine of the day still works; it is kept in the app either way, and
 // counts as e-mailed only when the mail server took it.
-import { readSession } from "../account/session.js";
-import { getSetting, setSetting } from "../core/settings.js";
-import { errorText } from "../core/reply.js";
-import { parsed } from "./json.js";
-import { sendEmail, smtpOf } from "./code/email.js";
+import { readSession } from "../../account/session.js";
+import { getSetting, setSetting } from "../../core/settings.js";
+import { errorText } from "../../core/reply.js";
+import { parsed } from "../json.js";
+import { sendEmail, smtpOf } from "../code/email.js";
 import { clockOf, timeZoneOf } from "./routines.js";
 import { instantOf, wallClock } from "./schedule.js";
 

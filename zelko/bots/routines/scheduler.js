@@ -2,12 +2,12 @@
 // run (and at least once a minute, so a changed clock or a new routine is
 // seen). Each due routine starts a run of its bot; nothing here waits, so
 // the request loop keeps answering while routines run.
-import { errorText } from "../core/reply.js";
+import { errorText } from "../../core/reply.js";
 import { sendDueDailyReport } from "./daily_report.js";
-import { addMessage } from "./threads/messages.js";
+import { addMessage } from "../threads/messages.js";
 import { advanceJob, clockOf, dueJobs, getJob, setJob, soonestRun } from "./routines.js";
-import { insertRun, newRunId, setRun } from "./engine/runs_store.js";
-import { findBot } from "./store.js";
+import { insertRun, newRunId, setRun } from "../engine/runs_store.js";
+import { findBot } from "../store.js";
 
 export const LONGEST_WAIT_MS = 60_000;
 const LAST_STATUS = { done: "ok", error: "failed", stopped: "stopped", cancelled: "stopped" };

@@ -1,7 +1,7 @@
 // Routes of routines: the list, save, pause, run now, move here, delete,
 // their runs and what they cost.
-import { engineOf } from "./engine/engine.js";
-import { parsed } from "./json.js";
+import { engineOf } from "../engine/engine.js";
+import { parsed } from "../json.js";
 import { clockOf, deleteJob, jobRecord, moveJobHere, pauseJob, requireJob, saveJob } from "./routines.js";
 
 const RUN_STATUS = { live: "running", pending: "queued" };
