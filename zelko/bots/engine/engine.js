@@ -6,7 +6,7 @@
 // blocking loop, so the server answers every route while runs stream.
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
-import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../model.js";
+import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../models/model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";

@@ -1,6 +1,6 @@
 // What the page polls: the run state of a bot, the threads overview of all
 // bots and the bot records of the list.
-import { botAiFields } from "../ai_settings.js";
+import { botAiFields } from "../models/ai_settings.js";
 import { parsed } from "../json.js";
 import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";

@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
-import { NO_MODEL_REPLY } from "../../../bots/model.js";
+import { NO_MODEL_REPLY } from "../../../bots/models/model.js";
 
 async function botWith(t, turns) {
   const model = await startStreamModel(turns);
