@@ -5,7 +5,7 @@
 import { ensureCopy, isGitProject } from "../code/code_copies.js";
 import { DELEGATION_TOOLS } from "./delegations.js";
 import { EMAIL_TOOLS } from "../code/email.js";
-import { mcpToolsFor } from "../mcp_servers.js";
+import { mcpToolsFor } from "../apps/mcp_servers.js";
 import { levelOf } from "../permissions.js";
 import { TOOLS } from "./tools.js";
 

@@ -4,7 +4,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { saveSession } from "../../account/session.js";
 import { routes } from "../../bots/diagnostics.js";
-import { bots_outlook_status } from "../../bots/outlook.js";
+import { bots_outlook_status } from "../../bots/apps/outlook.js";
 import { addMessage } from "../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../bots/engine/runs_store.js";
 import { ensureStandardBot } from "../../bots/store.js";

@@ -4,7 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { LOOK_ONLY_TEXT } from "../../../bots/engine/approval_gate.js";
-import { closeAllServers } from "../../../bots/mcp_servers.js";
+import { closeAllServers } from "../../../bots/apps/mcp_servers.js";
 import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
 

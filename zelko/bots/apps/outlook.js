@@ -1,7 +1,7 @@
 // What the Outlook page shows. The add-in runs in classic Outlook on
 // Windows; this build has no add-in, so no draft is ever recorded here and
 // the page says where it runs. The model named is the one drafts would use.
-import { chatConfig } from "../models/config.js";
+import { chatConfig } from "../../models/config.js";
 
 const LOCAL = new Set(["ollama", "lmstudio"]);
 

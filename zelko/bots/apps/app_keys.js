@@ -1,7 +1,7 @@
 // The keys of apps brought over from other AI tools: kept in the key store
 // under the app's name, added to the app's settings, headers or address only
 // as it starts.
-import { readKey } from "../models/keys.js";
+import { readKey } from "../../models/keys.js";
 
 export const keyAccount = (name, key) => `bots-app:${name}:${key}`;
 

@@ -3,11 +3,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { closeAllServers } from "../../bots/mcp_servers.js";
-import { botsFixture, follow, openaiModel, pendingApproval } from "./bots_fixture.js";
-import { startStreamModel } from "./fake_stream_model.js";
+import { closeAllServers } from "../../../bots/apps/mcp_servers.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
-const SERVER = fileURLToPath(new URL("./fake_mcp_server.js", import.meta.url));
+const SERVER = fileURLToPath(new URL("../fake_mcp_server.js", import.meta.url));
 
 test("a bot's MCP server lists its tools, reads freely, and a changing call waits for approval", async (t) => {
   const model = await startStreamModel([

@@ -2,8 +2,8 @@
 // before it is kept, lives in the key store; the settings keep only whether
 // logging is on and whose account it is. No answer, log or error carries
 // the token.
-import { getSetting, setSetting } from "../core/settings.js";
-import { readKey, removeKey, saveKey } from "../models/keys.js";
+import { getSetting, setSetting } from "../../core/settings.js";
+import { readKey, removeKey, saveKey } from "../../models/keys.js";
 
 const SETTING = "bots.taskel";
 export const TASKEL_URL_SETTING = "bots.taskel_url";

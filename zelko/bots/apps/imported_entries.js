@@ -4,8 +4,8 @@
 // address parameters whose names mark a secret are never copied: each one
 // becomes a need that the user types here, kept in the key store.
 import path from "node:path";
-import { knownApps } from "../agents/ai_apps.js";
-import { jsonForm } from "../agents/config_files.js";
+import { knownApps } from "../../agents/ai_apps.js";
+import { jsonForm } from "../../agents/config_files.js";
 
 const SECRET_NAME = /key|token|secret|password|passwd|credential|auth|cookie|session/i;
 const FROM = { "claude-desktop": "claude_desktop", "claude-code": "claude_code", codex: "codex", cursor: "cursor", grok: "grok" };

@@ -4,9 +4,9 @@
 // settings, or its web address and plain headers, never its keys: those
 // become needs that the user types here, kept in the key store and handed to
 // the app only when it starts.
-import { readText, SERVER_NAME } from "../agents/config_files.js";
-import { homeDir, shownPath } from "../agents/home.js";
-import { readKey, removeKey, saveKey } from "../models/keys.js";
+import { readText, SERVER_NAME } from "../../agents/config_files.js";
+import { homeDir, shownPath } from "../../agents/home.js";
+import { readKey, removeKey, saveKey } from "../../models/keys.js";
 import { keyAccount } from "./app_keys.js";
 import { readEntry, scannedTools } from "./imported_entries.js";
 import { addConfigured, configured, forget as endConnection, routes as servers } from "./mcp_servers.js";

@@ -2,8 +2,8 @@
 // anyone, and for the signed-in user their library, ratings and own
 // listings. Installing and updating write the bot's files into a bot of
 // this computer (market_install.js).
-import { NotSignedIn, sessionRequest, teamRequest, teamServerUrl } from "../account/team_client.js";
-import { readSession } from "../account/session.js";
+import { NotSignedIn, sessionRequest, teamRequest, teamServerUrl } from "../../account/team_client.js";
+import { readSession } from "../../account/session.js";
 import { installedBots, installMarketBot, updateMarketBot } from "./market_install.js";
 
 function botIdOf(params) {

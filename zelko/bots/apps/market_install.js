@@ -3,9 +3,9 @@
 // user changed since it came is first kept aside in update-backups.
 import { createHash } from "node:crypto";
 import path from "node:path";
-import { getSetting, setSetting } from "../core/settings.js";
-import { folderFileText, writeFolderFile } from "./files/folder_files.js";
-import { createBot, findBot, INSTRUCTIONS_FILE } from "./store.js";
+import { getSetting, setSetting } from "../../core/settings.js";
+import { folderFileText, writeFolderFile } from "../files/folder_files.js";
+import { createBot, findBot, INSTRUCTIONS_FILE } from "../store.js";
 
 const INSTALLED = "bots.market.installed";
 export const BACKUPS_FOLDER = "update-backups";

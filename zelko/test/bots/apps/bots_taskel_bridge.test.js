@@ -3,10 +3,10 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { test } from "node:test";
-import { setSetting } from "../../core/settings.js";
-import { routes as bridge } from "../../bots/bridge.js";
-import { routes as taskel, TASKEL_URL_SETTING } from "../../bots/taskel.js";
-import { modelsContext } from "../models/fakes.js";
+import { setSetting } from "../../../core/settings.js";
+import { routes as bridge } from "../../../bots/apps/bridge.js";
+import { routes as taskel, TASKEL_URL_SETTING } from "../../../bots/apps/taskel.js";
+import { modelsContext } from "../../models/fakes.js";
 
 const TOKEN = "tsk_live_abcdefghijklmnop1234";
 

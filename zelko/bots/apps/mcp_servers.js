@@ -9,8 +9,8 @@ import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
-import { getSetting, setSetting } from "../core/settings.js";
-import { errorText } from "../core/reply.js";
+import { getSetting, setSetting } from "../../core/settings.js";
+import { errorText } from "../../core/reply.js";
 import { withKeys } from "./app_keys.js";
 
 const SETTING = "bots.mcp_servers";

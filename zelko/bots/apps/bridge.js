@@ -3,10 +3,10 @@
 // configuration file), and the webhook of a Grok Bot routine that the apps
 // may start. The webhook's key lives in the key store; answers say only
 // whether one is kept.
-import { knownApps } from "../agents/ai_apps.js";
-import { exists, readText, SERVER_NAME } from "../agents/config_files.js";
-import { getSetting, setSetting } from "../core/settings.js";
-import { readKey, saveKey } from "../models/keys.js";
+import { knownApps } from "../../agents/ai_apps.js";
+import { exists, readText, SERVER_NAME } from "../../agents/config_files.js";
+import { getSetting, setSetting } from "../../core/settings.js";
+import { readKey, saveKey } from "../../models/keys.js";
 
 const SETTING = "bots.bridge";
 const KEY = "bridge-webhook";

@@ -3,13 +3,13 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { routes as imported } from "../../bots/imported_apps.js";
-import { readEntry } from "../../bots/imported_entries.js";
-import { closeAllServers, routes as servers } from "../../bots/mcp_servers.js";
-import { modelsContext } from "../models/fakes.js";
-import { startHttpMcpServer } from "./fake_http_mcp_server.js";
+import { routes as imported } from "../../../bots/apps/imported_apps.js";
+import { readEntry } from "../../../bots/apps/imported_entries.js";
+import { closeAllServers, routes as servers } from "../../../bots/apps/mcp_servers.js";
+import { modelsContext } from "../../models/fakes.js";
+import { startHttpMcpServer } from "../fake_http_mcp_server.js";
 
-const SERVER = fileURLToPath(new URL("./fake_mcp_server.js", import.meta.url));
+const SERVER = fileURLToPath(new URL("../fake_mcp_server.js", import.meta.url));
 
 function write(home, relative, text) {
   fs.mkdirSync(path.dirname(path.join(home, relative)), { recursive: true });
