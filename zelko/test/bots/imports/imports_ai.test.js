@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { tempFolder } from "../helpers.js";
+import { tempFolder } from "../../helpers.js";
 import { importsFixture } from "./imports_fixture.js";
 
 // Fake command-line tools on PATH. Each records its arguments and working

@@ -2,7 +2,7 @@
 // a helper that writes an app's files under it.
 import fs from "node:fs";
 import path from "node:path";
-import { botsFixture } from "./bots_fixture.js";
+import { botsFixture } from "../bots_fixture.js";
 
 export function importsFixture(t) {
   const fixture = botsFixture(t);

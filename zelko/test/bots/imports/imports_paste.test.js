@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { stripSecrets } from "../../bots/imports/strip.js";
-import { readSchedule } from "../../bots/imports/when.js";
+import { stripSecrets } from "../../../bots/imports/strip.js";
+import { readSchedule } from "../../../bots/imports/when.js";
 import { importsFixture } from "./imports_fixture.js";
 
 const fenced = (value) => `Here is my setup:\n\n\`\`\`json\n${JSON.stringify(value, null, 2)}\n\`\`\`\nLet me know!`;
