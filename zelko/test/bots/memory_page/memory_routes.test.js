@@ -5,22 +5,22 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { cacheTeamRules } from "../../bots/models/ai_policy.js";
-import { writeAiSettings, writeServers } from "../../bots/models/ai_settings.js";
-import { sourceKind } from "../../bots/memory_page/source_kind.js";
-import { NAME as DICTATION } from "../../connectors/dictation.js";
-import { FORWARDING, NAME as GMAIL_IMAP } from "../../connectors/gmail_imap.js";
-import { connectorFolder } from "../../connectors/items.js";
-import { NAME as NOTION } from "../../connectors/notion.js";
-import { createEntity, linkMemory } from "../../entities/store.js";
-import { addMemory, memoryWriter } from "../../memories/store.js";
-import { saveKey } from "../../models/keys.js";
-import { readModelSettings } from "../../models/store.js";
-import { aiFixture } from "./ai_fixture.js";
-import { botsFixture } from "./bots_fixture.js";
+import { cacheTeamRules } from "../../../bots/models/ai_policy.js";
+import { writeAiSettings, writeServers } from "../../../bots/models/ai_settings.js";
+import { sourceKind } from "../../../bots/memory_page/source_kind.js";
+import { NAME as DICTATION } from "../../../connectors/dictation.js";
+import { FORWARDING, NAME as GMAIL_IMAP } from "../../../connectors/gmail_imap.js";
+import { connectorFolder } from "../../../connectors/items.js";
+import { NAME as NOTION } from "../../../connectors/notion.js";
+import { createEntity, linkMemory } from "../../../entities/store.js";
+import { addMemory, memoryWriter } from "../../../memories/store.js";
+import { saveKey } from "../../../models/keys.js";
+import { readModelSettings } from "../../../models/store.js";
+import { aiFixture } from "../ai_fixture.js";
+import { botsFixture } from "../bots_fixture.js";
 
 const CASES = JSON.parse(
-  fs.readFileSync(new URL("../../../tests/fixtures/memory_source_kinds_fixture.json", import.meta.url), "utf8"),
+  fs.readFileSync(new URL("../../../../tests/fixtures/memory_source_kinds_fixture.json", import.meta.url), "utf8"),
 );
 const DAY = 86_400_000;
 
@@ -155,7 +155,7 @@ test("a link shows in the memory's links, and holds again after an unlink", asyn
   ]);
   assert.deepEqual(await names(other), ["Acme"]);
 
-  const { routes } = await import("../../entities/index.js");
+  const { routes } = await import("../../../entities/index.js");
   routes.entity_detach({ key: "ada-lovelace", id: ada, memoryId }, { db });
   assert.deepEqual(await names(memoryId), ["Acme"]);
   await call("bots_memory_link", { memoryId, key: "ada-lovelace" });
