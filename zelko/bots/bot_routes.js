@@ -6,10 +6,10 @@ import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
-import { currentBranch } from "./code_copies.js";
-import { engineOf } from "./engine.js";
-import { writeFolderFile } from "./folder_files.js";
-import { busyRuns, queuedRuns } from "./runs_store.js";
+import { currentBranch } from "./code/code_copies.js";
+import { engineOf } from "./engine/engine.js";
+import { writeFolderFile } from "./files/folder_files.js";
+import { busyRuns, queuedRuns } from "./engine/runs_store.js";
 import {
   botsFolder,
   createBot,
@@ -21,8 +21,8 @@ import {
   setProject,
   updateBot,
 } from "./store.js";
-import { jobsOfBot } from "./routines.js";
-import { botListRecord } from "./views.js";
+import { jobsOfBot } from "./routines/routines.js";
+import { botListRecord } from "./threads/views.js";
 
 export const ICON_PACKS = ["default", "veg", "animal", "anime"];
 const META_KEYS = ["name_prompt_done"];

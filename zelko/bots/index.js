@@ -5,40 +5,40 @@
 // diagnostics facts, Outlook, Taskel, connector sharing and the marketplace;
 // and for the preview the text of office files, read in a worker thread.
 import { inWorker } from "../core/worker_pool.js";
-import * as accountRoutes from "./ai_accounts.js";
+import * as accountRoutes from "./models/ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
-import * as bridgeRoutes from "./bridge.js";
-import * as dailyReportRoutes from "./daily_report.js";
+import * as bridgeRoutes from "./apps/bridge.js";
+import * as dailyReportRoutes from "./routines/daily_report.js";
 import * as diagnosticsRoutes from "./diagnostics.js";
-import { engineOf } from "./engine.js";
-import * as jobRoutes from "./job_routes.js";
-import * as importedAppRoutes from "./imported_apps.js";
+import { engineOf } from "./engine/engine.js";
+import * as jobRoutes from "./routines/job_routes.js";
+import * as importedAppRoutes from "./apps/imported_apps.js";
 import * as importRoutes from "./imports/routes.js";
-import * as aiChoiceRoutes from "./ai_choice.js";
-import * as cliStatusRoutes from "./cli_status.js";
-import * as customServerRoutes from "./custom_servers.js";
-import * as modelRoutes from "./model_routes.js";
-import * as modelFinderPullRoutes from "./model_finder_pull.js";
-import * as modelFinderSearchRoutes from "./model_finder_search.js";
-import * as ownServerRoutes from "./own_servers.js";
-import * as ownModelRoutes from "./own_models.js";
+import * as aiChoiceRoutes from "./models/ai_choice.js";
+import * as cliStatusRoutes from "./models/cli_status.js";
+import * as customServerRoutes from "./models/custom_servers.js";
+import * as modelRoutes from "./models/model_routes.js";
+import * as modelFinderPullRoutes from "./models/model_finder_pull.js";
+import * as modelFinderSearchRoutes from "./models/model_finder_search.js";
+import * as ownServerRoutes from "./models/own_servers.js";
+import * as ownModelRoutes from "./models/own_models.js";
 import * as serverRoutes from "./server_routes.js";
-import * as strategyRoutes from "./strategy_refresh.js";
-import * as teamRulesRoutes from "./team_rules.js";
-import * as usageRoutes from "./usage_routes.js";
-import * as marketRoutes from "./market.js";
+import * as strategyRoutes from "./files/strategy_refresh.js";
+import * as teamRulesRoutes from "./models/team_rules.js";
+import * as usageRoutes from "./engine/usage_routes.js";
+import * as marketRoutes from "./apps/market.js";
 import * as memoryRoutes from "./memory_routes.js";
 import * as memoryPageRoutes from "./memory_page/index.js";
-import * as outlookRoutes from "./outlook.js";
-import * as runRoutes from "./run_routes.js";
-import * as taskelRoutes from "./taskel.js";
-import * as threadRoutes from "./thread_routes.js";
-import * as workRoutes from "./work_routes.js";
+import * as outlookRoutes from "./apps/outlook.js";
+import * as runRoutes from "./engine/run_routes.js";
+import * as taskelRoutes from "./apps/taskel.js";
+import * as threadRoutes from "./threads/thread_routes.js";
+import * as workRoutes from "./code/work_routes.js";
 import { laterRoutes } from "./later_routes.js";
 
 export { migrations } from "./migrations.js";
 
-const OFFICE_PREVIEW = new URL("./office_preview.js", import.meta.url).href;
+const OFFICE_PREVIEW = new URL("./files/office_preview.js", import.meta.url).href;
 const officeRoutes = { routes: { bots_preview_office: inWorker(OFFICE_PREVIEW, "bots_preview_office") } };
 
 const built = {

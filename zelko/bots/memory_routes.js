@@ -3,7 +3,7 @@
 // Forgetting answers whether a memory was really removed.
 import path from "node:path";
 import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
-import { folderFileText, writeFolderFile } from "./folder_files.js";
+import { folderFileText, writeFolderFile } from "./files/folder_files.js";
 import { botExtractor } from "./memory.js";
 import { MEMORY_FILE, requireBot } from "./store.js";
 

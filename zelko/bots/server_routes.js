@@ -1,9 +1,9 @@
 // The server routes serve two kinds of server: the MCP servers bots load
 // (named by `name`) and the user's own model servers of the AI settings
 // (added by `address`, then named by `id`). The arguments tell them apart.
-import { removeModelServer } from "./custom_servers.js";
-import { routes as mcp } from "./mcp_servers.js";
-import { modelServerRoutes } from "./own_servers.js";
+import { removeModelServer } from "./models/custom_servers.js";
+import { routes as mcp } from "./apps/mcp_servers.js";
+import { modelServerRoutes } from "./models/own_servers.js";
 
 const byId = (params) => typeof params?.id === "string" && params.name === undefined;
 

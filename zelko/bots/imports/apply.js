@@ -3,8 +3,8 @@
 // name) is skipped, memory lines become the bot's memory rules, and
 // routines are always made switched off.
 import { getSetting, setSetting } from "../../core/settings.js";
-import { writeFolderFile } from "../folder_files.js";
-import { clockOf, saveJob } from "../routines.js";
+import { writeFolderFile } from "../files/folder_files.js";
+import { clockOf, saveJob } from "../routines/routines.js";
 import { createBot, findBot, listBotRows, MEMORY_FILE } from "../store.js";
 
 const IMPORTED = "bots.imported";

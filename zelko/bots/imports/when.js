@@ -3,7 +3,7 @@
 // readable "when"; plain words go to the routines' own reader. Anything
 // else is not understood, and such a routine is not made.
 import rrulePackage from "rrule";
-import { ruleFromWords } from "../schedule.js";
+import { ruleFromWords } from "../routines/schedule.js";
 
 const { RRule } = rrulePackage;
 const DAYS = ["SU", "MO", "TU", "WE", "TH", "FR", "SA"];

@@ -5,8 +5,8 @@
 import { chatConfig } from "../../models/config.js";
 import { isLoopback, lmstudioHost, ollamaHost } from "../../models/providers.js";
 import { readModelSettings, updateModelSettings } from "../../models/store.js";
-import { policyOf } from "../ai_policy.js";
-import { findServer, readAiSettings } from "../ai_settings.js";
+import { policyOf } from "../models/ai_policy.js";
+import { findServer, readAiSettings } from "../models/ai_settings.js";
 
 export async function memoryEngine(context) {
   const settings = await readModelSettings(context);

@@ -2,8 +2,8 @@
 // every provider's base address pointed at a local fake (or at a closed
 // port), so no test reaches a real provider.
 import { setSetting } from "../../core/settings.js";
-import { BASE_URLS_SETTING, PROVIDERS } from "../../bots/ai_catalogue.js";
-import { LOCAL_SERVERS_SETTING } from "../../bots/own_servers.js";
+import { BASE_URLS_SETTING, PROVIDERS } from "../../bots/models/ai_catalogue.js";
+import { LOCAL_SERVERS_SETTING } from "../../bots/models/own_servers.js";
 import { memoryKeyring } from "../models/fakes.js";
 import { botsFixture } from "./bots_fixture.js";
 

@@ -1,0 +1,76 @@
+// What the model reads for one run: the bot's instructions and folder, what
+// the user's memories and notes say about the ask, and the thread so far.
+import { folderFileText } from "../files/folder_files.js";
+import { parsed } from "../json.js";
+import { recall } from "../memory.js";
+import { MEMORY_FILE, readInstructions } from "../store.js";
+
+export const HISTORY_MESSAGES = 40;
+// The rules file is the user's to write; a runaway one cannot crowd out the
+// conversation.
+const MEMORY_RULES_CHARS = 20_000;
+
+// The bot's memory.md rules, as the user wrote or last saved them; a file
+// that cannot be read (a link out of the folder, too large) gives none and
+// the run goes on.
+function memoryRules(bot) {
+  try {
+    return (folderFileText(bot.folder, MEMORY_FILE).text?.trim() ?? "").slice(0, MEMORY_RULES_CHARS);
+  } catch {
+    return "";
+  }
+}
+
+function threadRows(db, run) {
+  return db
+    .prepare(
+      "SELECT m.* FROM bot_messages m JOIN bot_runs r ON r.id = m.run_id " +
+        "WHERE r.bot_id = ? AND r.thread = ? AND m.kind IS NULL ORDER BY m.id",
+    )
+    .all(run.bot_id, run.thread)
+    .map((row) => ({ ...row, data: parsed(row.data) }));
+}
+
+function asTurn(row) {
+  if (row.role === "user") {
+    const files = Array.isArray(row.data.attachments) ? row.data.attachments : [];
+    const note = files.length ? `\n\n(Attached files: ${files.join(", ")})` : "";
+    return { role: "user", content: `${row.text}${note}` };
+  }
+  return row.text ? { role: "assistant", content: row.text } : null;
+}
+
+// The thread up to this run's reply, this run's tool rounds, then the
+// messages folded into the run while it worked.
+export function conversationOf(db, run, rounds) {
+  const rows = threadRows(db, run).filter((row) => row.data.cancelled !== true && row.data.dropped !== true);
+  const history = rows.filter((row) => row.id < run.reply_message_id).slice(-HISTORY_MESSAGES);
+  const folded = rows.filter((row) => row.run_id === run.id && row.role === "user" && row.id > run.reply_message_id);
+  return [...history.map(asTurn), ...rounds, ...folded.map(asTurn)].filter(Boolean);
+}
+
+export function systemPrompt(db, bot, run) {
+  const ask =
+    db
+      .prepare("SELECT text FROM bot_messages WHERE id = ?")
+      .pluck()
+      .get(run.ask_message_id ?? -1) ?? "";
+  const known = recall(db, ask);
+  const lines = [
+    readInstructions(bot).trim() || `You are ${bot.name}. ${bot.role}`.trim(),
+    "",
+    `Your name is ${bot.name}. Your own folder holds your files; the file tools reach only that folder.`,
+    "Tools that change something wait for the user's OK. If the user says no, carry on without it.",
+  ];
+  const rules = memoryRules(bot);
+  if (rules) lines.push("", `Your rules from ${MEMORY_FILE}, kept by the user:`, rules);
+  if (known.memories.length)
+    lines.push("", "What you know about the user:", ...known.memories.map((m) => `- ${m.fact}`));
+  if (known.notes.length)
+    lines.push(
+      "",
+      "From the user's notes:",
+      ...known.notes.map((n) => `- ${n.title}: ${n.text.replace(/\s+/g, " ").slice(0, 300)}`),
+    );
+  return { role: "system", content: lines.join("\n") };
+}

@@ -1,0 +1,74 @@
+// Delegations: a bot asks another bot to take on a piece of work. The asked
+// bot works on it in a thread of its own, marked with who asked; its own
+// changing tools still wait for the user's OK there.
+import { addMessage } from "../threads/messages.js";
+import { insertRun, newRunId } from "./runs_store.js";
+import { findBot, listBotRows, requireBot } from "../store.js";
+import { parsed } from "../json.js";
+
+function botNamed(db, wanted) {
+  const key = String(wanted ?? "").trim().toLowerCase();
+  return findBot(db, String(wanted ?? "")) ?? listBotRows(db).find((bot) => bot.name.toLowerCase() === key) ?? null;
+}
+
+export const DELEGATION_TOOLS = {
+  ask_bot: {
+    description:
+      "Ask another of the user's bots (by its name) to take on a piece of work. It works in its own thread; " +
+      "tell it everything it needs in the text.",
+    parameters: {
+      type: "object",
+      properties: {
+        bot: { type: "string", description: "The other bot's name" },
+        text: { type: "string", description: "What it should do" },
+      },
+      required: ["bot", "text"],
+    },
+    run: ({ bot: wanted, text }, { db, bot, run, engine }) => {
+      const other = botNamed(db, wanted);
+      if (!other || other.id === bot.id) return `There is no other bot named ${wanted}.`;
+      const ask = String(text ?? "").trim();
+      if (!ask) return "Say what the other bot should do.";
+      const id = newRunId();
+      const askedBy = { bot_id: bot.id, run_id: run.id, bot_name: bot.name };
+      const message = addMessage(db, {
+        botId: other.id,
+        role: "user",
+        text: ask,
+        runId: id,
+        data: { run_id: id, from_bot: askedBy },
+      });
+      insertRun(db, { id, botId: other.id, thread: id, status: "pending", askMessageId: message.id });
+      db.prepare("UPDATE bot_runs SET asked_by = ? WHERE id = ?").run(JSON.stringify(askedBy), id);
+      engine.start(id);
+      return `Asked ${other.name}; it works on it in its own thread.`;
+    },
+  },
+};
+
+// What the bot asked others to do and what others asked of it.
+export function bots_delegations(params, { db }) {
+  const bot = requireBot(db, params.id);
+  const rows = db
+    .prepare(
+      "SELECT r.*, m.text AS ask FROM bot_runs r LEFT JOIN bot_messages m ON m.id = r.ask_message_id " +
+        "WHERE r.asked_by IS NOT NULL AND (r.bot_id = ? OR json_extract(r.asked_by, '$.bot_id') = ?) " +
+        "ORDER BY r.queued_at DESC LIMIT 200",
+    )
+    .all(bot.id, bot.id);
+  return {
+    delegations: rows.map((row) => {
+      const from = parsed(row.asked_by);
+      return {
+        run_id: row.id,
+        from_bot: from.bot_id,
+        from_run: from.run_id,
+        to_bot: row.bot_id,
+        direction: row.bot_id === bot.id ? "asked_of" : "asked_by",
+        text: row.ask ?? "",
+        status: row.status,
+        created_at: row.queued_at,
+      };
+    }),
+  };
+}

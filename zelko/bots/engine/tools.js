@@ -1,0 +1,105 @@
+// The tools a bot's model may call. Tools that change something (a file of
+// the bot's folder, a remembered fact) carry `changes` and run only after
+// the user's OK; each answers a short text for the model. File tools work in
+// the run's folder: the bot's own, or the thread's copy of a code project,
+// and every file they write is recorded so it can be undone.
+import { recordedWrite } from "../files/file_changes.js";
+import { listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
+import { recall, remember } from "../memory.js";
+
+const text = (description) => ({ type: "string", description });
+// How much of a file's new text its approval card shows.
+const CARD_CHARS = 4000;
+
+export const TOOLS = {
+  search_memory: {
+    description: "Search the user's memories and notes for what is relevant to a question.",
+    parameters: { type: "object", properties: { query: text("Words to search for") }, required: ["query"] },
+    run: ({ query }, { db }) => JSON.stringify(recall(db, query)),
+  },
+  list_files: {
+    description: "List the files in your own folder, or in a folder inside it.",
+    parameters: { type: "object", properties: { path: text("A folder inside your folder; empty for the top") } },
+    run: ({ path }, { folder }) => listFolderFiles(folder, path || ".").join("\n") || "(empty)",
+  },
+  read_file: {
+    description: "Read a text file of your own folder.",
+    parameters: { type: "object", properties: { path: text("Path relative to your folder") }, required: ["path"] },
+    run: ({ path }, { folder }) => readFolderFile(folder, path),
+  },
+  write_file: {
+    changes: true,
+    description: "Write a text file in your own folder, replacing it when it exists. The user approves it first.",
+    parameters: {
+      type: "object",
+      properties: { path: text("Path relative to your folder"), content: text("The whole new text") },
+      required: ["path", "content"],
+    },
+    card: ({ path, content }) => ({
+      title: `Write ${path}`,
+      label: `write the file ${path}`,
+      detail: `${String(content ?? "").length} characters`,
+      command: String(content ?? "").slice(0, CARD_CHARS),
+    }),
+    run: ({ path, content }, context) => {
+      let bytes = 0;
+      const written = recordedWrite(context.db, context, path, () => {
+        const done = writeFolderFile(context.folder, path, content);
+        bytes = done.bytes;
+        return done.path;
+      });
+      return `Wrote ${written} (${bytes} bytes).`;
+    },
+  },
+  edit_file: {
+    changes: true,
+    description:
+      "Change a text file of your own folder: replace one exact piece of text with another. The user approves it first.",
+    parameters: {
+      type: "object",
+      properties: {
+        path: text("Path relative to your folder"),
+        find: text("The exact text to replace"),
+        replace: text("The new text"),
+      },
+      required: ["path", "find", "replace"],
+    },
+    card: ({ path, find, replace }) => ({
+      title: `Change ${path}`,
+      label: `change the file ${path}`,
+      command: `- ${String(find ?? "")}\n+ ${String(replace ?? "")}`,
+    }),
+    run: ({ path, find, replace }, context) => {
+      const before = readFolderFile(context.folder, path);
+      if (typeof find !== "string" || find === "" || !before.includes(find))
+        return `The text to replace is not in ${path}.`;
+      const changed = before.replace(find, () => String(replace ?? ""));
+      recordedWrite(context.db, context, path, () => writeFolderFile(context.folder, path, changed).path);
+      return `Changed ${path}.`;
+    },
+  },
+  remember: {
+    changes: true,
+    description: "Remember a fact about the user for later. The user approves it first.",
+    parameters: { type: "object", properties: { fact: text("The fact, in one sentence") }, required: ["fact"] },
+    card: ({ fact }) => ({ title: "Remember a fact", label: "remember a fact", command: String(fact ?? "") }),
+    run: ({ fact }, { db, bot }) => `Remembered: ${remember(db, fact, { botId: bot?.id, botName: bot?.name }).fact}`,
+  },
+};
+
+export const TOOL_LIST = Object.entries(TOOLS).map(([name, tool]) => ({
+  name,
+  description: tool.description,
+  parameters: tool.parameters,
+}));
+
+// Runs a tool the model named; a failure is told to the model, not thrown.
+export async function runTool(name, args, context, tools = TOOLS) {
+  const tool = Object.hasOwn(tools, name) ? tools[name] : null;
+  if (!tool) return `There is no tool named ${name}.`;
+  try {
+    return await tool.run(args ?? {}, context);
+  } catch (error) {
+    return `That did not work: ${error instanceof Error ? error.message : String(error)}`;
+  }
+}

@@ -1,0 +1,228 @@
+// Which AI a bot or one of its chats thinks with: the chat model view of the
+// model menu and the bot details (bots_ai_models), a choice per chat or per
+// bot (bots_ai_choose), the default model of each AI subscription, the
+// small-jobs model, and warming a local model up while the user types.
+import { requestJson } from "../../models/http.js";
+import { readKey } from "../../models/keys.js";
+import { accountsByProvider } from "./ai_accounts.js";
+import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
+import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
+import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
+import { keyAccountOf, providerRecords } from "./ai_view.js";
+import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
+import { botChatModel } from "./model.js";
+import { requireBot } from "../store.js";
+
+const PREWARM_TIMEOUT_MS = 10_000;
+
+const SUBSCRIPTION_MODELS = {
+  claude_code: [
+    { id: "sonnet", label: "Claude Sonnet", line: "Quick and capable, the usual choice" },
+    { id: "opus", label: "Claude Opus", line: "The most capable, uses more of your plan" },
+    { id: "haiku", label: "Claude Haiku", line: "The quickest, lightest on your plan" },
+  ],
+  codex: [
+    { id: "gpt-5-codex", label: "GPT-5 Codex", line: "Made for work on code and files" },
+    { id: "gpt-5", label: "GPT-5", line: "The general model of your plan" },
+    { id: "gpt-5-mini", label: "GPT-5 mini", line: "Quicker and lighter on your plan" },
+  ],
+  grok: [
+    { id: "grok-4", label: "Grok 4", line: "The most capable Grok" },
+    { id: "grok-code-fast-1", label: "Grok Code Fast", line: "Quick, for code and small jobs" },
+  ],
+};
+const NAMES = { claude_code: "Claude", codex: "ChatGPT", grok: "Grok" };
+const CHORE_MODELS = { claude_code: "haiku", codex: "gpt-5-mini", grok: "grok-code-fast-1" };
+
+async function subscriptionGroups(context, policy) {
+  return Promise.all(
+    Object.keys(SUBSCRIPTION_MODELS).map(async (ai) => {
+      const state = await toolState(context, ai);
+      return {
+        ai,
+        name: NAMES[ai],
+        logo: ai,
+        tag: TOOLS[ai].name,
+        installed: state.installed,
+        connected: state.installed && state.signed_in,
+        ...subscriptionState(ai, state),
+        blocked: restricted(policy),
+        acp: false,
+        more_need_plan: false,
+        models: SUBSCRIPTION_MODELS[ai],
+      };
+    }),
+  );
+}
+
+async function openGroups(context) {
+  const groups = [];
+  for (const provider of providerRecords(context.db)) {
+    if (!provider.allowed) continue;
+    if (!provider.own && !(await readKey(context, keyAccountOf(provider)))) continue;
+    const models = provider.models.filter((m) => m.allowed && (provider.own || m.recommended || provider.models.length === 1));
+    groups.push({
+      id: provider.id,
+      name: provider.name,
+      tag: provider.own ? (provider.custom ? "Your API server" : "Your server") : provider.country_name,
+      custom: provider.custom,
+      gpu: false,
+      models: (models.length ? models : provider.models.slice(0, 1)).map(({ id, label }) => ({ id, label })),
+    });
+  }
+  return groups;
+}
+
+function labelOf(ai, model, groups, openGroupsList, preset) {
+  if (ai === "open_model") {
+    const group = openGroupsList.find((g) => g.id === preset);
+    const entry = group?.models.find((m) => m.id === model);
+    return { label: entry?.label ?? model ?? "Open model", where: group?.name ?? preset ?? "" };
+  }
+  const group = groups.find((g) => g.ai === ai);
+  const entry = SUBSCRIPTION_MODELS[ai]?.find((m) => m.id === model);
+  return { label: entry?.label ?? group?.name ?? ai, where: TOOLS[ai]?.name ?? "" };
+}
+
+export async function chatModelView(context, { botId = null, thread = null } = {}) {
+  const { db } = context;
+  const policy = policyOf(db);
+  const settings = readAiSettings(db);
+  const groups = await subscriptionGroups(context, policy);
+  const open = await openGroups(context);
+  const own = botId ? choiceOf(db, botId, thread) : null;
+  let current;
+  if (own) current = { ai: own.ai, model: own.model ?? null, preset: own.preset ?? null, source: own.source };
+  else {
+    const ai = settings.mode ?? "claude_code";
+    const model = ai === "open_model" ? settings.model : (settings.cli_models[ai] ?? null);
+    const connected = groups.filter((g) => g.connected);
+    const only = open.length === 0 && connected.length === 1 && connected[0].ai === ai;
+    current = { ai, model, preset: ai === "open_model" ? settings.preset : null, source: only ? "only" : "app" };
+  }
+  Object.assign(current, labelOf(current.ai, current.model, groups, open, current.preset));
+  return {
+    current,
+    groups,
+    open_groups: open,
+    accounts: await accountsByProvider(context),
+    bot_account: own?.account ?? null,
+    chat_account: own?.source === "chat" ? (own.account ?? null) : null,
+    locked: policy.locked,
+    app_default: { cli_models: settings.cli_models },
+  };
+}
+
+function optionalText(value) {
+  return typeof value === "string" && value.trim() !== "" ? value.trim() : null;
+}
+
+export async function bots_ai_choose(params, context) {
+  const { db } = context;
+  const bot = requireBot(db, params.bot_id);
+  const thread = optionalText(params.thread);
+  const perChat = thread !== null && params.as_bot_default !== true;
+  const ai = params.ai;
+  let choice = null;
+  if (ai === "open_model") {
+    const provider = providerRecords(db).find((p) => p.id === params.preset);
+    if (!provider) throw new Error(`unknown provider: ${params.preset}`);
+    if (!provider.allowed) throw new Error(REFUSED_BY_RULES);
+    choice = { ai, preset: provider.id, model: optionalText(params.model) ?? provider.models[0]?.id ?? null, account: null };
+  } else if (SUBSCRIPTIONS.includes(ai)) {
+    if (restricted(policyOf(db))) throw new Error(REFUSED_BY_RULES);
+    const account = optionalText(params.account);
+    choice = { ai, model: optionalText(params.model), preset: null, account: account === "auto" ? null : account };
+  } else if (ai !== "app_default") throw new Error(`unknown AI: ${ai}`);
+  setChoice(db, bot.id, perChat ? thread : null, choice);
+  // A new default for the bot replaces what this chat had picked for itself.
+  if (!perChat && thread) setChoice(db, bot.id, thread, null);
+  return chatModelView(context, { botId: bot.id, thread });
+}
+
+export async function bots_ai_defaults_set(params, context) {
+  const models = params.cli_models;
+  if (!models || typeof models !== "object" || Array.isArray(models)) throw new Error("cli_models must be an object");
+  const merged = { ...readAiSettings(context.db).cli_models };
+  for (const [ai, model] of Object.entries(models)) {
+    if (!SUBSCRIPTIONS.includes(ai)) throw new Error(`unknown AI: ${ai}`);
+    const id = optionalText(model);
+    if (id === null) delete merged[ai];
+    else merged[ai] = id;
+  }
+  writeAiSettings(context.db, { cli_models: merged });
+  return chatModelView(context);
+}
+
+const CHORE_OPTIONS = Object.entries(CHORE_MODELS).map(([ai, model]) => ({
+  ai,
+  value: `${ai}:${model}`,
+  label: SUBSCRIPTION_MODELS[ai].find((m) => m.id === model).label,
+  ai_name: NAMES[ai],
+}));
+
+async function choreState(context) {
+  const connected = new Set((await subscriptionGroups(context, policyOf(context.db))).filter((g) => g.connected).map((g) => g.ai));
+  const options = CHORE_OPTIONS.filter((o) => connected.has(o.ai)).map(({ value, label, ai_name }) => ({ value, label, ai_name }));
+  const state = { held: false, setting: readAiSettings(context.db).chore, options };
+  if (options.length) state.auto = { label: options[0].label };
+  return state;
+}
+
+export async function bots_chore_set(params, context) {
+  const setting = params.setting;
+  if (setting !== "auto" && setting !== "off" && !CHORE_OPTIONS.some((o) => o.value === setting))
+    throw new Error(`setting must be auto, off or one of ${CHORE_OPTIONS.map((o) => o.value).join(", ")}`);
+  writeAiSettings(context.db, { chore: setting });
+  return choreState(context);
+}
+
+// Loads a bot's model on a local Ollama before the message arrives.
+export async function bots_prewarm(params, context) {
+  requireBot(context.db, params.id);
+  const model = await botChatModel(context, { bot_id: params.id, thread: null }).catch(() => null);
+  if (model?.api !== "ollama") return { ok: true, warmed: false };
+  try {
+    const answer = await requestJson(`${model.baseUrl}/api/generate`, {
+      method: "POST",
+      body: { model: model.model, keep_alive: "10m" },
+      timeoutMs: PREWARM_TIMEOUT_MS,
+      name: model.provider,
+    });
+    return { ok: answer.ok, warmed: answer.ok };
+  } catch {
+    return { ok: false, warmed: false };
+  }
+}
+
+// The Think switch of the composer, offered where the model server has one.
+export async function bots_think(params, context) {
+  const model = await botChatModel(context).catch(() => null);
+  const available = model?.api === "ollama";
+  if (typeof params.on === "boolean") {
+    if (!available) throw new Error("This model cannot be told to think first.");
+    writeAiSettings(context.db, { think: params.on });
+  }
+  return { available, on: available && readAiSettings(context.db).think === true };
+}
+
+// A fresh look asks every provider with a saved key for its models again.
+async function bots_ai_models(params, context) {
+  if (params.fresh === true)
+    await Promise.all(
+      PROVIDERS.map(async (provider) => {
+        if (await readKey(context, provider.id)) await refreshModels(context, provider, { fresh: true });
+      }),
+    );
+  return chatModelView(context, { botId: optionalText(params.bot_id), thread: optionalText(params.thread) });
+}
+
+export const routes = {
+  bots_ai_models,
+  bots_ai_choose,
+  bots_ai_defaults_set,
+  bots_chore_get: (_params, context) => choreState(context),
+  bots_chore_set,
+  bots_prewarm,
+  bots_think,
+};

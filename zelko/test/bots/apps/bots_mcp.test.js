@@ -1,0 +1,83 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { closeAllServers } from "../../../bots/apps/mcp_servers.js";
+import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
+
+const SERVER = fileURLToPath(new URL("../fake_mcp_server.js", import.meta.url));
+
+test("a bot's MCP server lists its tools, reads freely, and a changing call waits for approval", async (t) => {
+  const model = await startStreamModel([
+    { tools: [{ name: "mcp__items__list_items", arguments: {} }] },
+    { tools: [{ name: "mcp__items__add_item", arguments: { text: "milk" } }] },
+    { tools: [{ name: "mcp__items__add_item", arguments: { text: "eggs" } }] },
+    { text: ["Added."] },
+  ]);
+  t.after(model.close);
+  const { call, db, home, useModel } = botsFixture(t);
+  t.after(async () => closeAllServers(db));
+  useModel(openaiModel(model.url));
+  const store = path.join(home, "items.txt");
+  fs.writeFileSync(store, "bread\n");
+
+  await call("bots_server_add", { name: "items", command: process.execPath, args: [SERVER, store] });
+  const { servers } = await call("bots_connectors");
+  assert.deepEqual(
+    servers.map((s) => [s.name, s.status, s.tools.map((tool) => [tool.name, tool.changes])]),
+    [
+      [
+        "items",
+        "connected",
+        [
+          ["list_items", false],
+          ["add_item", true],
+        ],
+      ],
+    ],
+  );
+
+  const { bot } = await call("bots_ensure_standard");
+  await call("bots_update", { id: bot.id, patch: { apps: ["items"] } });
+  const sent = await call("bots_send", { id: bot.id, text: "Add milk to my list" });
+  const item = await pendingApproval(call);
+  assert.equal(item.card.tool, "mcp__items__add_item");
+  assert.match(item.card.command, /"text": "milk"/);
+  assert.equal(fs.readFileSync(store, "utf8"), "bread\n", "nothing changes before the OK");
+  assert.equal(model.requests[1].body.messages.at(-1).content, "bread", "the read ran without asking");
+  assert.ok(model.requests[0].body.tools.some((tool) => tool.function.name === "mcp__items__add_item"));
+
+  // Allowing the whole app lets its next changing call through.
+  await call("bots_approval", { id: item.id, decision: "app" });
+  await follow(call, sent.run.id);
+  assert.equal(fs.readFileSync(store, "utf8"), "bread\nmilk\neggs\n");
+  assert.equal(model.requests[2].body.messages.at(-1).content, "added milk");
+  assert.equal(db.prepare("SELECT count(*) FROM bot_approvals").pluck().get(), 1);
+  assert.deepEqual((await call("bots_get", { id: bot.id })).bot.permissions, { trusted_apps: ["items"], allowed_tools: [] });
+});
+
+test("a server that cannot start shows as failed, and bots that do not load it never see its tools", async (t) => {
+  const model = await startStreamModel([{ text: ["Hi."] }]);
+  t.after(model.close);
+  const { call, db, useModel } = botsFixture(t);
+  t.after(async () => closeAllServers(db));
+  useModel(openaiModel(model.url));
+  await call("bots_server_add", { name: "broken", command: "/no/such/program", args: [] });
+  await call("bots_server_add", { name: "items", command: process.execPath, args: [SERVER, "/dev/null"] });
+  const { servers } = await call("bots_connectors");
+  assert.deepEqual(
+    servers.map((s) => [s.name, s.status]),
+    [
+      ["broken", "failed"],
+      ["items", "connected"],
+    ],
+  );
+  await assert.rejects(call("bots_server_add", { name: "Bad name!", command: "x" }), { message: "server_name_invalid" });
+
+  const { bot } = await call("bots_ensure_standard");
+  const sent = await call("bots_send", { id: bot.id, text: "Hello" });
+  await follow(call, sent.run.id);
+  assert.equal(model.requests[0].body.tools.some((tool) => tool.function.name.startsWith("mcp__")), false);
+});

@@ -1,0 +1,93 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { MAX_ATTACH_BYTES } from "../../../bots/files/bot_files.js";
+import { remember } from "../../../bots/memory.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
+
+function withHome(t, home) {
+  const saved = process.env.HOME;
+  process.env.HOME = home;
+  t.after(() => (process.env.HOME = saved));
+}
+
+test("attachments are copied into the bot's folder, bounded in size and kept inside the path scope", async (t) => {
+  const { call, home } = botsFixture(t);
+  withHome(t, home);
+  const { bot } = await call("bots_ensure_standard");
+  const photo = path.join(home, "photo.png");
+  fs.writeFileSync(photo, "png bytes");
+  const huge = path.join(home, "huge.pdf");
+  fs.writeFileSync(huge, "");
+  fs.truncateSync(huge, MAX_ATTACH_BYTES + 1);
+
+  const answer = await call("bots_attach", {
+    id: bot.id,
+    paths: [photo, photo, huge, "/etc/passwd"],
+    files: [{ name: "../note.txt", data: `data:text/plain;base64,${Buffer.from("hi").toString("base64")}` }],
+  });
+  const folder = path.join(bot.folder, "attachments");
+  assert.deepEqual(answer.files, [
+    { path: path.join(folder, "photo.png"), name: "photo.png", kind: "image" },
+    { path: path.join(folder, "photo (2).png"), name: "photo (2).png", kind: "image" },
+    { path: path.join(folder, "note.txt"), name: "note.txt", kind: "markdown" },
+  ]);
+  assert.deepEqual(answer.errors, ["huge.pdf is larger than 25 MB", "passwd could not be attached"]);
+  assert.equal(fs.readFileSync(path.join(folder, "note.txt"), "utf8"), "hi");
+  assert.equal(fs.readFileSync(photo, "utf8"), "png bytes", "the original stays where it was");
+
+  const outputs = await call("bots_outputs", { id: bot.id, limit: 2 });
+  assert.deepEqual([outputs.total, outputs.files.length, outputs.counts], [3, 2, { image: 2, markdown: 1 }]);
+  const saved = await call("bots_files", { id: bot.id });
+  assert.deepEqual(saved.files.map((f) => f.name).sort(), ["instructions.md", "note.txt"]);
+});
+
+test("a bot's memory: what it kept, related memories, edits, memory.md, and forgetting says whether it forgot", async (t) => {
+  const { call, db } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const kept = remember(db, "Likes oat milk in coffee", { botId: bot.id, botName: bot.name });
+  db.prepare("INSERT INTO memories (text, created_at) VALUES (?, ?)").run("Drinks coffee at nine", 1);
+
+  const all = await call("bots_memory", { id: bot.id, q: "" });
+  assert.deepEqual(all.mine.map((m) => [m.id, m.fact, m.source]), [[kept.id, "Likes oat milk in coffee", bot.name]]);
+  assert.deepEqual(all.related, []);
+  assert.equal(all.available, true);
+  const coffee = await call("bots_memory", { id: bot.id, q: "coffee" });
+  assert.deepEqual(coffee.related.map((m) => m.fact), ["Drinks coffee at nine"]);
+
+  await call("bots_memory_edit", { id: bot.id, memory_id: kept.id, text: "Likes oat milk" });
+  assert.equal((await call("bots_memory", { id: bot.id })).mine[0].fact, "Likes oat milk");
+  await call("bots_memory_md_save", { id: bot.id, text: "- Keep it short\n" });
+  assert.equal((await call("bots_memory", { id: bot.id })).memory_md, "- Keep it short\n");
+
+  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id }), { ok: true, deleted: true });
+  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id }), { ok: true, deleted: false });
+  assert.deepEqual((await call("bots_memory", { id: bot.id })).mine, []);
+});
+
+test("a bot asks another bot, which works on it in a thread of its own marked with who asked", async (t) => {
+  const model = await startStreamModel([
+    { tools: [{ name: "ask_bot", arguments: { bot: "scout", text: "Find three cafes" } }] },
+    { text: ["Scout is on it."] },
+    { text: ["Here are three cafes."] },
+  ]);
+  t.after(model.close);
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel(model.url));
+  const { bot } = await call("bots_ensure_standard");
+  const scout = await call("bots_create", { name: "Scout" });
+  const sent = await call("bots_send", { id: bot.id, text: "Ask Scout for cafes" });
+  await follow(call, sent.run.id);
+
+  const [asked] = (await call("bots_delegations", { id: scout.id })).delegations;
+  assert.deepEqual(
+    [asked.direction, asked.from_bot, asked.from_run, asked.to_bot, asked.text],
+    ["asked_of", bot.id, sent.run.id, scout.id, "Find three cafes"],
+  );
+  await follow(call, asked.run_id);
+  const [thread] = (await call("bots_threads_overview")).bots[scout.id];
+  assert.deepEqual([thread.asked_by, thread.status], [bot.id, "done"]);
+  assert.equal((await call("bots_delegations", { id: bot.id })).delegations[0].direction, "asked_by");
+});

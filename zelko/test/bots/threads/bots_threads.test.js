@@ -1,0 +1,83 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { botsFixture, follow } from "../bots_fixture.js";
+
+async function threadOf(call, bot, text) {
+  const sent = await call("bots_send", { id: bot.id, text });
+  await follow(call, sent.run.id);
+  return sent.run.id;
+}
+
+test("thread marks carry rising stamps and the run state answers them in their shapes", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const run = await threadOf(call, bot, "Plan the trip");
+  const runs = [run];
+  const stamps = [];
+  for (const [route, extra] of [
+    ["bots_thread_pin", { on: true }],
+    ["bots_thread_unread", { on: true }],
+    ["bots_thread_keep", { on: true }],
+    ["bots_thread_skip", { on: true }],
+    ["bots_thread_rename", { title: "  Trip   to Rome " }],
+    ["bots_thread_snooze", { until: 1234, busy: true, on: true }],
+    ["bots_task_close", {}],
+  ])
+    stamps.push((await call(route, { id: bot.id, runs, ...extra })).stamp);
+  assert.deepEqual(
+    [...stamps].sort((a, b) => a - b),
+    stamps,
+  );
+  assert.equal(new Set(stamps).size, stamps.length, "no two changes share a stamp");
+
+  const state = await call("bots_runstate", { id: bot.id });
+  assert.equal(state.pins[run], stamps[0]);
+  assert.equal(state.unread[run], undefined, "closing a thread clears its unread mark");
+  assert.equal(state.keep[run], stamps[2]);
+  assert.deepEqual(state.skips[run], [true, stamps[3]]);
+  assert.deepEqual(state.names[run], ["Trip to Rome", stamps[4]]);
+  assert.deepEqual(state.snooze[run], [1234, stamps[5], 1]);
+  assert.equal(state.closed[run], stamps[6]);
+
+  const [summary] = (await call("bots_threads_overview")).bots[bot.id];
+  assert.equal(summary.title, "Trip to Rome");
+  assert.equal(summary.closed, true);
+  assert.deepEqual(
+    (await call("bots_threads_archive", {})).threads.map((th) => th.run),
+    [run],
+  );
+
+  const reopened = await call("bots_task_reopen", { id: bot.id, runs });
+  assert.ok(reopened.stamp > stamps.at(-1));
+  await call("bots_thread_rename", { id: bot.id, runs, title: "" });
+  await call("bots_thread_pin", { id: bot.id, runs, on: false });
+  const after = await call("bots_runstate", { id: bot.id });
+  assert.deepEqual([after.closed, after.names, after.pins], [{}, {}, {}]);
+  assert.equal((await call("bots_threads_overview")).bots[bot.id][0].title, "Plan the trip");
+  await assert.rejects(call("bots_thread_pin", { id: bot.id, runs: [], on: true }), { message: "runs required" });
+});
+
+test("threads are found by title and messages by text, and a deleted thread is gone", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const keep = await threadOf(call, bot, "Check the invoices from March");
+  const drop = await threadOf(call, bot, "Book a table for Friday");
+  assert.deepEqual(
+    (await call("bots_threads_search", { q: "invoices" })).threads.map((th) => [th.bot_id, th.run]),
+    [[bot.id, keep]],
+  );
+  assert.deepEqual(
+    (await call("bots_search", { q: "table for" })).messages.map((m) => m.text),
+    ["Book a table for Friday"],
+  );
+  assert.deepEqual(await call("bots_search", { q: "  " }), { messages: [] });
+
+  await call("bots_thread_delete", { id: bot.id, runs: [drop] });
+  assert.deepEqual(
+    (await call("bots_threads_overview")).bots[bot.id].map((th) => th.run),
+    [keep],
+  );
+  assert.deepEqual((await call("bots_search", { q: "table" })).messages, []);
+  const preview = await call("bots_thread_preview", { id: bot.id, runs: [keep] });
+  assert.equal(preview.lines[0].text, "Check the invoices from March");
+});
