@@ -13,8 +13,9 @@ let windowManager;
 const session = sessionForFile(async (env) => {
   windowManager = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
   // The window must map under a running manager to be maximized and minimized.
-  for (let tries = 0; spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0; tries += 1) {
-    if (tries > 50) throw new Error("the window manager did not start");
+  const started = Date.now() + patient(5000);
+  while (spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0) {
+    if (Date.now() > started) throw new Error("the window manager did not start");
     await new Promise((r) => setTimeout(r, 100));
   }
 });

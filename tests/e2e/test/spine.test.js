@@ -33,14 +33,16 @@ const session = sessionForFile(async (env) => {
   mkdirSync(path.join(env.XDG_CONFIG_HOME, "openbox"), { recursive: true });
   writeFileSync(path.join(env.XDG_CONFIG_HOME, "openbox", "rc.xml"), OPENBOX_RC);
   windowManager = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" });
-  for (let tries = 0; spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0; tries += 1) {
-    if (tries > 50) throw new Error("the window manager did not start");
+  const started = Date.now() + patient(5000);
+  while (spawnSync("wmctrl", ["-m"], { env, timeout: 2000 }).status !== 0) {
+    if (Date.now() > started) throw new Error("the window manager did not start");
     await new Promise((r) => setTimeout(r, 100));
   }
   compositor = spawn("xcompmgr", [], { env, stdio: "ignore" });
   // The compositor owns the screen's compositing selection once it runs.
-  for (let tries = 0; !/window id/.test(spawnSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env, encoding: "utf8" }).stdout ?? ""); tries += 1) {
-    if (tries > 50) throw new Error("the window manager has no check window");
+  const checked = Date.now() + patient(5000);
+  while (!/window id/.test(spawnSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env, encoding: "utf8" }).stdout ?? "")) {
+    if (Date.now() > checked) throw new Error("the window manager has no check window");
     await new Promise((r) => setTimeout(r, 100));
   }
   await new Promise((r) => setTimeout(r, 500));
