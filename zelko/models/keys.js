@@ -25,14 +25,22 @@ export class KeyringTimeout extends Error {
 }
 
 // Runs one keyring call with the deadline; the signal lets the system
-// keyring give its call up too.
-function withDeadline(call) {
-  const signal = AbortSignal.timeout(keyringTimeoutMs());
-  const late = new Promise((_, reject) =>
-    signal.addEventListener("abort", () => reject(new KeyringTimeout()), { once: true }),
-  );
-  late.catch(() => {});
-  return Promise.race([call(signal), late]);
+// keyring give its call up too. The timer holds the process open while the
+// call runs (AbortSignal.timeout's would not), so a caller always hears back.
+async function withDeadline(call) {
+  const controller = new AbortController();
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => {
+      controller.abort();
+      reject(new KeyringTimeout());
+    }, keyringTimeoutMs());
+  });
+  try {
+    return await Promise.race([call(controller.signal), late]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 let keyringModule;
