@@ -26,7 +26,7 @@ export const LIMITS = {
 // One lock per counted subject on PostgreSQL, held until the transaction
 // ends; on SQLite the transaction itself runs alone.
 async function lockSubject(tx, kind, key) {
-  if (tx.engine === "postgres") await tx.get("SELECT pg_advisory_xact_lock(hashtextextended(?, 0)) AS locked", [`${kind}\u0000${key}`]);
+  if (tx.engine === "postgres") await tx.get("SELECT pg_advisory_xact_lock(hashtextextended(CAST(? AS TEXT), 0)) AS locked", [`${kind}:${key}`]);
 }
 
 async function countIn(tx, kind, key, now) {
@@ -43,7 +43,7 @@ async function countIn(tx, kind, key, now) {
 export async function takeAttempt(db, pairs, now) {
   const allowed = await db.transaction(async (tx) => {
     // Always in one order, so two requests over the same subjects cannot wait on each other.
-    const ordered = [...pairs].sort(([a, x], [b, y]) => (`${a}\u0000${x}` < `${b}\u0000${y}` ? -1 : 1));
+    const ordered = [...pairs].sort(([a, x], [b, y]) => (`${a}:${x}` < `${b}:${y}` ? -1 : 1));
     for (const [kind, key] of ordered) await lockSubject(tx, kind, key);
     for (const [kind, key] of pairs) if ((await countIn(tx, kind, key, now)) >= LIMITS[kind].count) return false;
     for (const [kind, key] of pairs) {
