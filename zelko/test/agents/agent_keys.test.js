@@ -2,8 +2,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes, verifyAgentKey } from "../../agents/agent_keys.js";
+import { routes as uncheckedRoutes, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext } from "./agents_fixture.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("a key is shown once, kept only as its digest, and refused once revoked", async (t) => {
   const context = agentsContext(t);
