@@ -7,9 +7,12 @@ import path from "node:path";
 import { startTestServer } from "../../../teamserver/test/harness.js";
 import { startSmtpCatcher } from "../../../teamserver/test/smtp_catcher.js";
 import { setSetting } from "../../core/settings.js";
-import { routes } from "../../account/index.js";
+import { routes as uncheckedRoutes } from "../../account/index.js";
 import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { modelsContext } from "../models/fakes.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 function freePort() {
   return new Promise((resolve, reject) => {

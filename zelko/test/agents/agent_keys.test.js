@@ -2,8 +2,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes, verifyAgentKey } from "../../agents/agent_keys.js";
+import { routes as uncheckedRoutes, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext } from "./agents_fixture.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("a key is shown once, kept only as its digest, and refused once revoked", async (t) => {
   const context = agentsContext(t);
@@ -48,6 +51,7 @@ test("rotating replaces the key of the same agent; a revoked key cannot be rotat
 
 test("a key needs a name", async (t) => {
   const context = agentsContext(t);
-  for (const name of [null, "", "   ", 7]) assert.deepEqual(routes.agent_key_issue({ name, client: null }, context), { ok: false, error: "Name the agent first." });
+  for (const name of [null, "", "   "]) assert.deepEqual(routes.agent_key_issue({ name, client: null }, context), { ok: false, error: "Name the agent first." });
+  assert.throws(() => routes.agent_key_issue({ name: 7, client: null }, context), { message: "bad_request: name must be string or null" });
   assert.deepEqual(routes.agent_keys_list({}, context).keys, []);
 });

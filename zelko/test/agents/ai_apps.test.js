@@ -3,9 +3,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { parse as parseToml } from "smol-toml";
-import { routes } from "../../agents/ai_apps.js";
+import { routes as uncheckedRoutes } from "../../agents/ai_apps.js";
 import { listAgentKeys, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext, standInMcpServer, writeFile } from "./agents_fixture.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 // Other entries in the apps' own styles: four-space and tab indents, CRLF,
 // comments, odd spacing and key order.

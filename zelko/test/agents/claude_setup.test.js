@@ -2,9 +2,13 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes as claude } from "../../agents/claude_routes.js";
-import { routes as codex } from "../../agents/codex_bridge.js";
+import { routes as uncheckedClaude } from "../../agents/claude_routes.js";
+import { routes as uncheckedCodex } from "../../agents/codex_bridge.js";
 import { agentsContext, snapshot, writeFile } from "./agents_fixture.js";
+import { checkedRoutes } from "../helpers.js";
+
+const claude = checkedRoutes(uncheckedClaude);
+const codex = checkedRoutes(uncheckedCodex);
 
 function setup(home) {
   const root = path.join(home, ".claude");

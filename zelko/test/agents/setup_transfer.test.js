@@ -3,9 +3,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import yazl from "yazl";
-import { routes } from "../../agents/setup_transfer.js";
+import { routes as uncheckedRoutes } from "../../agents/setup_transfer.js";
 import { writeZip } from "../../agents/zip_files.js";
 import { agentsContext, snapshot, writeFile } from "./agents_fixture.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const SKILL = "---\nname: review\ndescription: Reviews a change\n---\nLook closely.\n";
 

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { saveSession } from "../../account/session.js";
-import { routes } from "../../bots/diagnostics.js";
+import { routes as uncheckedRoutes } from "../../bots/diagnostics.js";
 import { bots_outlook_status } from "../../bots/apps/outlook.js";
 import { addMessage } from "../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../bots/engine/runs_store.js";
@@ -11,6 +11,9 @@ import { ensureStandardBot } from "../../bots/store.js";
 import { memoryKeyring } from "../models/fakes.js";
 import { botsFixture } from "./bots_fixture.js";
 import { accountContext, signInByCode, teamServer } from "../account/team_server.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("the local facts name the engine, the data and the newest failed runs first", (t) => {
   const { db, dataDir, context } = botsFixture(t);

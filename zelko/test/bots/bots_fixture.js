@@ -4,9 +4,11 @@ import fs from "node:fs";
 import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
-import { routes } from "../../bots/index.js";
+import { routes as uncheckedRoutes } from "../../bots/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
-import { tempFolder } from "../helpers.js";
+import { checkedRoutes, tempFolder } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 export function botsFixture(t) {
   const home = tempFolder();

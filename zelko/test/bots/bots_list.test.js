@@ -3,7 +3,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { botsFixture, homeProject } from "./bots_fixture.js";
-import { routes } from "../../bots/index.js";
+import { routes as uncheckedRoutes } from "../../bots/index.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("the standard bot is made once, with its folder and instructions, and cannot be deleted", async (t) => {
   const { call, dataDir } = botsFixture(t);

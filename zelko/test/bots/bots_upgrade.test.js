@@ -3,9 +3,12 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
-import { routes } from "../../bots/index.js";
+import { routes as uncheckedRoutes } from "../../bots/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { scratchFolder } from "../scratch.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 // A database brought only as far as the bots' first `steps` migrations.
 function databaseAt(t, steps) {

@@ -2,8 +2,11 @@
 // tables and a keyring in memory, a small website on 127.0.0.1 whose pages
 // the test sets and can hold back, and the connectors' routes bound to it.
 import http from "node:http";
-import { routes } from "../../connectors/index.js";
+import { routes as uncheckedRoutes } from "../../connectors/index.js";
 import { modelsContext } from "../models/fakes.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 export function connectorContext(t, extra = {}) {
   const logged = [];

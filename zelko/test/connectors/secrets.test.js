@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { SERVER_SETTING } from "../../connectors/gmail_imap.js";
-import { routes } from "../../connectors/index.js";
+import { routes as uncheckedRoutes } from "../../connectors/index.js";
 import { setSetting } from "../../core/settings.js";
 import { connectorContext, fakeWebsite, html, settled } from "./fakes.js";
 import { fakeImap, message } from "./fake_imap.js";
@@ -14,6 +14,9 @@ import { KEY_ACCOUNT as SPEECH_KEY, SERVICE_SETTING } from "../../connectors/spe
 import { fakeDrive } from "./fake_drive.js";
 import { fakeNotion } from "./fake_notion.js";
 import { fakeTeamServer } from "./fake_team_server.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const SECRET = "qwertyuiopasdfgh";
 const NOTION_TOKEN = "secret_plantedNotionToken";

@@ -2,9 +2,12 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { routes } from "../../entities/index.js";
+import { routes as uncheckedRoutes } from "../../entities/index.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { memoryHome, write } from "../memories/helpers.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 // Three notes that name people and a company by wiki links and front matter.
 function writeVault(vault) {

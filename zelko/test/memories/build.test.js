@@ -4,10 +4,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { ignoreFilePath, ignoreStoreText } from "../../notes/ignore_file.js";
 import { buildRunner } from "../../memories/build_runner.js";
-import { routes as ignoreRoutes } from "../../notes/ignore_bridges.js";
+import { routes as uncheckedIgnoreRoutes } from "../../notes/ignore_bridges.js";
 import { startFakeModel } from "../fake_model_server.js";
-import { eventually } from "../helpers.js";
+import { checkedRoutes, eventually } from "../helpers.js";
 import { memoryHome, write } from "./helpers.js";
+
+const ignoreRoutes = checkedRoutes(uncheckedIgnoreRoutes);
 
 function writeIgnoreStore(store, file) {
   fs.mkdirSync(path.dirname(file), { recursive: true });

@@ -5,10 +5,12 @@ import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
 import { createProgress } from "../../core/progress.js";
-import { routes } from "../../memories/index.js";
+import { routes as uncheckedRoutes } from "../../memories/index.js";
 import { buildRunner } from "../../memories/build_runner.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
-import { tempFolder } from "../helpers.js";
+import { checkedRoutes, tempFolder } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 export function write(file, text) {
   fs.mkdirSync(path.dirname(file), { recursive: true });

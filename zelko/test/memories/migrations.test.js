@@ -3,8 +3,11 @@ import assert from "node:assert/strict";
 import Database from "better-sqlite3";
 import { migrate } from "../../core/migrate.js";
 import { migrations } from "../../memories/migrations.js";
-import { routes } from "../../memories/index.js";
+import { routes as uncheckedRoutes } from "../../memories/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("the first memories table and build queue are carried into the store with every row", () => {
   const db = new Database(":memory:");

@@ -1,8 +1,11 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes as cloud } from "../../models/cloud_routes.js";
+import { routes as uncheckedCloud } from "../../models/cloud_routes.js";
 import { updateModelSettings } from "../../models/store.js";
 import { fakeOpenAi, modelsContext, noKeyring } from "./fakes.js";
+import { checkedRoutes } from "../helpers.js";
+
+const cloud = checkedRoutes(uncheckedCloud);
 
 async function providerContext(t, extra = {}) {
   const openai = await fakeOpenAi(t, { key: "sk-TEST-1234", prefix: "/v1" });

@@ -1,10 +1,13 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { NO_OLLAMA_TEXT, routes } from "../../models/download.js";
-import { routes as local } from "../../models/local_routes.js";
+import { NO_OLLAMA_TEXT, routes as uncheckedRoutes } from "../../models/download.js";
+import { routes as uncheckedLocal } from "../../models/local_routes.js";
 import { readModelSettings } from "../../models/store.js";
-import { eventually } from "../helpers.js";
+import { checkedRoutes, eventually } from "../helpers.js";
 import { fakeOllama, modelsContext, PULL_LINES as LINES, scriptedPull } from "./fakes.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
+const local = checkedRoutes(uncheckedLocal);
 
 async function step(context, pull, expected) {
   await eventually(() => pull.gates.length > 0);

@@ -1,7 +1,10 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes } from "../../models/local_routes.js";
+import { routes as uncheckedRoutes } from "../../models/local_routes.js";
 import { fakeOllama, fakeOpenAi, modelsContext, startFakeServer } from "./fakes.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const CLOSED = "http://127.0.0.1:9";
 

@@ -1,9 +1,12 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes } from "../../models/reembed.js";
-import { routes as local } from "../../models/local_routes.js";
-import { eventually } from "../helpers.js";
+import { routes as uncheckedRoutes } from "../../models/reembed.js";
+import { routes as uncheckedLocal } from "../../models/local_routes.js";
+import { checkedRoutes, eventually } from "../helpers.js";
 import { fakeOllama, modelsContext, toyEmbedding } from "./fakes.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
+const local = checkedRoutes(uncheckedLocal);
 
 function storeNotesAndMemories(db) {
   const note = db.prepare(

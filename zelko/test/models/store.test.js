@@ -4,8 +4,11 @@ import path from "node:path";
 import { test } from "node:test";
 import { KEY_FILE } from "../../models/keys.js";
 import { DEFAULT_SETTINGS, MODEL_SETTINGS_FILE, readModelSettings, updateModelSettings } from "../../models/store.js";
-import { routes as cloud } from "../../models/cloud_routes.js";
+import { routes as uncheckedCloud } from "../../models/cloud_routes.js";
 import { modelsContext, noKeyring } from "./fakes.js";
+import { checkedRoutes } from "../helpers.js";
+
+const cloud = checkedRoutes(uncheckedCloud);
 
 const settingsFile = (context) => path.join(context.dataDir, MODEL_SETTINGS_FILE);
 const stored = (context) => JSON.parse(fs.readFileSync(settingsFile(context), "utf8"));

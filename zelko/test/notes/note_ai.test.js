@@ -2,11 +2,14 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes } from "../../notes/note_ai.js";
+import { routes as uncheckedRoutes } from "../../notes/note_ai.js";
 import { NO_MODEL_TEXT } from "../../models/config.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { memoryKeyring } from "../models/fakes.js";
 import { scratchFolder } from "../scratch.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 function setup(t, settings) {
   const home = scratchFolder(t);

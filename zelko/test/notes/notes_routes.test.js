@@ -9,10 +9,13 @@ import { createProgress } from "../../core/progress.js";
 import { updateModelSettings } from "../../models/store.js";
 import { migrate } from "../../core/migrate.js";
 import { ignoreFilePath } from "../../notes/ignore_file.js";
-import { routes as noteRoutes } from "../../notes/search.js";
-import { routes as ignoreRoutes } from "../../notes/ignore_bridges.js";
+import { routes as uncheckedNoteRoutes } from "../../notes/search.js";
+import { routes as uncheckedIgnoreRoutes } from "../../notes/ignore_bridges.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
-import { tempFolder } from "../helpers.js";
+import { checkedRoutes, tempFolder } from "../helpers.js";
+
+const noteRoutes = checkedRoutes(uncheckedNoteRoutes);
+const ignoreRoutes = checkedRoutes(uncheckedIgnoreRoutes);
 
 const routes = { ...noteRoutes, ...ignoreRoutes };
 let home;

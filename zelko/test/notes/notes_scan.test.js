@@ -2,8 +2,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes } from "../../notes/scan.js";
+import { routes as uncheckedRoutes } from "../../notes/scan.js";
 import { scratchFolder } from "../scratch.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 function notes(folder, count) {
   fs.mkdirSync(folder, { recursive: true });

@@ -2,9 +2,12 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes, noteTarget } from "../../notes/pdf_convert.js";
+import { routes as uncheckedRoutes, noteTarget } from "../../notes/pdf_convert.js";
 import { makePdf } from "./make_pdf.js";
 import { scratchFolder } from "../scratch.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 function setup(t) {
   const home = scratchFolder(t);

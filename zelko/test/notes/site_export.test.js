@@ -2,8 +2,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes } from "../../notes/site_export.js";
+import { routes as uncheckedRoutes } from "../../notes/site_export.js";
 import { scratchFolder } from "../scratch.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 function hrefs(html) {
   return [...html.matchAll(/href="([^"]+)"/g)].map((m) => decodeURIComponent(m[1]));

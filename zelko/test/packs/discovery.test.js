@@ -57,6 +57,8 @@ test("the onboarding stage takes the known stages only", (t) => {
   t.after(() => m.close());
   assert.deepEqual(m.pack("onboarding_stage_set", { stage: "access:scanning" }), { ok: true, stage: "access:scanning", completed: false });
   assert.deepEqual(m.pack("onboarding_stage_set", { stage: "completed" }), { ok: true, stage: "completed", completed: true });
-  for (const stage of ["", null, "Completed", 3])
+  for (const stage of ["", "Completed"])
     assert.throws(() => m.pack("onboarding_stage_set", { stage }), { message: "Unknown onboarding stage." });
+  for (const stage of [null, 3])
+    assert.throws(() => m.pack("onboarding_stage_set", { stage }), { message: "bad_request: stage must be string" });
 });

@@ -61,7 +61,7 @@ test("adding memories takes only open ones, once, into the user's memories", (t)
   assert.deepEqual(mine[0].entities, ["Focus"]);
   const listed = m.pack("packs_list").packs.find((p) => p.id === "deep-work");
   assert.equal(listed.state.added, 2);
-  assert.throws(() => m.pack("pack_add_memories", { id: "deep-work", memoryIds: "dw-1" }), /list of texts/);
+  assert.throws(() => m.pack("pack_add_memories", { id: "deep-work", memoryIds: "dw-1" }), { message: "bad_request: memoryIds must be array" });
 });
 
 test("a pack's file is installed as a new note inside the path scope only", (t) => {

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes, ASK_FOR_EMAIL, FOLLOWED_UP, HANDED_OVER } from "../../support/index.js";
+import { routes as uncheckedRoutes, ASK_FOR_EMAIL, FOLLOWED_UP, HANDED_OVER } from "../../support/index.js";
 import { NOTHING_FOUND } from "../../support/assistant.js";
 import { bestParagraph } from "../../support/help_search.js";
 import { setSetting } from "../../core/settings.js";
@@ -13,6 +13,9 @@ import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, teamServer } from "../account/team_server.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const sent = { appVersion: "1.4.0", platform: "other" };
 

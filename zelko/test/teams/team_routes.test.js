@@ -9,10 +9,13 @@ import path from "node:path";
 import { test } from "node:test";
 import { setSetting } from "../../core/settings.js";
 import { NO_TEAM_SERVER, TEAM_SERVER_SETTING } from "../../account/team_client.js";
-import { routes } from "../../teams/index.js";
+import { routes as uncheckedRoutes } from "../../teams/index.js";
 import { createEntity, linkMemory } from "../../entities/store.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, signInByCode, teamServer } from "../account/team_server.js";
+import { checkedRoutes } from "../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const LINK = /(tavro:\/\/invite\?code=[A-Za-z0-9_-]+)/;
 const route = (name, params, context) => routes[name](params, context);

@@ -3,11 +3,15 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { routes as imported } from "../../../bots/apps/imported_apps.js";
+import { routes as uncheckedImported } from "../../../bots/apps/imported_apps.js";
 import { readEntry } from "../../../bots/apps/imported_entries.js";
-import { closeAllServers, routes as servers } from "../../../bots/apps/mcp_servers.js";
+import { closeAllServers, routes as uncheckedServers } from "../../../bots/apps/mcp_servers.js";
 import { modelsContext } from "../../models/fakes.js";
 import { startHttpMcpServer } from "../fake_http_mcp_server.js";
+import { checkedRoutes } from "../../helpers.js";
+
+const imported = checkedRoutes(uncheckedImported);
+const servers = checkedRoutes(uncheckedServers);
 
 const SERVER = fileURLToPath(new URL("../fake_mcp_server.js", import.meta.url));
 

@@ -4,9 +4,13 @@ import http from "node:http";
 import path from "node:path";
 import { test } from "node:test";
 import { setSetting } from "../../../core/settings.js";
-import { routes as bridge } from "../../../bots/apps/bridge.js";
-import { routes as taskel, TASKEL_URL_SETTING } from "../../../bots/apps/taskel.js";
+import { routes as uncheckedBridge } from "../../../bots/apps/bridge.js";
+import { routes as uncheckedTaskel, TASKEL_URL_SETTING } from "../../../bots/apps/taskel.js";
 import { modelsContext } from "../../models/fakes.js";
+import { checkedRoutes } from "../../helpers.js";
+
+const bridge = checkedRoutes(uncheckedBridge);
+const taskel = checkedRoutes(uncheckedTaskel);
 
 const TOKEN = "tsk_live_abcdefghijklmnop1234";
 

@@ -1,10 +1,13 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { openDatabase } from "../../../core/db.js";
-import { routes } from "../../../bots/index.js";
+import { routes as uncheckedRoutes } from "../../../bots/index.js";
 import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
 import { startFakeModel } from "../../fake_model_server.js";
 import { startStreamModel } from "../fake_stream_model.js";
+import { checkedRoutes } from "../../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 test("a model that fails ends the run with an error card that offers a retry, and the retry runs", async (t) => {
   const broken = await startFakeModel({ status: 503 });

@@ -2,9 +2,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { accountsByProvider, routes } from "../../../bots/models/ai_accounts.js";
+import { accountsByProvider, routes as uncheckedRoutes } from "../../../bots/models/ai_accounts.js";
 import { modelsContext } from "../../models/fakes.js";
-import { post, startServer } from "../../helpers.js";
+import { checkedRoutes, post, startServer } from "../../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const call = (name, params, context) => routes[name](params, context);
 

@@ -1,9 +1,11 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes } from "../../../bots/models/model_finder_pull.js";
+import { routes as uncheckedRoutes } from "../../../bots/models/model_finder_pull.js";
 import { updateModelSettings } from "../../../models/store.js";
-import { eventually } from "../../helpers.js";
+import { checkedRoutes, eventually } from "../../helpers.js";
 import { fakeOllama, modelsContext, PULL_LINES, scriptedPull, startFakeServer } from "../../models/fakes.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const TAG = "hf.co/Qwen/Qwen3-8B-GGUF:Q4_K_M";
 

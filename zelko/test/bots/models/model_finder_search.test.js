@@ -1,11 +1,14 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes as bots } from "../../../bots/index.js";
+import { routes as uncheckedBots } from "../../../bots/index.js";
 import { bots_hf_search } from "../../../bots/models/model_finder_search.js";
 import { parseHubTag, quantOf } from "../../../bots/models/model_hub.js";
 import { updateModelSettings } from "../../../models/store.js";
 import { fakeOllama, modelsContext } from "../../models/fakes.js";
 import { fakeHub, GB } from "../fake_hub.js";
+import { checkedRoutes } from "../../helpers.js";
+
+const bots = checkedRoutes(uncheckedBots);
 
 const REPOS = {
   "Qwen/Qwen3-8B-GGUF": {

@@ -4,12 +4,15 @@ import { test } from "node:test";
 import { startSmtpCatcher } from "../../../../teamserver/test/smtp_catcher.js";
 import { saveSession } from "../../../account/session.js";
 import { setSetting } from "../../../core/settings.js";
-import { routes, sendDueDailyReport } from "../../../bots/routines/daily_report.js";
+import { routes as uncheckedRoutes, sendDueDailyReport } from "../../../bots/routines/daily_report.js";
 import { addMessage } from "../../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../../bots/engine/runs_store.js";
 import { ensureStandardBot } from "../../../bots/store.js";
 import { memoryKeyring } from "../../models/fakes.js";
 import { botsFixture } from "../bots_fixture.js";
+import { checkedRoutes } from "../../helpers.js";
+
+const routes = checkedRoutes(uncheckedRoutes);
 
 const DAY = Date.UTC(2026, 2, 4);
 const at = (hours, minutes = 0) => DAY + hours * 3_600_000 + minutes * 60_000;
