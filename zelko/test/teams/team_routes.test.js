@@ -9,10 +9,14 @@ import path from "node:path";
 import { test } from "node:test";
 import { setSetting } from "../../core/settings.js";
 import { NO_TEAM_SERVER, TEAM_SERVER_SETTING } from "../../account/team_client.js";
-import { routes } from "../../teams/index.js";
+import { routes as handlers } from "../../teams/index.js";
+import { checkedRoutes } from "../helpers.js";
 import { createEntity, linkMemory } from "../../entities/store.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, signInByCode, teamServer } from "../account/team_server.js";
+
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
 
 const LINK = /(tavro:\/\/invite\?code=[A-Za-z0-9_-]+)/;
 const route = (name, params, context) => routes[name](params, context);
