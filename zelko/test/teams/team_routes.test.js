@@ -234,7 +234,10 @@ test("a shared entity and a knowledge bucket arrive as memories credited to the 
   linkMemory(mia.db, entity, memory("Acme Corp pays on the 30th", "fact"));
   memory("We ship on Fridays", "decision");
   assert.deepEqual((await route("team_entity_candidates", {}, mia)).entities, [{ key: "acme-corp", name: "Acme Corp", type: "company", memoryCount: 1 }]);
-  assert.equal((await route("entity_team_share_set", { teamId, entityIds: [entity], shared: true }, mia)).ok, true);
+  const bare = createEntity(mia.db, { name: "Beta Ltd", type: "company", status: "active", origin: "user" });
+  const sharing = (entityIds) => route("entity_team_share_set", { teamId, entityIds, shared: true }, mia);
+  assert.deepEqual([(await sharing([bare])).pending, (await sharing([entity])).pending], [true, false], "pending only while no memory is linked");
+  assert.equal((await route("entity_team_share_set", { teamId, entityIds: [bare], shared: false }, mia)).ok, true);
   assert.deepEqual((await route("entity_team_shares", {}, mia)).shares, [{ entityId: "acme-corp", teamId }]);
   const selection = { buckets: ["decision"] };
   assert.equal((await route("team_brain_share", { selection, teamId }, mia)).ok, true);
