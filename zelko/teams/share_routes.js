@@ -63,13 +63,18 @@ async function sendShare(context, teamId, { add, remove, name, note, selection }
   const answer = await request(context, "POST", `${teamPath(teamId)}/share`, {
     body: { name: name ?? undefined, note: note ?? undefined, selection: selection ?? undefined, add: items, remove },
   });
-  return { ...answer, notShared: missing };
+  return { answer: { ...answer, notShared: missing }, items };
 }
+
+// An entity shared before any memory is linked to it reaches the team as a
+// name only; the page says so rather than promising memories.
+const memoryless = (item) => item.itemType === "entity" && item.content.memories.length === 0;
 
 async function share(params, context) {
   const current = await sharedNow(context, params.teamId);
   const changes = shareChanges(params.selection, params.entityChanges, current);
-  return sendShare(context, params.teamId, { ...changes, name: params.name, note: params.note, selection: params.selection });
+  const { answer } = await sendShare(context, params.teamId, { ...changes, name: params.name, note: params.note, selection: params.selection });
+  return answer;
 }
 
 async function entityShareSet(params, context) {
@@ -79,7 +84,8 @@ async function entityShareSet(params, context) {
     return context.db.prepare("SELECT canonical_key FROM entities WHERE id = ?").pluck().get(id) ?? null;
   }).filter(Boolean).map((key) => keyOf("entity", key));
   const shared = params.shared !== false;
-  return sendShare(context, params.teamId, { add: shared ? keys : [], remove: shared ? [] : keys });
+  const { answer, items } = await sendShare(context, params.teamId, { add: shared ? keys : [], remove: shared ? [] : keys });
+  return { ...answer, pending: items.length > 0 && items.every(memoryless) };
 }
 
 async function summary(context) {

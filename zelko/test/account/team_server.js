@@ -7,12 +7,13 @@ import path from "node:path";
 import { startTestServer } from "../../../teamserver/test/harness.js";
 import { startSmtpCatcher } from "../../../teamserver/test/smtp_catcher.js";
 import { setSetting } from "../../core/settings.js";
-import { routes as uncheckedRoutes } from "../../account/index.js";
+import { routes as handlers } from "../../account/index.js";
+import { checkedRoutes } from "../helpers.js";
 import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { modelsContext } from "../models/fakes.js";
-import { checkedRoutes } from "../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
 
 function freePort() {
   return new Promise((resolve, reject) => {

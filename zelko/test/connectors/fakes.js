@@ -2,11 +2,12 @@
 // tables and a keyring in memory, a small website on 127.0.0.1 whose pages
 // the test sets and can hold back, and the connectors' routes bound to it.
 import http from "node:http";
-import { routes as uncheckedRoutes } from "../../connectors/index.js";
-import { modelsContext } from "../models/fakes.js";
+import { routes as handlers } from "../../connectors/index.js";
 import { checkedRoutes } from "../helpers.js";
+import { modelsContext } from "../models/fakes.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
 
 export function connectorContext(t, extra = {}) {
   const logged = [];

@@ -1,9 +1,13 @@
 // Planted secrets (an app password, tokens and keys), given to every connector
 // route, reach no log line, no output of the process and no answer.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 import { SERVER_SETTING } from "../../connectors/gmail_imap.js";
-import { routes as uncheckedRoutes } from "../../connectors/index.js";
+import { routes as handlers } from "../../connectors/index.js";
+import { CONTRACTS_DIR } from "../../core/contracts.js";
+import { checkedRoutes } from "../helpers.js";
 import { setSetting } from "../../core/settings.js";
 import { connectorContext, fakeWebsite, html, settled } from "./fakes.js";
 import { fakeImap, message } from "./fake_imap.js";
@@ -14,9 +18,19 @@ import { KEY_ACCOUNT as SPEECH_KEY, SERVICE_SETTING } from "../../connectors/spe
 import { fakeDrive } from "./fake_drive.js";
 import { fakeNotion } from "./fake_notion.js";
 import { fakeTeamServer } from "./fake_team_server.js";
-import { checkedRoutes } from "../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
+
+// The planted members each route takes, and its required ones filled in,
+// so that every route runs its handler with whatever secret it accepts.
+const CONTRACTS = JSON.parse(fs.readFileSync(path.join(CONTRACTS_DIR, "routes", "connectors.json"), "utf8"));
+const REQUIRED = { source: "wisprflow", mode: "manual", ids: ["doc-1"], folder: "/nowhere", email: "ada@example.test", appPassword: "" };
+function fitted(route, planted) {
+  const { properties, required = [] } = CONTRACTS[route].args;
+  const taken = Object.entries(planted).filter(([key]) => key in properties);
+  return { ...Object.fromEntries(required.map((key) => [key, REQUIRED[key]])), ...Object.fromEntries(taken) };
+}
 
 const SECRET = "qwertyuiopasdfgh";
 const NOTION_TOKEN = "secret_plantedNotionToken";
@@ -54,9 +68,9 @@ test("a planted secret is in no log after every connector route", async (t) => {
   const written = await capturingOutput(async () => {
     const planted = { email: "ada@example.test", appPassword: SECRET, url: site.url, siteId: null, relation: "mine",
       relationKind: "own", deleteMemories: true };
-    for (const route of Object.keys(routes)) answers.push(await routes[route](planted, context));
+    for (const route of Object.keys(routes)) answers.push(await routes[route](fitted(route, planted), context));
     answers.push(await routes.gmail_imap_connect({ email: "ada@example.test", appPassword: "wrongwrongwrongw" }, context));
-    for (const route of Object.keys(routes)) answers.push(await routes[route](planted, context));
+    for (const route of Object.keys(routes)) answers.push(await routes[route](fitted(route, planted), context));
     answers.push(await routes.gmail_imap_check_now({}, context));
   });
   assert.equal(JSON.stringify(answers).includes(SECRET), false);
@@ -89,12 +103,12 @@ test("planted Google, Notion and speech service tokens are in no log and no answ
     const params = { token: NOTION_TOKEN, dbPath: null, mode: "manual", ids: ["doc-1"], deleteMemories: false };
     answers.push(await routes.notion_connect({ token: `${NOTION_TOKEN}-wrong` }, context));
     const staying = Object.keys(routes).filter((route) => !route.endsWith("disconnect"));
-    for (const route of staying) answers.push(await routes[route](params, context));
+    for (const route of staying) answers.push(await routes[route](fitted(route, params), context));
     for (const status of ["notion_status", "gdrive_status"]) await settled((route) => routes[route]({}, context), status);
     provider.expireAll();
     context.keyring.secrets.set(GOOGLE_TOKENS, JSON.stringify({ ...google, refreshToken: `${google.refreshToken}x` }));
-    for (const route of staying) answers.push(await routes[route](params, context));
-    for (const route of Object.keys(routes)) answers.push(await routes[route](params, context));
+    for (const route of staying) answers.push(await routes[route](fitted(route, params), context));
+    for (const route of Object.keys(routes)) answers.push(await routes[route](fitted(route, params), context));
     for (const status of ["notion_status", "gdrive_status"]) await settled((route) => routes[route]({}, context), status);
   });
   assert.ok(answers.some((answer) => answer?.error === "reauth_required"), "the failures were reached");

@@ -43,7 +43,8 @@ test("a signed-in user gets a short-lived token from the configured speech servi
   setSetting(db, SERVICE_SETTING, { grantUrl: service.grantUrl });
   assert.deepEqual(await call("stt_token"), notSetUp, "no key saved yet");
   context.keyring.secrets.set(KEY_ACCOUNT, KEY);
-  assert.deepEqual(await call("stt_token", { token: "ignored" }), { ok: true, token: "short-lived-1", expiresIn: 300 });
+  await assert.rejects(call("stt_token", { token: "ignored" }), /bad_request: token is not a known argument/);
+  assert.deepEqual(await call("stt_token", {}), { ok: true, token: "short-lived-1", expiresIn: 300 });
   assert.deepEqual(service.asked.at(-1), { authorization: `Token ${KEY}`, body: { ttl_seconds: 600 } });
 
   const unreachable = { ok: false, unavailable: true, error: "The voice service could not be reached." };

@@ -5,7 +5,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes as uncheckedRoutes, ASK_FOR_EMAIL, FOLLOWED_UP, HANDED_OVER } from "../../support/index.js";
+import { routes as handlers, ASK_FOR_EMAIL, FOLLOWED_UP, HANDED_OVER } from "../../support/index.js";
+import { checkedRoutes } from "../helpers.js";
 import { NOTHING_FOUND } from "../../support/assistant.js";
 import { bestParagraph } from "../../support/help_search.js";
 import { setSetting } from "../../core/settings.js";
@@ -13,9 +14,9 @@ import { TEAM_SERVER_SETTING } from "../../account/team_client.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, teamServer } from "../account/team_server.js";
-import { checkedRoutes } from "../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
 
 const sent = { appVersion: "1.4.0", platform: "other" };
 
@@ -119,7 +120,7 @@ test("failures of the hand-over and unreadable messages are route errors with a 
   const cases = [
     [() => routes.support_chat({ ...sent }, context), /message is required/],
     [() => routes.support_chat({ message: "   " }, context), /message must not be empty/],
-    [() => routes.support_chat({ message: 5 }, context), /message must be text/],
+    [() => routes.support_chat({ message: 5 }, context), /bad_request: message must be string/],
     [() => routes.support_chat_escalate({ chatId: "gone", email: "a@example.test" }, context), /not known here any more/],
   ];
   for (const [call, error] of cases) await assert.rejects(call, error);

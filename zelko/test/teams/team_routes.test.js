@@ -9,13 +9,14 @@ import path from "node:path";
 import { test } from "node:test";
 import { setSetting } from "../../core/settings.js";
 import { NO_TEAM_SERVER, TEAM_SERVER_SETTING } from "../../account/team_client.js";
-import { routes as uncheckedRoutes } from "../../teams/index.js";
+import { routes as handlers } from "../../teams/index.js";
 import { createEntity, linkMemory } from "../../entities/store.js";
 import { modelsContext } from "../models/fakes.js";
 import { accountContext, signInByCode, teamServer } from "../account/team_server.js";
 import { checkedRoutes } from "../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Held to each route's contract, as the server dispatches them.
+const routes = checkedRoutes(handlers);
 
 const LINK = /(tavro:\/\/invite\?code=[A-Za-z0-9_-]+)/;
 const route = (name, params, context) => routes[name](params, context);
@@ -233,7 +234,10 @@ test("a shared entity and a knowledge bucket arrive as memories credited to the 
   linkMemory(mia.db, entity, memory("Acme Corp pays on the 30th", "fact"));
   memory("We ship on Fridays", "decision");
   assert.deepEqual((await route("team_entity_candidates", {}, mia)).entities, [{ key: "acme-corp", name: "Acme Corp", type: "company", memoryCount: 1 }]);
-  assert.equal((await route("entity_team_share_set", { teamId, entityIds: [entity], shared: true }, mia)).ok, true);
+  const bare = createEntity(mia.db, { name: "Beta Ltd", type: "company", status: "active", origin: "user" });
+  const sharing = (entityIds) => route("entity_team_share_set", { teamId, entityIds, shared: true }, mia);
+  assert.deepEqual([(await sharing([bare])).pending, (await sharing([entity])).pending], [true, false], "pending only while no memory is linked");
+  assert.equal((await route("entity_team_share_set", { teamId, entityIds: [bare], shared: false }, mia)).ok, true);
   assert.deepEqual((await route("entity_team_shares", {}, mia)).shares, [{ entityId: "acme-corp", teamId }]);
   const selection = { buckets: ["decision"] };
   assert.equal((await route("team_brain_share", { selection, teamId }, mia)).ok, true);
