@@ -3,6 +3,7 @@
 // standard output; every request must then carry that token.
 import { randomBytes } from "node:crypto";
 import { dataDir } from "./core/data_dir.js";
+import { loadContracts } from "./core/contracts.js";
 import { openDatabase } from "./core/db.js";
 import { createZelkoServer } from "./core/http_server.js";
 import { keepAliveWithoutOutput, log } from "./core/log.js";
@@ -25,11 +26,12 @@ try {
   process.exit(1);
 }
 const routes = routeTable(SUBSYSTEMS);
+const contracts = loadContracts();
 const token = randomBytes(32).toString("hex");
 const progress = createProgress();
 const workers = createWorkerPool({ dataDir: folder, progress });
 const context = { db, dataDir: folder, progress, log, workers };
-const server = createZelkoServer({ routes, token, context, log });
+const server = createZelkoServer({ routes, contracts, token, context, log });
 
 function shutdown() {
   server.close();

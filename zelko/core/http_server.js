@@ -7,6 +7,7 @@
 // carries one is refused whatever else it holds.
 import http from "node:http";
 import { timingSafeEqual } from "node:crypto";
+import { argumentsRefusal } from "./contracts.js";
 import { okReply, errorReply, errorText } from "./reply.js";
 
 function send(res, status, reply) {
@@ -41,7 +42,9 @@ function readBody(req) {
   });
 }
 
-export function createZelkoServer({ routes, token, context, log }) {
+// `contracts` (from loadContracts) holds each route's arguments: a body that
+// does not fit them is refused before the handler sees it.
+export function createZelkoServer({ routes, contracts, token, context, log }) {
   const server = http.createServer(async (req, res) => {
     const { port } = server.address();
     if (req.headers.host !== `127.0.0.1:${port}`) {
@@ -68,6 +71,9 @@ export function createZelkoServer({ routes, token, context, log }) {
       return send(res, 400, errorReply("the request body is not JSON"));
     }
     try {
+      const contract = contracts.get(route);
+      const refusal = contract ? argumentsRefusal(contract, params) : null;
+      if (refusal) return send(res, 400, errorReply(refusal));
       send(res, 200, okReply(await handler(params, context)));
     } catch (error) {
       log(`route ${route} failed: ${errorText(error)}`);

@@ -1,10 +1,16 @@
-// Starts the real server in a temporary data folder and talks to it.
+// Starts the real server in a temporary data folder and talks to it, and
+// holds every route's contract to the tests: each answer a test sees, over
+// HTTP (`post`) or from a handler called directly (`checkedRoutes`), must fit
+// its route's answer schema, and a handler called directly refuses the
+// arguments the server would refuse.
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { answerMismatch, argumentsRefusal, loadContracts } from "../core/contracts.js";
 
 export const SERVER = fileURLToPath(new URL("../server.js", import.meta.url));
 
@@ -59,6 +65,70 @@ export async function startServer({ home = tempFolder(), env = {} } = {}) {
   };
 }
 
+let contracts;
+export function routeContracts() {
+  return (contracts ??= loadContracts());
+}
+
+// A route that has no contract yet is left to the coverage test, which
+// names it. An answer of nothing reaches the page as a reply without data,
+// which it reads as null.
+export function checkAnswer(route, data) {
+  const contract = routeContracts().get(route);
+  if (!contract) return;
+  const wrong = answerMismatch(contract, data ?? null);
+  if (wrong) {
+    throw new assert.AssertionError({
+      message: `the answer of ${route} breaks its contract (${contract.file}): ${wrong}\n${JSON.stringify(data)}`,
+    });
+  }
+}
+
+function checkReply(route, reply) {
+  if (reply?.ok === true) return checkAnswer(route, reply.data);
+  if (reply?.ok !== false || typeof reply.error !== "string") {
+    throw new assert.AssertionError({ message: `${route} answered outside the envelope: ${JSON.stringify(reply)}` });
+  }
+}
+
+function refusal(route, params) {
+  const contract = routeContracts().get(route);
+  return contract ? argumentsRefusal(contract, params ?? {}) : null;
+}
+
+// The handler as the server dispatches it: arguments that do not fit are
+// refused as the server refuses them, and the answer is held to the
+// contract. Asynchronous handlers stay asynchronous and synchronous ones
+// synchronous, so that tests of what they throw keep their form.
+function checkedHandler(route, handler) {
+  if (handler.constructor.name === "AsyncFunction") {
+    return async (params, context) => {
+      const refused = refusal(route, params);
+      if (refused) throw new Error(refused);
+      const data = await handler(params, context);
+      checkAnswer(route, data);
+      return data;
+    };
+  }
+  return (params, context) => {
+    const refused = refusal(route, params);
+    if (refused) throw new Error(refused);
+    const data = handler(params, context);
+    if (typeof data?.then !== "function") {
+      checkAnswer(route, data);
+      return data;
+    }
+    return data.then((value) => {
+      checkAnswer(route, value);
+      return value;
+    });
+  };
+}
+
+export function checkedRoutes(routes) {
+  return Object.fromEntries(Object.entries(routes).map(([name, handler]) => [name, checkedHandler(name, handler)]));
+}
+
 export function post(port, route, { body = "{}", token, host, method = "POST", headers: extra = {} } = {}) {
   return new Promise((resolve, reject) => {
     const headers = { "Content-Type": "application/json", Host: host ?? `127.0.0.1:${port}`, ...extra };
@@ -67,7 +137,15 @@ export function post(port, route, { body = "{}", token, host, method = "POST", h
       let text = "";
       res.setEncoding("utf8");
       res.on("data", (chunk) => (text += chunk));
-      res.on("end", () => resolve({ status: res.statusCode, reply: JSON.parse(text) }));
+      res.on("end", () => {
+        try {
+          const reply = JSON.parse(text);
+          checkReply(route, reply);
+          resolve({ status: res.statusCode, reply });
+        } catch (error) {
+          reject(error);
+        }
+      });
     });
     req.on("error", reject);
     req.end(body);

@@ -76,6 +76,19 @@ test("unknown routes, other methods and bodies that are not JSON answer ok false
   });
 });
 
+test("a body that does not fit its route's contract is refused before the route runs", async () => {
+  const token = server.token;
+  const cases = [
+    { body: { colour: "red" }, error: "bad_request: colour is not a known argument" },
+    { body: [], error: "bad_request: the body must be object" },
+    { body: null, error: "bad_request: the body must be object" },
+  ];
+  for (const { body, error } of cases) {
+    const answer = await post(server.port, "progress", { token, body: JSON.stringify(body) });
+    assert.deepEqual(answer, { status: 400, reply: { ok: false, error } }, JSON.stringify(body));
+  }
+});
+
 test("keeps its data in SQLite in WAL mode in the data folder", () => {
   const db = new Database(path.join(server.home, "zelko.db"), { readonly: true });
   assert.equal(db.pragma("journal_mode", { simple: true }), "wal");

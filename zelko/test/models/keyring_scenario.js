@@ -2,6 +2,7 @@
 // own (or none): our server with the real key store takes the steps' routes
 // and reports what it answered, logged and left in the keyring.
 import { Entry } from "@napi-rs/keyring";
+import { loadContracts } from "../../core/contracts.js";
 import { openDatabase } from "../../core/db.js";
 import { createZelkoServer } from "../../core/http_server.js";
 import { migrate } from "../../core/migrate.js";
@@ -20,7 +21,13 @@ export async function runScenario(dataDir, providerUrl, steps) {
     process.stderr.write(`[zelko] ${line}\n`);
   };
   const context = { db, dataDir, progress: createProgress(), log, endpoints: { openai: { baseUrl: providerUrl } } };
-  const server = createZelkoServer({ routes: routeTable(SUBSYSTEMS), token: "t", context, log });
+  const server = createZelkoServer({
+    routes: routeTable(SUBSYSTEMS),
+    contracts: loadContracts(),
+    token: "t",
+    context,
+    log,
+  });;
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const { port } = server.address();
 
