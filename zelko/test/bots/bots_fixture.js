@@ -4,9 +4,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
-import { routes } from "../../bots/index.js";
+import { routes as served } from "../../bots/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
-import { tempFolder } from "../helpers.js";
+import { checkedRoutes, tempFolder } from "../helpers.js";
+
+// Every handler a bots test calls is held to its route's contract.
+const routes = checkedRoutes(served);
 
 export function botsFixture(t) {
   const home = tempFolder();

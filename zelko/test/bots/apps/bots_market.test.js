@@ -11,9 +11,11 @@ import { saveSession } from "../../../account/session.js";
 import { findBot, listBotRows } from "../../../bots/store.js";
 import { accountContext, signInByCode, teamServer } from "../../account/team_server.js";
 import { modelsContext } from "../../models/fakes.js";
+import { checkedRoutes } from "../../helpers.js";
 
 const REVIEWER = "reviewer@tavro.test";
-const call = (name, params, context) => routes[name](params, context);
+const checked = checkedRoutes(routes);
+const call = (name, params, context) => checked[name](params, context);
 
 async function marketplace(t) {
   const { server, mail } = await teamServer(t, { marketReviewers: [REVIEWER] });
