@@ -4,11 +4,12 @@ import fs from "node:fs";
 import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
-import { routes as uncheckedRoutes } from "../../bots/index.js";
+import { routes as served } from "../../bots/index.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { checkedRoutes, tempFolder } from "../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
+// Every handler a bots test calls is held to its route's contract.
+const routes = checkedRoutes(served);
 
 export function botsFixture(t) {
   const home = tempFolder();

@@ -47,10 +47,14 @@ test("bots are created, changed and deleted, and the rail pins, icon pack and na
   ).bot;
   assert.deepEqual([changed.name, changed.skip_approvals, changed.paused], ["Ranger", true, true]);
   assert.equal(fs.readFileSync(path.join(bot.folder, "instructions.md"), "utf8"), "Be brief.");
-  await call("bots_set_icon", { id: bot.id, icon: { emoji: "🦊", tint: "teal", junk: "x" } });
+  await assert.rejects(call("bots_set_icon", { id: bot.id, icon: { emoji: "🦊", junk: "x" } }), {
+    message: "bad_request: icon.junk is not a known argument",
+  });
+  await call("bots_set_icon", { id: bot.id, icon: { emoji: "🦊", tint: "teal" } });
   assert.deepEqual((await call("bots_get", { id: bot.id })).bot.avatar, { emoji: "🦊", tint: "teal" });
 
-  await call("bots_rail_pins", { pins: [bot.id, bot.id, 7] });
+  await assert.rejects(call("bots_rail_pins", { pins: [7] }), { message: "bad_request: pins.0 must be string" });
+  await call("bots_rail_pins", { pins: [bot.id, bot.id] });
   await call("bots_icon_pack", { pack: "animal" });
   await assert.rejects(call("bots_icon_pack", { pack: "nope" }), { message: "unknown_icon_pack" });
   await call("bots_meta_set", { key: "name_prompt_done", value: "1" });

@@ -6,17 +6,16 @@ import path from "node:path";
 import { test } from "node:test";
 import { signUpByCode } from "../../../../teamserver/test/harness.js";
 import { readyListing } from "../../../../teamserver/test/market_listing.js";
-import { routes as uncheckedRoutes } from "../../../bots/apps/market.js";
+import { routes } from "../../../bots/apps/market.js";
 import { saveSession } from "../../../account/session.js";
 import { findBot, listBotRows } from "../../../bots/store.js";
 import { accountContext, signInByCode, teamServer } from "../../account/team_server.js";
 import { modelsContext } from "../../models/fakes.js";
 import { checkedRoutes } from "../../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
-
 const REVIEWER = "reviewer@tavro.test";
-const call = (name, params, context) => routes[name](params, context);
+const checked = checkedRoutes(routes);
+const call = (name, params, context) => checked[name](params, context);
 
 async function marketplace(t) {
   const { server, mail } = await teamServer(t, { marketReviewers: [REVIEWER] });

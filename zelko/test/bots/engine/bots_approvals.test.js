@@ -88,5 +88,5 @@ test("a stopped run lets go of its approval card", async (t) => {
 test("unknown decisions and unknown cards are refused", async (t) => {
   const { call } = botsFixture(t);
   await assert.rejects(call("bots_approval", { id: "nope", decision: "once" }), { message: "approval_not_pending" });
-  await assert.rejects(call("bots_approval", { id: "nope", decision: "maybe" }), { message: "unknown_decision" });
+  await assert.rejects(call("bots_approval", { id: "nope", decision: "maybe" }), /bad_request: decision must be one of /);
 });

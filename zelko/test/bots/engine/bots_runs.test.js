@@ -203,6 +203,6 @@ test("a queued message can be sent now, stopping the live run, or answered as a 
   await follow(call, urgent.run.id);
   assert.equal(model.requests[2].body.messages.at(-1).content, "Do this first");
   await assert.rejects(call("bots_queue_action", { id: bot.id, message_id: urgent.message.id, action: "jump" }), {
-    message: "not_queued",
+    message: 'bad_request: action must be one of "cancel", "edit", "separate", "steer"',
   });
 });

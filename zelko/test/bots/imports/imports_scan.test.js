@@ -107,11 +107,11 @@ test("project folders add their skills, agents and CLAUDE.md, and are checked be
     [path.join(fx.home, "notes.txt")],
     [outside],
     [""],
-    [42],
     Array.from({ length: 21 }, () => project),
-    "not a list",
   ])
     await assert.rejects(fx.call("bots_importfrom_scan", { source: "claude", projects }), /project folder/, JSON.stringify(projects).slice(0, 60));
+  for (const projects of [[42], "not a list"])
+    await assert.rejects(fx.call("bots_importfrom_scan", { source: "claude", projects }), /^Error: bad_request: projects/);
   await assert.rejects(fx.call("bots_importfrom_scan", { source: "cursor" }), /Unknown import source/);
 });
 

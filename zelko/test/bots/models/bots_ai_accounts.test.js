@@ -2,13 +2,12 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { accountsByProvider, routes as uncheckedRoutes } from "../../../bots/models/ai_accounts.js";
+import { accountsByProvider, routes } from "../../../bots/models/ai_accounts.js";
 import { modelsContext } from "../../models/fakes.js";
-import { checkedRoutes, post, startServer } from "../../helpers.js";
+import { post, startServer, checkedRoutes } from "../../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
-
-const call = (name, params, context) => routes[name](params, context);
+const checked = checkedRoutes(routes);
+const call = (name, params, context) => checked[name](params, context);
 
 // A computer with Claude Code and Codex installed, no terminal to open, and
 // a log that keeps what is written to it.
@@ -60,7 +59,7 @@ test("added accounts are named, renamed and ordered, and the main account stays 
 
   await call("bots_accounts_cross_set", { on: true }, context);
   assert.equal((await call("bots_accounts", {}, context)).cross_auto, true);
-  assert.throws(() => call("bots_accounts_cross_set", { on: "yes" }, context), /true or false/);
+  assert.throws(() => call("bots_accounts_cross_set", { on: "yes" }, context), { message: "bad_request: on must be boolean" });
 });
 
 test("a sign-in token goes to the key store and into no answer, log or error", async (t) => {

@@ -172,6 +172,8 @@ test("Claude answering while a model wakes is off until switched on, and stays a
   assert.equal((await fixture.call("bots_own_view")).claude_while_waking, false);
   assert.deepEqual(await fixture.call("bots_own_prefs", { claude_while_waking: true }), { ok: true });
   assert.equal((await fixture.call("bots_own_view")).claude_while_waking, true);
-  await assert.rejects(fixture.call("bots_own_prefs", { claude_while_waking: "yes" }), /true or false/);
+  await assert.rejects(fixture.call("bots_own_prefs", { claude_while_waking: "yes" }), {
+    message: "bad_request: claude_while_waking must be boolean",
+  });
   assert.equal((await fixture.call("bots_own_view")).claude_while_waking, true);
 });

@@ -2,15 +2,14 @@
 // and this computer's AI settings follow them.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { routes as uncheckedRoutes } from "../../../bots/models/team_rules.js";
+import { routes } from "../../../bots/models/team_rules.js";
 import { bots_model_get, bots_model_set } from "../../../bots/models/model_routes.js";
 import { modelView } from "../../../bots/models/ai_view.js";
 import { accountContext, createTeam, signInByCode, teamServer } from "../../account/team_server.js";
 import { checkedRoutes } from "../../helpers.js";
 
-const routes = checkedRoutes(uncheckedRoutes);
-
-const call = (name, params, context) => routes[name](params, context);
+const checked = checkedRoutes(routes);
+const call = (name, params, context) => checked[name](params, context);
 
 test("an admin's AI rules reach the team server and then limit this computer's AI choices", async (t) => {
   const { server, mail } = await teamServer(t);

@@ -54,7 +54,9 @@ test("thread marks carry rising stamps and the run state answers them in their s
   const after = await call("bots_runstate", { id: bot.id });
   assert.deepEqual([after.closed, after.names, after.pins], [{}, {}, {}]);
   assert.equal((await call("bots_threads_overview")).bots[bot.id][0].title, "Plan the trip");
-  await assert.rejects(call("bots_thread_pin", { id: bot.id, runs: [], on: true }), { message: "runs required" });
+  await assert.rejects(call("bots_thread_pin", { id: bot.id, runs: [], on: true }), {
+    message: "bad_request: runs must NOT have fewer than 1 items",
+  });
 });
 
 test("threads are found by title and messages by text, and a deleted thread is gone", async (t) => {
