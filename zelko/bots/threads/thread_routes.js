@@ -126,9 +126,14 @@ export const routes = {
     return { threads: threads.sort((a, b) => b.at - a.at).slice(0, 20) };
   },
 
+  // The last lines of the thread a run belongs to, for a brought-in thread's chip.
   bots_thread_preview: (params, context) => {
-    const { bot, runs } = target(params, context);
-    const lines = messagesOfRuns(context.db, bot.id, runs)
+    const { db } = context;
+    const bot = requireBot(db, params.bot_id);
+    if (typeof params.run !== "string" || params.run === "") throw new Error("run required");
+    const thread = threadOfRun(db, bot.id, params.run) ?? params.run;
+    const runs = runsOfThread(db, bot.id, thread).map((run) => run.id);
+    const lines = messagesOfRuns(db, bot.id, runs.length ? runs : [params.run])
       .filter((m) => !m.kind && m.text)
       .slice(-6)
       .map((m) => ({ role: m.role, text: m.text.slice(0, 200) }));

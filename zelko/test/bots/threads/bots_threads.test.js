@@ -81,7 +81,8 @@ test("threads are found by title and messages by text, and a deleted thread is g
     [keep],
   );
   assert.deepEqual((await call("bots_search", { q: "table" })).messages, []);
-  const preview = await call("bots_thread_preview", { id: bot.id, runs: [keep] });
+  // As a brought-in thread's chip asks for it.
+  const preview = await call("bots_thread_preview", { bot_id: bot.id, run: keep });
   assert.equal(preview.lines[0].text, "Check the invoices from March");
 });
 
@@ -101,6 +102,16 @@ test("a thread that works or waits in line is not deleted, and keeps its message
   model.release();
   await follow(call, first.run.id);
   await follow(call, queued.run.id);
+  assert.deepEqual(
+    (await call("bots_thread_preview", { bot_id: bot.id, run: first.run.id })).lines.map((line) => [line.role, line.text]),
+    [
+      ["user", "Long job"],
+      ["bot", "working"],
+      ["user", "And then this"],
+      ["bot", "next"],
+    ],
+    "the preview reads every run of the thread",
+  );
   assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: queued.run.id }), { deleted: 4 });
   assert.deepEqual((await call("bots_threads_overview")).bots[bot.id], []);
 });
