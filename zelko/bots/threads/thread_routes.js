@@ -105,7 +105,7 @@ export const routes = {
 
   bots_search: (params, context) => {
     const q = query(params);
-    return { messages: q ? searchMessages(context.db, q, 50).filter((m) => !m.kind) : [] };
+    return { results: q ? searchMessages(context.db, q, 50).filter((m) => !m.kind) : [] };
   },
 
   // Threads to bring into a message: any bot's, by title.

@@ -68,10 +68,10 @@ test("threads are found by title and messages by text, and a deleted thread is g
     [[bot.id, keep]],
   );
   assert.deepEqual(
-    (await call("bots_search", { q: "table for" })).messages.map((m) => m.text),
-    ["Book a table for Friday"],
+    (await call("bots_search", { q: "table for" })).results.map((m) => [m.bot_id, m.text, typeof m.created_at]),
+    [[bot.id, "Book a table for Friday", "number"]],
   );
-  assert.deepEqual(await call("bots_search", { q: "  " }), { messages: [] });
+  assert.deepEqual(await call("bots_search", { q: "  " }), { results: [] });
 
   // The archive's Delete names the thread by one of its runs.
   assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: drop }), { deleted: 2 });
@@ -80,7 +80,7 @@ test("threads are found by title and messages by text, and a deleted thread is g
     (await call("bots_threads_overview")).bots[bot.id].map((th) => th.run),
     [keep],
   );
-  assert.deepEqual((await call("bots_search", { q: "table" })).messages, []);
+  assert.deepEqual((await call("bots_search", { q: "table" })).results, []);
   // As a brought-in thread's chip asks for it.
   const preview = await call("bots_thread_preview", { bot_id: bot.id, run: keep });
   assert.equal(preview.lines[0].text, "Check the invoices from March");
