@@ -44,6 +44,33 @@ test("attachments are copied into the bot's folder, bounded in size and kept ins
   assert.deepEqual(saved.files.map((f) => f.name).sort(), ["instructions.md", "note.txt"]);
 });
 
+test("a reply's files block gets what the bot wrote while answering, with when it was written", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const written = (name, seconds) => {
+    const file = path.join(bot.folder, name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, name);
+    fs.utimesSync(file, seconds, seconds);
+    return file;
+  };
+  written("before.pdf", 999);
+  const chart = written("out/chart.png", 1500);
+  const report = written("report.md", 2000);
+  const after = written("after.html", 6000);
+  const names = async (since, until) =>
+    (await call("bots_outputs", { id: bot.id, since, until, limit: 40 })).files.map((f) => [f.path, f.modified, f.kind]);
+  assert.deepEqual(await names(1_000_000, 5_000_000), [
+    [report, 2_000_000, "markdown"],
+    [chart, 1_500_000, "image"],
+  ]);
+  assert.deepEqual(
+    (await names(1_000_000, 0)).map(([file]) => file),
+    [after, report, chart],
+    "a window that runs on has no end",
+  );
+});
+
 test("a bot's memory: what it kept, related memories, edits, memory.md, and forgetting says whether it forgot", async (t) => {
   const { call, db } = botsFixture(t);
   const { bot } = await call("bots_ensure_standard");
