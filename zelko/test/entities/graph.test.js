@@ -48,6 +48,15 @@ test("a build over the stored memories gives entities whose relations the detail
   assert.equal(byName(list, "Analytical Engines").memoryCount, 2);
   assert.equal(byName(list, "Analytical Engines").inferred, false);
   assert.equal(list.pendingReview, 2);
+  // The entities screen lists with status "active", as the program relays it: the guesses are among them.
+  const screen = call("entities_list", { q: "", type: "", status: "active", limit: 50, offset: 0, onlyLinked: false });
+  assert.deepEqual(screen.entities.map((e) => e.displayName).sort(), list.entities.map((e) => e.displayName).sort());
+  assert.equal(screen.entities.filter((e) => e.inferred && !e.userConfirmed && !e.autoResolved).length, 2);
+  assert.deepEqual(
+    call("entities_list", { q: "", type: "", status: "suggested", limit: 50, offset: 0, onlyLinked: false }).entities
+      .map((e) => e.inferred),
+    [true, true],
+  );
 
   const detail = call("entity_detail", { key: "ada-lovelace", id: null }).entity;
   assert.deepEqual(detail.neighbors.map((n) => [n.displayName, n.relation, n.direction]),

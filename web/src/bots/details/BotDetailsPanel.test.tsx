@@ -163,7 +163,7 @@ describe("refreshing the bot's files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the files tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("700 outputs of which 650 are images: the newest 600, 60 tiles and Show more (540 left)", async () => {
-    const files = Array.from({ length: 600 }, (_, i) => ({ path: `/b/out/p${i}.png`, name: `p${i}.png`, kind: "image", size: 1024 }));
+    const files = Array.from({ length: 600 }, (_, i) => ({ path: `/b/out/p${i}.png`, name: `p${i}.png`, kind: "image", modified: 2_000_000 - i, size: 1024 }));
     mount({ bots_get: jobs([]), bots_files: () => ({ files: [] }), bots_outputs: () => ({ files, counts: { image: 650, pdf: 50 }, total: 700 }) });
     fireEvent.click(screen.getByRole("tab", { name: "Files" }));
     const more = await screen.findByRole("button", { name: "Show more (540 left)" });
