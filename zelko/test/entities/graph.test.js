@@ -149,6 +149,20 @@ test("the inbox offers found-once entities and merges, and settles them", async 
   assert.equal(call("entity_detail", { id: entity.entity.id }).entity.userConfirmed, true);
 });
 
+test("each profile question says which field it asks for, in the identity table's words", async (t) => {
+  const { call } = await builtHome(t);
+  const asked = call("inbox_list").questions.map((q) => [q.id, q.title, q.question, q.payload.label, q.payload.section]);
+  assert.deepEqual(asked, [
+    ["aboutme:missing:preferred_name", "Preferred name", "What name should other AI tools retrieve for you from Tavro?",
+      "Preferred name", "Identity"],
+    ["aboutme:missing:company", "Company", "Which company should Tavro attach to your profile by default?", "Company", "Identity"],
+    ["aboutme:missing:role_title", "Role/title",
+      "Which role or title should be available for bios, docs, and introductions?", "Role/title", "Identity"],
+    ["aboutme:missing:timezone", "Time zone", "Which time zone should Tavro save for scheduling and calendar workflows?",
+      "Time zone", "Scheduling"],
+  ]);
+});
+
 test("extraction asks the configured model for types and relations", async (t) => {
   const model = await startFakeModel({
     reply: (request) => {
