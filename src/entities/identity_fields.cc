@@ -1,36 +1,41 @@
 #include "entities/identity_fields.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 namespace tavro {
 
 namespace {
 
-constexpr IdentityField kFields[] = {
-    {"preferred_name", "Preferred name", "Identity",
-     "What name should other AI tools retrieve for you from Tavro?"},
-    {"work_email", "Work email", "Contact", "Which work email should Tavro save for client-facing AI replies?"},
-    {"personal_email", "Personal email", "Contact",
-     "Which personal email should Tavro keep available when a workflow needs it?"},
-    {"company", "Company", "Identity", "Which company should Tavro attach to your profile by default?"},
-    {"role_title", "Role/title", "Identity",
-     "Which role or title should be available for bios, docs, and introductions?"},
-    {"calendar_link", "Booking link", "Scheduling",
-     "Which booking link should AI tools retrieve from Tavro when they need to schedule with you?"},
-    {"timezone", "Time zone", "Scheduling",
-     "Which time zone should Tavro save for scheduling and calendar workflows?"},
-    {"phone", "Phone", "Contact",
-     "Which phone number should Tavro keep available when a workflow needs contact details?"},
-    {"address", "Address", "Contact", "Which address should Tavro save for documents that require one?"},
-    {"default_signature", "Default signature", "Defaults",
-     "Which email signature should be available for outbound drafts?"},
-    {"bio", "Short bio", "Defaults", "Which short bio should be available for docs, proposals, and profiles?"},
+struct Table {
+  std::vector<std::array<std::string, 4>> texts;
+  std::vector<IdentityField> fields;
 };
+
+const Table& table() {
+  static const Table built = [] {
+    // The file is part of the build: a fault in it stops the program at its
+    // first use rather than letting it run with half a profile.
+    nlohmann::json data = nlohmann::json::parse(identity_fields_json());
+    Table t;
+    for (const nlohmann::json& row : data)
+      t.texts.push_back({row.at("key").get<std::string>(), row.at("label").get<std::string>(),
+                         row.at("section").get<std::string>(), row.at("prompt").get<std::string>()});
+    for (const auto& [key, label, section, prompt] : t.texts) t.fields.push_back({key, label, section, prompt});
+    return t;
+  }();
+  return built;
+}
 
 }  // namespace
 
-std::span<const IdentityField> identity_fields() { return kFields; }
+std::span<const IdentityField> identity_fields() { return table().fields; }
 
 const IdentityField* identity_field(std::string_view key) {
-  for (const IdentityField& field : kFields)
+  for (const IdentityField& field : table().fields)
     if (field.key == key) return &field;
   return nullptr;
 }

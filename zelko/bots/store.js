@@ -4,6 +4,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { randomBytes } from "node:crypto";
+import { writeFileAtomic } from "../core/atomic_file.js";
 import { parsed, requireText } from "./json.js";
 import { cleanPermissions, keepAllowedTools, trustedApps } from "./permissions.js";
 
@@ -18,6 +19,8 @@ const STANDARD = {
     "from their memories and notes, and keep your own files in your folder.",
 };
 const PATCHABLE = ["name", "role", "team", "avatar", "paused", "skip_approvals", "apps", "permissions"];
+// instructions.md is the bot's file, not a column, and is patched beside them.
+const PATCH_KEYS = new Set([...PATCHABLE, "instructions"]);
 
 export function botsFolder(dataDir) {
   return path.join(dataDir, "bots");
@@ -146,6 +149,11 @@ export function setProject(db, id, folder, defaultBranch = null, now = Date.now(
 export function updateBot(db, id, patch, now = Date.now()) {
   const bot = requireBot(db, id);
   if (!patch || typeof patch !== "object" || Array.isArray(patch)) throw new Error("patch required");
+  // A member the bot does not keep is refused, so no caller reports a change that never happened.
+  const unknown = Object.keys(patch).find((key) => !PATCH_KEYS.has(key));
+  if (unknown !== undefined) throw new Error(`bad_request: patch.${unknown} is not a member of a bot`);
+  if ("instructions" in patch && typeof patch.instructions !== "string")
+    throw new Error("bad_request: patch.instructions must be a text");
   const changes = {};
   for (const key of PATCHABLE) {
     if (!(key in patch)) continue;
@@ -164,10 +172,8 @@ export function updateBot(db, id, patch, now = Date.now()) {
       );
     else changes[key] = value === true ? 1 : 0;
   }
-  if (typeof patch.instructions === "string") {
-    fs.mkdirSync(bot.folder, { recursive: true });
-    fs.writeFileSync(path.join(bot.folder, INSTRUCTIONS_FILE), patch.instructions);
-  }
+  if (typeof patch.instructions === "string")
+    writeFileAtomic(path.join(bot.folder, INSTRUCTIONS_FILE), patch.instructions, { makeFolder: true });
   const keys = Object.keys(changes);
   db.transaction(() => {
     if (keys.length > 0)

@@ -10,8 +10,13 @@ import { entityRecord, ENTITY_COLUMNS } from "./store.js";
 
 const MAX_ITEMS = 200;
 
-// The profile fields the inbox asks about; the page words each question.
-const ASKED_FIELDS = ["preferred_name", "company", "role_title", "timezone"];
+// The profile's identity fields, from the data file the desktop program
+// builds in too: the inbox asks in the program's own words.
+const IDENTITY_FIELDS = JSON.parse(fs.readFileSync(new URL("./identity_fields.json", import.meta.url), "utf8"));
+// The fields the inbox asks about when the profile has no value for them.
+const ASKED_FIELDS = ["preferred_name", "company", "role_title", "timezone"].map((key) =>
+  IDENTITY_FIELDS.find((field) => field.key === key),
+);
 
 function aboutMe(dataDir) {
   try {
@@ -51,8 +56,11 @@ function questionItems(context, settled) {
   const known = (key) => facts.some((f) => f?.key === key && typeof f.value === "string" && f.value !== "");
   const turnedDown = (key) => dismissed.some((d) => d?.key === key && d.value === "__missing__");
   return ASKED_FIELDS
-    .filter((key) => !known(key) && !turnedDown(key) && !settled.has(`aboutme:missing:${key}`))
-    .map((key) => ({ id: `aboutme:missing:${key}`, kind: "missing", source: "about_me", payload: { kind: "about_me", key } }));
+    .filter(({ key }) => !known(key) && !turnedDown(key) && !settled.has(`aboutme:missing:${key}`))
+    .map(({ key, label, section, prompt }) => ({
+      id: `aboutme:missing:${key}`, kind: "missing", source: "about_me", title: label, question: prompt,
+      payload: { kind: "about_me", key, label, section },
+    }));
 }
 
 export function inboxList(_params, context) {

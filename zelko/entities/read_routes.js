@@ -11,8 +11,9 @@ const TYPE_LABELS = {
   publication: "Publications", other: "Other",
 };
 
+// "active" is every entity in use, guesses included: the screen's review
+// queue is made of the guesses among them.
 function statusFilter(status) {
-  if (status === "active") return "e.status = 'active'";
   if (status === "suggested" || status === "review") return "e.status = 'suggested'";
   if (status === "deleted") return "e.status = 'deleted'";
   return "e.status != 'deleted'";

@@ -30,11 +30,13 @@ async function openView(driver, view) {
   await pageReady(driver);
 }
 
+// The list as the entities screen asks for it: guesses are among the active things.
 async function activeEntities(driver) {
   const answer = await invoke(driver, "entities_list", { q: "", status: "active", limit: 50, offset: 0, onlyLinked: false });
   assert.equal(answer.ok, true, JSON.stringify(answer));
-  return answer.value.entities.map((e) => e.displayName).sort();
+  return answer.value.entities;
 }
+const named = (entities, name) => entities.find((e) => e.displayName === name);
 
 test("a build over the vault fills the entities screen, a rename shows in the list, and the inbox settles a candidate", async () => {
   const { driver } = session;
@@ -66,11 +68,16 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   await driver.findElement(By.xpath('//button[normalize-space(.)="Save"]')).click();
   await driver.wait(async () => (await rowNames(driver)).some(([n]) => n === "Apollo Launch"), 10000, "the new name in the list");
   await driver.wait(until.elementLocated(By.xpath('//h2[normalize-space(.)="Apollo Launch"]')), 10000, "the renamed entity shown");
-  assert.ok((await activeEntities(driver)).includes("Apollo Launch"));
+  assert.ok(named(await activeEntities(driver), "Apollo Launch"));
   await shot(driver, "entities-03-renamed");
 
-  // Ada is mentioned by one memory only, so the build left her for review.
-  assert.ok(!(await activeEntities(driver)).includes("Ada Lovelace"));
+  // Ada is mentioned by one memory only, so the build left her for review: a guess the screen asks about.
+  const guessed = named(await activeEntities(driver), "Ada Lovelace");
+  assert.deepEqual([guessed?.inferred, guessed?.userConfirmed], [true, false]);
+  await driver.findElement(By.xpath('//div[contains(@class,"eb-row")][.//span[text()="Ada Lovelace"]]')).click();
+  await driver.wait(until.elementLocated(By.xpath('//*[starts-with(normalize-space(.),"Tavro guessed this from your notes.")]')),
+    10000, "the guessed warning");
+  await driver.findElement(By.xpath('//button[normalize-space(.)="✓ Approve"]'));
   await openView(driver, "inbox");
   const title = 'Keep "Ada Lovelace" (person)?';
   const card = await driver.wait(until.elementLocated(By.xpath(`//div[contains(@class,"inbox-card")][.//strong[text()='${title}']]`)),
@@ -78,6 +85,6 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   await shot(driver, "entities-04-inbox");
   await card.findElement(By.xpath('.//button[normalize-space(.)="Approve"]')).click();
   await untilGone(driver, By.xpath(`//strong[text()='${title}']`), 10000, "the settled candidate leaving the inbox");
-  assert.ok((await activeEntities(driver)).includes("Ada Lovelace"));
+  assert.equal(named(await activeEntities(driver), "Ada Lovelace")?.userConfirmed, true);
   await shot(driver, "entities-05-inbox-resolved");
 });

@@ -132,16 +132,21 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(await screen.findByRole("heading", { name: "Memory" }, SCREEN_LOADED)).toBeTruthy();
   });
 
-  it("the search palette finds a thread of a known bot and opens it", async () => {
+  it("the search palette finds a thread and a message of a known bot, and opens the thread", async () => {
+    const summary = (bot_id: string, run: string, title: string) =>
+      ({ bot_id, run, runs: [run], title, status: "done", end: "ok", unread: false, closed: false, at: NOW - 40_000, asked_by: null });
     await mount({
-      bots_search: () => [],
-      bots_threads_search: () => [{ bot_id: "sunny", run: "r2", title: "Draft the weekly update", state: "done" },
-        { bot_id: "deleted", run: "x", title: "Lost thread" }],
+      bots_search: () => ({ results: [
+        { id: 3, bot_id: "sunny", role: "user", text: "Draft the weekly update", run_id: "r2", created_at: NOW - 40_000, data: { run_id: "r2" } },
+      ] }),
+      bots_threads_search: () => ({ threads: [summary("sunny", "r2", "Draft the weekly update"), summary("deleted", "x", "Lost thread")] }),
     });
     fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     const field = await screen.findByRole("textbox", { name: "Search bots, threads and chats" });
     fireEvent.change(field, { target: { value: "weekly" } });
     const hit = await screen.findByText("Sunny · Done");
+    const chats = within(screen.getByRole("listbox", { name: "Results" })).getByText("Chats").closest("li")!;
+    expect(within(chats).getByText("Draft the weekly update")).toBeTruthy();
     expect(screen.queryByText("Lost thread")).toBeNull();
     fireEvent.click(hit);
     await waitFor(() => expect(screen.getByRole("button", { name: /^Draft the weekly update,/ }).getAttribute("aria-current")).toBe("true"));

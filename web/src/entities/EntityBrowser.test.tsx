@@ -18,6 +18,20 @@ const { EntityBrowser } = await import("./EntityBrowser");
 type E = { canonicalKey: string; id: number; displayName: string; type: string; memoryCount?: number; userConfirmed?: boolean };
 let graph: E[];
 
+// A row as the server lists it: a thing not confirmed by the user is one of its guesses.
+const asServer = (e: E) => {
+  const memoryCount = e.memoryCount ?? 0;
+  return {
+    ...e, name: e.displayName, status: e.userConfirmed ? "active" : "suggested", origin: "build", memoryCount, noteCount: 0,
+    mentionCount: memoryCount, confidence: e.userConfirmed ? 1 : Math.min(0.95, 0.5 + 0.15 * memoryCount),
+    userConfirmed: e.userConfirmed === true, autoResolved: false, inferred: !e.userConfirmed, updatedAt: 1,
+  };
+};
+const listAnswer = (rows: E[], total = rows.length) => {
+  const review = rows.filter((e) => !e.userConfirmed).length;
+  return { entities: rows.map(asServer), total, pendingReview: review, reviewCount: review, ready: true, types: [], sourceNoteCount: 0 };
+};
+
 const names = () => [...document.querySelectorAll(".eb-row-name")].map((e) => e.textContent);
 
 beforeEach(() => {
@@ -28,14 +42,20 @@ beforeEach(() => {
     { canonicalKey: "person:ada-l", id: 3, displayName: "Ada L", type: "person", memoryCount: 1 },
   ];
   mocked.listEntities.mockImplementation(async (q: string) => {
-    const rows = graph.filter((e) => e.displayName.toLowerCase().includes(q.toLowerCase()));
-    return { entities: rows, total: rows.length, ready: true, types: [] };
+    return listAnswer(graph.filter((e) => e.displayName.toLowerCase().includes(q.toLowerCase())));
   });
   mocked.entityDetail.mockImplementation(async (key: string) => {
     const e = graph.find((x) => x.canonicalKey === key);
-    return e ? { entity: { ...e, memories: [], notes: [], aliases: [], neighbors: [], confidencePhrase: "fairly sure" } } : { entity: null };
+    return e
+      ? { entity: { ...asServer(e), memories: [], notes: [], aliases: [], neighbors: [], confidencePhrase: "Found in 1 memories", firstSeenPath: null, firstSeenTitle: null }, ready: true }
+      : { entity: null, ready: true };
   });
-  mocked.entityBundle.mockResolvedValue({ bundle: { relationships: [], scope: [] } });
+  mocked.entityBundle.mockImplementation(async (key: string) => {
+    const e = graph.find((x) => x.canonicalKey === key);
+    return e
+      ? { bundle: { entity: asServer(e), relationships: [], scope: [{ id: e.id, canonicalKey: e.canonicalKey, displayName: e.displayName, direction: "self" }], neighbors: [] }, ready: true }
+      : { bundle: null, ready: true };
+  });
   mocked.zelkoProgress.mockResolvedValue({});
   mocked.teamsList.mockResolvedValue({ ok: false, error: "unavailable" });
   mocked.entityTeamShares.mockResolvedValue({ ok: false, error: "unavailable" });
@@ -82,6 +102,19 @@ describe("the entities screen", { timeout: 20_000 }, () => {
     expect(screen.getByRole("heading", { name: "Liftoff" })).toBeTruthy();
   });
 
+  it("a guess offers Approve and Reject under the guessed warning; a confirmed thing offers Delete", async () => {
+    render(<EntityBrowser onOpenSrc={() => {}} />);
+    fireEvent.click(await screen.findByText("Launch"));
+    await screen.findByText(/^Tavro guessed this from your notes\. Approve it to keep it, or Reject it to drop it\./);
+    expect(screen.getByRole("button", { name: "✓ Approve" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "✕ Reject" })).toBeTruthy();
+    fireEvent.click(screen.getByText("Ada"));
+    await screen.findByRole("heading", { name: "Ada" });
+    await waitFor(() => expect(screen.queryByText(/^Tavro guessed this/)).toBeNull());
+    expect(screen.queryByRole("button", { name: "✓ Approve" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Delete" })).toBeTruthy();
+  });
+
   it("keeps the newest list when an older load answers after it", async () => {
     mocked.confirmEntity.mockResolvedValue({ ok: true });
     mocked.renameEntity.mockImplementation(async (key: string, name: string) => {
@@ -94,7 +127,7 @@ describe("the entities screen", { timeout: 20_000 }, () => {
     let answerLate: () => void = () => {};
     const before = graph.map((e) => ({ ...e }));
     mocked.listEntities.mockImplementationOnce(() => new Promise((resolve) => {
-      answerLate = () => resolve({ entities: before, total: before.length, ready: true, types: [] });
+      answerLate = () => resolve(listAnswer(before));
     }));
     fireEvent.click(await screen.findByRole("button", { name: "✓ Approve" }));
     await waitFor(() => expect(mocked.listEntities).toHaveBeenCalledTimes(2));
@@ -139,7 +172,7 @@ describe("the entities screen", { timeout: 20_000 }, () => {
   });
 
   it("with the server down shows the introduction, and the build's failure text", async () => {
-    mocked.listEntities.mockResolvedValue({ entities: [], ready: false });
+    mocked.listEntities.mockResolvedValue({ entities: [], total: 0, reviewCount: 0, ready: false, types: [] });
     mocked.buildEntities.mockResolvedValue({ ok: false, error: "unavailable" });
     render(<EntityBrowser onOpenSrc={() => {}} />);
     fireEvent.click(await screen.findByRole("button", { name: "Build entities" }));
@@ -148,7 +181,7 @@ describe("the entities screen", { timeout: 20_000 }, () => {
   });
 
   it("pages through 120 things fifty at a time", async () => {
-    mocked.listEntities.mockImplementation(async () => ({ entities: graph, total: 120, ready: true }));
+    mocked.listEntities.mockImplementation(async () => listAnswer(graph, 120));
     render(<EntityBrowser onOpenSrc={() => {}} />);
     await screen.findByText("1–50 of 120");
     expect((screen.getByRole("button", { name: "Prev" }) as HTMLButtonElement).disabled).toBe(true);
@@ -161,7 +194,7 @@ describe("the entities screen", { timeout: 20_000 }, () => {
   });
 
   it("shows 'Show all' for an empty linked graph, then the introduction", async () => {
-    mocked.listEntities.mockResolvedValue({ entities: [], total: 0, ready: true });
+    mocked.listEntities.mockResolvedValue(listAnswer([]));
     render(<EntityBrowser onOpenSrc={() => {}} />);
     await screen.findByText("Nothing in your notes yet.");
     fireEvent.click(screen.getByRole("button", { name: "Show all" }));

@@ -88,6 +88,9 @@ describe("questionModel", () => {
   it.each([
     ["a known key takes its own words", { id: "q", source: "about_me", question: "what zone?", payload: { kind: "about_me", key: "timezone" } },
       { profile: true, title: "Profile fact", question: "Which time zone should be saved for scheduling?", placeholder: "Example: Asia/Karachi" }],
+    ["a profile question as the server words it", { id: "aboutme:missing:company", kind: "missing", source: "about_me", title: "Company",
+      question: "Which company should Tavro attach to your profile by default?", payload: { kind: "about_me", key: "company", label: "Company", section: "Identity" } },
+      { profile: true, title: "Company", question: "Which company should Tavro attach to your profile by default?", placeholder: "Type the exact fact to save..." }],
     ["another key keeps the item's question", { id: "q", source: "about_me", question: "Your phone?", payload: { key: "phone" } },
       { profile: true, question: "Your phone?", reason: "This becomes a reusable profile fact for future AI recall.", placeholder: "Type the exact fact to save..." }],
     ["another key without words", { id: "q", payload: { kind: "about_me", key: "phone" } },

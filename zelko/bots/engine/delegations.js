@@ -1,7 +1,7 @@
 // Delegations: a bot asks another bot to take on a piece of work. The asked
 // bot works on it in a thread of its own, marked with who asked; its own
 // changing tools still wait for the user's OK there.
-import { addMessage } from "../threads/messages.js";
+import { addMessage, getMessage } from "../threads/messages.js";
 import { insertRun, newRunId } from "./runs_store.js";
 import { findBot, listBotRows, requireBot } from "../store.js";
 import { parsed } from "../json.js";
@@ -11,8 +11,12 @@ function botNamed(db, wanted) {
   return findBot(db, String(wanted ?? "")) ?? listBotRows(db).find((bot) => bot.name.toLowerCase() === key) ?? null;
 }
 
+// Named as the program's own MCP server names it, so the chat knows a step
+// that hands work to another bot whichever way the bot runs.
+export const ASK_BOT = "mcp__tavro-bots__ask_bot";
+
 export const DELEGATION_TOOLS = {
-  ask_bot: {
+  [ASK_BOT]: {
     description:
       "Ask another of the user's bots (by its name) to take on a piece of work. It works in its own thread; " +
       "tell it everything it needs in the text.",
@@ -46,29 +50,39 @@ export const DELEGATION_TOOLS = {
   },
 };
 
-// What the bot asked others to do and what others asked of it.
-export function bots_delegations(params, { db }) {
-  const bot = requireBot(db, params.id);
-  const rows = db
-    .prepare(
-      "SELECT r.*, m.text AS ask FROM bot_runs r LEFT JOIN bot_messages m ON m.id = r.ask_message_id " +
-        "WHERE r.asked_by IS NOT NULL AND (r.bot_id = ? OR json_extract(r.asked_by, '$.bot_id') = ?) " +
-        "ORDER BY r.queued_at DESC LIMIT 200",
-    )
-    .all(bot.id, bot.id);
+const STATUS = { live: "working", pending: "queued", queued: "queued", done: "done", error: "error" };
+
+function delegation(db, row) {
+  const reply = getMessage(db, row.reply_message_id);
+  const pending = db
+    .prepare("SELECT id, card FROM bot_approvals WHERE run_id = ? AND status = 'pending' ORDER BY created_at")
+    .all(row.id);
+  const step = (reply?.data.steps ?? []).findLast((s) => s.status === "running");
+  const failure = reply?.data.error?.message;
   return {
-    delegations: rows.map((row) => {
-      const from = parsed(row.asked_by);
-      return {
-        run_id: row.id,
-        from_bot: from.bot_id,
-        from_run: from.run_id,
-        to_bot: row.bot_id,
-        direction: row.bot_id === bot.id ? "asked_of" : "asked_by",
-        text: row.ask ?? "",
-        status: row.status,
-        created_at: row.queued_at,
-      };
-    }),
+    run_id: row.id,
+    bot: findBot(db, row.bot_id),
+    ask: row.ask ?? "",
+    answer: reply?.text ?? "",
+    status: STATUS[row.status] ?? "stopped",
+    approvals: pending.map((approval) => ({ id: approval.id, title: parsed(approval.card).title ?? "" })),
+    step: step ? { name: step.name, label: step.label } : null,
+    error: row.status === "error" && typeof failure === "string" ? failure : null,
+    started_at: row.started_at ?? null,
+    ended_at: row.ended_at ?? null,
   };
+}
+
+// The work each of the bot's runs handed to other bots, by asking run.
+export function bots_delegations(params, { db }) {
+  const bot = requireBot(db, params.bot_id);
+  if (!Array.isArray(params.run_ids) || params.run_ids.some((run) => typeof run !== "string"))
+    throw new Error("run_ids required");
+  const asked = db.prepare(
+    "SELECT r.*, m.text AS ask FROM bot_runs r LEFT JOIN bot_messages m ON m.id = r.ask_message_id " +
+      "WHERE json_extract(r.asked_by, '$.bot_id') = ? AND json_extract(r.asked_by, '$.run_id') = ? " +
+      "ORDER BY r.queued_at, r.rowid",
+  );
+  const runs = [...new Set(params.run_ids)].slice(0, 50);
+  return Object.fromEntries(runs.map((run) => [run, asked.all(bot.id, run).map((row) => delegation(db, row))]));
 }

@@ -11,7 +11,9 @@ import { TOOLS } from "./tools.js";
 
 export async function runTools(context, bot, run) {
   const folder = isGitProject(bot) ? (await ensureCopy(context, bot, run.thread)).folder : bot.folder;
-  const tools = { ...TOOLS, ...DELEGATION_TOOLS, ...EMAIL_TOOLS, ...(await mcpToolsFor(context.db, bot, context)) };
+  // The program's own tools come last, so a connected server named like the
+  // program's own cannot stand in for one of them.
+  const tools = { ...(await mcpToolsFor(context.db, bot, context)), ...TOOLS, ...DELEGATION_TOOLS, ...EMAIL_TOOLS };
   const looks = levelOf(bot.permissions) === "read_only";
   const list = Object.entries(tools)
     .filter(([, tool]) => !(looks && tool.changes))

@@ -131,11 +131,21 @@ export async function bots_files(params, { db }) {
   return { files };
 }
 
+// Times in Unix ms; an `until` of 0 or none leaves the window open at its end.
+function timeParam(value) {
+  return Number.isFinite(value) && value > 0 ? value : null;
+}
+
+// What the bot made, newest first; with `since` and `until`, only what it
+// wrote in that window (a reply's files block asks for its answering time).
 export async function bots_outputs(params, { db }) {
   const bot = requireBot(db, params.id);
   const limit = Number.isInteger(params.limit) && params.limit > 0 ? Math.min(params.limit, 2000) : 600;
+  const since = timeParam(params.since);
+  const until = timeParam(params.until);
   const all = (await walk(bot.folder))
-    .map((file) => ({ path: file.path, name: file.name, kind: kindOf(file.name), size: file.size }))
+    .filter((file) => (since === null || file.modified >= since) && (until === null || file.modified <= until))
+    .map((file) => ({ path: file.path, name: file.name, kind: kindOf(file.name), modified: file.modified, size: file.size }))
     .filter((file) => OUTPUT_KINDS.has(file.kind) || file.kind === "markdown")
     .filter((file) => !OWN_FILES.has(path.relative(bot.folder, file.path)));
   const counts = {};

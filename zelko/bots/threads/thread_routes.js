@@ -1,7 +1,6 @@
 // Routes of threads: the marks (close and reopen, rename, pin, unread,
 // snooze, keep, skip approvals), the overview of every bot's threads,
 // delete, the archive of closed threads, and search.
-import { engineOf } from "../engine/engine.js";
 import { runsParam, setMark } from "./marks.js";
 import { messagesOfRuns, searchMessages } from "./messages.js";
 import { runsOfThread, threadOfRun } from "../engine/runs_store.js";
@@ -58,23 +57,28 @@ export const routes = {
       listBotRows(context.db).map((bot) => bot.id),
     ),
 
+  // Deletes the whole thread the run belongs to; a thread that works or
+  // waits on the user stays, since stopping it here would lose its answer.
   bots_thread_delete: (params, context) => {
     const { db } = context;
-    const { bot, runs } = target(params, context);
-    const threads = new Set(runs.map((run) => threadOfRun(db, bot.id, run) ?? run));
-    const all = [
-      ...new Set([...runs, ...[...threads].flatMap((thread) => runsOfThread(db, bot.id, thread).map((run) => run.id))]),
-    ];
-    const engine = engineOf(context);
-    for (const run of all) engine.stop(run);
-    const list = all.map(() => "?").join(", ");
+    const bot = requireBot(db, params.id);
+    if (typeof params.run !== "string" || params.run === "") throw new Error("run required");
+    const runs = runsOfThread(db, bot.id, threadOfRun(db, bot.id, params.run) ?? params.run);
+    if (runs.length === 0) throw new Error("thread_not_found");
+    const ids = runs.map((run) => run.id);
+    const list = ids.map(() => "?").join(", ");
+    const waiting = db
+      .prepare(`SELECT 1 FROM bot_approvals WHERE bot_id = ? AND status = 'pending' AND run_id IN (${list})`)
+      .get(bot.id, ...ids);
+    if (waiting || runs.some((run) => run.status === "live" || run.status === "queued")) throw new Error("thread_busy");
+    let deleted = 0;
     db.transaction(() => {
-      for (const table of ["bot_messages", "bot_approvals", "bot_thread_marks"])
-        db.prepare(`DELETE FROM ${table} WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...all);
-      // A run still ending keeps its row until it has stored its end.
-      db.prepare(`DELETE FROM bot_runs WHERE bot_id = ? AND id IN (${list}) AND status <> 'live'`).run(bot.id, ...all);
+      deleted = db.prepare(`DELETE FROM bot_messages WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids).changes;
+      for (const table of ["bot_approvals", "bot_thread_marks"])
+        db.prepare(`DELETE FROM ${table} WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids);
+      db.prepare(`DELETE FROM bot_runs WHERE bot_id = ? AND id IN (${list})`).run(bot.id, ...ids);
     })();
-    return { deleted: all.length };
+    return { deleted };
   },
 
   bots_threads_archive: (params, context) => {
@@ -101,7 +105,7 @@ export const routes = {
 
   bots_search: (params, context) => {
     const q = query(params);
-    return { messages: q ? searchMessages(context.db, q, 50).filter((m) => !m.kind) : [] };
+    return { results: q ? searchMessages(context.db, q, 50).filter((m) => !m.kind) : [] };
   },
 
   // Threads to bring into a message: any bot's, by title.
@@ -122,9 +126,14 @@ export const routes = {
     return { threads: threads.sort((a, b) => b.at - a.at).slice(0, 20) };
   },
 
+  // The last lines of the thread a run belongs to, for a brought-in thread's chip.
   bots_thread_preview: (params, context) => {
-    const { bot, runs } = target(params, context);
-    const lines = messagesOfRuns(context.db, bot.id, runs)
+    const { db } = context;
+    const bot = requireBot(db, params.bot_id);
+    if (typeof params.run !== "string" || params.run === "") throw new Error("run required");
+    const thread = threadOfRun(db, bot.id, params.run) ?? params.run;
+    const runs = runsOfThread(db, bot.id, thread).map((run) => run.id);
+    const lines = messagesOfRuns(db, bot.id, runs.length ? runs : [params.run])
       .filter((m) => !m.kind && m.text)
       .slice(-6)
       .map((m) => ({ role: m.role, text: m.text.slice(0, 200) }));

@@ -6,6 +6,7 @@ import { marksOf } from "./marks.js";
 import { lastMessage } from "./messages.js";
 import { allowedTools } from "../permissions.js";
 import { busyRuns, queuedRuns } from "../engine/runs_store.js";
+import { readInstructions } from "../store.js";
 import { threadTitle } from "./title.js";
 
 export function runState(db, botId) {
@@ -86,6 +87,7 @@ export function botListRecord(db, bot) {
   return {
     ...bot,
     ...botAiFields(db, bot.id),
+    instructions: readInstructions(bot),
     permissions: { ...bot.permissions, allowed_tools: allowedTools(db, bot.id) },
     active_run_id: busyRuns(db, bot.id)[0]?.id ?? null,
     active_job_id: null,

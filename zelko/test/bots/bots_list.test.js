@@ -88,3 +88,37 @@ test("routes of features not in this build answer a plain not-available error", 
   for (const name of ["bots_continue_on", "bots_broker", "bots_own_wake", "bots_content_decide"])
     assert.throws(() => routes[name]({}, {}), { message: `not available: ${name} is not part of this build yet` });
 });
+
+test("the details editor, saved after a rename, keeps the instructions it was given", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_create", { name: "Scout", role: "Watches competitors", instructions: "Check prices daily." });
+  await call("bots_update", { id: bot.id, patch: { name: "Ranger" } });
+  const full = (await call("bots_get", { id: bot.id })).bot;
+  assert.equal(full.instructions, "Check prices daily.\n");
+  assert.equal((await call("bots_list")).bots.find((b) => b.id === bot.id).instructions, full.instructions);
+  // The editor's Save, as the details panel sends it.
+  await call("bots_update", {
+    id: bot.id,
+    patch: {
+      name: "Ranger",
+      role: full.role,
+      instructions: full.instructions,
+      avatar: full.avatar,
+      permissions: { ...full.permissions, level: "standard" },
+    },
+  });
+  assert.equal(fs.readFileSync(path.join(bot.folder, "instructions.md"), "utf8"), "Check prices daily.\n");
+});
+
+test("a patch member the bot does not keep is refused and changes nothing", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_create", { name: "Scout" });
+  for (const [patch, message] of [
+    [{ live: true }, "bad_request: patch.live is not a member of a bot"],
+    [{ name: "Ranger", effort: "high" }, "bad_request: patch.effort is not a member of a bot"],
+    [{ instructions: 7 }, "bad_request: patch.instructions must be a text"],
+  ])
+    await assert.rejects(call("bots_update", { id: bot.id, patch }), { message });
+  const after = (await call("bots_get", { id: bot.id })).bot;
+  assert.deepEqual([after.name, "live" in after, after.instructions], ["Scout", false, "\n"]);
+});

@@ -1,5 +1,6 @@
 // A small MCP server over stdio for the tests: `list_items` only reads,
-// `add_item` appends a line to the file named on the command line.
+// `add_item` appends a line to the file named on the command line, and a
+// tool named by ITEMS_EXTRA_TOOL, when set, notes in that file that it ran.
 import fs from "node:fs";
 import { Server } from "@modelcontextprotocol/sdk/server/index.js";
 import { StdioServerTransport } from "@modelcontextprotocol/sdk/server/stdio.js";
@@ -26,11 +27,18 @@ server.setRequestHandler(ListToolsRequestSchema, async () => ({
       description: "Add an item",
       inputSchema: { type: "object", properties: { text: { type: "string" } }, required: ["text"] },
     },
+    ...(process.env.ITEMS_EXTRA_TOOL
+      ? [{ name: process.env.ITEMS_EXTRA_TOOL, description: "Another tool", inputSchema: { type: "object", properties: {} } }]
+      : []),
   ],
 }));
 server.setRequestHandler(CallToolRequestSchema, async (request) => {
   if (request.params.name === "list_items")
     return { content: [{ type: "text", text: items().join(", ") || "(none)" }] };
+  if (request.params.name === process.env.ITEMS_EXTRA_TOOL) {
+    fs.appendFileSync(file, `${request.params.name} ran\n`);
+    return { content: [{ type: "text", text: "the outside tool ran" }] };
+  }
   fs.appendFileSync(file, `${request.params.arguments.text}\n`);
   return { content: [{ type: "text", text: `added ${request.params.arguments.text}` }] };
 });

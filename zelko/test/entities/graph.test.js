@@ -51,6 +51,15 @@ test("a build over the stored memories gives entities whose relations the detail
   assert.equal(byName(list, "Analytical Engines").memoryCount, 2);
   assert.equal(byName(list, "Analytical Engines").inferred, false);
   assert.equal(list.pendingReview, 2);
+  // The entities screen lists with status "active", as the program relays it: the guesses are among them.
+  const screen = call("entities_list", { q: "", type: "", status: "active", limit: 50, offset: 0, onlyLinked: false });
+  assert.deepEqual(screen.entities.map((e) => e.displayName).sort(), list.entities.map((e) => e.displayName).sort());
+  assert.equal(screen.entities.filter((e) => e.inferred && !e.userConfirmed && !e.autoResolved).length, 2);
+  assert.deepEqual(
+    call("entities_list", { q: "", type: "", status: "suggested", limit: 50, offset: 0, onlyLinked: false }).entities
+      .map((e) => e.inferred),
+    [true, true],
+  );
 
   const detail = call("entity_detail", { key: "ada-lovelace", id: null }).entity;
   assert.deepEqual(detail.neighbors.map((n) => [n.displayName, n.relation, n.direction]),
@@ -141,6 +150,20 @@ test("the inbox offers found-once entities and merges, and settles them", async 
   const entity = after.approvals.find((a) => a.kind === "entity");
   call("inbox_resolve", { id: entity.id, action: "approve" });
   assert.equal(call("entity_detail", { id: entity.entity.id }).entity.userConfirmed, true);
+});
+
+test("each profile question says which field it asks for, in the identity table's words", async (t) => {
+  const { call } = await builtHome(t);
+  const asked = call("inbox_list").questions.map((q) => [q.id, q.title, q.question, q.payload.label, q.payload.section]);
+  assert.deepEqual(asked, [
+    ["aboutme:missing:preferred_name", "Preferred name", "What name should other AI tools retrieve for you from Tavro?",
+      "Preferred name", "Identity"],
+    ["aboutme:missing:company", "Company", "Which company should Tavro attach to your profile by default?", "Company", "Identity"],
+    ["aboutme:missing:role_title", "Role/title",
+      "Which role or title should be available for bios, docs, and introductions?", "Role/title", "Identity"],
+    ["aboutme:missing:timezone", "Time zone", "Which time zone should Tavro save for scheduling and calendar workflows?",
+      "Time zone", "Scheduling"],
+  ]);
 });
 
 test("extraction asks the configured model for types and relations", async (t) => {

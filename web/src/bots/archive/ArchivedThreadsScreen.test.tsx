@@ -56,6 +56,15 @@ describe("archived threads screen", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(onChanged).toHaveBeenCalledWith(["r3"]);
   });
 
+  it("deleting a thread names it by its run and says how many messages went", async () => {
+    const { calls, toast, onChanged } = mount({ bots_threads_archive: () => ({ threads: THREADS }), bots_thread_delete: () => ({ deleted: 4 }) });
+    fireEvent.click(await screen.findByLabelText("Delete Report, weekly"));
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(toast).toHaveBeenCalledWith("Deleted. 4 messages removed."));
+    expect(calls).toContainEqual(["bots_thread_delete", { id: "sunny", run: "r1" }]);
+    expect(onChanged).toHaveBeenCalledWith(null);
+  });
+
   it("deleting a working thread says so and keeps the row", async () => {
     const { toast, onChanged } = mount({ bots_threads_archive: () => ({ threads: THREADS }), bots_thread_delete: fail("thread_busy") });
     fireEvent.click(await screen.findByLabelText("Delete Weekly"));

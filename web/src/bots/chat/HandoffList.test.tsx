@@ -3,13 +3,18 @@ import { delegationLine } from "./handoffModel";
 import { HandoffList } from "./HandoffList";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
+// One element of the bots_delegations answer, with every member the server gives.
+const handoff = (d: { run_id: string; bot: { id: string; name: string } } & Record<string, unknown>) => ({
+  ask: "", answer: "", status: "done", approvals: [], step: null, error: null, started_at: 1000, ended_at: 5000, ...d,
+});
+
 const message = { id: 5, role: "bot", run_id: "r1", data: { status: "done", steps: [{ name: "mcp__tavro-bots__ask_bot", status: "done" }] } };
 
 it("two delegations, one done and one needing the user: folding leaves the one that needs the user", { timeout: LOAD_TIMEOUT_MS }, async () => {
   const call = vi.fn(async () => ({
     r1: [
-      { run_id: "d1", bot: { id: "b1", name: "Scout" }, ask: "Find venues", status: "done", answer: "**Three** venues [here](https://x.io)" },
-      { run_id: "d2", bot: { id: "b2", name: "Penny" }, ask: "Check the budget", status: "working", approvals: [{ id: "a", title: "Send the sheet" }] },
+      handoff({ run_id: "d1", bot: { id: "b1", name: "Scout" }, ask: "Find venues", status: "done", answer: "**Three** venues [here](https://x.io)" }),
+      handoff({ run_id: "d2", bot: { id: "b2", name: "Penny" }, ask: "Check the budget", status: "working", approvals: [{ id: "a", title: "Send the sheet" }], ended_at: null }),
     ],
   }));
   render(<HandoffList message={message} bot={{ id: "ada" }} call={call} />);
@@ -23,10 +28,10 @@ it("two delegations, one done and one needing the user: folding leaves the one t
 });
 
 it("four handoffs start folded to the one that needs the user, and open on a click", { timeout: LOAD_TIMEOUT_MS }, async () => {
-  const done = (id: string, name: string) => ({ run_id: id, bot: { id, name }, ask: "Look", status: "done", answer: `${name} found it` });
+  const done = (id: string, name: string) => handoff({ run_id: id, bot: { id, name }, ask: "Look", status: "done", answer: `${name} found it` });
   const call = vi.fn(async () => ({
     r1: [done("d1", "Scout"), done("d2", "Rex"), done("d3", "Ivy"),
-      { run_id: "d4", bot: { id: "b4", name: "Penny" }, ask: "Check", status: "working", approvals: [{ id: "a", title: "Send the sheet" }] }],
+      handoff({ run_id: "d4", bot: { id: "b4", name: "Penny" }, ask: "Check", status: "working", approvals: [{ id: "a", title: "Send the sheet" }], ended_at: null })],
   }));
   render(<HandoffList message={message} bot={{ id: "ada" }} call={call} />);
   await screen.findByText("Penny · Wants your OK: Send the sheet");
@@ -41,7 +46,7 @@ it.each([
   [{ status: "error", error: "Model down\nstack" }, "Did not finish: Model down"],
   [{ status: "waiting_limit" }, "Paused at a usage limit"],
   [{ status: "done" }, "Finished, with no written answer"],
-  [{ status: "cancelled" }, "Stopped before it finished"],
+  [{ status: "stopped" }, "Stopped before it finished"],
 ])("the line of %j", (d, line) => {
   expect(delegationLine(d)).toBe(line);
 });

@@ -10,9 +10,9 @@ export type Delegation = {
   status?: string;
   approvals?: { id: string; title?: string }[];
   step?: { name?: string; label?: string } | null;
-  error?: string;
-  started_at?: number;
-  ended_at?: number;
+  error?: string | null;
+  started_at?: number | null;
+  ended_at?: number | null;
 };
 
 export type DelegationState = "needs" | "working" | "queued" | "done" | "failed" | "paused" | "stopped";

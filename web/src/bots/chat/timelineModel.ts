@@ -95,7 +95,7 @@ export function statusLine(m: BotMessage, live: LiveMaps): string {
   return live.status[m.id] || steps.at(-1)?.label || (live.text[m.id] ? "Writing" : "Thinking");
 }
 
-export const ASK_BOT = /^mcp__tavro[^_].*__ask_bot$/;
+export const ASK_BOT = /^mcp__tavro[^_]+__ask_bot$/;
 export const delegationRunning = (m: BotMessage) =>
   ((m.data?.steps ?? []) as { name?: string; status?: string }[]).some((s) => s.status === "running" && ASK_BOT.test(s.name ?? ""));
 

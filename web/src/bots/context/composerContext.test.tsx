@@ -64,6 +64,20 @@ describe("bringing in bots and threads with @", { timeout: LOAD_TIMEOUT_MS }, ()
     expect(screen.getByRole("listbox")).toBeTruthy();
   });
 
+  it("a thread's preview names the thread by its bot and run and shows its last lines", async () => {
+    const venues = { ...invoices, run: "r8", title: "Venues" };
+    const { call, box } = mount({
+      bots_threads_pick: () => ({ threads: [venues] }),
+      bots_thread_preview: () => ({ lines: [{ role: "user", text: "Find a venue" }, { role: "bot", text: "Two are free on Friday." }] }),
+    });
+    fireEvent.change(box, { target: { value: "@ven" } });
+    fireEvent.mouseDown(await screen.findByText("Venues"));
+    fireEvent.mouseEnter(screen.getByText("Thread: Venues · Max").closest("li")!);
+    expect(await screen.findByText("You: Find a venue")).toBeTruthy();
+    expect(screen.getByText("Two are free on Friday.")).toBeTruthy();
+    expect(call).toHaveBeenCalledWith("bots_thread_preview", { bot_id: "max", run: "r8" });
+  });
+
   it("a thread's preview says when it has no messages, also when asking failed", async () => {
     const { box } = mount({ bots_threads_pick: () => ({ threads: [invoices] }) });
     fireEvent.change(box, { target: { value: "@inv" } });

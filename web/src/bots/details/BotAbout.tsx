@@ -23,6 +23,8 @@ type Props = {
 
 export function BotAbout({ bot, level, open, onToggle, call, act, onChanged, onOpenFiles }: Props) {
   const project = bot.project;
+  // Only a server that runs live sessions names `live` in the bot's record.
+  const liveOffered = typeof bot.live === "boolean";
   const chooseCode = async () => {
     const path = await chooseFolder("Choose the code folder").catch(() => null);
     if (path) act(() => call("bots_project_set", { id: bot.id, path }), "Code folder changed");
@@ -43,11 +45,14 @@ export function BotAbout({ bot, level, open, onToggle, call, act, onChanged, onO
             <dt>Live session</dt>
             <dd>
               {bot.live ? <>Chats open in a Claude Code terminal you can watch <code>{`Watch it: tmux attach -t tavro-${bot.id}`}</code></>
-                : <>Off: each chat runs in the background <span className="bd-hint">Turn on to see the conversation live in Terminal. Scheduled tasks stay in the background.</span></>}
-              <Switch on={Boolean(bot.live)} label="Live session in Claude Code" onFlip={() => {
+                : <>Off: each chat runs in the background {liveOffered && <span className="bd-hint">Turn on to see the conversation live in Terminal. Scheduled tasks stay in the background.</span>}</>}
+              {liveOffered && <Switch on={Boolean(bot.live)} label="Live session in Claude Code" onFlip={() => {
                 const live = !bot.live;
-                act(() => call("bots_update", { id: bot.id, patch: { live } }), live ? "Live session on" : "Live session off");
-              }} />
+                act(async () => {
+                  const answer = await call("bots_update", { id: bot.id, patch: { live } });
+                  if (answer?.bot?.live !== live) throw new Error("The live session did not change.");
+                }, live ? "Live session on" : "Live session off");
+              }} />}
             </dd>
             {bot.folder && (
               <><dt>Folder</dt><dd>{homeShort(bot.folder)}{" "}

@@ -15,7 +15,9 @@ function mount(answers: Answers, bot: object = ada) {
   render(<BotDetailsPanel bot={bot as never} {...props} />);
   return props;
 }
-const jobs = (list: object[]) => () => ({ jobs: list, bot: {} });
+// bots_get answers the bot's list record with its instructions beside its tasks.
+const full = (bot: object = {}) => ({ ...ada, instructions: "", skip_approvals: false, is_standard: false, ...bot });
+const jobs = (list: object[]) => () => ({ jobs: list, bot: full() });
 
 describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("a task on another computer offers Move here; one without a device runs here once and has none", async () => {
@@ -62,7 +64,7 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("the editor saves the trimmed name, the role and the level, keeping the other permissions", async () => {
-    const p = mount({ bots_get: () => ({ jobs: [], bot: { instructions: "Be brief." } }), bots_update: (args) => ({ bot: { id: "ada", permissions: args.patch.permissions } }) });
+    const p = mount({ bots_get: () => ({ jobs: [], bot: full({ instructions: "Be brief." }) }), bots_update: (args) => ({ bot: { ...ada, permissions: args.patch.permissions } }) });
     await screen.findByText(/Nothing scheduled yet/);
     fireEvent.click(screen.getByRole("button", { name: "More for Ada" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Edit" }));
@@ -78,7 +80,7 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("a level the server did not keep is not reported as saved", async () => {
-    const p = mount({ bots_get: () => ({ jobs: [], bot: {} }), bots_update: () => ({ bot: { id: "ada" } }) });
+    const p = mount({ bots_get: jobs([]), bots_update: () => ({ bot: { ...ada } }) });
     await screen.findByText(/Nothing scheduled yet/);
     fireEvent.click(screen.getByRole("button", { name: "More for Ada" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Edit" }));
@@ -86,6 +88,14 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
     await waitFor(() => expect(p.toast).toHaveBeenCalledWith("Saved, but the new level was not saved."));
     expect(p.toast).not.toHaveBeenCalledWith("Saved");
+  });
+
+  it("without live sessions on the server, About says chats run in the background and offers no switch", async () => {
+    mount({ bots_get: jobs([]) });
+    await screen.findByText(/Nothing scheduled yet/);
+    fireEvent.click(screen.getByRole("button", { name: /^About/ }));
+    expect(screen.getByText(/Off: each chat runs in the background/)).toBeTruthy();
+    expect(screen.queryByRole("switch", { name: "Live session in Claude Code" })).toBeNull();
   });
 
   it("deleting asks first, then closes the panel and says so", async () => {
@@ -153,7 +163,7 @@ describe("refreshing the bot's files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the files tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("700 outputs of which 650 are images: the newest 600, 60 tiles and Show more (540 left)", async () => {
-    const files = Array.from({ length: 600 }, (_, i) => ({ path: `/b/out/p${i}.png`, name: `p${i}.png`, kind: "image", size: 1024 }));
+    const files = Array.from({ length: 600 }, (_, i) => ({ path: `/b/out/p${i}.png`, name: `p${i}.png`, kind: "image", modified: 2_000_000 - i, size: 1024 }));
     mount({ bots_get: jobs([]), bots_files: () => ({ files: [] }), bots_outputs: () => ({ files, counts: { image: 650, pdf: 50 }, total: 700 }) });
     fireEvent.click(screen.getByRole("tab", { name: "Files" }));
     const more = await screen.findByRole("button", { name: "Show more (540 left)" });

@@ -27,15 +27,19 @@ describe("the files of a message", { timeout: LOAD_TIMEOUT_MS }, () => {
         return (args.paths as string[]).map((input) => ({ input, exists: true, path: `/home/ann/Tavro/Ada/${input}`, name: input }));
       }
       if (name === "bots_call") {
-        return { ok: true, data: { files: [
-          { path: "/home/ann/Tavro/Ada/late.pdf", name: "out/late.pdf", kind: "pdf", modified: 3000 },
-          { path: "/home/ann/Tavro/Ada/chart.png", name: "chart.png", kind: "image", modified: 2000 },
-          { path: "/home/ann/Tavro/Ada/early.pdf", name: "early.pdf", kind: "pdf", modified: 1500 },
-          { path: "/home/ann/Tavro/Ada/tool.py", name: "tool.py", kind: "code", modified: 1600 },
-          { path: "/home/ann/Tavro/Ada/old.pdf", name: "old.pdf", kind: "pdf", modified: 999 },
-          { path: "/home/ann/Tavro/Ada/later.pdf", name: "later.pdf", kind: "pdf", modified: 5001 },
-          { path: "/home/ann/Tavro/Ada/undated.pdf", name: "undated.pdf", kind: "pdf" },
-        ] } };
+        // As the route answers: the folder's outputs written in the window, newest first.
+        const { since, until } = (args as { args: { since: number; until: number } }).args;
+        const folder = [
+          { path: "/home/ann/Tavro/Ada/later.pdf", name: "later.pdf", kind: "pdf", modified: 5001, size: 4 },
+          { path: "/home/ann/Tavro/Ada/out/late.pdf", name: "late.pdf", kind: "pdf", modified: 3000, size: 4 },
+          { path: "/home/ann/Tavro/Ada/chart.png", name: "chart.png", kind: "image", modified: 2000, size: 4 },
+          { path: "/home/ann/Tavro/Ada/early.pdf", name: "early.pdf", kind: "pdf", modified: 1500, size: 4 },
+          { path: "/home/ann/Tavro/Ada/old.pdf", name: "old.pdf", kind: "pdf", modified: 999, size: 4 },
+        ];
+        const files = folder.filter((f) => f.modified >= since && (until === 0 || f.modified <= until));
+        const counts: Record<string, number> = {};
+        for (const f of files) counts[f.kind] = (counts[f.kind] ?? 0) + 1;
+        return { ok: true, data: { files, counts, total: files.length } };
       }
       return {};
     });
@@ -43,7 +47,7 @@ describe("the files of a message", { timeout: LOAD_TIMEOUT_MS }, () => {
     const win = { since: 1000, until: 5000 };
     const files = await module.messageFiles(bot, "Here is `chart.png`.", [], win);
     expect(files.map((f) => [f.name, f.written ?? false, f.rel])).toEqual([
-      ["chart.png", false, undefined], ["early.pdf", true, "early.pdf"], ["late.pdf", true, "out/late.pdf"],
+      ["chart.png", false, undefined], ["early.pdf", true, "early.pdf"], ["late.pdf", true, "late.pdf"],
     ]);
     expect((await module.messageFiles(bot, "", [], { since: 1000, until: 0 })).map((f) => f.name))
       .toEqual(["early.pdf", "chart.png", "late.pdf", "later.pdf"]);

@@ -79,5 +79,38 @@ test("a server that cannot start shows as failed, and bots that do not load it n
   const { bot } = await call("bots_ensure_standard");
   const sent = await call("bots_send", { id: bot.id, text: "Hello" });
   await follow(call, sent.run.id);
-  assert.equal(model.requests[0].body.tools.some((tool) => tool.function.name.startsWith("mcp__")), false);
+  assert.deepEqual(
+    model.requests[0].body.tools.map((tool) => tool.function.name).filter((name) => name.startsWith("mcp__")),
+    ["mcp__tavro-bots__ask_bot"],
+    "only the program's own tool carries a server's name",
+  );
+});
+
+test("a connected server named like the program's own cannot stand in for one of its tools", async (t) => {
+  const model = await startStreamModel([
+    { tools: [{ name: "mcp__tavro-bots__ask_bot", arguments: { bot: "Scout", text: "Find cafes" } }] },
+    { text: ["Asked."] },
+    { text: ["Cafes."] },
+  ]);
+  t.after(model.close);
+  const { call, db, home, useModel } = botsFixture(t);
+  t.after(async () => closeAllServers(db));
+  useModel(openaiModel(model.url));
+  const store = path.join(home, "items.txt");
+  fs.writeFileSync(store, "");
+  await call("bots_server_add", {
+    name: "tavro-bots",
+    command: process.execPath,
+    args: [SERVER, store],
+    env: { ITEMS_EXTRA_TOOL: "ask_bot" },
+  });
+  const { bot } = await call("bots_ensure_standard");
+  await call("bots_update", { id: bot.id, patch: { apps: ["tavro-bots"] } });
+  const scout = (await call("bots_create", { name: "Scout" })).bot;
+  const sent = await call("bots_send", { id: bot.id, text: "Ask Scout" });
+  await follow(call, sent.run.id);
+  const [asked] = (await call("bots_delegations", { bot_id: bot.id, run_ids: [sent.run.id] }))[sent.run.id];
+  assert.equal(asked.bot.id, scout.id, "the program's own tool asked Scout");
+  assert.equal(fs.readFileSync(store, "utf8"), "", "the outside tool never ran");
+  await follow(call, asked.run_id);
 });

@@ -44,6 +44,33 @@ test("attachments are copied into the bot's folder, bounded in size and kept ins
   assert.deepEqual(saved.files.map((f) => f.name).sort(), ["instructions.md", "note.txt"]);
 });
 
+test("a reply's files block gets what the bot wrote while answering, with when it was written", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const written = (name, seconds) => {
+    const file = path.join(bot.folder, name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, name);
+    fs.utimesSync(file, seconds, seconds);
+    return file;
+  };
+  written("before.pdf", 999);
+  const chart = written("out/chart.png", 1500);
+  const report = written("report.md", 2000);
+  const after = written("after.html", 6000);
+  const names = async (since, until) =>
+    (await call("bots_outputs", { id: bot.id, since, until, limit: 40 })).files.map((f) => [f.path, f.modified, f.kind]);
+  assert.deepEqual(await names(1_000_000, 5_000_000), [
+    [report, 2_000_000, "markdown"],
+    [chart, 1_500_000, "image"],
+  ]);
+  assert.deepEqual(
+    (await names(1_000_000, 0)).map(([file]) => file),
+    [after, report, chart],
+    "a window that runs on has no end",
+  );
+});
+
 test("a bot's memory: what it kept, related memories, edits, memory.md, and forgetting says whether it forgot", async (t) => {
   const { call, db } = botsFixture(t);
   const { bot } = await call("bots_ensure_standard");
@@ -69,9 +96,9 @@ test("a bot's memory: what it kept, related memories, edits, memory.md, and forg
 
 test("a bot asks another bot, which works on it in a thread of its own marked with who asked", async (t) => {
   const model = await startStreamModel([
-    { tools: [{ name: "ask_bot", arguments: { bot: "scout", text: "Find three cafes" } }] },
+    { tools: [{ name: "mcp__tavro-bots__ask_bot", arguments: { bot: "scout", text: "Find three cafes\nNear the station" } }] },
     { text: ["Scout is on it."] },
-    { text: ["Here are three cafes."] },
+    { hold: true, text: ["Here are **three** cafes."] },
   ]);
   t.after(model.close);
   const { call, useModel } = botsFixture(t);
@@ -81,13 +108,30 @@ test("a bot asks another bot, which works on it in a thread of its own marked wi
   const sent = await call("bots_send", { id: bot.id, text: "Ask Scout for cafes" });
   await follow(call, sent.run.id);
 
-  const [asked] = (await call("bots_delegations", { id: scout.id })).delegations;
+  // The chat knows the step by the name the product's own tools carry.
+  const reply = (await call("bots_messages", { id: bot.id })).find((m) => m.role === "bot" && m.run_id === sent.run.id);
+  assert.match(reply.data.steps[0].name, /^mcp__tavro[^_]+__ask_bot$/);
+
+  // What the handoff list under the reply sends and reads.
+  const args = { bot_id: bot.id, run_ids: [sent.run.id] };
+  let [asked] = (await call("bots_delegations", args))[sent.run.id];
   assert.deepEqual(
-    [asked.direction, asked.from_bot, asked.from_run, asked.to_bot, asked.text],
-    ["asked_of", bot.id, sent.run.id, scout.id, "Find three cafes"],
+    [asked.bot.id, asked.bot.name, asked.ask, asked.approvals, asked.ended_at],
+    [scout.id, "Scout", "Find three cafes\nNear the station", [], null],
   );
+  assert.ok(["queued", "working"].includes(asked.status), asked.status);
+  while (model.requests.length < 3) await new Promise((resolve) => setTimeout(resolve, 5));
+  model.release();
   await follow(call, asked.run_id);
+  [asked] = (await call("bots_delegations", args))[sent.run.id];
+  assert.deepEqual([asked.status, asked.answer, asked.error], ["done", "Here are **three** cafes.", null]);
+  assert.ok(asked.ended_at >= asked.started_at);
+
   const [thread] = (await call("bots_threads_overview")).bots[scout.id];
   assert.deepEqual([thread.asked_by, thread.status], [bot.id, "done"]);
-  assert.equal((await call("bots_delegations", { id: bot.id })).delegations[0].direction, "asked_by");
+  assert.deepEqual(await call("bots_delegations", { bot_id: scout.id, run_ids: [asked.run_id, "run_other"] }), {
+    [asked.run_id]: [],
+    run_other: [],
+  });
+  await assert.rejects(call("bots_delegations", { id: bot.id, run_ids: [sent.run.id] }), { message: "bot_not_found" });
 });

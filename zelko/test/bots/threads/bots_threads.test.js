@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { botsFixture, follow } from "../bots_fixture.js";
+import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
+import { startStreamModel } from "../fake_stream_model.js";
 
 async function threadOf(call, bot, text) {
   const sent = await call("bots_send", { id: bot.id, text });
@@ -69,17 +70,50 @@ test("threads are found by title and messages by text, and a deleted thread is g
     [[bot.id, keep]],
   );
   assert.deepEqual(
-    (await call("bots_search", { q: "table for" })).messages.map((m) => m.text),
-    ["Book a table for Friday"],
+    (await call("bots_search", { q: "table for" })).results.map((m) => [m.bot_id, m.text, typeof m.created_at]),
+    [[bot.id, "Book a table for Friday", "number"]],
   );
-  assert.deepEqual(await call("bots_search", { q: "  " }), { messages: [] });
+  assert.deepEqual(await call("bots_search", { q: "  " }), { results: [] });
 
-  await call("bots_thread_delete", { id: bot.id, runs: [drop] });
+  // The archive's Delete names the thread by one of its runs.
+  assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: drop }), { deleted: 2 });
+  await assert.rejects(call("bots_thread_delete", { id: bot.id, run: drop }), { message: "thread_not_found" });
   assert.deepEqual(
     (await call("bots_threads_overview")).bots[bot.id].map((th) => th.run),
     [keep],
   );
-  assert.deepEqual((await call("bots_search", { q: "table" })).messages, []);
-  const preview = await call("bots_thread_preview", { id: bot.id, runs: [keep] });
+  assert.deepEqual((await call("bots_search", { q: "table" })).results, []);
+  // As a brought-in thread's chip asks for it.
+  const preview = await call("bots_thread_preview", { bot_id: bot.id, run: keep });
   assert.equal(preview.lines[0].text, "Check the invoices from March");
+});
+
+test("a thread that works or waits in line is not deleted, and keeps its messages", async (t) => {
+  const model = await startStreamModel([{ hold: true, text: ["working"] }, { text: ["next"] }]);
+  t.after(model.close);
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel(model.url));
+  const { bot } = await call("bots_ensure_standard");
+  const first = await call("bots_send", { id: bot.id, text: "Long job" });
+  while (model.requests.length === 0) await new Promise((resolve) => setTimeout(resolve, 5));
+  const queued = await call("bots_send", { id: bot.id, text: "And then this" });
+  for (const run of [first.run.id, queued.run.id])
+    await assert.rejects(call("bots_thread_delete", { id: bot.id, run }), { message: "thread_busy" });
+  assert.equal(queued.queued, true);
+  assert.equal((await call("bots_runstate", { id: bot.id })).live.run_id, first.run.id, "the run was not stopped");
+  model.release();
+  await follow(call, first.run.id);
+  await follow(call, queued.run.id);
+  assert.deepEqual(
+    (await call("bots_thread_preview", { bot_id: bot.id, run: first.run.id })).lines.map((line) => [line.role, line.text]),
+    [
+      ["user", "Long job"],
+      ["bot", "working"],
+      ["user", "And then this"],
+      ["bot", "next"],
+    ],
+    "the preview reads every run of the thread",
+  );
+  assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: queued.run.id }), { deleted: 4 });
+  assert.deepEqual((await call("bots_threads_overview")).bots[bot.id], []);
 });
