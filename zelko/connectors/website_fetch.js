@@ -79,6 +79,8 @@ function request(url, target, limit, timeoutMs) {
       method: "GET",
       headers: { "user-agent": USER_AGENT, accept: "text/html, text/plain;q=0.8", "accept-encoding": "identity" },
       lookup: pinnedLookup(target),
+      // A fresh connection each time, so no pooled socket outlives the address check made for it.
+      agent: false,
       signal: AbortSignal.timeout(timeoutMs),
     }, (res) => {
       const chunks = [];
