@@ -96,7 +96,7 @@ std::vector<ConnectorCommand> build_table() {
       // Notion
       record("notion_status", {}, counts({{"connected", false}, {"available", false}, {"pageCount", 0}})),
       record("notion_detect", {}, {{"found", false}, {"pageCount", 0}}),
-      action("notion_connect", {text("dbPath")}, 20),
+      action("notion_connect", {text("dbPath"), text("token")}, 20),
       action("notion_disconnect", {}, 20),
       action("notion_sync", {mode(), number("limit"), flag("reextract")}, 600),
       // Websites

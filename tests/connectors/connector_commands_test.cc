@@ -101,7 +101,7 @@ std::vector<Row> rows() {
       {"notion_status", none, none, 20,
        with(kNoCounts, {{"connected", false}, {"available", false}, {"pageCount", 0}})},
       {"notion_detect", none, none, 20, {{"found", false}, {"pageCount", 0}}},
-      {"notion_connect", {{"dbPath", ""}}, {{"dbPath", ""}}, 20, kOffline},
+      {"notion_connect", {{"token", "secret_x"}}, {{"dbPath", nullptr}, {"token", "secret_x"}}, 20, kOffline},
       {"notion_disconnect", none, none, 20, kOffline},
       {"notion_sync", {{"mode", nullptr}, {"limit", nullptr}, {"reextract", nullptr}},
        {{"mode", "commit"}, {"limit", nullptr}, {"reextract", false}}, 600, kOffline},

@@ -4,7 +4,7 @@
 // revoked).
 import path from "node:path";
 import { issueAgentKey, revokeAgentKey, revokeClientKeys } from "./agent_keys.js";
-import { exists, jsonForm, readText, SERVER_NAME, tomlForm, writeKeepingLinks } from "./config_files.js";
+import { exists, jsonForm, keepBackup, readText, SERVER_NAME, tomlForm, writeKeepingLinks } from "./config_files.js";
 import { homeDir, mcpServerEntry, shownPath } from "./home.js";
 import { probeMcpServer } from "./mcp_probe.js";
 
@@ -68,29 +68,39 @@ export async function aiAppsState(home = homeDir()) {
   };
 }
 
-// Writes or removes our entry; answers the whole state after the change.
+// Writes or removes our entry, a copy of the file kept first; answers the
+// whole state after the change, or { ok: false, error } with the reason the
+// file was left as it is.
 export async function setAiApp({ appId, connected }, { db, dataDir }) {
   const home = homeDir();
+  const refused = (error) => ({ ok: false, error, changedAppId: appId });
   const app = knownApps(home).find((candidate) => candidate.id === appId);
-  if (!app) throw new Error(`${appId} cannot be connected in one click`);
-  const text = await readText(app.file);
+  if (!app) return refused(`${appId} cannot be connected in one click`);
+  const shown = shownPath(app.file, home);
+  let text;
+  try {
+    text = await readText(app.file);
+  } catch (error) {
+    return refused(`${shown} could not be read (${error.code ?? error.message})`);
+  }
   const read = app.form.read(text);
-  if (read.error) throw new Error(`${shownPath(app.file, home)} is ${read.error}; it was left as it is`);
+  if (read.error) return refused(`${shown} is ${read.error}; it was left as it is`);
+  if (!connected && !Object.hasOwn(read.servers, SERVER_NAME)) return { ...(await aiAppsState(home)), result: {}, changedAppId: appId };
+
+  const key = connected ? issueAgentKey(db, { name: app.name, client: appId }) : null;
+  try {
+    const next = app.form.write(text, SERVER_NAME, key ? mcpServerEntry(dataDir, key.secret) : undefined);
+    await keepBackup(dataDir, app.file, text);
+    await writeKeepingLinks(app.file, next);
+  } catch (error) {
+    if (key) revokeAgentKey(db, key.id);
+    return refused(`${shown} was not changed: ${error.code === undefined ? error.message : `${error.code} while writing it`}`);
+  }
   const result = {};
-  if (connected) {
-    const key = issueAgentKey(db, { name: app.name, client: appId });
-    try {
-      await writeKeepingLinks(app.file, app.form.write(text, SERVER_NAME, mcpServerEntry(dataDir, key.secret)));
-    } catch (error) {
-      revokeAgentKey(db, key.id);
-      throw error;
-    }
+  if (key) {
     revokeClientKeys(db, appId, key.id);
     result.probe = await probeMcpServer(dataDir);
-  } else if (Object.hasOwn(read.servers, SERVER_NAME)) {
-    await writeKeepingLinks(app.file, app.form.write(text, SERVER_NAME, undefined));
-    revokeClientKeys(db, appId);
-  }
+  } else revokeClientKeys(db, appId);
   return { ...(await aiAppsState(home)), result, changedAppId: appId };
 }
 

@@ -1,7 +1,10 @@
 // Edits of the AI apps' own configuration files that change our one entry and
 // keep every other byte: JSON files through jsonc-parser's edits, Codex's TOML
-// by replacing our own table's lines only.
+// by replacing our own table's lines only. A file that does not parse is
+// never edited, and a copy of the file is kept before each edit.
+import { randomBytes } from "node:crypto";
 import fs from "node:fs";
+import path from "node:path";
 import { findNodeAtLocation, parse, parseTree, printParseErrorCode } from "jsonc-parser";
 import { parse as parseToml, stringify as stringifyToml } from "smol-toml";
 import { writeFileAtomic } from "../core/atomic_file.js";
@@ -16,6 +19,26 @@ export async function readText(file) {
     if (error.code === "ENOENT") return null;
     throw error;
   }
+}
+
+export const APP_BACKUPS = "app-config-backups";
+const BACKUPS_KEPT = 20;
+
+// Keeps `text` (the file as it was before our edit) in the data folder's
+// backups, the newest copies of each file name only.
+export async function keepBackup(dataDir, file, text) {
+  if (text === null) return null;
+  const folder = path.join(dataDir, APP_BACKUPS);
+  const name = path.basename(file).replace(/^\./, "");
+  const copy = path.join(folder, `${name}-${Date.now()}-${randomBytes(3).toString("hex")}`);
+  writeFileAtomic(copy, text, { mode: 0o600, makeFolder: true });
+  const made = (entry) => (entry.startsWith(`${name}-`) ? /^(\d+)-[0-9a-f]+$/.exec(entry.slice(name.length + 1))?.[1] : undefined);
+  const older = (await fs.promises.readdir(folder))
+    .filter((entry) => made(entry) !== undefined)
+    .sort((a, b) => Number(made(b)) - Number(made(a)) || (a < b ? 1 : -1))
+    .slice(BACKUPS_KEPT);
+  for (const entry of older) await fs.promises.rm(path.join(folder, entry), { force: true });
+  return copy;
 }
 
 // A file reached through a link is written where the link points, so the
@@ -114,6 +137,8 @@ export const jsonForm = {
   // two down) set, or removed when `value` is undefined; every other byte of
   // the text stays as it was.
   edit(text, jsonPath, value) {
+    const read = jsonForm.readObject(text);
+    if (read.error) throw new Error(`the file is ${read.error}; it was left as it is`);
     let base = text === null || text.trim() === "" ? "{}\n" : text;
     let node = parseTree(base);
     for (let depth = 0; depth < jsonPath.length - 1; depth += 1) {
@@ -128,8 +153,14 @@ export const jsonForm = {
       node = child;
     }
     const name = jsonPath[jsonPath.length - 1];
-    const property = (node.children ?? []).find((p) => p.children[0].value === name);
-    if (property !== undefined) base = removeMember(base, node, property);
+    // A name written twice is taken out every time, or the copy left behind
+    // would still be read as our entry.
+    for (;;) {
+      const property = (node.children ?? []).find((p) => p.children[0].value === name);
+      if (property === undefined) break;
+      base = removeMember(base, node, property);
+      node = findNodeAtLocation(parseTree(base), jsonPath.slice(0, -1));
+    }
     if (value === undefined) return base;
     return insertMember(base, findNodeAtLocation(parseTree(base), jsonPath.slice(0, -1)), name, value);
   },
@@ -161,22 +192,39 @@ export const tomlForm = {
     }
   },
   write(text, name, entry) {
+    const before = tomlForm.read(text);
+    if (before.error) throw new Error(`the file is ${before.error}; it was left as it is`);
     const eol = text === null ? "\n" : eolOf(text);
     const lines = text === null ? [] : text.split(eol);
+    // Our tables (ours and their sub-tables, one after the other) run from
+    // the first header to the last key line; the comments and blank lines
+    // after that are the user's, often about the next table.
+    const content = (line) => line.trim() !== "" && !line.trim().startsWith("#");
     const kept = [];
-    let inOwn = false;
-    for (const line of lines) {
-      const key = headerKey(line);
-      if (key !== null) inOwn = ownsTable(key, name);
-      if (!inOwn) kept.push(line);
+    for (let at = 0; at < lines.length; ) {
+      const key = headerKey(lines[at]);
+      if (key === null || !ownsTable(key, name)) {
+        kept.push(lines[at]);
+        at += 1;
+        continue;
+      }
+      let end = at;
+      for (let next = at + 1; next < lines.length; next += 1) {
+        const inner = headerKey(lines[next]);
+        if (inner !== null && !ownsTable(inner, name)) break;
+        if (inner !== null || content(lines[next])) end = next;
+      }
+      const rest = lines.slice(end + 1);
+      // At the end of the file, the blank line that set our table apart goes with it.
+      if (rest.every((line) => line.trim() === "") && kept.length > 0 && kept[kept.length - 1].trim() === "") kept.pop();
+      at = end + 1;
     }
-    while (kept.length > 0 && kept[kept.length - 1].trim() === "") kept.pop();
     let out = kept.join(eol);
     if (entry !== undefined) {
       const block = stringifyToml({ mcp_servers: { [name]: entry } }).trim().split("\n").join(eol);
-      out = out === "" ? block : `${out}${eol}${eol}${block}`;
+      if (out.trim() === "") out = `${block}${eol}`;
+      else out = `${out.endsWith(eol) ? out : out + eol}${eol}${block}${eol}`;
     }
-    out = out === "" ? "" : `${out}${eol}`;
     // Our entry written some other way (an inline table, say) cannot be
     // edited line by line: refuse rather than leave two.
     const after = tomlForm.read(out);

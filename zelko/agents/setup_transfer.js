@@ -8,7 +8,7 @@ import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { exists, jsonForm, readText, writeKeepingLinks } from "./config_files.js";
-import { homeDir } from "./home.js";
+import { homeDir, shownPath } from "./home.js";
 import { withoutSecrets } from "./secrets.js";
 import { FILES_PREFIX, MANIFEST, readSetupZip, unsafeEntryName, writeZip } from "./zip_files.js";
 
@@ -221,6 +221,13 @@ export async function applyImport({ zipPath, decisions }, { dataDir }, home = ho
   }
   if (writes.length === 0 && merges.length === 0) return { ok: true, placed: 0, mcpMerged: 0, skipped, backedUp: 0 };
 
+  const configFiles = [...new Set(merges.map((s) => mcpTargets(home)[s.target].file))];
+  // An app's file that does not parse is never spliced into: nothing is imported.
+  for (const file of configFiles) {
+    const read = jsonForm.read(await readText(file));
+    if (read.error) throw new Error(`${shownPath(file, home)} is ${read.error}; nothing was imported.`);
+  }
+
   const backupDir = path.join(dataDir, BACKUPS, `${Date.now()}-${randomBytes(4).toString("hex")}`);
   await fs.promises.mkdir(path.join(backupDir, "files"), { recursive: true });
   const record = { files: [], configs: [] };
@@ -234,7 +241,6 @@ export async function applyImport({ zipPath, decisions }, { dataDir }, home = ho
     }
     record.files.push(entry);
   }
-  const configFiles = [...new Set(merges.map((s) => mcpTargets(home)[s.target].file))];
   for (const [i, file] of configFiles.entries()) {
     const text = await readText(file);
     const entry = { target: file, mode: await modeOf(file) };

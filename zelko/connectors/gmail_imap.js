@@ -17,7 +17,9 @@ export const KEY_ACCOUNT = "gmail-imap-app-password";
 export const SERVER_SETTING = "connectors.gmailImapServer";
 const FOLDER = "Gmail";
 const BACKFILL_DAYS = 90;
-const SENT_MAILBOX = "[Gmail]/Sent Mail";
+// A message is read up to this many bytes: its headers and text come first,
+// and a large attachment after them is not needed.
+export const MESSAGE_BYTES = 2_000_000;
 const APP_PASSWORDS_URL = "https://myaccount.google.com/apppasswords";
 const TWO_STEP_URL = "https://myaccount.google.com/signinoptions/two-step-verification";
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
@@ -50,7 +52,22 @@ async function openMailbox(context, email, password) {
   return client;
 }
 
-async function readMailbox(client, box, reader, { since, sent, progress, counts }) {
+// The mailbox the server flags as sent mail, whatever the account's language
+// names it; null when there is none.
+async function sentMailbox(client) {
+  const boxes = await client.list().catch(() => []);
+  return boxes.find((box) => box.specialUse === "\\Sent")?.path ?? null;
+}
+
+function messageIdOf(headers) {
+  return /^message-id:\s*(\S.*?)\s*$/im.exec(headers?.toString("utf8") ?? "")?.[1] ?? null;
+}
+
+// Reads the mail of `box` not read yet. `marks[box]` holds the mailbox's
+// UIDVALIDITY and the highest UID read under it; when the server numbers its
+// UIDs afresh, every message is looked at again by its message id, and one
+// already kept is not read twice.
+async function readMailbox(client, box, reader, { since, sent, progress, counts, marks }) {
   let lock;
   try {
     lock = await client.getMailboxLock(box, { readOnly: true });
@@ -59,27 +76,42 @@ async function readMailbox(client, box, reader, { since, sent, progress, counts 
   }
   try {
     const validity = String(client.mailbox.uidValidity ?? "0");
-    const uids = (await client.search({ since }, { uid: true })) || [];
-    const fresh = uids.filter((uid) => reader.known(`${box} ${validity} ${uid}`) === null);
+    const mark = marks[box]?.validity === validity ? marks[box] : { validity, lastUid: 0 };
+    marks[box] = mark;
+    const uidKey = (uid) => `${box} ${validity} ${uid}`;
+    const fresh = ((await client.search({ since }, { uid: true })) || [])
+      .filter((uid) => uid > mark.lastUid && reader.known(uidKey(uid)) === null)
+      .sort((a, b) => a - b);
+    const ids = new Map();
+    if (fresh.length > 0) {
+      for await (const found of client.fetch(fresh.join(","), { uid: true, headers: ["message-id"] }, { uid: true }))
+        ids.set(found.uid, messageIdOf(found.headers));
+    }
     counts.total += fresh.length;
     for (const uid of fresh) {
       progress(counts.done, counts.total);
-      const message = await client.fetchOne(String(uid), { source: true, uid: true }, { uid: true });
-      if (!message?.source) continue;
-      const mail = await simpleParser(message.source);
-      const from = mail.from?.text ?? "";
-      const to = mail.to?.text ?? "";
-      const kept = await reader.keep({
-        key: `${box} ${validity} ${uid}`,
-        title: mail.subject?.trim() || "(no subject)",
-        date: mail.date ? mail.date.toISOString() : null,
-        body: [`From: ${from}`, `To: ${to}`, "", (mail.text ?? "").trim()].join("\n"),
-        source: `gmail:${mail.messageId ?? `${box}/${uid}`}`,
-      });
+      const id = ids.get(uid);
+      const key = id ? `message ${id}` : uidKey(uid);
+      if (reader.known(key) === null) {
+        const message = await client.fetchOne(String(uid), { source: { maxLength: MESSAGE_BYTES }, uid: true }, { uid: true });
+        if (message?.source) {
+          const mail = await simpleParser(message.source);
+          const from = mail.from?.text ?? "";
+          const to = mail.to?.text ?? "";
+          const kept = await reader.keep({
+            key,
+            title: mail.subject?.trim() || "(no subject)",
+            date: mail.date ? mail.date.toISOString() : null,
+            body: [`From: ${from}`, `To: ${to}`, "", (mail.text ?? "").trim()].join("\n"),
+            source: `gmail:${mail.messageId ?? `${box}/${uid}`}`,
+          });
+          counts.fetched += 1;
+          if (sent) counts.sentRead += 1;
+          counts.memoriesInserted += kept.memories ?? 0;
+        }
+      }
       counts.done += 1;
-      counts.fetched += 1;
-      if (sent) counts.sentRead += 1;
-      counts.memoriesInserted += kept.memories ?? 0;
+      mark.lastUid = uid;
     }
   } finally {
     lock.release();
@@ -106,11 +138,14 @@ export async function readGmail(context, progress = () => {}, now = Date.now) {
   const reader = await itemReader(context, NAME, FOLDER);
   const counts = { done: 0, total: 0, fetched: 0, sentRead: 0, memoriesInserted: 0 };
   const since = new Date(now() - BACKFILL_DAYS * DAY_MS);
+  const marks = { ...(state.settings.mailboxes ?? {}) };
   try {
-    await readMailbox(client, "INBOX", reader, { since, sent: false, progress, counts });
-    await readMailbox(client, SENT_MAILBOX, reader, { since, sent: true, progress, counts });
+    await readMailbox(client, "INBOX", reader, { since, sent: false, progress, counts, marks });
+    const sentBox = await sentMailbox(client);
+    if (sentBox !== null && sentBox !== "INBOX") await readMailbox(client, sentBox, reader, { since, sent: true, progress, counts, marks });
   } finally {
     await client.logout().catch(() => {});
+    changeConnector(db, NAME, { settings: { ...readConnector(db, NAME).settings, mailboxes: marks } });
   }
   addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, sentRead: counts.sentRead, inboxCandidates: 0 });
   changeConnector(db, NAME, { settings: { ...readConnector(db, NAME).settings, needsUser: false } });

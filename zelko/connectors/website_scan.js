@@ -3,17 +3,13 @@
 // forbids and pages that say nothing about the business (blog posts, legal
 // pages, jobs). A page whose text has not changed since the last read is not
 // read again.
-import { siteFetcher, websiteLimits } from "./website_fetch.js";
+import { sameSite, siteFetcher, websiteLimits } from "./website_fetch.js";
 
 const NOT_USEFUL = /\/(blog|news|posts?|articles?|privacy|terms|legal|cookies?|careers|jobs|login|signin|sign-in|cart|checkout)(\/|$)/i;
 const NOT_PAGES = /\.(png|jpe?g|gif|svg|webp|ico|pdf|zip|gz|mp[34]|mov|css|js|json|xml|woff2?|ttf)$/i;
 
 export function pageKey(siteId, url) {
   return `${siteId} ${url}`;
-}
-
-function sameSite(url, start) {
-  return url.protocol === start.protocol && url.host === start.host;
 }
 
 function normalised(href, base) {

@@ -1,14 +1,16 @@
-// The Connections page in the real window with our server and two local
+// The Connections page in the real window with our server and local
 // stand-ins started by the test: an IMAP server that Gmail's Advanced mode
-// reads, and a small website that the website card adds and reads.
+// reads, a small website that the website card adds and reads, and Notion's
+// API, which the Notion card connects to with an integration token.
 import assert from "node:assert/strict";
-import { readdirSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
 import { fakeImap, message } from "../../../zelko/test/connectors/fake_imap.js";
+import { fakeNotion } from "../../../zelko/test/connectors/fake_notion.js";
 import { html } from "../../../zelko/test/connectors/fakes.js";
 import { chooseClassicShell, pageReady, paintedScreenshot, repo, sessionForFile } from "../lib/support.js";
 
@@ -129,4 +131,44 @@ test("Gmail's Advanced mode connects to the IMAP stand-in and a website is added
   const chip = await driver.findElement(By.css(".live-chip")).getText();
   assert.match(chip, /^[2-9] live today$/);
   await paintedScreenshot(driver, "connections-04-two-live");
+});
+
+// Files under `folder` whose text contains `needle`.
+function filesHolding(folder, needle) {
+  const found = [];
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const full = path.join(folder, entry.name);
+    if (entry.isDirectory() && !entry.isSymbolicLink()) found.push(...filesHolding(full, needle));
+    else if (entry.isFile() && statSync(full).size < 50_000_000 && readFileSync(full).includes(needle)) found.push(full);
+  }
+  return found;
+}
+
+test("Notion is connected from the window with an integration token, and the token is only in the key store", async () => {
+  const { driver, env } = session;
+  const TOKEN = "ntn_e2eSecretToken4711";
+  const notion = await fakeNotion(t, { token: TOKEN });
+  notion.page("p1", "Launch plan", [["paragraph", "The spring launch of the seed drill happens in the second week of April."]]);
+  const file = findFile(env.HOME, "zelko.db");
+  const db = new Database(file);
+  try {
+    db.prepare("INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value").run(
+      "connectors.notionApi", JSON.stringify(notion.url));
+  } finally {
+    db.close();
+  }
+
+  await openConnections(driver);
+  await driver.findElement(tile("Notion pages")).click();
+  const field = await driver.wait(until.elementLocated(By.css('input[aria-label="Notion integration token"]')), 30000, "the token field");
+  await paintedScreenshot(driver, "connections-05-notion-token");
+  await field.sendKeys(TOKEN, Key.ENTER);
+  await driver.wait(until.elementLocated(button("Stop auto-reading")), 60000, "Notion connected");
+  await driver.wait(async () => notion.requests.some((p) => p.startsWith("/v1/blocks/p1")), 60000, "the shared page read");
+  await openConnections(driver);
+  await driver.wait(async () => /^Connected · \d+ memories$/.test(await tileLine(driver, "Notion pages")), 60000, "the Notion line");
+  await paintedScreenshot(driver, "connections-06-notion-connected");
+
+  const holders = filesHolding(env.HOME, TOKEN).filter((f) => path.basename(f) !== "provider-keys.json");
+  assert.deepEqual(holders, [], "the token is in no log, database or settings file");
 });

@@ -95,7 +95,7 @@ export const API_METHODS = {
   murmioSync: ["murmio_sync", '{mode="commit", limit=null, reextract=false}'],
   notionStatus: ["notion_status", ''],
   notionDetect: ["notion_detect", ''],
-  notionConnect: ["notion_connect", 'dbPath=null'],
+  notionConnect: ["notion_connect", 'dbPath=null, token'],
   notionDisconnect: ["notion_disconnect", ''],
   notionSync: ["notion_sync", '{mode="commit", limit=null, reextract=false}'],
   dictationDetect: ["dictation_detect", ''],

@@ -11,7 +11,7 @@ import { tileRecord, useSourcesOverview, type SourceId } from "./sourcesOverview
 
 const SECTION_TEXTS: Record<SourceId, [title: string, description: string]> = {
   files: ["", "Tavro indexes your markdown notes and PDFs on this device and turns the durable parts into memories. There is nothing to connect: it starts during setup and keeps up on its own."],
-  notion: ["Notion pages", "Your Notion docs become durable memories. Read locally, read-only."],
+  notion: ["Notion pages", "The Notion pages you share with your integration become durable memories. Read through Notion's API, read-only."],
   murmio: ["Murmio voice notes", "Your dictated notes become durable memories in the local brain. Nothing leaves your machine."],
   wisprflow: ["Wispr Flow", "Tavro reads your Wispr Flow dictation history on this device and turns the durable parts into memories."],
   willow: ["Willow Voice", "Tavro reads your Willow Voice transcripts on this device and turns the durable parts into memories."],

@@ -2,7 +2,7 @@
 // public posts on demand.
 import { useEffect, useState } from "react";
 import { api } from "../api";
-import { dateText, failureText, memoryCount, num } from "./cardText";
+import { connectFailure, dateText, failureText, memoryCount, num, stopFailure } from "./cardText";
 import { MessageCard, StatRow, StatTile, StatusDot } from "./pieces";
 import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
@@ -22,7 +22,13 @@ export function LinkedinCard() {
     run(async () => {
       try {
         const answer = await api.linkedinConnect(name.trim());
-        if (answer?.ok === false) setMessage("Add your LinkedIn username first (the part after /in/).");
+        if (answer?.ok === false) {
+          setMessage(
+            answer.error === "username_required" || answer.error === "bad_username"
+              ? "Add your LinkedIn username first (the part after /in/)."
+              : `Could not connect: ${connectFailure(answer.error)}`,
+          );
+        }
         await reload();
       } catch (error) {
         setMessage(`Could not connect: ${failureText(error)}`);
@@ -31,12 +37,15 @@ export function LinkedinCard() {
 
   const disconnect = () =>
     run(async () => {
+      let answer;
       try {
-        await api.linkedinDisconnect();
+        answer = await api.linkedinDisconnect();
       } catch {
         return;
       }
-      await reload();
+      const failure = stopFailure(answer, "disconnect");
+      if (failure !== null) setMessage(failure);
+      else await reload();
     });
 
   const pull = () => {

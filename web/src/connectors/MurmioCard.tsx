@@ -2,7 +2,7 @@
 // automatic reading on and off.
 import { useEffect, useRef } from "react";
 import { api } from "../api";
-import { failureText, num } from "./cardText";
+import { connectFailure, failureText, num, stopFailure } from "./cardText";
 import { MessageCard, ReadingSummary } from "./pieces";
 import { useBusy, useCardStatus } from "./useCardStatus";
 
@@ -26,6 +26,10 @@ function markTurnedOff(off: boolean): void {
   }
 }
 
+const MURMIO_REASONS: Record<string, string> = {
+  not_found: "Murmio's notes are no longer on this device.",
+};
+
 export function MurmioCard() {
   const { status, reload } = useCardStatus(() => api.murmioStatus(), { available: false, connected: false });
   const { busy, message, setMessage, run } = useBusy();
@@ -37,7 +41,11 @@ export function MurmioCard() {
       triedAuto.current = true;
       if (byUser) markTurnedOff(false);
       try {
-        await api.murmioConnect();
+        const answer = await api.murmioConnect();
+        // Only a refusal of the user's own click is news; the card's own try stays quiet.
+        if (byUser && answer?.ok === false) {
+          setMessage(`Could not turn on auto-reading: ${connectFailure(answer.error, MURMIO_REASONS)}`);
+        }
         await reload();
       } catch (error) {
         setMessage(`Could not turn on auto-reading: ${failureText(error)}`);
@@ -47,9 +55,15 @@ export function MurmioCard() {
   const turnOff = () =>
     run(async () => {
       triedAuto.current = true;
+      let answer;
       try {
-        await api.murmioDisconnect();
+        answer = await api.murmioDisconnect();
       } catch {
+        return;
+      }
+      const failure = stopFailure(answer);
+      if (failure !== null) {
+        setMessage(failure);
         return;
       }
       markTurnedOff(true);

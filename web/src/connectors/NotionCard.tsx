@@ -1,18 +1,31 @@
-// The Notion card: reads the Notion app's local copy once the user turns
+// The Notion card: links a Notion integration by its token, then reads the
+// pages shared with it through Notion's API once the user turns
 // auto-reading on; it never turns it on by itself.
+import { useState } from "react";
 import { api } from "../api";
-import { failureText, num } from "./cardText";
+import { connectFailure, failureText, num, stopFailure } from "./cardText";
 import { MessageCard, ReadingSummary } from "./pieces";
 import { useBusy, useCardStatus } from "./useCardStatus";
+
+const NOTION_REASONS: Record<string, string> = {
+  invalid_token: "Notion did not accept that token. Copy the integration's secret again.",
+  token_required: "Paste your Notion integration token first.",
+  unreachable: "Notion could not be reached. Check your connection and try again.",
+  rate_limited: "Notion is busy. Try again in a minute.",
+  secure_storage_failed: "the token could not be kept in this device's key store.",
+};
 
 export function NotionCard() {
   const { status, reload } = useCardStatus(() => api.notionStatus(), { available: false, connected: false });
   const { busy, message, setMessage, run } = useBusy();
+  const [token, setToken] = useState("");
 
-  const turnOn = () =>
+  const turnOn = (given: string | null) =>
     run(async () => {
       try {
-        await api.notionConnect();
+        const answer = given === null ? await api.notionConnect() : await api.notionConnect(null, given);
+        if (answer?.ok === false) setMessage(`Could not turn on auto-reading: ${connectFailure(answer.error, NOTION_REASONS)}`);
+        else setToken("");
         await reload();
       } catch (error) {
         setMessage(`Could not turn on auto-reading: ${failureText(error)}`);
@@ -20,12 +33,15 @@ export function NotionCard() {
     });
   const turnOff = () =>
     run(async () => {
+      let answer;
       try {
-        await api.notionDisconnect();
+        answer = await api.notionDisconnect();
       } catch {
         return;
       }
-      await reload();
+      const failure = stopFailure(answer);
+      if (failure !== null) setMessage(failure);
+      else await reload();
     });
 
   if (status === null) return <MessageCard>Checking for Notion...</MessageCard>;
@@ -42,26 +58,50 @@ export function NotionCard() {
   if (status.available) {
     return (
       <MessageCard message={message}>
-        <h3>Notion is on this device</h3>
+        <h3>Your Notion integration is linked</h3>
         <p>
-          Found {num(status.pageCount)} cached pages. Turn on auto-reading once and Tavro keeps durable knowledge from your pages as
-          memories from then on.
+          It was shared with {num(status.pageCount)} pages when Tavro last looked. Turn on auto-reading and Tavro reads those pages
+          through Notion's API, keeps durable knowledge from them as memories and checks for new and edited pages every hour.
         </p>
         <div className="row">
-          <button type="button" className="btn btn-primary" disabled={busy} onClick={turnOn}>
+          <button type="button" className="btn btn-primary" disabled={busy} onClick={() => turnOn(null)}>
             {busy ? "Turning on..." : "Turn on auto-reading"}
           </button>
         </div>
       </MessageCard>
     );
   }
+  const blank = token.trim() === "";
   return (
     <MessageCard message={message}>
-      <h3>Notion is not on this device yet</h3>
-      <p>Open the Notion desktop app so it keeps a local copy. Tavro reads that copy read-only, nothing is sent anywhere.</p>
-      <div className="row">
-        <button type="button" className="btn" disabled={busy} onClick={() => void reload()}>Check again</button>
-      </div>
+      <h3>Connect Notion</h3>
+      <p>
+        Tavro reads the Notion pages you share with an integration of your own, through Notion's API. In Notion, create an internal
+        integration, share the pages you want Tavro to read with it, and paste its secret token here. The token is kept in this
+        device's key store and sent only to Notion.
+      </p>
+      <form
+        className="row"
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (!busy && !blank) void turnOn(token.trim());
+        }}
+      >
+        <input
+          className="input mono"
+          type="password"
+          autoComplete="off"
+          spellCheck={false}
+          placeholder="ntn_..."
+          aria-label="Notion integration token"
+          style={{ maxWidth: 320 }}
+          value={token}
+          onChange={(event) => setToken(event.target.value)}
+        />
+        <button type="submit" className="btn btn-primary" disabled={busy || blank}>
+          {busy ? "Checking with Notion..." : "Turn on auto-reading"}
+        </button>
+      </form>
     </MessageCard>
   );
 }

@@ -43,3 +43,24 @@ export function settled<T>(call: () => Promise<T>, standIn: T): Promise<T> {
 export function failureText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
+
+const SERVICE_DOWN = "Tavro's background service is not running. Try again in a moment.";
+
+/**
+ * What a failed "Stop auto-reading" (or another switch-off, named by
+ * `doing`) tells the user, or null when the source is now off; it may
+ * already have been.
+ */
+export function stopFailure(answer: Status | null | undefined, doing = "stop auto-reading"): string | null {
+  if (!answer || answer.ok !== false || answer.error === "not_connected") return null;
+  if (answer.error === "already_syncing") return `Could not ${doing} while a read is running. Try again when it has finished.`;
+  if (answer.error === "brain_offline") return `Could not ${doing}: ${SERVICE_DOWN}`;
+  return `Could not ${doing}: ${String(answer.error ?? "unknown error")}`;
+}
+
+/** The reason a refused connect gives, in the user's words. */
+export function connectFailure(error: unknown, reasons: Record<string, string> = {}): string {
+  const code = String(error ?? "unknown error");
+  if (code === "brain_offline") return SERVICE_DOWN;
+  return reasons[code] ?? code;
+}

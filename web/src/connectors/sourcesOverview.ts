@@ -99,7 +99,7 @@ type TileText = { title: string; label: string; description: string };
 export function tileTexts(): Record<SourceId, TileText> {
   return {
     files: { title: `Files on ${platformWord()}`, label: "local", description: "Your markdown notes and PDFs, indexed on this device. No connecting needed." },
-    notion: { title: "Notion pages", label: "docs", description: "Your Notion pages become durable memories, read locally." },
+    notion: { title: "Notion pages", label: "docs", description: "The Notion pages you share with your integration become durable memories." },
     murmio: { title: "Murmio voice notes", label: "voice", description: "Your Murmio dictations become durable memories." },
     wisprflow: { title: "Wispr Flow", label: "voice", description: "Import your Wispr Flow dictation history from this device." },
     willow: { title: "Willow Voice", label: "voice", description: "Import your Willow Voice transcripts from this device." },

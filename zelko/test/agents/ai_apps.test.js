@@ -111,7 +111,10 @@ test("a configuration file that cannot be read is reported and never rewritten",
     const app = appOf(await routes.ai_apps_state({}, context), appId);
     assert.equal(app.configParseError, true, appId);
     assert.equal(app.canConnect, false);
-    await assert.rejects(routes.ai_app_set({ appId, connected: true }, context), /left as it is/);
+    const answer = await routes.ai_app_set({ appId, connected: true }, context);
+    assert.equal(answer.ok, false, appId);
+    assert.match(answer.error, /is not valid|does not hold a JSON object/);
+    assert.match(answer.error, /left as it is/);
     assert.equal(fs.readFileSync(files[appId], "utf8"), damaged);
   }
   assert.equal(listAgentKeys(context.db).filter((k) => k.status === "live").length, 0);
@@ -154,5 +157,61 @@ test("the state lists every app with totals and OpenClaw by its sign-in", async 
   assert.deepEqual(state.apps.map((a) => a.id), ["claude-desktop", "claude-code", "codex", "cursor", "grok", "openclaw"]);
   assert.deepEqual(state.totals, { connected: 1, installed: 4, actionable: 4, total: 6 });
   assert.equal(appOf(state, "openclaw").connectMode, "remote-oauth");
-  await assert.rejects(routes.ai_app_set({ appId: "openclaw", connected: true }, context), /one click/);
+  assert.deepEqual(await routes.ai_app_set({ appId: "openclaw", connected: true }, context),
+    { ok: false, error: "openclaw cannot be connected in one click", changedAppId: "openclaw" });
+});
+
+test("the user's lines around our Codex table outlive a disconnect and a reconnect", async (t) => {
+  const { context, files } = fixture(t);
+  await routes.ai_app_set({ appId: "codex", connected: true }, context);
+  const ours = fs.readFileSync(files.codex, "utf8").slice(CODEX.length);
+  const cases = [
+    ["comments at the end", `${CODEX}${ours}\n# servers I try out\n# keep this note\n`],
+    ["comments before the next table", `${CODEX}${ours}# local helpers below\n[mcp_servers.local]\ncommand = "helper"\n`],
+  ];
+  for (const [name, text] of cases) {
+    fs.writeFileSync(files.codex, text);
+    const userLines = text.split("\n").filter((line) => !ours.includes(line) || line.startsWith("#"));
+    for (const connected of [false, true, false]) {
+      const answer = await routes.ai_app_set({ appId: "codex", connected }, context);
+      assert.equal(appOf(answer, "codex").connected, connected, name);
+      const now = fs.readFileSync(files.codex, "utf8");
+      for (const line of userLines) assert.ok(now.split("\n").includes(line), `${name}: ${JSON.stringify(line)} kept`);
+    }
+  }
+});
+
+test("a tavro entry written twice is taken out whole, and each edit leaves a copy of the file before it", async (t) => {
+  const { context, files } = fixture(t);
+  const twice = '{\n  "mcpServers": {\n    "tavro": {"command": "old"},\n    "db": {"command": "db-mcp"},\n    "tavro": {"command": "older"}\n  }\n}\n';
+  fs.writeFileSync(files.cursor, twice);
+  assert.equal(appOf(await routes.ai_apps_state({}, context), "cursor").connected, true);
+  const after = await routes.ai_app_set({ appId: "cursor", connected: false }, context);
+  assert.equal(appOf(after, "cursor").connected, false);
+  assert.deepEqual(JSON.parse(fs.readFileSync(files.cursor, "utf8")).mcpServers, { db: { command: "db-mcp" } });
+
+  const disconnected = fs.readFileSync(files.cursor, "utf8");
+  await routes.ai_app_set({ appId: "cursor", connected: true }, context);
+  const folder = path.join(context.dataDir, "app-config-backups");
+  const copies = fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), "utf8"));
+  assert.deepEqual(copies.sort(), [twice, disconnected].sort(), "the file before each edit");
+  for (const name of fs.readdirSync(folder)) assert.equal(fs.statSync(path.join(folder, name)).mode & 0o777, 0o600);
+});
+
+test("an edit that cannot be made is answered with its reason and changes nothing", async (t) => {
+  const { context, files } = fixture(t);
+  const inline = '[mcp_servers]\ntavro = { command = "by-hand" }\n';
+  fs.writeFileSync(files.codex, inline);
+  const refused = await routes.ai_app_set({ appId: "codex", connected: false }, context);
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /cannot be changed safely/);
+  assert.equal(fs.readFileSync(files.codex, "utf8"), inline);
+
+  // A file in the way of the folder the entry would be written in.
+  fs.rmSync(path.join(context.home, ".cursor"), { recursive: true });
+  fs.writeFileSync(path.join(context.home, ".cursor"), "not a folder");
+  const unwritable = await routes.ai_app_set({ appId: "cursor", connected: true }, context);
+  assert.equal(unwritable.ok, false);
+  assert.match(unwritable.error, /^~\/\.cursor\/mcp\.json (could not be read|was not changed)/);
+  assert.equal(listAgentKeys(context.db).filter((k) => k.client === "cursor" && k.status === "live").length, 0, "no key left live");
 });

@@ -157,3 +157,20 @@ test("an import where nothing is taken changes nothing and offers no restore", a
   assert.deepEqual(await routes.claude_import_apply({ zipPath, decisions: {} }, context), { ok: true, placed: 0, mcpMerged: 0, skipped: 0, backedUp: 0 });
   assert.deepEqual(snapshot(path.join(context.home, ".claude")), before);
 });
+
+test("an import never splices a server into an app file that does not parse", async (t) => {
+  const context = agentsContext(t);
+  const claude = claudeSetup(context.home);
+  const zipPath = path.join(context.root, "setup.zip");
+  await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath });
+  const damaged = '{\n  "mcpServers": {\n    "github": {"command": "gh-mcp"}\n  ,\n  "theme": "dark"\n';
+  fs.writeFileSync(path.join(context.home, ".claude.json"), damaged);
+  fs.writeFileSync(path.join(claude, "CLAUDE.md"), "Be thorough.\n");
+  const before = snapshot(claude);
+  await assert.rejects(
+    routes.claude_import_apply({ zipPath, decisions: { files: { "claude/CLAUDE.md": "take-theirs" } } }, context),
+    /\.claude\.json is not valid JSON .*nothing was imported/,
+  );
+  assert.equal(fs.readFileSync(path.join(context.home, ".claude.json"), "utf8"), damaged);
+  assert.deepEqual(snapshot(claude), before);
+});

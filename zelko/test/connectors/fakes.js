@@ -21,8 +21,9 @@ export async function settled(call, route) {
   return call(route);
 }
 
-// `pages` maps a path to { body, type } or a text (HTML). A path in `held`
-// is answered only when the test calls release(path).
+// `pages` maps a path to { body, type }, { location } (a redirect) or a text
+// (HTML). A path in `held` is answered only when the test calls
+// release(path).
 export async function fakeWebsite(t, pages) {
   const seen = [];
   const held = new Map();
@@ -35,7 +36,11 @@ export async function fakeWebsite(t, pages) {
         res.writeHead(404, { "content-type": "text/plain" });
         return res.end("not here");
       }
-      const { body, type = "text/html; charset=utf-8" } = typeof page === "string" ? { body: page } : page;
+      const { body, type = "text/html; charset=utf-8", location } = typeof page === "string" ? { body: page } : page;
+      if (location) {
+        res.writeHead(302, { location });
+        return res.end();
+      }
       res.writeHead(200, { "content-type": type });
       res.end(body);
     };

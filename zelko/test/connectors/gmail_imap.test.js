@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { autoReadDue } from "../../connectors/auto_read.js";
-import { KEY_ACCOUNT, MAIL_CHECK_MS, SERVER_SETTING } from "../../connectors/gmail_imap.js";
+import { KEY_ACCOUNT, MAIL_CHECK_MS, MESSAGE_BYTES, SERVER_SETTING } from "../../connectors/gmail_imap.js";
 import { READERS } from "../../connectors/index.js";
 import { setSetting } from "../../core/settings.js";
 import { connectorContext } from "./fakes.js";
@@ -29,8 +29,8 @@ function inbox() {
   ];
 }
 
-async function gmail(t, { mailboxes = { INBOX: inbox() }, extra = {} } = {}) {
-  const imap = await fakeImap(t, { user: EMAIL, password: PASSWORD, mailboxes });
+async function gmail(t, { mailboxes = { INBOX: inbox() }, specialUse = {}, extra = {} } = {}) {
+  const imap = await fakeImap(t, { user: EMAIL, password: PASSWORD, mailboxes, specialUse });
   const connector = connectorContext(t, extra);
   setSetting(connector.db, SERVER_SETTING, { host: "127.0.0.1", port: imap.port, secure: false });
   return { imap, ...connector };
@@ -166,4 +166,40 @@ test("new mail is looked for by itself a quarter of an hour after the last look"
     body: "Grace suggests lunch at the Italian place near the station on Friday." }));
   assert.deepEqual(autoReadDue(context, READERS, connected + 2 * MAIL_CHECK_MS), ["gmail_imap"]);
   assert.equal((await readDone(call)).processedCount, 3);
+});
+
+test("sent mail is found by its special-use flag, whatever the folder is called", async (t) => {
+  const mailboxes = {
+    INBOX: inbox(),
+    "[Gmail]/Skickat 2": [message({ from: EMAIL, to: "grace@example.test", subject: "Re: Board", date: recent(1),
+      body: "I will bring the printed quarterly figures to the board meeting on Thursday." })],
+  };
+  const { call, db } = await gmail(t, { mailboxes, specialUse: { "[Gmail]/Skickat 2": "\\Sent" } });
+  await call("gmail_imap_connect", { email: EMAIL, appPassword: PASSWORD });
+  const status = await readDone(call);
+  assert.equal(status.stats.sentRead, 1);
+  const texts = db.prepare("SELECT text FROM memories").all().map((m) => m.text).join("\n");
+  assert.ok(texts.includes("printed quarterly figures"), texts);
+});
+
+test("a large message is read only up to its bound, and new UIDVALIDITY reads nothing twice", async (t) => {
+  const big = message({ from: "Grace <grace@example.test>", to: EMAIL, subject: "Photos", date: recent(1), id: "photos@example.test",
+    body: `The team photos from the Leeds offsite are attached below.\r\n\r\n${"QUJD".repeat(MESSAGE_BYTES / 2)}` });
+  const mailboxes = { INBOX: [...inbox().map((raw, n) => raw.replace("MIME-Version", `Message-ID: <m${n}@example.test>\r\nMIME-Version`)), big] };
+  const { call, db, imap } = await gmail(t, { mailboxes });
+  await call("gmail_imap_connect", { email: EMAIL, appPassword: PASSWORD });
+  const first = await readDone(call);
+  assert.equal(first.processedCount, 3);
+  const sent = imap.fetched.filter(([, , bytes]) => bytes !== "id").map(([, , bytes]) => bytes);
+  assert.ok(Math.max(...sent) <= MESSAGE_BYTES, `at most ${MESSAGE_BYTES} bytes of a message`);
+  const before = db.prepare("SELECT count(*) AS n FROM memories").get().n;
+
+  imap.renumber();
+  imap.fetched.length = 0;
+  const again = await call("gmail_imap_check_now");
+  assert.equal(again.ok, true);
+  assert.equal(again.fetched, 0);
+  assert.deepEqual(imap.fetched.map(([, , bytes]) => bytes), ["id", "id", "id"], "only the message ids were asked for");
+  assert.equal(db.prepare("SELECT count(*) AS n FROM memories").get().n, before);
+  assert.equal((await call("gmail_imap_status")).processedCount, 3);
 });

@@ -7,6 +7,7 @@ import fs from "node:fs";
 import { test } from "node:test";
 import { autoReadDue, DAY_MS } from "../../connectors/auto_read.js";
 import { READERS } from "../../connectors/index.js";
+import { isPublicAddress } from "../../connectors/public_web.js";
 import { connectorContext, fakeWebsite, html } from "./fakes.js";
 
 const ABOUT = "Acme Widgets sells durable garden tools to small farms. Our founders started the company in Leeds.";
@@ -185,4 +186,89 @@ test("automatic re-reads follow the user's switch and cadence, and no read turns
   assert.deepEqual(autoReadDue(context, READERS, now + 2 * DAY_MS), ["website"]);
   while ((await call("website_status")).syncing) await new Promise((resolve) => setTimeout(resolve, 5));
   assert.equal((await call("website_status")).lastAutoAt, now + 2 * DAY_MS);
+});
+
+test("a redirect to a loopback service is refused and nothing of it is stored", async (t) => {
+  const router = await fakeWebsite(t, { "/admin": html("Router", "<p>the router password is hunter2</p>") });
+  const cases = [
+    ["the start page redirects", { "/": { location: `${router.url}/admin` } }],
+    ["a linked page redirects", { "/": html("Shop", `<p>${ABOUT}</p>`, ["/help"]), "/help": { location: `${router.url}/admin` } }],
+    ["a same-site hop leads to another site", { "/": { location: "/next" }, "/next": { location: `${router.url}/admin` } }],
+  ];
+  for (const [name, pages] of cases) {
+    const { call, db } = connectorContext(t);
+    const site = await fakeWebsite(t, pages);
+    await addSite(site, call);
+    await call("website_scan", {});
+    const stored = db.prepare("SELECT text FROM memories").all().map((m) => m.text).join("\n");
+    assert.equal(stored.includes("hunter2"), false, name);
+  }
+  assert.deepEqual(router.seen, [], "the loopback service was never asked");
+});
+
+test("a name that resolves to a loopback, private or link-local address is never fetched", async (t) => {
+  const site = await fakeWebsite(t, threePages());
+  const port = new URL(site.url).port;
+  for (const address of ["127.0.0.1", "::1", "::ffff:127.0.0.1", "10.1.2.3", "192.168.0.7", "169.254.169.254", "fd00::1", "fe80::1"]) {
+    const looked = [];
+    const websiteLookup = async (hostname) => {
+      looked.push(hostname);
+      return [{ address, family: address.includes(":") ? 6 : 4 }];
+    };
+    const { call, db } = connectorContext(t, { websiteLookup });
+    await call("website_connect", { url: `http://shop.test:${port}/` });
+    assert.deepEqual(await call("website_scan", {}), { ok: false, error: "crawl_error" }, address);
+    assert.ok(looked.every((name) => name === "shop.test") && looked.length > 0);
+    assert.equal(db.prepare("SELECT count(*) AS n FROM memories").get().n, 0);
+  }
+  assert.deepEqual(site.seen, []);
+});
+
+test("redirects on the same site are followed, at most five in a row", async (t) => {
+  const { call, db } = connectorContext(t);
+  const site = await fakeWebsite(t, {
+    "/": { location: "/home" },
+    "/home": html("Acme Widgets | Home", `<p>${ABOUT}</p>`, ["/a1"]),
+    "/a1": { location: "/a2" }, "/a2": { location: "/a3" }, "/a3": { location: "/a4" },
+    "/a4": { location: "/a5" }, "/a5": { location: "/a6" }, "/a6": { location: "/a7" },
+    "/a7": html("Far", `<p>${PRICING}</p>`),
+  });
+  await addSite(site, call);
+  const read = await call("website_scan", {});
+  assert.equal(read.pagesCrawled, 1);
+  const stored = db.prepare("SELECT text FROM memories").all().map((m) => m.text).join("\n");
+  assert.ok(stored.includes("garden tools"));
+  assert.equal(site.seen.includes("/a7"), false, "the sixth redirect is not followed");
+});
+
+test("a page is decoded in the charset it declares", async (t) => {
+  const { call, db } = connectorContext(t);
+  const latin = Buffer.from("<html><head><title>Caf\u00e9</title></head><body><p>Le caf\u00e9 cr\u00e8me co\u00fbte deux " +
+    'euros au comptoir.</p><a href="/ru">ru</a></body></html>', "latin1");
+  const cyrillic = Buffer.concat([
+    Buffer.from('<html><head><meta charset="windows-1251"><title>Shop</title></head><body><p>'),
+    Buffer.from([0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2]),
+    Buffer.from(" from the Moscow shop, open every weekday morning.</p></body></html>"),
+  ]);
+  const site = await fakeWebsite(t, {
+    "/": { body: latin, type: "text/html; charset=ISO-8859-1" },
+    "/ru": { body: cyrillic, type: "text/html" },
+  });
+  await addSite(site, call);
+  assert.equal((await call("website_scan", {})).pagesCrawled, 2);
+  const stored = db.prepare("SELECT text FROM memories").all().map((m) => m.text).join("\n");
+  assert.ok(stored.includes("café crème coûte"), stored);
+  assert.ok(stored.includes("Привет from the Moscow shop"), stored);
+});
+
+test("only public addresses count as the public web", () => {
+  const cases = [
+    ["8.8.8.8", true], ["2606:4700::1111", true], ["::ffff:8.8.8.8", true],
+    ["127.0.0.1", false], ["127.8.9.10", false], ["0.0.0.0", false], ["10.0.0.1", false], ["172.16.5.4", false],
+    ["172.32.0.1", true], ["192.168.1.1", false], ["169.254.169.254", false], ["100.64.0.1", false],
+    ["::1", false], ["::", false], ["fe80::1", false], ["fe80::1%eth0", false], ["fd12:3456::1", false],
+    ["::ffff:127.0.0.1", false], ["::ffff:7f00:1", false], ["::ffff:10.0.0.1", false], ["64:ff9b::a00:1", false],
+    ["ff02::1", false], ["not an address", false],
+  ];
+  for (const [address, expected] of cases) assert.equal(isPublicAddress(address), expected, address);
 });
