@@ -15,7 +15,7 @@ describe("model finder", { timeout: LOAD_TIMEOUT_MS }, () => {
     const pending: ((v: unknown) => void)[] = [];
     const { module, invoke } = await loadInShell(() => import("./ModelFinder"), fakeProgram({}, {
       bots_hf_search: (args: Record<string, any>) => (args.query === "" ? { query: "", results: [repo("popular")] } : new Promise((r) => pending.push(r))),
-      bots_hf_pull_status: {},
+      bots_hf_pull_status: { tag: null, state: null, percent: 0, completed: 0, total: 0 },
     }));
     vi.useFakeTimers();
     render(<module.ModelFinder onClose={() => {}} onPulled={() => {}} />);
@@ -49,7 +49,7 @@ describe("model finder", { timeout: LOAD_TIMEOUT_MS }, () => {
         if (fail) throw new Error("Hub is down");
         return { query: "zzz", results: [] };
       },
-      bots_hf_pull_status: {},
+      bots_hf_pull_status: { tag: null, state: null, percent: 0, completed: 0, total: 0 },
     }));
     render(<module.ModelFinder onClose={() => {}} onPulled={() => {}} />);
     expect(await screen.findByText('Nothing found for "zzz". Try a shorter name.')).toBeTruthy();

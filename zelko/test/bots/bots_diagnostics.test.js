@@ -42,7 +42,7 @@ test("the report is saved in the data folder, readable by its owner only", (t) =
   assert.equal(fs.readFileSync(file, "utf8"), "Tavro diagnostics\n");
   assert.equal(fs.statSync(file).mode & 0o777, 0o600);
   assert.throws(() => routes.bots_diagnostics_save({ text: "  " }, context), /no report to save/);
-  assert.throws(() => routes.bots_diagnostics_save({}, context), /no report to save/);
+  assert.throws(() => routes.bots_diagnostics_save({}, context), { message: "bad_request: text is required" });
 });
 
 test("the cloud fact tells signed out, connected, refused and unreachable apart", async (t) => {

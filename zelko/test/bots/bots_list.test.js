@@ -56,7 +56,9 @@ test("bots are created, changed and deleted, and the rail pins, icon pack and na
   await assert.rejects(call("bots_rail_pins", { pins: [7] }), { message: "bad_request: pins.0 must be string" });
   await call("bots_rail_pins", { pins: [bot.id, bot.id] });
   await call("bots_icon_pack", { pack: "animal" });
-  await assert.rejects(call("bots_icon_pack", { pack: "nope" }), { message: "unknown_icon_pack" });
+  await assert.rejects(call("bots_icon_pack", { pack: "nope" }), {
+    message: 'bad_request: pack must be one of "default", "veg", "animal", "anime"',
+  });
   await call("bots_meta_set", { key: "name_prompt_done", value: "1" });
   const list = await call("bots_list");
   assert.deepEqual([list.rail_pins, list.icon_pack, list.name_prompt_done], [[bot.id], "animal", true]);
@@ -85,8 +87,14 @@ test("a project bot needs a folder inside the path scope", async (t) => {
 });
 
 test("routes of features not in this build answer a plain not-available error", () => {
-  for (const name of ["bots_continue_on", "bots_broker", "bots_own_wake", "bots_content_decide"])
-    assert.throws(() => routes[name]({}, {}), { message: `not available: ${name} is not part of this build yet` });
+  // Each with the arguments the page sends it; no screen sends the broker.
+  for (const [name, params] of [
+    ["bots_continue_on", { message_id: 12, paused: false, bot_id: "standard", ai: "claude" }],
+    ["bots_broker", {}],
+    ["bots_own_wake", { id: "own_1" }],
+    ["bots_content_decide", { set_id: "set_1", action: "approve" }],
+  ])
+    assert.throws(() => routes[name](params, {}), { message: `not available: ${name} is not part of this build yet` });
 });
 
 test("the details editor, saved after a rename, keeps the instructions it was given", async (t) => {
@@ -116,7 +124,7 @@ test("a patch member the bot does not keep is refused and changes nothing", asyn
   for (const [patch, message] of [
     [{ live: true }, "bad_request: patch.live is not a member of a bot"],
     [{ name: "Ranger", effort: "high" }, "bad_request: patch.effort is not a member of a bot"],
-    [{ instructions: 7 }, "bad_request: patch.instructions must be a text"],
+    [{ instructions: 7 }, "bad_request: patch.instructions must be string"],
   ])
     await assert.rejects(call("bots_update", { id: bot.id, patch }), { message });
   const after = (await call("bots_get", { id: bot.id })).bot;

@@ -133,5 +133,9 @@ test("a bot asks another bot, which works on it in a thread of its own marked wi
     [asked.run_id]: [],
     run_other: [],
   });
-  await assert.rejects(call("bots_delegations", { id: bot.id, run_ids: [sent.run.id] }), { message: "bot_not_found" });
+  for (const [params, message] of [
+    [{ bot_id: "bot_gone", run_ids: [sent.run.id] }, "bot_not_found"],
+    [{ id: bot.id, run_ids: [sent.run.id] }, "bad_request: bot_id is required"],
+  ])
+    await assert.rejects(call("bots_delegations", params), { message });
 });

@@ -110,10 +110,11 @@ test("a tag that is not a hub model size reaches no Ollama", async (t) => {
   const ollama = await startFakeServer(t, {});
   const context = modelsContext(t);
   await updateModelSettings(context, { ollamaHost: ollama.url });
-  for (const tag of ["llama3.2:3b", "hf.co/Qwen/Qwen3-8B-GGUF:Q4_K_M --insecure", "hf.co/evil.example/../x:Q4_0", undefined])
+  for (const tag of ["llama3.2:3b", "hf.co/Qwen/Qwen3-8B-GGUF:Q4_K_M --insecure", "hf.co/evil.example/../x:Q4_0"])
     await assert.rejects(routes.bots_hf_pull_start({ tag }, context), {
       message: "That is not a Hugging Face model size this finder can download.",
     });
+  await assert.rejects(routes.bots_hf_pull_start({}, context), { message: "bad_request: tag is required" });
   assert.deepEqual(ollama.requests, []);
   assert.equal((await status(context)).tag, null);
 });

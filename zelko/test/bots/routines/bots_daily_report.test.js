@@ -142,7 +142,12 @@ test("the report goes out by itself once its time has passed and the day's routi
 
 test("settings take only what the page offers", (t) => {
   const { context } = dayOfWork(t);
-  for (const [params, error] of [[{ by: "25:00" }, /time of day/], [{ by: "9:00" }, /time of day/], [{ enabled: "yes" }, /true or false/], [{ email: 1 }, /true or false/]])
+  for (const [params, error] of [
+    [{ by: "25:00" }, /time of day/],
+    [{ by: "9:00" }, /time of day/],
+    [{ enabled: "yes" }, /bad_request: enabled must be boolean/],
+    [{ email: 1 }, /bad_request: email must be boolean/],
+  ])
     assert.throws(() => routes.bots_daily_report_set(params, context), error);
   assert.deepEqual(routes.bots_daily_report_set({ by: "13:30" }, context).settings, { enabled: false, by: "13:30", email: true });
 });
