@@ -122,8 +122,8 @@ test("a patch member the bot does not keep is refused and changes nothing", asyn
   const { call } = botsFixture(t);
   const { bot } = await call("bots_create", { name: "Scout" });
   for (const [patch, message] of [
-    [{ live: true }, "bad_request: patch.live is not a member of a bot"],
-    [{ name: "Ranger", effort: "high" }, "bad_request: patch.effort is not a member of a bot"],
+    [{ live: true }, "bad_request: patch.live is not a known argument"],
+    [{ name: "Ranger", effort: "high" }, "bad_request: patch.effort is not a known argument"],
     [{ instructions: 7 }, "bad_request: patch.instructions must be string"],
   ])
     await assert.rejects(call("bots_update", { id: bot.id, patch }), { message });
