@@ -336,6 +336,9 @@ constexpr CommandEntry kCommands[] = {
     {"config_item_sync", K::async, F::ordinary, &team_command},
     {"config_item_unsync", K::async, F::ordinary, &team_command},
     {"config_import_code", K::async, F::ordinary, &team_command},
+    {"team_password_reset_start", K::async, F::ordinary, &team_command},
+    {"team_password_reset_finish", K::async, F::ordinary, &team_command},
+    {"team_password_change", K::async, F::ordinary, &team_command},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine

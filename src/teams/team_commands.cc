@@ -63,6 +63,10 @@ constexpr TeamCommand kTeamCommands[] = {
     {"config_item_sync", {text("pushId"), text("itemKey"), optional_text("teamId")}},
     {"config_item_unsync", {text("pushId"), text("itemKey"), optional_text("teamId")}},
     {"config_import_code", {text("importCode")}},
+    // Passwords of the signed-in account, or of an address that forgot its own
+    {"team_password_reset_start", {optional_text("baseUrl"), text("email")}},
+    {"team_password_reset_finish", {optional_text("baseUrl"), text("email"), text("code"), text("password")}},
+    {"team_password_change", {text("currentPassword"), text("password")}},
 };
 
 const TeamCommand& row_of(std::string_view name) {

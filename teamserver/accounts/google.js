@@ -1,8 +1,8 @@
 // Google sign-in: the page got an authorization code through the identity
 // provider with PKCE; the team server exchanges code, verifier and redirect
 // address at the provider's token endpoint and reads who signed in from its
-// user-info endpoint. A caller that already holds an access token skips the
-// exchange.
+// user-info endpoint. Only a code exchanged with this server's own client id
+// is taken: an access token alone may have been issued to any other app.
 import { refuse } from "../core/refusal.js";
 
 async function exchangeCode(google, { code, codeVerifier, redirectUri }, fetchImpl) {
@@ -24,16 +24,13 @@ async function exchangeCode(google, { code, codeVerifier, redirectUri }, fetchIm
   return body.access_token;
 }
 
-export async function googleIdentity(context, { code, codeVerifier, redirectUri, accessToken }) {
+export async function googleIdentity(context, { code, codeVerifier, redirectUri }) {
   const google = context.config.google;
   if (!google.tokenUrl || !google.userinfoUrl || !google.clientId)
     refuse(503, "Google sign-in is not set up on this team server");
   const fetchImpl = context.fetch ?? fetch;
-  let token = accessToken;
-  if (!token) {
-    if (!code || !codeVerifier || !redirectUri) refuse(400, "code, codeVerifier and redirectUri are required");
-    token = await exchangeCode(google, { code, codeVerifier, redirectUri }, fetchImpl);
-  }
+  if (!code || !codeVerifier || !redirectUri) refuse(400, "code, codeVerifier and redirectUri are required");
+  const token = await exchangeCode(google, { code, codeVerifier, redirectUri }, fetchImpl);
   const answer = await fetchImpl(google.userinfoUrl, { headers: { authorization: `Bearer ${token}` } });
   const profile = await answer.json().catch(() => ({}));
   if (!answer.ok || typeof profile.email !== "string" || typeof profile.sub !== "string")

@@ -1,109 +1,119 @@
 // Accounts and sessions: sign-up and sign-in by password, by e-mailed code
 // and by Google; e-mail verification; the current session and signing out.
-import { newId } from "../core/ids.js";
+// No session is opened for an address that has not been proven, and the
+// answers to sign-up, resend and password sign-in do not tell whether an
+// account exists.
+import { newToken, tokenHash } from "../core/ids.js";
 import { refuse } from "../core/refusal.js";
 import { text, email } from "../core/validate.js";
-import { checkLimit, noteAttempt, clearAttempts } from "../core/rate_limit.js";
+import { takeAttempt, clearAttempts } from "../core/rate_limit.js";
 import { recordAudit } from "../audit/record.js";
 import { createTeam } from "../teams/store.js";
-import { hashSecret, secretMatches } from "./secrets.js";
-import { openSession, revokeSession } from "./sessions.js";
-import { sendCode, useCode, checkCodeLimits } from "./codes.js";
+import { hashPassword, secretMatches, passwordNeedsUpgrade, checkDecoy } from "./secrets.js";
+import { revokeSession } from "./sessions.js";
+import { takeCodeSend, mailCode, useCode } from "./codes.js";
 import { googleIdentity } from "./google.js";
+import { userOf, findUser, newUser, signedIn, proveAddress } from "./users.js";
+import { passwordRoutes, MIN_PASSWORD } from "./passwords.js";
 import { migrations } from "./migrations.js";
 
-const MIN_PASSWORD = 8;
-
-const userOf = (row) => ({ id: row.id, email: row.email, name: row.name, emailVerified: Boolean(row.email_verified) });
-
-const findUser = (db, address) => db.get("SELECT * FROM users WHERE email = ?", [address]);
-
-async function newUser(context, { address, name, passwordHash = null, verified = false, googleSubject = null }) {
-  const user = { id: newId(), email: address, name: name ?? "" };
-  const added = await context.db.run(
-    `INSERT INTO users (id, email, name, password_hash, email_verified, google_subject, created_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (email) DO NOTHING`,
-    [user.id, address, user.name, passwordHash, verified ? 1 : 0, googleSubject, context.now()],
-  );
-  if (added.changes !== 1) return null;
-  await recordAudit(context.db, { action: "member.signed_up", actor: user, targetType: "account", targetLabel: address }, context.now());
-  return findUser(context.db, address);
+async function mailAccountExists(context, row) {
+  try {
+    await context.mail.send({
+      to: row.email,
+      subject: "Your Tavro account",
+      text: "Someone asked to create a Tavro account for this address, which already has one.\nIf it was you, sign in with your password or a one-time code, or reset your password. Otherwise ignore this mail.\n",
+    });
+    return true;
+  } catch (error) {
+    context.log(`sending an account notice failed: ${error?.code ?? "error"}`);
+    return false;
+  }
 }
 
-async function signedIn(context, row, how) {
-  const session = await openSession(context.db, row.id, { now: context.now(), sessionDays: context.config.sessionDays });
-  await recordAudit(context.db, { action: "credential.issued", actor: userOf(row), targetType: "session", detail: { how } }, context.now());
-  return { token: session.token, expiresAt: session.expiresAt, user: userOf(row) };
-}
-
+// The sign-up waits on the account, unproven, until a code mailed to the
+// address comes back with the pending token answered here. An address that
+// already has a proven account gets a notice instead, and the same answer.
 async function signup({ body, ip }, context) {
   const address = email(body);
   text(body, "password", { max: 1000, min: MIN_PASSWORD });
   const name = text(body, "name", { optional: true, max: 200 });
   const teamName = text(body, "teamName", { optional: true, max: 200 });
-  await checkCodeLimits(context, address, ip);
-  const row = await newUser(context, { address, name, passwordHash: await hashSecret(body.password) });
-  if (!row) refuse(409, "an account with this email already exists");
-  if (teamName) await createTeam(context, userOf(row), teamName);
-  const verificationSent = await sendCode(context, row, ip);
-  return { ...(await signedIn(context, row, "password")), requiresVerification: true, verificationSent };
+  await takeCodeSend(context, address, ip);
+  const passwordHash = await hashPassword(body.password);
+  const pendingToken = newToken();
+  const row = (await findUser(context.db, address)) ?? (await newUser(context, { address })) ?? (await findUser(context.db, address));
+  if (row.email_verified) return { requiresVerification: true, verificationSent: await mailAccountExists(context, row), pendingToken };
+  const pending = { tokenHash: tokenHash(pendingToken), passwordHash, name: name ?? "", teamName };
+  await context.db.run("UPDATE users SET pending_signup = ? WHERE id = ? AND email_verified = 0", [JSON.stringify(pending), row.id]);
+  return { requiresVerification: true, verificationSent: await mailCode(context, row), pendingToken };
 }
 
+function pendingPasswordHash(row) {
+  try {
+    return JSON.parse(row.pending_signup ?? "null")?.passwordHash ?? null;
+  } catch {
+    return null;
+  }
+}
+
+// Every attempt is counted before the password is checked: per account and
+// client address, per account, and per client address.
 async function login({ body, ip }, context) {
   const { db } = context;
   const address = email(body);
   text(body, "password", { max: 1000 });
   const now = context.now();
-  await checkLimit(db, "passwordTry", address, now);
-  await checkLimit(db, "passwordTry", `ip:${ip}`, now);
+  await takeAttempt(db, [["passwordTry", `${address}|${ip}`], ["passwordTryAccount", address], ["passwordTryFromAddress", `ip:${ip}`]], now);
   const row = await findUser(db, address);
-  if (!row || !(await secretMatches(body.password, row.password_hash))) {
-    await noteAttempt(db, "passwordTry", address, now);
-    await noteAttempt(db, "passwordTry", `ip:${ip}`, now);
+  // An unproven account has no password yet; the one its sign-up chose
+  // only earns the answer that the address must be verified first.
+  const stored = row ? (row.email_verified ? row.password_hash : pendingPasswordHash(row) ?? row.password_hash) : null;
+  const matches = stored ? await secretMatches(body.password, stored) : await checkDecoy(body.password);
+  if (!matches) {
     if (row) await recordAudit(db, { action: "credential.denied", actor: userOf(row), result: "refused", targetType: "session" }, now);
     refuse(401, "wrong email or password");
   }
-  await clearAttempts(db, "passwordTry", address);
   if (!row.email_verified) refuse(403, "email not verified");
+  await clearAttempts(db, "passwordTry", `${address}|${ip}`);
+  if (passwordNeedsUpgrade(row.password_hash))
+    await db.run("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash = ?", [await hashPassword(body.password), row.id, row.password_hash]);
   return signedIn(context, row, "password");
 }
 
 async function start({ body, ip }, context) {
   const address = email(body);
-  await checkCodeLimits(context, address, ip);
+  await takeCodeSend(context, address, ip);
   let row = await findUser(context.db, address);
   let created = false;
   if (!row) {
     row = (await newUser(context, { address })) ?? (await findUser(context.db, address));
     created = true;
   }
-  return { created, verificationSent: await sendCode(context, row, ip) };
+  return { created, verificationSent: await mailCode(context, row) };
 }
 
+// Answers alike whether or not the address has an account.
 async function resend({ body, ip }, context) {
-  const row = await findUser(context.db, email(body));
-  if (!row) refuse(404, "no account with this email");
-  return { verificationSent: await sendCode(context, row, ip) };
+  const address = email(body);
+  await takeCodeSend(context, address, ip);
+  const row = await findUser(context.db, address);
+  if (row) await mailCode(context, row);
+  return {};
 }
 
-async function verify({ body }, context) {
-  const { db } = context;
+async function verify({ body, ip }, context) {
   const address = email(body);
   const code = text(body, "code", { max: 20 });
-  const row = await findUser(db, address);
-  if (!row || !(await useCode(context, row, code.replace(/\D/g, "")))) refuse(401, "wrong or expired code");
-  if (!row.email_verified) {
-    await db.run("UPDATE users SET email_verified = 1 WHERE id = ?", [row.id]);
-    row.email_verified = 1;
-    await recordAudit(db, { action: "member.verified", actor: userOf(row), targetType: "account", targetLabel: address }, context.now());
-  }
-  return signedIn(context, row, "code");
+  const pendingToken = text(body, "pendingToken", { optional: true, max: 200 });
+  const row = await findUser(context.db, address);
+  if (!(await useCode(context, address, row, code.replace(/\D/g, ""), ip))) refuse(401, "wrong or expired code");
+  return signedIn(context, await proveAddress(context, row, { pendingToken, how: "code" }), "code");
 }
 
 async function google({ body }, context) {
   const fields = {};
-  for (const key of ["code", "codeVerifier", "redirectUri", "accessToken"])
-    fields[key] = text(body, key, { optional: true, max: 4000 });
+  for (const key of ["code", "codeVerifier", "redirectUri"]) fields[key] = text(body, key, { optional: true, max: 4000 });
   const teamName = text(body, "teamName", { optional: true, max: 200 });
   const identity = await googleIdentity(context, fields);
   let row = await findUser(context.db, identity.email);
@@ -114,8 +124,8 @@ async function google({ body }, context) {
   } else if (row.google_subject && row.google_subject !== identity.subject) {
     refuse(401, "Google sign in failed");
   } else {
-    await context.db.run("UPDATE users SET email_verified = 1, google_subject = ? WHERE id = ?", [identity.subject, row.id]);
-    row.email_verified = 1;
+    row = await proveAddress(context, row, { how: "google" });
+    await context.db.run("UPDATE users SET google_subject = ? WHERE id = ?", [identity.subject, row.id]);
   }
   return signedIn(context, row, "google");
 }
@@ -154,5 +164,6 @@ export const accounts = {
     { method: "POST", path: "/v1/auth/google", ...strict, handler: google },
     { method: "POST", path: "/v1/auth/logout", auth: "session", handler: logout },
     { method: "GET", path: "/v1/auth/session", auth: "session", handler: currentSession },
+    ...passwordRoutes,
   ],
 };

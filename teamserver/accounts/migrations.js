@@ -38,4 +38,14 @@ export const migrations = [
       "CREATE INDEX rate_events_by_subject ON rate_events (kind, subject, at)",
     ],
   },
+  {
+    // A sign-up waits here, password and all, until its address is proven;
+    // sessions that an unproven account held before this step end with it.
+    id: 12,
+    name: "accounts_pending_signup",
+    statements: () => [
+      "ALTER TABLE users ADD COLUMN pending_signup TEXT",
+      "UPDATE sessions SET revoked_at = created_at WHERE revoked_at IS NULL AND user_id IN (SELECT id FROM users WHERE email_verified = 0)",
+    ],
+  },
 ];

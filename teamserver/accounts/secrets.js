@@ -1,29 +1,59 @@
 // Passwords and e-mailed codes are kept only as scrypt hashes with a salt of
 // their own; scrypt runs on libuv's thread pool, off the request loop.
+// Passwords take the current recommended cost (N = 2^17, 128 MiB); a hash of
+// a lower cost is upgraded at the next sign-in. A six-digit code cannot be
+// kept safe by hashing cost, only by its expiry and its try limits, so codes
+// keep the lighter cost.
 import { scrypt, randomBytes, timingSafeEqual } from "node:crypto";
 
-const COST = { N: 16384, r: 8, p: 1 };
+const PASSWORD_COST = { N: 2 ** 17, r: 8, p: 1 };
+const CODE_COST = { N: 2 ** 14, r: 8, p: 1 };
 const KEY_LENGTH = 32;
+// scrypt needs 128 * N * r bytes; twice the password cost leaves room.
+const MAX_MEMORY = 2 * 128 * PASSWORD_COST.N * PASSWORD_COST.r;
 
 function derive(secret, salt, cost) {
   return new Promise((resolve, reject) => {
-    scrypt(secret, salt, KEY_LENGTH, { ...cost, maxmem: 64 * 1024 * 1024 }, (error, key) =>
-      error ? reject(error) : resolve(key),
-    );
+    scrypt(secret, salt, KEY_LENGTH, { ...cost, maxmem: MAX_MEMORY }, (error, key) => (error ? reject(error) : resolve(key)));
   });
 }
 
-export async function hashSecret(secret) {
+async function hashWith(secret, cost) {
   const salt = randomBytes(16);
-  const key = await derive(secret, salt, COST);
-  return `scrypt$${COST.N}$${COST.r}$${COST.p}$${salt.toString("base64")}$${key.toString("base64")}`;
+  const key = await derive(secret, salt, cost);
+  return `scrypt$${cost.N}$${cost.r}$${cost.p}$${salt.toString("base64")}$${key.toString("base64")}`;
+}
+
+export const hashPassword = (password) => hashWith(password, PASSWORD_COST);
+
+export const hashCode = (code) => hashWith(code, CODE_COST);
+
+function parse(stored) {
+  const parts = String(stored ?? "").split("$");
+  if (parts.length !== 6 || parts[0] !== "scrypt") return null;
+  const [, N, r, p, salt, hash] = parts;
+  const cost = { N: Number(N), r: Number(r), p: Number(p) };
+  if (![cost.N, cost.r, cost.p].every(Number.isSafeInteger) || 128 * cost.N * cost.r * cost.p > MAX_MEMORY) return null;
+  return { cost, salt: Buffer.from(salt, "base64"), hash: Buffer.from(hash, "base64") };
 }
 
 export async function secretMatches(secret, stored) {
-  const parts = String(stored ?? "").split("$");
-  if (parts.length !== 6 || parts[0] !== "scrypt") return false;
-  const [, N, r, p, salt, hash] = parts;
-  const expected = Buffer.from(hash, "base64");
-  const key = await derive(secret, Buffer.from(salt, "base64"), { N: Number(N), r: Number(r), p: Number(p) });
-  return key.length === expected.length && timingSafeEqual(key, expected);
+  const parsed = parse(stored);
+  if (!parsed) return false;
+  const key = await derive(secret, parsed.salt, parsed.cost);
+  return key.length === parsed.hash.length && timingSafeEqual(key, parsed.hash);
+}
+
+export function passwordNeedsUpgrade(stored) {
+  const parsed = parse(stored);
+  return parsed !== null && (parsed.cost.N < PASSWORD_COST.N || parsed.cost.r < PASSWORD_COST.r);
+}
+
+// A password hash that matches nothing, checked for an address without an
+// account or a password, so that such a sign-in takes as long as a real one.
+let decoy = null;
+export async function checkDecoy(password) {
+  decoy ??= hashPassword(randomBytes(16).toString("hex"));
+  await secretMatches(password, await decoy);
+  return false;
 }

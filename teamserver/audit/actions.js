@@ -4,6 +4,7 @@ export const ACTIONS = {
   "credential.issued": ["credential", "info"],
   "credential.revoked": ["credential", "info"],
   "credential.denied": ["credential", "alert"],
+  "credential.password_changed": ["credential", "alert"],
   "member.signed_up": ["member", "info"],
   "member.verified": ["member", "info"],
   "member.invited": ["member", "info"],

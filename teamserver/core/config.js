@@ -26,6 +26,10 @@ export function readConfig(env = process.env) {
     supportEmail: env.TAVRO_TEAMSERVER_SUPPORT_EMAIL || "",
     marketReviewers: (env.TAVRO_TEAMSERVER_MARKET_REVIEWERS || "").split(",").map((address) => address.trim().toLowerCase()).filter(Boolean),
     marketWebUrl: (env.TAVRO_TEAMSERVER_MARKET_WEB_URL || "").replace(/\/+$/, ""),
+    // The header in which the TLS relay in front names the client's address
+    // (x-forwarded-for, x-real-ip); empty trusts no header, and every
+    // client is the socket's peer.
+    trustedProxyHeader: (env.TAVRO_TEAMSERVER_TRUSTED_PROXY_HEADER || "").trim().toLowerCase(),
     sessionDays: Number(env.TAVRO_TEAMSERVER_SESSION_DAYS || 30),
     codeMinutes: Number(env.TAVRO_TEAMSERVER_CODE_MINUTES || 15),
     google: {

@@ -1,12 +1,18 @@
 // The HTTP face: a table of routes (method, path pattern with :names, who may
-// call it, the largest body it takes) served by one function. Answers are JSON
+// call it: "none", "optional" (a session when one is given), "session" or
+// "verified", the largest body it takes) served by one function. Answers are JSON
 // objects; a refusal becomes {"ok": false, "error"} with its status. The log
 // names the route pattern, the status and the time taken, never a body, a
 // query or a header, so codes, passwords and tokens cannot reach it.
 import http from "node:http";
+import { isIP } from "node:net";
 import { Refusal } from "./refusal.js";
 
 const DEFAULT_LIMIT = 1024 * 1024;
+// Deeper JSON than this is no request any client makes, and walking it
+// (to store, check or answer it) would run out of stack.
+export const MAX_NESTING = 64;
+const DRAIN_MS = 5000;
 
 function compile(route) {
   const names = [];
@@ -37,28 +43,58 @@ function match(table, method, pathname) {
   return { pathKnown };
 }
 
+class TooLarge extends Refusal {
+  constructor() {
+    super(413, "the request is too large");
+  }
+}
+
+// A body over the limit is refused as soon as it says so (its length) or
+// shows it (its bytes); the rest of it is not read.
 function readBody(req, limit) {
   return new Promise((resolve, reject) => {
+    if (Number(req.headers["content-length"]) > limit) return reject(new TooLarge());
     const chunks = [];
     let size = 0;
-    req.on("data", (chunk) => {
+    const onData = (chunk) => {
       size += chunk.length;
       if (size > limit) {
-        reject(new Refusal(413, "the request is too large"));
-        req.destroy();
+        req.off("data", onData);
+        req.pause();
+        reject(new TooLarge());
         return;
       }
       chunks.push(chunk);
-    });
+    };
+    req.on("data", onData);
     req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
     req.on("error", reject);
   });
+}
+
+// The deepest nesting of arrays and objects in a JSON text, counted without
+// recursion, so that the count itself cannot run out of stack.
+export function nestingDepth(text) {
+  let depth = 0;
+  let deepest = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === 92) i++;
+      else if (c === 34) inString = false;
+    } else if (c === 34) inString = true;
+    else if (c === 123 || c === 91) deepest = Math.max(deepest, ++depth);
+    else if (c === 125 || c === 93) depth--;
+  }
+  return deepest;
 }
 
 async function parseBody(req, limit) {
   if (req.method === "GET" || req.method === "DELETE") return {};
   const text = await readBody(req, limit);
   if (text.trim() === "") return {};
+  if (nestingDepth(text) > MAX_NESTING) throw new Refusal(400, `the request nests deeper than ${MAX_NESTING} levels`);
   let body;
   try {
     body = JSON.parse(text);
@@ -70,10 +106,31 @@ async function parseBody(req, limit) {
   return body;
 }
 
-function send(res, status, answer) {
+function send(res, status, answer, { close = false } = {}) {
   const text = JSON.stringify(answer);
-  res.writeHead(status, { "content-type": "application/json", "content-length": Buffer.byteLength(text) });
-  res.end(text);
+  const headers = { "content-type": "application/json", "content-length": Buffer.byteLength(text) };
+  if (close) headers.connection = "close";
+  res.writeHead(status, headers);
+  if (!close) return res.end(text);
+  // The rest of a refused body is read and dropped while the connection
+  // closes, so the client gets the answer instead of a reset; a client that
+  // keeps sending is cut off after a few seconds.
+  res.end(text, () => {
+    const socket = res.req.socket;
+    res.req.resume();
+    socket.end();
+    setTimeout(() => socket.destroy(), DRAIN_MS).unref();
+  });
+}
+
+// The client's address: the socket's peer, or, behind a relay that the
+// settings trust, the last address that relay put in its header (the one it
+// saw; earlier ones came from the client and prove nothing).
+export function clientAddress(req, trustedHeader) {
+  const peer = req.socket.remoteAddress ?? "";
+  if (!trustedHeader) return peer;
+  const named = String(req.headers[trustedHeader] ?? "").split(",").map((part) => part.trim()).filter(Boolean).pop() ?? "";
+  return isIP(named) ? named : peer;
 }
 
 export function createHttpServer({ routes, authenticate, log, context }) {
@@ -92,17 +149,18 @@ export function createHttpServer({ routes, authenticate, log, context }) {
         params,
         query: Object.fromEntries(url.searchParams),
         body,
-        ip: req.socket.remoteAddress ?? "",
+        ip: clientAddress(req, context.config?.trustedProxyHeader),
         session: null,
       };
-      if (route.auth !== "none") request.session = await authenticate(req.headers.authorization, route.auth);
+      if (route.auth === "optional") request.session = await authenticate(req.headers.authorization, "session").catch(() => null);
+      else if (route.auth !== "none") request.session = await authenticate(req.headers.authorization, route.auth);
       const answer = await route.handler(request, context);
       send(res, route.status ?? 200, { ok: true, ...answer });
       status = route.status ?? 200;
     } catch (error) {
       if (error instanceof Refusal) {
         status = error.status;
-        send(res, status, { ok: false, error: error.message });
+        send(res, status, { ok: false, error: error.message }, { close: error instanceof TooLarge });
       } else {
         status = 500;
         log(`${label} failed: ${error?.code ?? error?.name ?? "error"}`);

@@ -5,7 +5,7 @@
 import { newId } from "../core/ids.js";
 import { refuse } from "../core/refusal.js";
 import { integer, oneOf, text } from "../core/validate.js";
-import { cleanListing, missingForReview, MAX_BODY, TERMS } from "./listing.js";
+import { cleanListing, missingForReview, isHttpsAddress, MAX_BODY, TERMS } from "./listing.js";
 
 const V = "verified";
 
@@ -75,7 +75,7 @@ async function catalogRecord(context, row) {
     thumbnail: live.thumbnail || "",
     samples: (live.samples ?? []).map((sample) => ({ type: sample.type, src: sample.data, poster: sample.poster ?? "", caption: sample.caption })),
     cover: live.cover ?? 0,
-    ...(live.videoUrl ? { video: { url: live.videoUrl } } : {}),
+    ...(live.videoUrl && isHttpsAddress(live.videoUrl) ? { video: { url: live.videoUrl } } : {}),
     capabilities: live.capabilities ?? [],
     demo: live.demo ?? [],
     tools: live.tools ?? [],
@@ -148,6 +148,7 @@ async function rate({ session, params, body }, context) {
   const row = await liveListing(context, params.botId);
   if (!(await context.db.get("SELECT 1 FROM market_library WHERE user_id = ? AND listing_id = ?", [session.user.id, row.id])))
     refuse(403, "add this bot to your library before you rate it");
+  if (row.owner_user_id === session.user.id) refuse(403, "you cannot rate your own bot");
   const stars = integer(body, "stars", { optional: false, min: 1 });
   if (stars > 5) refuse(400, "stars must be from 1 to 5");
   const note = text(body, "note", { optional: true, max: 500, min: 0 }) ?? "";

@@ -122,18 +122,22 @@ function price(value) {
   return value;
 }
 
+export const isHttpsAddress = (address) => /^https:\/\/[^\s/]+/.test(address);
+
+// Addresses that buyers' pages link to or play: https only, so none can be
+// a javascript: or data: address.
 function webAddress(value, key) {
   const address = str(value, key, 500);
-  if (address && !/^https:\/\/[^\s/]+/.test(address)) refuse(400, `${key} must be a full https address`);
+  if (address && !isHttpsAddress(address)) refuse(400, `${key} must be a full https address`);
   return address;
 }
 
 // The members given in a save, cleaned; members left out keep their old values.
 export function cleanListing(body) {
   const clean = {};
-  const texts = { name: 60, tagline: 120, description: 4000, publisherName: 120, whatsNew: 500, videoUrl: 500 };
+  const texts = { name: 60, tagline: 120, description: 4000, publisherName: 120, whatsNew: 500 };
   for (const [key, max] of Object.entries(texts)) if (key in body) clean[key] = str(body[key], key, max);
-  for (const key of ["publisherWebsite", "publisherLinkedin"]) if (key in body) clean[key] = webAddress(body[key], key);
+  for (const key of ["publisherWebsite", "publisherLinkedin", "videoUrl"]) if (key in body) clean[key] = webAddress(body[key], key);
   if ("category" in body && body.category !== null && body.category !== "") {
     if (!TERMS.categories.includes(body.category)) refuse(400, `category must be one of ${TERMS.categories.join(", ")}`);
     clean.category = body.category;

@@ -26,9 +26,22 @@ function readItem(raw, index) {
     itemKey: text(raw, "itemKey", { max: 300 }),
     name: text(raw, "name", { max: 300 }),
     content,
-    categories: secretCategories({ name: raw.name, content: raw.content ?? null }),
+    // The key is checked as plain text: a member named "itemKey" is no hint of a secret.
+    categories: [...new Set([...secretCategories({ name: raw.name, content: raw.content ?? null }), ...secretCategories(raw.itemKey)])].sort(),
   };
 }
+
+// The push's own name, note and selection reach the team as they are, so a
+// secret in any of them refuses the whole share.
+function refuseSecretsIn(body) {
+  for (const key of ["name", "note", "selection"]) {
+    const categories = secretCategories(body[key] ?? null);
+    if (categories.length > 0) refuse(400, `${key} looks like it holds a secret (${categories.join(", ")}): take it out and share again`);
+  }
+}
+
+// A refused item's name goes to the audit log only when it is not itself the secret.
+const loggedName = (item) => (secretCategories(item.name).length > 0 ? "(name withheld)" : item.name);
 
 async function ownPush(tx, member, session, fields, now) {
   await tx.run(
@@ -63,6 +76,7 @@ async function putItem(tx, pushId, item, now) {
 
 async function share({ session, params, body }, context) {
   const member = await memberOf(context, session, params.teamId);
+  refuseSecretsIn(body);
   const fields = {
     name: text(body, "name", { optional: true, max: 200 }),
     note: text(body, "note", { optional: true, max: 2000 }),
@@ -87,7 +101,7 @@ async function share({ session, params, body }, context) {
     if (refused.length > 0)
       await recordAudit(tx, {
         action: "sharing.secrets_refused", actor: session.user, teamId: member.team_id, targetType: "push", result: "refused",
-        detail: { count: refused.length, items: refused.map((item) => item.name) },
+        detail: { count: refused.length, items: refused.map(loggedName) },
       }, now);
     return { pushId, changed, removed };
   });

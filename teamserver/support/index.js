@@ -1,10 +1,11 @@
 // The support endpoint that the desktop program's contact form posts to. It
-// needs no session: the sender may not have an account. Each message is kept
+// needs no session: the sender may not have an account; one that is given
+// vouches for the address when it is the account's own. Each message is kept
 // with its images and mailed to the support address; a failed mail still
 // leaves the message stored for the staff.
 import { newId } from "../core/ids.js";
 import { text, email, oneOf } from "../core/validate.js";
-import { checkLimit, noteAttempt } from "../core/rate_limit.js";
+import { takeAttempt } from "../core/rate_limit.js";
 import { recordAudit } from "../audit/record.js";
 import { readImages, MAX_IMAGES, MAX_IMAGE_BYTES } from "./images.js";
 
@@ -37,14 +38,20 @@ const migrations = [
   },
 ];
 
+// Anyone can type any address into the form, so the staff mail says whether
+// it is the signed-in sender's own (proven) address or only what was typed.
 async function mailToStaff(context, request, images) {
   if (!context.config.supportEmail) return false;
+  const sender = request.verified ? request.email : `${request.email} (unverified)`;
+  const from = request.verified
+    ? `${request.email} (verified: the signed-in account's address)`
+    : `${request.email} (unverified: typed into the form, not proven to be the sender's; check before sharing account details)`;
   try {
     await context.mail.send({
       to: context.config.supportEmail,
       replyTo: request.email,
-      subject: `Tavro support: ${request.requestType} from ${request.email}`,
-      text: `${request.message}\n\n--\nFrom: ${request.email}\nType: ${request.requestType}\nVersion: ${request.appVersion || "unknown"}\nPlatform: ${request.platform || "unknown"}\nRequest: ${request.id}\n`,
+      subject: `Tavro support: ${request.requestType} from ${sender}`,
+      text: `${request.message}\n\n--\nFrom: ${from}\nType: ${request.requestType}\nVersion: ${request.appVersion || "unknown"}\nPlatform: ${request.platform || "unknown"}\nRequest: ${request.id}\n`,
       attachments: images.map((image) => ({ filename: image.name, contentType: image.type, content: image.bytes })),
     });
     return true;
@@ -54,10 +61,12 @@ async function mailToStaff(context, request, images) {
   }
 }
 
-async function submit({ body, ip }, context) {
+async function submit({ body, ip, session }, context) {
+  const address = email(body);
   const request = {
     id: newId(),
-    email: email(body),
+    email: address,
+    verified: Boolean(session?.user.emailVerified && session.user.email === address),
     requestType: oneOf(body, "requestType", TYPES, { optional: true }) ?? "question",
     message: text(body, "message", { max: 20_000 }),
     appVersion: text(body, "appVersion", { optional: true, max: 100 }) ?? "",
@@ -65,8 +74,7 @@ async function submit({ body, ip }, context) {
   };
   const images = readImages(body.images);
   const now = context.now();
-  await checkLimit(context.db, "support", `ip:${ip}`, now);
-  await noteAttempt(context.db, "support", `ip:${ip}`, now);
+  await takeAttempt(context.db, [["support", `ip:${ip}`]], now);
   await context.db.transaction(async (tx) => {
     await tx.run(
       "INSERT INTO support_requests (id, email, request_type, message, app_version, platform, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -88,5 +96,5 @@ const LIMIT = Math.ceil((MAX_IMAGES * MAX_IMAGE_BYTES * 4) / 3) + 256 * 1024;
 
 export const support = {
   migrations,
-  routes: [{ method: "POST", path: "/v1/support", auth: "none", handler: submit, limit: LIMIT, status: 201 }],
+  routes: [{ method: "POST", path: "/v1/support", auth: "optional", handler: submit, limit: LIMIT, status: 201 }],
 };

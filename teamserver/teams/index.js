@@ -55,16 +55,24 @@ async function teamDelete({ session, params }, context) {
   return {};
 }
 
-async function refuseLastAdmin(db, member) {
-  if (member.role === "admin" && (await adminCount(db, member.team_id)) === 1)
-    refuse(409, "the team needs another admin first: promote a member, or delete the team");
+// Counting the admins and removing a membership are one transaction with
+// the team row locked, so two admins leaving (or removing each other) at
+// once cannot leave the team without one.
+async function removeMembership(context, member, target, refusal) {
+  await context.db.transaction(async (tx) => {
+    if (tx.engine === "postgres") await tx.get("SELECT id FROM teams WHERE id = ? FOR UPDATE", [member.team_id]);
+    const current = await tx.get("SELECT role FROM memberships WHERE id = ?", [target.id]);
+    if (!current) return;
+    if (current.role === "admin" && (await adminCount(tx, member.team_id)) === 1) refuse(409, refusal);
+    await tx.run("DELETE FROM memberships WHERE id = ?", [target.id]);
+    await tx.run("UPDATE users SET active_team_id = NULL WHERE id = ? AND active_team_id = ?", [target.user_id, member.team_id]);
+  });
 }
 
 async function teamLeave({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId);
-  await refuseLastAdmin(context.db, member);
-  await context.db.run("DELETE FROM memberships WHERE id = ?", [member.membership_id]);
-  await context.db.run("UPDATE users SET active_team_id = NULL WHERE id = ? AND active_team_id = ?", [session.user.id, member.team_id]);
+  await removeMembership(context, member, { id: member.membership_id, user_id: session.user.id },
+    "the team needs another admin first: promote a member, or delete the team");
   await recordAudit(context.db, { action: "member.left", actor: session.user, teamId: member.team_id, targetType: "team", targetLabel: member.team_name }, context.now());
   return {};
 }
@@ -112,8 +120,7 @@ async function memberRemove({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId, { admin: true });
   const target = await targetMembership(context, member, params.membershipId);
   if (target.user_id === session.user.id) refuse(409, "leave the team instead of removing yourself");
-  await context.db.run("DELETE FROM memberships WHERE id = ?", [target.id]);
-  await context.db.run("UPDATE users SET active_team_id = NULL WHERE id = ? AND active_team_id = ?", [target.user_id, member.team_id]);
+  await removeMembership(context, member, target, "the team needs another admin first: promote a member before removing this one");
   await recordAudit(context.db, { action: "member.removed", actor: session.user, teamId: member.team_id, targetType: "member", targetLabel: target.email }, context.now());
   return {};
 }

@@ -21,22 +21,20 @@ eachEngine((env) => {
     assert.equal(second.body.created, false);
   });
 
-  test("sign-up by password needs the e-mail verified before sign-in and team work", async () => {
+  test("sign-up by password opens no session until the address is proven, then keeps its password and team", async () => {
     const server = await env.start();
     const signup = await server.call("POST", "/v1/auth/signup", {
       body: { email: "ben@example.com", password: "correct horse", name: "Ben", teamName: "Personal workspace" },
     });
     assert.equal(signup.status, 200);
-    assert.equal(signup.body.requiresVerification, true);
-    const teams = await server.call("GET", "/v1/teams", { token: signup.body.token });
-    assert.equal(teams.status, 403);
-    assert.equal(teams.body.error, "email not verified");
+    assert.deepEqual([signup.body.requiresVerification, signup.body.verificationSent, "token" in signup.body], [true, true, false]);
     const login = await server.call("POST", "/v1/auth/login", { body: { email: "ben@example.com", password: "correct horse" } });
-    assert.equal(login.status, 403);
-    assert.match(login.body.error, /email not verified/i);
+    assert.deepEqual([login.status, login.body.error], [403, "email not verified"]);
 
     const code = await env.mail.take("ben@example.com", /code is (\d{6})/);
-    await server.call("POST", "/v1/auth/verify", { body: { email: "ben@example.com", code } });
+    const verified = await server.call("POST", "/v1/auth/verify", { body: { email: "ben@example.com", code, pendingToken: signup.body.pendingToken } });
+    assert.equal(verified.status, 200);
+    assert.deepEqual([verified.body.user.name, verified.body.user.emailVerified], ["Ben", true]);
     const after = await server.call("POST", "/v1/auth/login", { body: { email: "ben@example.com", password: "correct horse" } });
     assert.equal(after.status, 200);
     const listed = await server.call("GET", "/v1/teams", { token: after.body.token });
@@ -45,15 +43,11 @@ eachEngine((env) => {
 
   test("refusals name what is wrong", async () => {
     const server = await env.start();
-    await server.call("POST", "/v1/auth/signup", { body: { email: "cy@example.com", password: "long enough" } });
     const cases = [
-      [{ email: "cy@example.com", password: "long enough" }, "/v1/auth/signup", 409, "an account with this email already exists"],
       [{ email: "cy@example.com", password: "short" }, "/v1/auth/signup", 400, "password must have at least 8 characters"],
       [{ email: "not an address", password: "long enough" }, "/v1/auth/signup", 400, "email is not an e-mail address"],
       [{ email: "cy@example.com" }, "/v1/auth/login", 400, "password is required"],
-      [{ email: "cy@example.com", password: "wrong one!" }, "/v1/auth/login", 401, "wrong email or password"],
       [{ email: "nobody@example.com", password: "wrong one!" }, "/v1/auth/login", 401, "wrong email or password"],
-      [{ email: "nobody@example.com" }, "/v1/auth/resend", 404, "no account with this email"],
       [{ email: "cy@example.com", code: "000000" }, "/v1/auth/verify", 401, "wrong or expired code"],
     ];
     for (const [body, route, status, error] of cases) {
@@ -81,7 +75,9 @@ eachEngine((env) => {
   test("passwords and codes are rate limited", async () => {
     let clock = Date.now();
     const server = await env.start({ now: () => clock });
-    await server.call("POST", "/v1/auth/signup", { body: { email: "eve@example.com", password: "the real one" } });
+    const signup = await server.call("POST", "/v1/auth/signup", { body: { email: "eve@example.com", password: "the real one" } });
+    const code = await env.mail.take("eve@example.com", /code is (\d{6})/);
+    await server.call("POST", "/v1/auth/verify", { body: { email: "eve@example.com", code, pendingToken: signup.body.pendingToken } });
     const tries = [];
     for (let i = 0; i < 11; i++)
       tries.push((await server.call("POST", "/v1/auth/login", { body: { email: "eve@example.com", password: `guess ${i}!!` } })).status);
@@ -90,7 +86,7 @@ eachEngine((env) => {
     assert.equal(right.status, 429, "the right password waits out the limit too");
     clock += 16 * 60 * 1000;
     const later = await server.call("POST", "/v1/auth/login", { body: { email: "eve@example.com", password: "the real one" } });
-    assert.deepEqual([later.status, later.body.error], [403, "email not verified"], "the limit ends with its window");
+    assert.equal(later.status, 200, "the limit ends with its window");
 
     const sends = [];
     for (let i = 0; i < 5; i++) sends.push((await server.call("POST", "/v1/auth/resend", { body: { email: "eve@example.com" } })).status);

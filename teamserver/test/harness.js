@@ -14,8 +14,8 @@ import { startSmtpCatcher } from "./smtp_catcher.js";
 
 export const ENGINES = (process.env.TEAMSERVER_TEST_ENGINES || "sqlite,postgres").split(",");
 
-export async function call(url, method, route, { body, token } = {}) {
-  const headers = {};
+export async function call(url, method, route, { body, token, headers: extra = {} } = {}) {
+  const headers = { ...extra };
   if (body !== undefined) headers["content-type"] = "application/json";
   if (token) headers.authorization = `Bearer ${token}`;
   const answer = await fetch(`${url}${route}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });

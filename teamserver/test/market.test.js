@@ -84,6 +84,7 @@ eachEngine((env) => {
       [{ samples: [{ type: "image", data: big, caption: "Huge" }] }, 413, /over 4 MB/],
       [{ samples: [{ type: "image", data: "data:text/html;base64,PGI+", caption: "Page" }] }, 400, /not an accepted/],
       [{ publisherWebsite: "javascript:alert(1)" }, 400, /full https address/],
+      ...["javascript:alert(1)", "data:text/html,<b>x</b>", "http://video.example/demo.mp4"].map((videoUrl) => [{ videoUrl }, 400, /videoUrl must be a full https address/]),
       [{ name: "X" }, 400, /Give the bot a name first/],
     ];
     for (const [change, status, error] of cases) {
@@ -114,5 +115,20 @@ eachEngine((env) => {
     assert.deepEqual((await server.call("GET", "/v1/market/catalog")).body.bots.map((b) => b.id), [priced]);
     assert.deepEqual((await server.call("GET", "/v1/market/owned", { token: buyer })).body.purchases.map((p) => p.botId), [live], "a buyer keeps an unlisted bot");
     assert.deepEqual((await server.call("GET", "/v1/market/listings", { token: seller })).body.listings.map((l) => l.status), ["unlisted", "live"]);
+  });
+
+  test("a seller cannot rate their own bot, and a catalogue video is https only", async () => {
+    const server = await start();
+    const seller = await env.signUp(server, "seller@tavro.test");
+    const reviewer = await env.signUp(server, REVIEWER);
+    const botId = await liveBot(server, seller, reviewer, { videoUrl: "https://video.example/demo.mp4" });
+    await server.call("POST", `/v1/market/bots/${botId}/package`, { token: seller });
+    const own = await server.call("PUT", `/v1/market/bots/${botId}/rating`, { token: seller, body: { stars: 5 } });
+    assert.deepEqual([own.status, own.body.error], [403, "you cannot rate your own bot"]);
+    assert.deepEqual((await server.call("GET", "/v1/market/catalog")).body.bots[0].video, { url: "https://video.example/demo.mp4" });
+    // A live version kept before the rule holds a script address: the catalogue leaves it out.
+    const row = await server.context.db.get("SELECT live FROM market_listings WHERE id = ?", [botId]);
+    await server.context.db.run("UPDATE market_listings SET live = ? WHERE id = ?", [JSON.stringify({ ...JSON.parse(row.live), videoUrl: "javascript:alert(1)" }), botId]);
+    assert.equal("video" in (await server.call("GET", "/v1/market/catalog")).body.bots[0], false);
   });
 });

@@ -96,9 +96,9 @@ eachEngine((env) => {
   test("a password and a code never appear in the database or the log", async () => {
     const server = await env.start();
     const password = "Sesame-Open-4711";
-    await server.call("POST", "/v1/auth/signup", { body: { email: "pat@example.com", password } });
+    const signup = await server.call("POST", "/v1/auth/signup", { body: { email: "pat@example.com", password } });
     const code = await env.mail.take("pat@example.com", /code is (\d{6})/);
-    const verified = await server.call("POST", "/v1/auth/verify", { body: { email: "pat@example.com", code } });
+    const verified = await server.call("POST", "/v1/auth/verify", { body: { email: "pat@example.com", code, pendingToken: signup.body.pendingToken } });
     await server.call("POST", "/v1/auth/login", { body: { email: "pat@example.com", password: "Wrong-Guess-1" } });
     const stored = await databaseText(server);
     for (const secret of [password, "Wrong-Guess-1", verified.body.token]) {
@@ -106,6 +106,7 @@ eachEngine((env) => {
       assert.ok(!server.log.lines.join("\n").includes(secret), "not in the log");
     }
     assert.ok(!new RegExp(`\\b${code}\\b`).test(stored), "the code is not in the database");
-    assert.match(stored, /scrypt\$16384\$8\$1\$/);
+    assert.match(stored, /scrypt\$16384\$8\$1\$/, "codes keep the lighter cost");
+    assert.match(stored, /scrypt\$131072\$8\$1\$/, "passwords take the current cost");
   });
 });

@@ -80,4 +80,20 @@ eachEngine((env) => {
     assert.equal((await server.call("DELETE", base, { token: people.admin })).status, 200);
     assert.deepEqual(await view(people.uma), {});
   });
+
+  test("a secret in the push's name, note or selection refuses the share; one in an item key refuses the item", async () => {
+    const server = await env.start();
+    const { people, share, view } = await crew(server);
+    const token = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
+    for (const [key, value] of [["name", `Setup ${token}`], ["note", `use ${token}`], ["selection", { agents: [token] }]]) {
+      const answer = await share(people.uma, { [key]: value, add: [agent("Writer", "w")] });
+      assert.equal(answer.status, 400, key);
+      assert.match(answer.body.error, new RegExp(`^${key} looks like it holds a secret \\(.*token\\): take it out and share again$`));
+    }
+    const keyed = await share(people.uma, { add: [{ itemType: "agent", itemKey: `agent:${token}`, name: "Writer", content: {} }] });
+    assert.deepEqual([keyed.status, keyed.body.secretsRefused, keyed.body.refused[0].categories.includes("token")], [200, 1, true]);
+    const seen = (await view(people.val))["uma@share.test"];
+    assert.deepEqual([seen.push.name, seen.push.note, seen.items], ["", "", []], "nothing reached the team");
+  });
 });
+

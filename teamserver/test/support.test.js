@@ -53,4 +53,24 @@ eachEngine((env) => {
     assert.deepEqual(kept, { mailed: 0, message: "The map is blank." });
     assert.ok(server.log.lines.some((line) => line.startsWith("mailing a support request failed")));
   });
+
+  test("the staff mail marks the sender's address unverified unless it is the signed-in account's own", async () => {
+    const server = await env.start();
+    const token = await env.signUp(server, "real@example.com");
+    const sends = [
+      [{ email: "ceo@victim.example" }, undefined, "ceo@victim.example (unverified)"],
+      [{ email: "ceo@victim.example" }, token, "ceo@victim.example (unverified)"],
+      [{ email: "real@example.com" }, token, "real@example.com"],
+      [{ email: "real@example.com" }, "made-up", "real@example.com (unverified)"],
+    ];
+    for (const [change, session, shown] of sends) {
+      const before = env.mail.messages.length;
+      assert.equal((await server.call("POST", "/v1/support", { body: form(change), token: session })).status, 201);
+      for (let tries = 0; env.mail.messages.length === before && tries < 100; tries++) await new Promise((resolve) => setTimeout(resolve, 20));
+      const mail = env.mail.messages.at(-1);
+      assert.equal(mail.subject, `Tavro support: bug from ${shown}`);
+      assert.match(mail.text, shown.endsWith("(unverified)") ? /From: \S+ \(unverified: typed into the form/ : /From: real@example.com \(verified/);
+    }
+  });
 });
+

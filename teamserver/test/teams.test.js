@@ -141,4 +141,28 @@ eachEngine((env) => {
     if (env.engine === "postgres")
       await assert.rejects(startTestServer({ database, mail: env.mail }), /set TAVRO_TEAMSERVER_SECRET_KEY/);
   });
+
+  test("two admins leaving, or removing each other, at once leave the team one admin", async () => {
+    const server = await env.start();
+    for (const [round, how] of [[1, "leave"], [2, "remove"], [3, "leave"], [4, "remove"]]) {
+      const { token: first, teamId } = await teamWithAdmin(server, `a${round}@race.test`, `Race ${round}`);
+      const second = await env.signUp(server, `b${round}@race.test`);
+      const { code } = (await server.call("GET", `/v1/teams/${teamId}/join`, { token: first })).body;
+      await server.call("POST", "/v1/invites/accept", { token: second, body: { code } });
+      const members = (await server.call("GET", `/v1/teams/${teamId}/members`, { token: first })).body.members;
+      const idOf = (address) => members.find((m) => m.email === address).membershipId;
+      await server.call("POST", `/v1/teams/${teamId}/members/${idOf(`b${round}@race.test`)}/promote`, { token: first });
+      const [one, two] = how === "leave"
+        ? await Promise.all([first, second].map((token) => server.call("POST", `/v1/teams/${teamId}/leave`, { token })))
+        : await Promise.all([
+            server.call("DELETE", `/v1/teams/${teamId}/members/${idOf(`b${round}@race.test`)}`, { token: first }),
+            server.call("DELETE", `/v1/teams/${teamId}/members/${idOf(`a${round}@race.test`)}`, { token: second }),
+          ]);
+      // The one that comes second is refused: as the last admin (409), or as no longer a member (403).
+      const statuses = [one.status, two.status].sort();
+      assert.ok(statuses[0] === 200 && [403, 409].includes(statuses[1]), `${how}, round ${round}: ${statuses}`);
+      const admins = await server.context.db.get("SELECT COUNT(*) AS n FROM memberships WHERE team_id = ? AND role = 'admin'", [teamId]);
+      assert.equal(Number(admins.n), 1);
+    }
+  });
 });

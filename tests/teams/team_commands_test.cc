@@ -91,6 +91,11 @@ std::vector<Row> rows() {
       {"config_item_unsync", {{"pushId", "p1"}, {"itemKey", "mcp:github"}},
        {{"pushId", "p1"}, {"itemKey", "mcp:github"}, {"teamId", nullptr}}},
       {"config_import_code", {{"importCode", "tp1-abc"}}, {{"importCode", "tp1-abc"}}},
+      {"team_password_reset_start", {{"email", "ada@example.com"}}, {{"baseUrl", nullptr}, {"email", "ada@example.com"}}},
+      {"team_password_reset_finish", {{"email", "ada@example.com"}, {"code", "123456"}, {"password", "new pass"}},
+       {{"baseUrl", nullptr}, {"email", "ada@example.com"}, {"code", "123456"}, {"password", "new pass"}}},
+      {"team_password_change", {{"currentPassword", "old pass"}, {"password", "new pass"}},
+       {{"currentPassword", "old pass"}, {"password", "new pass"}}},
   };
 }
 

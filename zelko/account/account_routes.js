@@ -1,12 +1,20 @@
-// Sign-up, sign-in by password, by e-mailed code and by Google, the session
-// and sign-out. A refusal by the team server is an answer with ok false and
+// Sign-up, sign-in by password, by e-mailed code and by Google, password
+// reset and change, the session and sign-out. A refusal by the team server is an answer with ok false and
 // its sentence; a team server that cannot be reached fails the route, so the
 // program answers its fallback and never reads that as "signed out".
 import { recordAudit } from "./audit_store.js";
 import { startBackgroundSync } from "./cloud_routes.js";
 import { forgetSession, readSession, saveSession } from "./session.js";
 import { setSetting } from "../core/settings.js";
-import { isRefusal, teamRequest, teamServerUrl, TeamServerError, TEAM_SERVER_SETTING } from "./team_client.js";
+import { isRefusal, sessionRequest, teamRequest, teamServerUrl, TeamServerError, TEAM_SERVER_SETTING } from "./team_client.js";
+
+// A password sign-up is finished by the code mailed to its address; the
+// token the team server answered for it is held here until then, so that
+// the account keeps the password it was made with. It is no session: held
+// in memory only, it is lost with a restart, and the code then still signs
+// in (without the password, which a reset sets again).
+const pendingSignups = new Map();
+const pendingKey = (base, email) => `${base} ${email.trim().toLowerCase()}`;
 
 const refusal = (error) => ({ ok: false, error: error.message });
 
@@ -37,15 +45,18 @@ async function signIn(context, base, path, body) {
 }
 
 export const routes = {
+  // No session opens before the address is proven: the answer says that a
+  // code is on its way.
   team_signup: (params, context) =>
-    answerOrRefusal(() =>
-      signIn(context, teamServerUrl(context, params.baseUrl), "/v1/auth/signup", {
-        email: needText(params, "email"),
-        password: needText(params, "password"),
-        name: params.name || undefined,
-        teamName: params.teamName || undefined,
-      }),
-    ),
+    answerOrRefusal(async () => {
+      const base = teamServerUrl(context, params.baseUrl);
+      const email = needText(params, "email");
+      const answer = await teamRequest(context, base, "POST", "/v1/auth/signup", {
+        body: { email, password: needText(params, "password"), name: params.name || undefined, teamName: params.teamName || undefined },
+      });
+      if (typeof answer.pendingToken === "string") pendingSignups.set(pendingKey(base, email), answer.pendingToken);
+      return { ok: true, signedIn: false, requiresVerification: true, verificationSent: answer.verificationSent === true };
+    }),
 
   team_login: (params, context) =>
     answerOrRefusal(() =>
@@ -64,29 +75,60 @@ export const routes = {
     }),
 
   team_verify_email: (params, context) =>
+    answerOrRefusal(async () => {
+      const base = teamServerUrl(context, params.baseUrl);
+      const email = needText(params, "email");
+      const key = pendingKey(base, email);
+      const answer = await signIn(context, base, "/v1/auth/verify", { email, code: needText(params, "code"), pendingToken: pendingSignups.get(key) });
+      pendingSignups.delete(key);
+      return answer;
+    }),
+
+  // The team server answers alike whether or not the address has an account.
+  team_resend_code: (params, context) =>
+    answerOrRefusal(async () => {
+      await teamRequest(context, teamServerUrl(context, params.baseUrl), "POST", "/v1/auth/resend", {
+        body: { email: needText(params, "email") },
+      });
+      return { ok: true };
+    }),
+
+  // Mails a reset code when the address has an account; the answer is the
+  // same when it has none.
+  team_password_reset_start: (params, context) =>
+    answerOrRefusal(async () => {
+      await teamRequest(context, teamServerUrl(context, params.baseUrl), "POST", "/v1/auth/password/reset", {
+        body: { email: needText(params, "email") },
+      });
+      return { ok: true };
+    }),
+
+  // The reset ends every session of the account and signs in with the new password.
+  team_password_reset_finish: (params, context) =>
     answerOrRefusal(() =>
-      signIn(context, teamServerUrl(context, params.baseUrl), "/v1/auth/verify", {
+      signIn(context, teamServerUrl(context, params.baseUrl), "/v1/auth/password/reset/finish", {
         email: needText(params, "email"),
         code: needText(params, "code"),
+        password: needText(params, "password"),
       }),
     ),
 
-  team_resend_code: (params, context) =>
+  // Every other session of the account ends; this one stays.
+  team_password_change: (params, context) =>
     answerOrRefusal(async () => {
-      const answer = await teamRequest(context, teamServerUrl(context, params.baseUrl), "POST", "/v1/auth/resend", {
-        body: { email: needText(params, "email") },
+      await sessionRequest(context, "POST", "/v1/auth/password", {
+        body: { currentPassword: needText(params, "currentPassword"), password: needText(params, "password") },
       });
-      return { ok: true, verificationSent: answer.verificationSent === true };
+      return { ok: true, changed: true };
     }),
 
   // The team server exchanges the code and its verifier with the identity
-  // provider; an identity token alone is not something it takes.
+  // provider; a token alone could have been issued to any other app, so it
+  // is not something it takes.
   team_auth0_login: (params, context) =>
     answerOrRefusal(() => {
-      const body = { teamName: params.teamName || undefined };
-      if (params.code) Object.assign(body, { code: params.code, codeVerifier: params.codeVerifier, redirectUri: params.redirectUri });
-      else if (params.accessToken) body.accessToken = params.accessToken;
-      else return { ok: false, error: "Google did not return an authorization code." };
+      if (!params.code) return { ok: false, error: "Google did not return an authorization code." };
+      const body = { teamName: params.teamName || undefined, code: params.code, codeVerifier: params.codeVerifier, redirectUri: params.redirectUri };
       return signIn(context, teamServerUrl(context, params.baseUrl), "/v1/auth/google", body);
     }),
 

@@ -3,6 +3,7 @@
 // default. A refusal keeps the team server's sentence and status; a team
 // server that cannot be reached says so plainly. Nothing here logs a token
 // or puts one in an error text.
+import { isIP } from "node:net";
 import { getSetting } from "../core/settings.js";
 import { readSession, forgetSession } from "./session.js";
 
@@ -34,7 +35,17 @@ export function teamServerUrl(context, baseUrl) {
   }
   if (url.protocol !== "http:" && url.protocol !== "https:")
     throw new TeamServerError("The team server address must begin with http:// or https://.");
+  // Passwords and session tokens travel to it: in clear only to this machine.
+  if (url.protocol === "http:" && !isLoopback(url.hostname))
+    throw new TeamServerError("The team server address must begin with https:// unless the team server runs on this computer.");
   return url.origin + url.pathname.replace(/\/+$/, "");
+}
+
+// localhost, 127.0.0.0/8 and ::1 (URL host names keep IPv6 in brackets).
+export function isLoopback(hostname) {
+  const host = hostname.toLowerCase().replace(/^\[|\]$/g, "");
+  if (host === "localhost" || host.endsWith(".localhost") || host === "::1") return true;
+  return isIP(host) === 4 && host.startsWith("127.");
 }
 
 function withQuery(path, query) {

@@ -7,7 +7,7 @@ const listeners = new Map<string, (payload: unknown) => void>();
 vi.mock("../api/apiObject", () => ({
   api: {
     takeAuthCallbackUrl: vi.fn(), teamAuth0Login: vi.fn(), openExternal: vi.fn(), teamStart: vi.fn(),
-    teamVerifyEmail: vi.fn(), teamLogin: vi.fn(),
+    teamVerifyEmail: vi.fn(), teamLogin: vi.fn(), teamPasswordResetStart: vi.fn(), teamPasswordResetFinish: vi.fn(),
   },
 }));
 vi.mock("../api/bridge", () => ({
@@ -210,15 +210,53 @@ describe("the password", { timeout: 20_000 }, () => {
     expect(screen.getByLabelText("Password")).toBeTruthy();
   });
 
-  it("opens the reset page for the typed address, and offers no password without allowPassword", () => {
-    const { unmount } = render(<SignInCard />);
+  it("offers no password without allowPassword", () => {
+    render(<SignInCard allowPassword={false} />);
+    expect(screen.queryByRole("button", { name: "Have a password? Sign in" })).toBeNull();
+  });
+});
+
+describe("Forgot password", { timeout: 20_000 }, () => {
+  it("resets the password in the card with the mailed code, and signs in", async () => {
+    const onSignedIn = vi.fn();
+    render(<SignInCard onSignedIn={onSignedIn} />);
     click("Have a password? Sign in");
     typeEmail(" a+b@example.com ");
     click("Forgot password?");
-    expect(mocked.openExternal).toHaveBeenCalledWith("https://site.example/reset-password?email=a%2Bb%40example.com");
-    unmount();
-    render(<SignInCard allowPassword={false} />);
-    expect(screen.queryByRole("button", { name: "Have a password? Sign in" })).toBeNull();
+    expect(mocked.openExternal).not.toHaveBeenCalled();
+    // What the command answers, for an address with or without an account alike.
+    mocked.teamPasswordResetStart.mockResolvedValueOnce({ ok: true });
+    click("Email me a reset code");
+    await screen.findByText("If an account uses this address, we emailed it a code to set a new password.");
+    expect(mocked.teamPasswordResetStart).toHaveBeenCalledWith({ email: "a+b@example.com" });
+
+    fireEvent.paste(boxes()[0], { clipboardData: { getData: () => "123456" } });
+    fireEvent.change(screen.getByLabelText("New password"), { target: { value: "short" } });
+    expect((screen.getByRole("button", { name: "Set new password" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("New password"), { target: { value: "long enough" } });
+    mocked.teamPasswordResetFinish.mockResolvedValueOnce({ ok: false, error: "wrong or expired code" });
+    click("Set new password");
+    expect((await screen.findByRole("alert")).textContent).toBe("wrong or expired code");
+    expect(onSignedIn).not.toHaveBeenCalled();
+
+    mocked.teamPasswordResetFinish.mockResolvedValueOnce({
+      ok: true, expiresAt: 1, user: { id: "u1", email: "a+b@example.com", name: "", emailVerified: true }, uid: "u1",
+    });
+    click("Set new password");
+    await waitFor(() => expect(onSignedIn).toHaveBeenCalledTimes(1));
+    expect(mocked.teamPasswordResetFinish).toHaveBeenLastCalledWith({ email: "a+b@example.com", code: "123456", password: "long enough" });
+  });
+
+  it("shows why no reset code was sent, and goes back to the password", async () => {
+    render(<SignInCard />);
+    click("Have a password? Sign in");
+    typeEmail("ann@example.com");
+    click("Forgot password?");
+    mocked.teamPasswordResetStart.mockResolvedValueOnce({ ok: false, error: "too many attempts, try again later" });
+    click("Email me a reset code");
+    expect((await screen.findByRole("alert")).textContent).toBe("too many attempts, try again later");
+    click("Back to sign in");
+    expect(screen.getByLabelText("Password")).toBeTruthy();
   });
 });
 

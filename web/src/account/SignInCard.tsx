@@ -5,7 +5,6 @@
 import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import { api } from "../api/apiObject";
 import { listen } from "../api/bridge";
-import { publicSiteBase } from "../api/pageSettings";
 import { CODE_LENGTH, CodeBoxes } from "./CodeBoxes";
 import { readGoogleCallback, startGoogleSignIn } from "./googleSignIn";
 import "./account.css";
@@ -18,7 +17,10 @@ export const GOOGLE_WAIT_MS = 120_000;
 const PASSWORD_MISMATCH =
   "That email and password didn't match. New to Tavro, or don't have a password? Use the one-time code option below.";
 
-type Mode = "email" | "code" | "password";
+type Mode = "email" | "code" | "password" | "reset";
+/** The two steps of a password reset: ask for the mailed code, then set the new password with it. */
+type ResetStep = "ask" | "code";
+export const MIN_PASSWORD = 8;
 type Answer = { ok?: unknown; error?: unknown; verificationSent?: unknown; created?: unknown } | null | undefined;
 
 export type SignInCardProps = {
@@ -53,6 +55,8 @@ export function SignInCard({
   const [touched, setTouched] = useState(false);
   const [code, setCode] = useState("");
   const [password, setPassword] = useState("");
+  const [resetStep, setResetStep] = useState<ResetStep>("ask");
+  const [newPassword, setNewPassword] = useState("");
   const [created, setCreated] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -222,10 +226,61 @@ export function SignInCard({
     }
   };
 
+  // "Forgot password?" stays in the window: a code mailed to the address
+  // sets a new password (or a first one for an account made by code).
   const openPasswordReset = () => {
+    toMode("reset");
+    setResetStep("ask");
+    setCode("");
+    setNewPassword("");
+    setNotice(null);
+  };
+
+  const askResetCode = async () => {
     const address = email.trim();
-    const query = address === "" ? "" : `?email=${encodeURIComponent(address)}`;
-    Promise.resolve(api.openExternal(`${publicSiteBase()}/reset-password${query}`)).catch(() => {});
+    if (working.current) return;
+    if (address === "") return setError("Enter your email first.");
+    if (!EMAIL_PATTERN.test(address)) {
+      setTouched(true);
+      return setError("Enter a valid email address.");
+    }
+    setWorking(true);
+    setError(null);
+    setNotice(null);
+    try {
+      const answer: Answer = await api.teamPasswordResetStart({ email: address });
+      if (!shown.current) return;
+      if (refused(answer)) {
+        setError(textOr(answer?.error, "Could not send a reset code. Try again in a minute."));
+      } else {
+        setCode("");
+        setResetStep("code");
+        setNotice("If an account uses this address, we emailed it a code to set a new password.");
+      }
+    } catch {
+      if (shown.current) setError("Could not reach the server. Check your connection and try again.");
+    } finally {
+      setWorking(false);
+    }
+  };
+
+  const setPasswordWithCode = async () => {
+    const address = email.trim();
+    if (address === "" || code.length < CODE_LENGTH || newPassword.length < MIN_PASSWORD || working.current) return;
+    setWorking(true);
+    setError(null);
+    try {
+      const answer: Answer = await api.teamPasswordResetFinish({ email: address, code, password: newPassword });
+      if (refused(answer)) {
+        if (shown.current) setError(textOr(answer?.error, "That code did not match. Try again."));
+      } else {
+        signedIn.current?.();
+      }
+    } catch {
+      if (shown.current) setError("Could not set the new password. Try again.");
+    } finally {
+      setWorking(false);
+    }
   };
 
   const emailKey = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -233,6 +288,10 @@ export function SignInCard({
     event.preventDefault();
     if (mode === "code") void verifyCode();
     else if (mode === "password") void signInWithPassword();
+    else if (mode === "reset") {
+      if (resetStep === "ask") void askResetCode();
+      else void setPasswordWithCode();
+    }
     else void sendCode();
   };
 
@@ -314,6 +373,46 @@ export function SignInCard({
           <div className="signin-quiet">
             <button type="button" className="btn-link" onClick={() => toMode("email")}>New here, or no password? Email me a code</button>
             <button type="button" className="btn-link" onClick={openPasswordReset}>Forgot password?</button>
+          </div>
+        </>
+      )}
+      {mode === "reset" && resetStep === "ask" && (
+        <>
+          <p className="muted">We will email you a code to set a new password.</p>
+          {messages}
+          <button type="button" className={`btn btn-primary${big}`} disabled={busy || trimmed === ""} onClick={() => void askResetCode()}>
+            {busy ? "Sending code..." : "Email me a reset code"}
+          </button>
+          <div className="signin-quiet">
+            <button type="button" className="btn-link" disabled={busy} onClick={() => toMode("password")}>Back to sign in</button>
+          </div>
+        </>
+      )}
+      {mode === "reset" && resetStep === "code" && (
+        <>
+          <CodeBoxes code={code} disabled={busy} onChange={setCode} onSubmit={() => void setPasswordWithCode()} />
+          <input
+            className="signin-input"
+            type="password"
+            placeholder={`New password (${MIN_PASSWORD} characters or more)`}
+            aria-label="New password"
+            autoComplete="new-password"
+            value={newPassword}
+            disabled={busy}
+            onChange={(event) => setNewPassword(event.currentTarget.value)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") void setPasswordWithCode();
+            }}
+          />
+          {messages}
+          <button type="button" className={`btn btn-primary${big}`}
+            disabled={busy || code.length < CODE_LENGTH || newPassword.length < MIN_PASSWORD}
+            onClick={() => void setPasswordWithCode()}>
+            {busy ? "Saving..." : "Set new password"}
+          </button>
+          <div className="signin-quiet">
+            <button type="button" className="btn-link" disabled={busy} onClick={() => void askResetCode()}>Send a new code</button>
+            <button type="button" className="btn-link" disabled={busy} onClick={() => toMode("password")}>Back to sign in</button>
           </div>
         </>
       )}

@@ -233,6 +233,9 @@ export const API_METHODS = {
   ],
   teamVerifyEmail: ["team_verify_email", '{email, code, baseUrl=null}', { account: "typed" }],
   teamResendCode: ["team_resend_code", '{baseUrl=null, email}'],
+  teamPasswordResetStart: ["team_password_reset_start", '{email, baseUrl=null}'],
+  teamPasswordResetFinish: ["team_password_reset_finish", '{email, code, password, baseUrl=null}', { account: "typed" }],
+  teamPasswordChange: ["team_password_change", '{currentPassword, password}'],
   teamStart: ["team_start", '{email, baseUrl=null}', { account: "typed" }],
   teamLogin: ["team_login", 'email, password, baseUrl=null', { account: "typed" }],
   // The five sign-in members are sent only when given.

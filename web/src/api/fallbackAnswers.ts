@@ -355,6 +355,10 @@ const ROWS: [string[], Json][] = [
     { ok: false, unavailable: true, error: "Email verification resend is available inside the Tavro app." },
   ],
   [
+    ["team_password_reset_start", "team_password_reset_finish", "team_password_change"],
+    { ok: false, unavailable: true, error: "Setting a password is available inside the Tavro app." },
+  ],
+  [
     ["team_login"],
     { ok: false, unavailable: true, error: "Signing into a team is available inside the Tavro app." },
   ],

@@ -7,6 +7,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { KEY_FILE } from "../../models/keys.js";
 import { noKeyring } from "../models/fakes.js";
+import { teamServerUrl } from "../../account/team_client.js";
 import { accountContext, route, signInByCode, teamServer } from "./team_server.js";
 
 const unreachable = async () => {
@@ -53,9 +54,8 @@ test("a password account must verify its address before it signs in by password"
   const { server, mail } = await teamServer(t);
   const context = accountContext(t, server);
   const signup = await route("team_signup", { baseUrl: null, email: "bo@example.test", password: "correct horse", name: "", teamName: "Personal workspace" }, context);
-  assert.equal(signup.ok, true);
-  assert.equal(signup.requiresVerification, true);
-  await route("team_logout", {}, context);
+  assert.deepEqual(signup, { ok: true, signedIn: false, requiresVerification: true, verificationSent: true });
+  assert.deepEqual(await route("team_session", {}, context), { signedIn: false }, "no session before the address is proven");
 
   const early = await route("team_login", { baseUrl: null, email: "bo@example.test", password: "correct horse" }, context);
   assert.equal(early.ok, false);
@@ -71,7 +71,48 @@ test("a password account must verify its address before it signs in by password"
   const login = await route("team_login", { baseUrl: null, email: "bo@example.test", password: "correct horse" }, context);
   assert.equal(login.ok, true);
   assert.equal((await route("team_session", {}, context)).signedIn, true);
-  assert.equal((await route("team_resend_code", { baseUrl: null, email: "nobody@example.test" }, context)).ok, false);
+  assert.deepEqual(await route("team_resend_code", { baseUrl: null, email: "nobody@example.test" }, context), { ok: true }, "alike for an unknown address");
+});
+
+test("a forgotten password is reset by the mailed code, and a signed-in user changes it", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  await signInByCode(context, mail, "di@example.test");
+  const asked = await route("team_password_reset_start", { baseUrl: null, email: "di@example.test" }, context);
+  assert.deepEqual(asked, { ok: true });
+  assert.deepEqual(await route("team_password_reset_start", { baseUrl: null, email: "ghost@example.test" }, context), asked);
+  const code = await mail.take("di@example.test", /password reset code is (\d{6})/);
+  const wrong = await route("team_password_reset_finish", { baseUrl: null, email: "di@example.test", code: code === "000000" ? "111111" : "000000", password: "brand new pass" }, context);
+  assert.deepEqual(wrong, { ok: false, error: "wrong or expired code" });
+  const reset = await route("team_password_reset_finish", { baseUrl: null, email: "di@example.test", code, password: "brand new pass" }, context);
+  assert.equal(reset.ok, true);
+  assert.equal((await route("team_session", {}, context)).signedIn, true, "the reset signs in with a fresh session");
+
+  const badChange = await route("team_password_change", { currentPassword: "not it at all", password: "another pass" }, context);
+  assert.deepEqual(badChange, { ok: false, error: "the current password is wrong" });
+  assert.deepEqual(await route("team_password_change", { currentPassword: "brand new pass", password: "another pass" }, context), { ok: true, changed: true });
+  await route("team_logout", {}, context);
+  assert.equal((await route("team_login", { baseUrl: null, email: "di@example.test", password: "brand new pass" }, context)).ok, false);
+  assert.equal((await route("team_login", { baseUrl: null, email: "di@example.test", password: "another pass" }, context)).ok, true);
+});
+
+test("a plain http team server address is taken only for this computer", async (t) => {
+  const { server } = await teamServer(t);
+  const context = accountContext(t, server);
+  const cases = [
+    ["http://127.0.0.1:8787", true],
+    ["http://localhost:8787/", true],
+    ["http://[::1]:8787", true],
+    ["https://teams.example.com", true],
+    ["http://teams.example.com", false],
+    ["http://10.0.0.5:8787", false],
+    ["http://127.0.0.1.example.com", false],
+  ];
+  for (const [baseUrl, taken] of cases) {
+    const attempt = () => teamServerUrl(context, baseUrl);
+    if (taken) assert.doesNotThrow(attempt, baseUrl);
+    else assert.throws(attempt, /must begin with https:\/\/ unless the team server runs on this computer/, baseUrl);
+  }
 });
 
 test("without a keyring the token goes to the owner-only key file, never into the settings", async (t) => {
