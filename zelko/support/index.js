@@ -102,9 +102,9 @@ const FORM_KEYS = ["email", "requestType", "message", "appVersion", "platform", 
 // The contact form goes to the team server of the settings, as the chat's
 // hand-over does. A sender signed in there sends their session along, so the
 // staff see the address as the account's proven one.
-async function supportSubmit(params, context) {
-  const given = params?.body;
-  if (!given || typeof given !== "object" || Array.isArray(given)) throw new Error("body must be an object");
+// The program hands the form over as the route's parameters, as it does the chat's.
+async function supportSubmit(given, context) {
+  if (!given || typeof given !== "object" || Array.isArray(given)) throw new Error("the form must be an object");
   const body = Object.fromEntries(FORM_KEYS.filter((key) => given[key] !== undefined).map((key) => [key, given[key]]));
   try {
     const base = configuredTeamServer(context);

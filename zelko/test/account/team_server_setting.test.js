@@ -70,21 +70,21 @@ test("the contact form reaches the configured team server, vouched for by a sess
   const { server, mail } = await teamServer(t);
   const form = { email: "cy@acme.test", requestType: "bug", message: "The map is blank.", appVersion: "1.0.0", platform: "other" };
   const none = fresh(t);
-  assert.deepEqual(await supportRoutes.support_submit({ body: form }, none), { ok: false, error: NO_TEAM_SERVER });
+  assert.deepEqual(await supportRoutes.support_submit(form, none), { ok: false, error: NO_TEAM_SERVER });
 
   const context = accountContext(t, server);
-  const anonymous = await supportRoutes.support_submit({ body: { ...form, stray: "dropped" } }, context);
+  const anonymous = await supportRoutes.support_submit({ ...form, stray: "dropped" }, context);
   assert.equal(anonymous.ok, true, JSON.stringify(anonymous));
   assert.match(await mail.take("support@tavro.test", /Tavro support: (bug from \S+ \(unverified\))/), /unverified/);
   await signInByCode(context, mail, "cy@acme.test");
-  const vouched = await supportRoutes.support_submit({ body: form }, context);
+  const vouched = await supportRoutes.support_submit(form, context);
   assert.equal(vouched.ok, true);
   assert.equal(await mail.take("support@tavro.test", /Tavro support: (bug from \S+)$/m), "bug from cy@acme.test");
   const kept = await server.context.db.all("SELECT email, message FROM support_requests ORDER BY created_at");
   assert.deepEqual(kept.map((row) => row.message), ["The map is blank.", "The map is blank."]);
 
-  const refused = await supportRoutes.support_submit({ body: { ...form, message: "  " } }, context);
+  const refused = await supportRoutes.support_submit({ ...form, message: "  " }, context);
   assert.deepEqual(refused, { ok: false, error: "message must not be empty" });
   setSetting(context.db, TEAM_SERVER_SETTING, "http://127.0.0.1:1");
-  assert.match((await supportRoutes.support_submit({ body: form }, context)).error, /could not be reached/);
+  assert.match((await supportRoutes.support_submit(form, context)).error, /could not be reached/);
 });
