@@ -13,7 +13,7 @@ import { cloud } from "./cloud/index.js";
 import { devices } from "./devices/index.js";
 import { audit } from "./audit/index.js";
 import { brains } from "./brains/index.js";
-import { support } from "./support/index.js";
+import { support, supportWarning } from "./support/index.js";
 import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
 import { mail as forwardedMail, startMailReceiver } from "./mail/index.js";
@@ -28,6 +28,8 @@ export async function startTeamServer(config, { log, now = Date.now, fetch: fetc
   const key = serverKey(config);
   const db = openDatabase(config.database);
   await migrate(db, allMigrations());
+  const warning = supportWarning(config);
+  if (warning) log(warning);
   const mail = createMailer({ smtpUrl: config.smtpUrl, from: config.mailFrom });
   const context = { db, config, mail, log, now, fetch: fetchImpl, serverKey: key };
   const server = createHttpServer({

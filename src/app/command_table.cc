@@ -339,6 +339,8 @@ constexpr CommandEntry kCommands[] = {
     {"team_password_reset_start", K::async, F::ordinary, &team_command},
     {"team_password_reset_finish", K::async, F::ordinary, &team_command},
     {"team_password_change", K::async, F::ordinary, &team_command},
+    {"team_server_get", K::async, F::ordinary, &team_command},
+    {"team_server_set", K::async, F::ordinary, &team_command},
     // Bots workspace
     {"bots_call", K::async, F::ordinary, &run_command<&bots_call, "route", "args">},
     // Spine
@@ -353,6 +355,7 @@ constexpr CommandEntry kCommands[] = {
     {"support_chat_status", K::async, F::ordinary, &run_command<&support_chat_status>},
     {"support_chat", K::async, F::ordinary, &run_command<&support_chat, "body">},
     {"support_chat_escalate", K::async, F::ordinary, &run_command<&support_chat_escalate, "body">},
+    {"support_submit", K::async, F::ordinary, &run_command<&support_submit, "body">},
     // Account and session, cloud sync, devices, audit log, client reports, company brains
     {"team_signup", K::async, F::ordinary,
      &run_command<&team_signup, "baseUrl", "email", "password", "name", "teamName">},

@@ -122,8 +122,33 @@ std::optional<std::string> parse_import_link(std::string_view link) {
   return first_code(link, "tavro://import", 4, 64);
 }
 
+namespace {
+
+// Characters of a percent-encoded web address; anything else makes the link invalid.
+bool valid_server(std::string_view value) {
+  if (value.empty() || value.size() > 512) return false;
+  for (char c : value) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_' || c == '.' || c == '~' || c == '%' || c == ':' || c == '/';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The code alone, or, when the link names the team server that made it, the
+// link in its plain form: our server reads the server from it and checks
+// that address before anything is sent there.
 std::optional<std::string> parse_invite_link(std::string_view link) {
-  return first_code(link, "tavro://invite", 8, 128);
+  auto code = first_code(link, "tavro://invite", 8, 128);
+  if (!code) return std::nullopt;
+  for (const auto& pair : query_pairs(trim_unicode_white(link))) {
+    if (pair.key != "server") continue;
+    if (!pair.value || !valid_server(*pair.value)) return std::nullopt;
+    return "tavro://invite?code=" + *code + "&server=" + std::string(*pair.value);
+  }
+  return code;
 }
 
 std::optional<OpenclawCallback> parse_openclaw_callback(std::string_view link) {

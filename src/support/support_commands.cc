@@ -25,4 +25,7 @@ json support_chat_escalate(json body) {
   return bridge_call("support_chat_escalate", body, 20, kStartingUp, unreachable);
 }
 
+// Up to three images of 5 MB each travel with the form: a minute for a slow link.
+json support_submit(json body) { return bridge_call("support_submit", body, 60, kStartingUp, unreachable); }
+
 }  // namespace tavro

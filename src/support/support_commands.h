@@ -10,5 +10,7 @@ namespace tavro {
 json support_chat_status();
 json support_chat(json body);
 json support_chat_escalate(json body);
+// The contact form, to the configured team server through our server.
+json support_submit(json body);
 
 }  // namespace tavro

@@ -67,6 +67,9 @@ constexpr TeamCommand kTeamCommands[] = {
     {"team_password_reset_start", {optional_text("baseUrl"), text("email")}},
     {"team_password_reset_finish", {optional_text("baseUrl"), text("email"), text("code"), text("password")}},
     {"team_password_change", {text("currentPassword"), text("password")}},
+    // The team server's address: empty until the user names one
+    {"team_server_get", {}},
+    {"team_server_set", {text("url")}},
 };
 
 const TeamCommand& row_of(std::string_view name) {

@@ -1,5 +1,5 @@
 // The team commands: teams and members, invites and join links, team brain
-// sharing, configuration pushes and the account's password. They share one shape, so they are rows of
+// sharing, configuration pushes, the account's password and the team server's address. They share one shape, so they are rows of
 // one table served by one function: read the arguments the row names, send
 // them to the Zelko route of the command's own name and answer the route's
 // data, or {"ok": false, "error": <the call's error>} when the call fails.

@@ -21,6 +21,8 @@ export const LIMITS = {
   passwordTryAccount: { count: 100, windowMs: 15 * 60 * 1000 },
   passwordTryFromAddress: { count: 50, windowMs: 15 * 60 * 1000 },
   support: { count: 10, windowMs: 60 * 60 * 1000 },
+  // The messages that follow handed-over chats, per client address.
+  supportFollowUp: { count: 30, windowMs: 60 * 60 * 1000 },
 };
 
 // One lock per counted subject on PostgreSQL, held until the transaction

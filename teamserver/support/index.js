@@ -36,6 +36,14 @@ const migrations = [
       )`,
     ],
   },
+  {
+    id: 13,
+    name: "support threads",
+    statements: () => [
+      "ALTER TABLE support_requests ADD COLUMN thread TEXT",
+      "CREATE INDEX support_requests_thread ON support_requests (thread, email)",
+    ],
+  },
 ];
 
 // Anyone can type any address into the form, so the staff mail says whether
@@ -61,6 +69,17 @@ async function mailToStaff(context, request, images) {
   }
 }
 
+// A follow-up in a thread that this address already opened counts against
+// the follow-up limit, not again against the sender's hourly one: a chat
+// handed to a person is one request however many messages follow it.
+async function limitsOf(db, request, ip) {
+  if (request.thread) {
+    const opened = await db.get("SELECT id FROM support_requests WHERE thread = ? AND email = ? LIMIT 1", [request.thread, request.email]);
+    if (opened) return [["supportFollowUp", `ip:${ip}`]];
+  }
+  return [["support", `ip:${ip}`]];
+}
+
 async function submit({ body, ip, session }, context) {
   const address = email(body);
   const request = {
@@ -71,14 +90,15 @@ async function submit({ body, ip, session }, context) {
     message: text(body, "message", { max: 20_000 }),
     appVersion: text(body, "appVersion", { optional: true, max: 100 }) ?? "",
     platform: text(body, "platform", { optional: true, max: 100 }) ?? "",
+    thread: text(body, "thread", { optional: true, max: 100 }) ?? null,
   };
   const images = readImages(body.images);
   const now = context.now();
-  await takeAttempt(context.db, [["support", `ip:${ip}`]], now);
+  await takeAttempt(context.db, await limitsOf(context.db, request, ip), now);
   await context.db.transaction(async (tx) => {
     await tx.run(
-      "INSERT INTO support_requests (id, email, request_type, message, app_version, platform, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      [request.id, request.email, request.requestType, request.message, request.appVersion, request.platform, now],
+      "INSERT INTO support_requests (id, email, request_type, message, app_version, platform, created_at, thread) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      [request.id, request.email, request.requestType, request.message, request.appVersion, request.platform, now, request.thread],
     );
     for (const [position, image] of images.entries())
       await tx.run("INSERT INTO support_images (request_id, position, name, type, data) VALUES (?, ?, ?, ?, ?)", [
@@ -89,6 +109,14 @@ async function submit({ body, ip, session }, context) {
   const mailed = await mailToStaff(context, request, images);
   if (mailed) await context.db.run("UPDATE support_requests SET mailed = 1 WHERE id = ?", [request.id]);
   return { id: request.id };
+}
+
+// Requests are kept either way; without an address they wait for the staff
+// to read them with the listing command, and the start says so.
+export function supportWarning(config) {
+  return config.supportEmail
+    ? null
+    : "support: TAVRO_TEAMSERVER_SUPPORT_EMAIL is not set, so support requests are stored but not mailed; read them with node teamserver/support_requests.js";
 }
 
 // Base64 grows the images by a third; the rest of the message is small.

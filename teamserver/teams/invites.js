@@ -12,7 +12,9 @@ import { joinCode, claimedTeam, joinCodeMatches } from "./join_codes.js";
 const V = "verified";
 const INVITE_DAYS = 7;
 
-export const inviteLink = (code) => `tavro://invite?code=${code}`;
+// The link names this server, so the program of a person who has no team
+// server set up yet (or another one) knows where the invite lives.
+export const inviteLink = (context, code) => `tavro://invite?code=${code}&server=${encodeURIComponent(context.config.publicUrl)}`;
 
 // The code may come as typed, or as the whole invite link pasted in.
 function codeOf(body) {
@@ -68,7 +70,7 @@ async function inviteCreate({ session, params, body }, context) {
     await context.mail.send({
       to: address,
       subject: `${session.user.name || session.user.email} invites you to ${member.team_name} on Tavro`,
-      text: `Join the team ${member.team_name} on Tavro: ${inviteLink(code)}\nThe invite is valid for ${INVITE_DAYS} days.\n`,
+      text: `Join the team ${member.team_name} on Tavro: ${inviteLink(context, code)}\nThe invite is valid for ${INVITE_DAYS} days.\n`,
     });
   } catch (error) {
     context.log(`sending an invite failed: ${error?.code ?? "error"}`);
@@ -184,7 +186,7 @@ async function reject({ session, params }, context) {
 async function joinInfo({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId, { admin: true });
   const code = joinCode(context.serverKey, member.team_id, member.join_generation);
-  return { code, acceptUrl: inviteLink(code) };
+  return { code, acceptUrl: inviteLink(context, code) };
 }
 
 async function joinRotate({ session, params }, context) {
@@ -194,7 +196,7 @@ async function joinRotate({ session, params }, context) {
   ).join_generation;
   const code = joinCode(context.serverKey, member.team_id, generation);
   await recordAudit(context.db, { action: "member.join_link_rotated", actor: session.user, teamId: member.team_id, targetType: "team", targetLabel: member.team_name }, context.now());
-  return { code, acceptUrl: inviteLink(code) };
+  return { code, acceptUrl: inviteLink(context, code) };
 }
 
 export const inviteRoutes = [

@@ -35,6 +35,8 @@ export async function startTestServer({ database, mail, settings = {}, seams = {
   const log = memoryLog();
   const config = { ...readConfig({}), port: 0, database, smtpUrl: mail.url, supportEmail: "support@tavro.test", ...settings };
   const server = await startTeamServer(config, { log, ...seams });
+  // On a free port the address is known only now; links and brain addresses name it.
+  if (settings.publicUrl === undefined) config.publicUrl = server.url;
   server.log = log;
   server.call = (method, route, options) => call(server.url, method, route, options);
   return server;

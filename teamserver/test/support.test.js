@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { eachEngine } from "./harness.js";
+import { formatRequest, supportRequests } from "../support/list.js";
 
 const PNG = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
 const png = (size = PNG.length, name = "shot.png") => {
@@ -74,3 +75,35 @@ eachEngine((env) => {
   });
 });
 
+
+eachEngine((env) => {
+  test("behind a trusted relay each client has its own ten messages an hour, and a handed-over chat's follow-ups do not use them", async () => {
+    const server = await env.start({ settings: { trustedProxyHeader: "x-forwarded-for" } });
+    const from = (client, extra = {}) => server.call("POST", "/v1/support", { body: form(extra), headers: { "x-forwarded-for": client } }).then((a) => a.status);
+    const first = [];
+    for (let i = 0; i < 11; i++) first.push(await from("203.0.113.1"));
+    assert.deepEqual(first, [...Array(10).fill(201), 429]);
+    assert.equal(await from("203.0.113.2"), 201, "another client behind the same relay");
+
+    const chat = [await from("203.0.113.3", { thread: "chat-1" })];
+    for (let i = 0; i < 12; i++) chat.push(await from("203.0.113.3", { thread: "chat-1", message: `Follow-up ${i}` }));
+    assert.deepEqual(chat, Array(13).fill(201), "a chat and its follow-ups");
+    // A thread opened under one address is no free pass for another sender.
+    assert.equal(await from("203.0.113.3", { thread: "chat-1", email: "other@example.com" }), 201);
+    const counted = await server.context.db.get("SELECT COUNT(*) AS n FROM rate_events WHERE kind = 'support' AND subject = 'ip:203.0.113.3'");
+    assert.equal(Number(counted.n), 2);
+  });
+
+  test("the start warns when support is on without an address, and the listing shows what was sent", async () => {
+    const server = await env.start({ settings: { supportEmail: "" } });
+    assert.ok(server.log.lines.some((line) => /TAVRO_TEAMSERVER_SUPPORT_EMAIL is not set/.test(line)), server.log.lines.join("\n"));
+    await server.call("POST", "/v1/support", { body: form({ images: [png()] }) });
+    await server.call("POST", "/v1/support", { body: form({ requestType: "question", message: "How do I share?", thread: "chat-9" }) });
+    const listed = await supportRequests(server.context.db, { limit: 5 });
+    assert.deepEqual(listed.map((r) => [r.requestType, r.message, r.mailed, r.images, r.thread]), [
+      ["question", "How do I share?", false, 0, "chat-9"],
+      ["bug", "The map is blank.", false, 1, null],
+    ]);
+    assert.match(formatRequest(listed[1]), /bug · from user@example.com · not mailed · 1 image\nVersion 1.2.0, linux/);
+  });
+});

@@ -65,7 +65,7 @@ eachEngine((env) => {
     const server = await env.start();
     const { token, teamId } = await teamWithAdmin(server, "first@crew.test");
     const join = (await server.call("GET", `/v1/teams/${teamId}/join`, { token })).body;
-    assert.equal(join.acceptUrl, `tavro://invite?code=${join.code}`);
+    assert.equal(join.acceptUrl, `tavro://invite?code=${join.code}&server=${encodeURIComponent(server.context.config.publicUrl)}`);
     const second = await env.signUp(server, "second@crew.test");
     await server.call("POST", "/v1/invites/accept", { token: second, body: { code: join.code } });
 

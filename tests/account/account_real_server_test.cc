@@ -1,7 +1,7 @@
 // The account commands end to end: our own Zelko server, and a team server
-// from the checkout on a free port of 127.0.0.1 whose mail is caught, both
-// started by the test. A sign-up opens no session until the code mailed to
-// the address is given back.
+// from the checkout on a free port of 127.0.0.1, both started by the test.
+// A password sign-up opens no session until the code mailed to the address
+// comes back; the team server's mail is caught in a file.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,16 +25,13 @@ using testing::TeamServerProcess;
 
 class AccountRealServer : public testing::RealServerTest {
  protected:
-  // The code in the last mail to `address`, once it arrived.
-  std::string mailed_code(const std::string& address) {
-    const std::regex code_in("To: " + address + "\\n[\\s\\S]*?code is ([0-9]{6})");
-    for (int i = 0; i < 600; ++i) {
+  std::string mailed_code() {
+    const std::regex code("code is ([0-9]{6})");
+    for (int i = 0; i < 200; ++i) {
       std::ifstream in(temp.home() / "teamserver" / "mail.txt");
       std::string mail((std::istreambuf_iterator<char>(in)), {});
-      std::string last;
-      for (auto it = std::sregex_iterator(mail.begin(), mail.end(), code_in); it != std::sregex_iterator(); ++it)
-        last = (*it)[1];
-      if (!last.empty()) return last;
+      std::smatch found;
+      if (std::regex_search(mail, found, code)) return found[1];
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return "";
@@ -59,10 +56,10 @@ TEST_F(AccountRealServer, sign_up_session_and_sign_out_through_both_servers) {
   EXPECT_FALSE(signup.contains("token"));
   EXPECT_EQ(call_command("team_session").value(), json({{"signedIn", false}}));
 
-  std::string code = mailed_code("ada@example.test");
+  std::string code = mailed_code();
   ASSERT_FALSE(code.empty()) << "no code was mailed";
-  json verified = call_command("team_verify_email", {{"baseUrl", base}, {"email", "ada@example.test"}, {"code", code}})
-                      .value();
+  json verified =
+      call_command("team_verify_email", {{"baseUrl", base}, {"email", "ada@example.test"}, {"code", code}}).value();
   ASSERT_EQ(verified["ok"], true) << verified.dump();
 
   json session = call_command("team_session").value();

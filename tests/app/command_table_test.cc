@@ -40,7 +40,7 @@ std::string failure_name(FailureClass failure) {
 TEST(CommandTable, every_entry_agrees_with_the_command_list) {
   std::map<std::string, json> listed;
   for (const auto& row : command_list()) listed[row["name"]] = row;
-  ASSERT_EQ(listed.size(), 284u);
+  ASSERT_EQ(listed.size(), 287u);
 
   std::set<std::string_view> seen;
   for (const auto& entry : command_table()) {

@@ -37,6 +37,7 @@ std::vector<Row> rows() {
       {"support_chat", {{"body", nullptr}}, nullptr, 50},
       {"support_chat_escalate", {{"body", {{"chatId", "c1"}, {"email", "a@b.c"}}}}, {{"chatId", "c1"}, {"email", "a@b.c"}},
        20},
+      {"support_submit", {{"body", {{"email", "a@b.c"}, {"message", "Hi"}}}}, {{"email", "a@b.c"}, {"message", "Hi"}}, 60},
   };
 }
 

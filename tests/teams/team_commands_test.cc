@@ -96,6 +96,8 @@ std::vector<Row> rows() {
        {{"baseUrl", nullptr}, {"email", "ada@example.com"}, {"code", "123456"}, {"password", "new pass"}}},
       {"team_password_change", {{"currentPassword", "old pass"}, {"password", "new pass"}},
        {{"currentPassword", "old pass"}, {"password", "new pass"}}},
+      {"team_server_get", {{"url", "ignored"}}, json::object()},
+      {"team_server_set", {{"url", "https://teams.example.com"}}, {{"url", "https://teams.example.com"}}},
   };
 }
 

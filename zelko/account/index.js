@@ -9,7 +9,8 @@ import * as brains from "./brain_routes.js";
 import * as cloud from "./cloud_routes.js";
 import * as devices from "./device_routes.js";
 import * as reports from "./report_routes.js";
+import * as teamServer from "./team_server_routes.js";
 
 export { migrations } from "./migrations.js";
 
-export const routes = Object.fromEntries(routeTable({ account, audit, brains, cloud, devices, reports }));
+export const routes = Object.fromEntries(routeTable({ account, audit, brains, cloud, devices, reports, teamServer }));

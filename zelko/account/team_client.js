@@ -1,6 +1,6 @@
 // Our server as a client of the team server: JSON in and out, its base
-// address from the call, else the setting, else the team server's own
-// default. A refusal keeps the team server's sentence and status; a team
+// address from the call, else the setting; with neither, no team server is
+// set up. A refusal keeps the team server's sentence and status; a team
 // server that cannot be reached says so plainly. Nothing here logs a token
 // or puts one in an error text.
 import { isIP } from "node:net";
@@ -8,36 +8,55 @@ import { getSetting } from "../core/settings.js";
 import { readSession, forgetSession } from "./session.js";
 
 export const TEAM_SERVER_SETTING = "account.teamServerUrl";
-export const DEFAULT_TEAM_SERVER = "http://127.0.0.1:8787";
 const REQUEST_TIMEOUT_MS = 15_000;
 
 export class TeamServerError extends Error {
-  constructor(message, { status = null, unreachable = false } = {}) {
+  constructor(message, { status = null, unreachable = false, setup = false } = {}) {
     super(message);
     this.status = status;
     this.unreachable = unreachable;
+    // The user's own setup is at fault (no address, or one we refuse), which
+    // they can put right: answered as a refusal, never as an outage.
+    this.setup = setup;
   }
 }
 
-// A refusal by the team server itself (wrong code, unknown address, ...),
-// which callers answer as data, not as a failed route.
+// A refusal by the team server itself (wrong code, unknown address, ...), or
+// a team server address that is missing or refused, which callers answer as
+// data, not as a failed route.
 export function isRefusal(error) {
-  return error instanceof TeamServerError && error.status !== null;
+  return error instanceof TeamServerError && (error.status !== null || error.setup);
 }
 
+export const NO_TEAM_SERVER = "No team server is set up. Add its address in the settings, then sign in.";
+
+export class NoTeamServer extends TeamServerError {
+  constructor() {
+    super(NO_TEAM_SERVER, { setup: true });
+  }
+}
+
+const badAddress = (message) => new TeamServerError(message, { setup: true });
+
+// The team server at the given address, else at the one of the settings.
 export function teamServerUrl(context, baseUrl) {
-  const configured = baseUrl || getSetting(context.db, TEAM_SERVER_SETTING) || DEFAULT_TEAM_SERVER;
+  const given = typeof baseUrl === "string" ? baseUrl.trim() : "";
+  const kept = getSetting(context.db, TEAM_SERVER_SETTING);
+  const configured = given || (typeof kept === "string" ? kept.trim() : "");
+  if (!configured) throw new NoTeamServer();
   let url;
   try {
     url = new URL(configured);
   } catch {
-    throw new TeamServerError(`The team server address ${JSON.stringify(configured)} is not a web address.`);
+    throw badAddress(`The team server address ${JSON.stringify(configured)} is not a web address.`);
   }
   if (url.protocol !== "http:" && url.protocol !== "https:")
-    throw new TeamServerError("The team server address must begin with http:// or https://.");
+    throw badAddress("The team server address must begin with http:// or https://.");
+  if (url.username || url.password || url.search || url.hash)
+    throw badAddress("The team server address is its web address alone, without a name, password, query or fragment.");
   // Passwords and session tokens travel to it: in clear only to this machine.
   if (url.protocol === "http:" && !isLoopback(url.hostname))
-    throw new TeamServerError("The team server address must begin with https:// unless the team server runs on this computer.");
+    throw badAddress("The team server address must begin with https:// unless the team server runs on this computer.");
   return url.origin + url.pathname.replace(/\/+$/, "");
 }
 
@@ -110,26 +129,17 @@ export async function sessionRequest(context, method, path, options = {}) {
   return withSession(context, session, method, path, options);
 }
 
-export const NO_TEAM_SERVER = "No team server is set up. Add its address in the settings, then sign in.";
-
-export class NoTeamServer extends TeamServerError {
-  constructor() {
-    super(NO_TEAM_SERVER);
-  }
-}
-
 // The team server the settings name; an empty setting means none is set up.
 export function configuredTeamServer(context) {
-  const configured = getSetting(context.db, TEAM_SERVER_SETTING);
-  if (typeof configured !== "string" || configured.trim() === "") throw new NoTeamServer();
-  return teamServerUrl(context, configured.trim());
+  return teamServerUrl(context, null);
 }
 
-// A request of the team routes, to the team server of the settings. The
-// session goes only to the server that opened it: a session of another
-// server counts as not signed in. `anonymous` requests carry none.
-export async function teamServerRequest(context, method, path, { anonymous = false, ...options } = {}) {
-  const base = configuredTeamServer(context);
+// A request of the team routes, to the team server of the settings, or to
+// `server` when the request names one (an invite link names the server that
+// made it). The session goes only to the server that opened it: a session of
+// another server counts as not signed in. `anonymous` requests carry none.
+export async function teamServerRequest(context, method, path, { anonymous = false, server = null, ...options } = {}) {
+  const base = server ? teamServerUrl(context, server) : configuredTeamServer(context);
   if (anonymous) return teamRequest(context, base, method, path, options);
   const session = await readSession(context);
   if (!session || session.baseUrl !== base) throw new NotSignedIn();

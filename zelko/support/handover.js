@@ -16,15 +16,17 @@ function transcript(chatId, turns, note) {
   return lastPart(`Support chat ${chatId}, handed over by the assistant:${noted}\n\n${lines.join("\n\n")}`);
 }
 
-function post(context, email, message, { appVersion, platform }) {
+// The chat's id names its thread, so the team server counts a chat and its
+// follow-ups as one request against the sender's hourly limit.
+function post(context, chat, email, message, { appVersion, platform }) {
   return teamServerRequest(context, "POST", "/v1/support", {
     anonymous: true,
-    body: { email, requestType: "question", message, appVersion, platform },
+    body: { email, requestType: "question", message, appVersion, platform, thread: chat.id },
   });
 }
 
 export async function handOver(context, chat, turns, { email, note = "", appVersion = "", platform = "" }) {
-  const sent = await post(context, email, transcript(chat.id, turns, note), { appVersion, platform });
+  const sent = await post(context, chat, email, transcript(chat.id, turns, note), { appVersion, platform });
   chat.status = "escalated";
   chat.email = email;
   chat.needsEmail = false;
@@ -32,5 +34,5 @@ export async function handOver(context, chat, turns, { email, note = "", appVers
 }
 
 export function followUp(context, chat, message, { appVersion = "", platform = "" }) {
-  return post(context, chat.email, lastPart(`Follow-up to support chat ${chat.id}:\n\n${message}`), { appVersion, platform });
+  return post(context, chat, chat.email, lastPart(`Follow-up to support chat ${chat.id}:\n\n${message}`), { appVersion, platform });
 }

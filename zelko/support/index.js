@@ -5,6 +5,8 @@ import { addTurn, findChat, openChat, saveChat, turnsOf } from "./chats.js";
 import { composeReply } from "./assistant.js";
 import { followUp, handOver } from "./handover.js";
 import { HELP_FOLDER, helpPassages } from "./help_search.js";
+import { readSession } from "../account/session.js";
+import { configuredTeamServer, NotSignedIn, TeamServerError, teamServerRequest } from "../account/team_client.js";
 
 export { migrations } from "./migrations.js";
 
@@ -95,7 +97,33 @@ async function supportChatEscalate(params, context) {
   return { ok: true, reply: HANDED_OVER, chatId: chat.id, status: chat.status };
 }
 
+const FORM_KEYS = ["email", "requestType", "message", "appVersion", "platform", "images"];
+
+// The contact form goes to the team server of the settings, as the chat's
+// hand-over does. A sender signed in there sends their session along, so the
+// staff see the address as the account's proven one.
+// The program hands the form over as the route's parameters, as it does the chat's.
+async function supportSubmit(given, context) {
+  if (!given || typeof given !== "object" || Array.isArray(given)) throw new Error("the form must be an object");
+  const body = Object.fromEntries(FORM_KEYS.filter((key) => given[key] !== undefined).map((key) => [key, given[key]]));
+  try {
+    const base = configuredTeamServer(context);
+    const session = await readSession(context);
+    const send = (anonymous) => teamServerRequest(context, "POST", "/v1/support", { body, anonymous });
+    // A session the team server has ended still lets the message through, unvouched.
+    const sent = await send(session?.baseUrl !== base).catch((error) => {
+      if (error instanceof NotSignedIn) return send(true);
+      throw error;
+    });
+    return { ok: true, id: sent.id };
+  } catch (error) {
+    if (error instanceof TeamServerError) return { ok: false, error: error.message };
+    throw error;
+  }
+}
+
 export const routes = {
+  support_submit: supportSubmit,
   support_chat_status: async () => ({ ok: true, enabled: await helpShipped() }),
   support_chat: supportChat,
   support_chat_escalate: supportChatEscalate,

@@ -2,7 +2,8 @@
 // members, invites and join links, the roster, deleting a push and the
 // entities shared with teams. Each row names the method, the path and the
 // body made of the route's parameters.
-import { idPath, pushPath, request, teamAnswer, teamPath } from "./team_call.js";
+import { idPath, inviteServer, pushPath, request, teamAnswer, teamPath } from "./team_call.js";
+import { teamServerUrl } from "../account/team_client.js";
 
 const RELAYS = {
   teams_list: { method: "GET", path: () => "/v1/teams" },
@@ -19,8 +20,7 @@ const RELAYS = {
     method: "POST", path: (p) => `${idPath(`${teamPath(p.teamId)}/members`, p.membershipId)}/promote`, body: () => ({}),
   },
   invites_list: { method: "GET", path: () => "/v1/invites" },
-  invite_preview: { method: "POST", path: () => "/v1/invites/preview", body: (p) => ({ code: p.code }), anonymous: true },
-  invite_accept: { method: "POST", path: () => "/v1/invites/accept", body: (p) => ({ code: p.code }) },
+  invite_accept: { method: "POST", path: () => "/v1/invites/accept", body: (p) => ({ code: p.code }), server: (p) => inviteServer(p.code) },
   invite_accept_by_id: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/accept`, body: () => ({}) },
   invite_reject: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/reject`, body: () => ({}) },
   invite_create: {
@@ -35,9 +35,22 @@ const RELAYS = {
   entity_team_shares: { method: "GET", path: () => "/v1/me/entity-shares" },
 };
 
-function relay({ method, path, body, anonymous = false }) {
+function relay({ method, path, body, anonymous = false, server }) {
   return (params, context) =>
-    teamAnswer(() => request(context, method, path(params ?? {}), { body: body?.(params ?? {}), anonymous }));
+    teamAnswer(() =>
+      request(context, method, path(params ?? {}), { body: body?.(params ?? {}), anonymous, server: server?.(params ?? {}) ?? null }),
+    );
 }
 
-export const routes = Object.fromEntries(Object.entries(RELAYS).map(([name, row]) => [name, relay(row)]));
+export const routes = {
+  ...Object.fromEntries(Object.entries(RELAYS).map(([name, row]) => [name, relay(row)])),
+  // The preview says which team server the invite is on, so the page can
+  // tell whether the person is signed in there and offer to sign in there.
+  invite_preview: (params, context) =>
+    teamAnswer(async () => {
+      const server = inviteServer(params?.code);
+      const teamServer = teamServerUrl(context, server);
+      const answer = await request(context, "POST", "/v1/invites/preview", { body: { code: params?.code }, anonymous: true, server: teamServer });
+      return { ...answer, teamServer };
+    }),
+};

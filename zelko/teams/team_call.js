@@ -26,6 +26,18 @@ export const idPath = (base, id) => `${base}/${segment(id)}`;
 
 export const request = teamServerRequest;
 
+// An invite or join link names the team server that made it, so a person who
+// has none set up yet reaches the right one; a bare code goes to the
+// configured server.
+export function inviteServer(code) {
+  if (typeof code !== "string" || !code.trim().startsWith("tavro://invite")) return null;
+  try {
+    return new URL(code.trim()).searchParams.get("server") || null;
+  } catch {
+    return null;
+  }
+}
+
 export async function myUserId(context) {
   const session = await readSession(context);
   if (!session?.user?.id) throw new NotSignedIn();

@@ -1,6 +1,7 @@
-// Our team server for one test file: a temporary database, its mail caught
-// on 127.0.0.1, and the program in the given home pointed at it through its
-// setting, written before the program starts. Stopped after the file.
+// Our team server for one test file: a temporary database and its mail
+// caught on 127.0.0.1. `start(env)` also points the program in that home at
+// it through its setting, written before the program starts; `startAlone()`
+// leaves the program to be pointed at it in the window. Stopped after the file.
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -14,10 +15,13 @@ import { TEAM_SERVER_SETTING } from "../../../zelko/account/team_client.js";
 
 export function teamServerForFile() {
   const team = {
-    async start(env) {
+    async startAlone() {
       team.folder = mkdtempSync(path.join(tmpdir(), "tavro-e2e-team-"));
       team.mail = await startSmtpCatcher();
       team.server = await startTestServer({ database: path.join(team.folder, "teamserver.db"), mail: team.mail });
+    },
+    async start(env) {
+      await team.startAlone();
       const dataFolder = path.join(env.HOME, ".tavro");
       mkdirSync(dataFolder, { recursive: true });
       const db = openDatabase(dataFolder);

@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from "react";
 import { api } from "../api/apiObject";
 import { SkeletonCard } from "../ui/Skeletons";
 import { SignInCard } from "./SignInCard";
+import { TeamServerField } from "./TeamServerField";
 import "./account.css";
 
 export const SIGN_OUT_FAILED = "Could not sign out. Try again.";
@@ -82,7 +83,10 @@ export function AccountSection({ onAuthChanged }: { onAuthChanged?: () => void }
     );
   }
   return (
-    <SignInCard compact title="Sign in or create your free account"
-      subtitle="One Tavro account = your identity. Free, no password needed." onSignedIn={() => void signedIn()} />
+    <>
+      <TeamServerField />
+      <SignInCard compact title="Sign in or create your free account"
+        subtitle="One Tavro account = your identity. Free, no password needed." onSignedIn={() => void signedIn()} />
+    </>
   );
 }

@@ -10,7 +10,7 @@ describe("api methods", () => {
     const commands = { ...Object.fromEntries(Object.entries(API_METHODS).map(([m, [c]]) => [m, c])), ...DIRECT_METHOD_COMMANDS };
     expect(Object.entries(commands).filter(([, command]) => !isCommandName(command))).toEqual([]);
     const withoutCommand = Object.keys(api).filter((method) => !(method in commands));
-    expect(withoutCommand.sort()).toEqual(["cachedAccount", "submitSupport"]);
+    expect(withoutCommand.sort()).toEqual(["cachedAccount"]);
   });
 
   it.each<[string, unknown[], string, Record<string, unknown>]>([

@@ -236,6 +236,8 @@ export const API_METHODS = {
   teamPasswordResetStart: ["team_password_reset_start", '{email, baseUrl=null}'],
   teamPasswordResetFinish: ["team_password_reset_finish", '{email, code, password, baseUrl=null}', { account: "typed" }],
   teamPasswordChange: ["team_password_change", '{currentPassword, password}'],
+  teamServerGet: ["team_server_get", ''],
+  teamServerSet: ["team_server_set", '{url}'],
   teamStart: ["team_start", '{email, baseUrl=null}', { account: "typed" }],
   teamLogin: ["team_login", 'email, password, baseUrl=null', { account: "typed" }],
   // The five sign-in members are sent only when given.

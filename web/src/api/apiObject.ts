@@ -23,4 +23,5 @@ export const DIRECT_METHOD_COMMANDS: Readonly<Record<string, string>> = {
   supportChatStatus: "support_chat_status",
   supportChat: "support_chat",
   supportChatEscalate: "support_chat_escalate",
+  submitSupport: "support_submit",
 };

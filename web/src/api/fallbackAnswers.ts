@@ -367,6 +367,11 @@ const ROWS: [string[], Json][] = [
     { ok: false, unavailable: true, error: "Google sign in is available inside the Tavro app." },
   ],
   [["team_session"], { signedIn: false, unavailable: true }],
+  [["team_server_get"], { ok: false, unavailable: true, url: "", signedInTo: null }],
+  [
+    ["team_server_set"],
+    { ok: false, unavailable: true, error: "Choosing a team server is available inside the Tavro app." },
+  ],
   [["take_auth_callback_url", "take_import_code", "take_invite_code", "take_openclaw_callback"], null],
   [
     ["team_join_info"],

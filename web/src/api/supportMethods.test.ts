@@ -1,5 +1,4 @@
 import { loadApiInPlainBrowser, loadApiInShell, resetPage } from "../testing/desktopShell";
-import { PLUGIN_COMMANDS } from "./desktopPlugins";
 
 afterEach(resetPage);
 
@@ -35,20 +34,19 @@ describe("support methods", () => {
   });
 
   it.each<[string, unknown, unknown]>([
-    ["a success status", { status: 204, body: "" }, { ok: true }],
-    ["an error with a reason", { status: 400, body: '{"error":"Message is empty."}' }, { ok: false, error: "Message is empty." }],
-    ["an error without one", { status: 502, body: "<html>" }, { ok: false, error: "Send failed (502)." }],
-    ["a server error page", { status: 500, body: "<!doctype html><h1>Internal Server Error</h1>" }, { ok: false, error: "Send failed (500)." }],
-    ["a refusal with a JSON error", { status: 413, body: '{"ok":false,"error":"shot.png is over 5 MB."}' }, { ok: false, error: "shot.png is over 5 MB." }],
-  ])("submitSupport reads %s", async (_case, response, expected) => {
-    vi.stubEnv("VITE_TAVRO_TEAM_SERVER", "https://team.example/");
-    const { api, invoke } = await loadApiInShell(() => response);
-    expect(await api.submitSupport({ email: "a@example.com", message: "hi" })).toEqual(expected);
-    expect(invoke).toHaveBeenCalledWith(PLUGIN_COMMANDS.httpFetch, {
-      url: "https://team.example/v1/support",
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ email: "a@example.com", requestType: "question", message: "hi", appVersion: "", platform: "" }),
+    ["a message the team server took", { ok: true, id: "r1" }, { ok: true }],
+    ["no team server set up", { ok: false, error: "No team server is set up. Add its address in the settings, then sign in." },
+      { ok: false, error: "No team server is set up. Add its address in the settings, then sign in." }],
+    ["a refusal of the team server", { ok: false, error: "shot.png is over 5 MB." }, { ok: false, error: "shot.png is over 5 MB." }],
+    ["our server still starting", { ok: false, code: "unavailable", error: "Tavro is still starting up. Try again in a moment." },
+      { ok: false, error: "Tavro is still starting up. Try again in a moment." }],
+    ["a failure without a sentence", { ok: false, code: "unreachable", error: "" }, { ok: false, error: "Could not reach support right now." }],
+  ])("submitSupport goes through our server and reads %s", async (_case, answer, expected) => {
+    const { api, invoke } = await loadApiInShell(() => answer);
+    const image = { name: "shot.png", type: "image/png", data: "iVBORw0KGgo=" };
+    expect(await api.submitSupport({ email: "a@example.com", message: "hi", images: [image] })).toEqual(expected);
+    expect(invoke).toHaveBeenCalledWith("support_submit", {
+      body: { email: "a@example.com", requestType: "question", message: "hi", appVersion: "", platform: "", images: [image] },
     });
   });
 

@@ -3,8 +3,6 @@
 import { isDemoMode } from "../demo/previewMode";
 import { invoke } from "./bridge";
 import { type Answer, HAS_DESKTOP_SHELL } from "./commandCall";
-import { httpFetch } from "./desktopPlugins";
-import { teamServerBase } from "./pageSettings";
 
 const offline = (): boolean => isDemoMode() || !HAS_DESKTOP_SHELL;
 const given = (value: unknown): boolean => value !== undefined && value !== null && value !== "";
@@ -76,15 +74,8 @@ export type SupportRequest = {
   images?: { name: string; type: string; data: string }[];
 };
 
-function errorOf(body: string): string | null {
-  try {
-    const error = (JSON.parse(body) as { error?: unknown } | null)?.error;
-    return typeof error === "string" && error !== "" ? error : null;
-  } catch {
-    return null;
-  }
-}
-
+// Through our server to the team server of the settings, the road the chat's
+// hand-over takes too, so one setting serves both.
 export async function submitSupport(request: SupportRequest): Promise<Answer> {
   if (isDemoMode()) return { ok: true };
   if (!HAS_DESKTOP_SHELL) {
@@ -93,15 +84,10 @@ export async function submitSupport(request: SupportRequest): Promise<Answer> {
   const { email, requestType = "question", message, appVersion = "", platform = "", images = [] } = request;
   const body = { email, requestType, message, appVersion, platform, ...(images.length > 0 ? { images } : {}) };
   try {
-    const base = teamServerBase();
-    if (base === "") throw new Error("Could not reach support right now.");
-    const answer = await httpFetch(`${base}/v1/support`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify(body),
-    });
-    if (answer.status >= 200 && answer.status < 300) return { ok: true };
-    return { ok: false, error: errorOf(answer.body) ?? `Send failed (${answer.status}).` };
+    const answer = (await invoke("support_submit", { body })) as { ok?: unknown; error?: unknown } | null;
+    if (answer?.ok === true) return { ok: true };
+    const error = typeof answer?.error === "string" && answer.error !== "" ? answer.error : "Could not reach support right now.";
+    return { ok: false, error };
   } catch (error) {
     return { ok: false, error: (error instanceof Error && error.message) || "Could not reach support right now." };
   }

@@ -1,7 +1,9 @@
 // The "Account" page: who is signed in, and how Tavro looks and opens on
 // this computer.
 import { useCallback, useEffect, useState } from "react";
+import { ChangePasswordForm } from "../account/ChangePasswordForm";
 import { SignInCard } from "../account/SignInCard";
+import { TeamServerField } from "../account/TeamServerField";
 import { api, setStartOn, startOn } from "../api";
 import type { Theme } from "../api/preferences";
 import type { StartOn } from "../api/viewPreferences";
@@ -69,6 +71,7 @@ function ProfileBlock({ onAuthChanged }: { onAuthChanged?: () => void }) {
       {loading ? (
         <SkeletonCard lines={1} />
       ) : session?.signedIn ? (
+        <>
         <div className="b-row b-profile">
           <span className="b-avatar" aria-hidden="true">{profile.avatar}</span>
           <div className="b-row-text">
@@ -81,9 +84,16 @@ function ProfileBlock({ onAuthChanged }: { onAuthChanged?: () => void }) {
             {leaving ? "Signing out..." : "Sign out"}
           </button>
         </div>
+        <TeamServerField />
+        <BlockLabel>Password</BlockLabel>
+        <ChangePasswordForm />
+        </>
       ) : (
-        <SignInCard title="Sign in or create your free account" subtitle="One Tavro account is your identity. Free, no password needed."
-          onSignedIn={() => void after()} />
+        <>
+          <TeamServerField />
+          <SignInCard title="Sign in or create your free account" subtitle="One Tavro account is your identity. Free, no password needed."
+            onSignedIn={() => void after()} />
+        </>
       )}
     </section>
   );

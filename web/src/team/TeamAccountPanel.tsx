@@ -1,9 +1,13 @@
 // The top of the classic team page: the signed-in account with its team and
-// role and a way to sign out, or the sign-in form. A session that could not
-// be read is said to be unknown, and a sign-out that did not go through
-// says so and keeps the signed-in line.
+// role and a way to sign out, or the team server's address with the sign-in
+// and create-account forms. A session that could not be read is said to be
+// unknown, and a sign-out that did not go through says so and keeps the
+// signed-in line.
 import { useEffect, useRef, useState } from "react";
+import { CreateAccountForm } from "../account/CreateAccountForm";
 import { SignInCard } from "../account/SignInCard";
+import { TeamServerField } from "../account/TeamServerField";
+import { pendingInviteServer } from "./pendingInvite";
 import { api } from "../api/apiObject";
 import { readSession, SESSION_UNKNOWN, type SessionState, type TeamSession } from "./teamAccount";
 import { refusal } from "./teamAnswers";
@@ -21,6 +25,8 @@ export function TeamAccountPanel({ onSession }: { onSession: (session: SessionSt
   const [session, setSession] = useState<SessionState>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
+  const [mode, setMode] = useState<"signin" | "signup">("signin");
+  const [suggested] = useState(pendingInviteServer);
   const live = useRef(true);
   const report = useRef(onSession);
   report.current = onSession;
@@ -77,7 +83,18 @@ export function TeamAccountPanel({ onSession }: { onSession: (session: SessionSt
     <div className="team-signin-card">
       <h2>Sign in to set up your teams</h2>
       <p>Sign in to share your Claude setup with your teams, or to install a team's shared setup on this machine.</p>
-      {session !== null && <SignInCard compact onSignedIn={() => void read()} />}
+      {session !== null && (
+        <>
+          <TeamServerField suggested={suggested} />
+          <div className="account-modes" role="group" aria-label="Sign in or create an account">
+            <button type="button" className={mode === "signin" ? "chip chip-on" : "chip"} aria-pressed={mode === "signin"}
+              onClick={() => setMode("signin")}>Sign in</button>
+            <button type="button" className={mode === "signup" ? "chip chip-on" : "chip"} aria-pressed={mode === "signup"}
+              onClick={() => setMode("signup")}>Create account</button>
+          </div>
+          {mode === "signin" ? <SignInCard compact onSignedIn={() => void read()} /> : <CreateAccountForm onSignedIn={() => void read()} />}
+        </>
+      )}
     </div>
   );
 }

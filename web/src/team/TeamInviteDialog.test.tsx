@@ -35,6 +35,21 @@ describe("opening the invite", () => {
     expect(localStorage.getItem(PENDING_INVITE_KEY)).toBe(preview.ok ? null : "other-code");
   });
 
+  it.each<[string, unknown, string]>([
+    ["signed in on the invite's server", { signedIn: true, baseUrl: "https://teams.acme.example" }, "Join team"],
+    ["signed in on another server", { signedIn: true, baseUrl: "https://other.example" }, "Sign in to join"],
+    ["signed out", { signedIn: false }, "Sign in to join"],
+  ])("an invite naming its team server, %s, offers %s", async (_, session, button) => {
+    const link = "tavro://invite?code=abcdefgh&server=https%3A%2F%2Fteams.acme.example";
+    vi.mocked(api.invitePreview).mockResolvedValue({ ...PENDING, teamServer: "https://teams.acme.example" });
+    vi.mocked(api.teamSession).mockResolvedValue(session);
+    render(<TeamInviteDialog />);
+    sendCode(link);
+    expect(await screen.findByRole("button", { name: button })).toBeTruthy();
+    expect(api.invitePreview).toHaveBeenCalledWith({ code: link });
+    expect(screen.queryByText("This team is on the team server at https://teams.acme.example.") !== null).toBe(button !== "Join team");
+  });
+
   it("a rejected preview says the link is not available right now", async () => {
     vi.mocked(api.invitePreview).mockRejectedValue(new Error("down"));
     render(<TeamInviteDialog />);

@@ -15,7 +15,17 @@ export type InvitePhase = "idle" | "loading" | "ready" | "joining" | "done" | "e
 export type InvitePreview = {
   ok?: boolean; unavailable?: boolean; state?: string; teamName?: string; memberCount?: number; role?: string;
   invitedByName?: string; email?: string; preview?: { totalItems?: number };
+  /** The team server the invite lives on. */
+  teamServer?: string;
 };
+
+type SessionAnswer = { signedIn?: boolean; baseUrl?: string } | null;
+
+/** Signed in where the invite lives: a session on another team server cannot accept it. */
+export function signedInFor(session: SessionAnswer, preview: InvitePreview): boolean {
+  if (session?.signedIn !== true) return false;
+  return !preview.teamServer || !session.baseUrl || session.baseUrl === preview.teamServer;
+}
 
 export const INVITE_STATE_TEXTS: Readonly<Record<string, string>> = {
   expired: "This invite has expired. Ask an admin of the team to send you a new one.",
@@ -67,8 +77,8 @@ export function TeamInviteDialog() {
         dropPendingInvite();
         set({ phase: "error", errorText: INVITE_STATE_TEXTS[preview.state] ?? GONE });
       } else {
-        const session = await api.teamSession().catch(() => null);
-        set({ phase: "ready", preview, signedIn: session?.signedIn === true });
+        const session = (await api.teamSession().catch(() => null)) as SessionAnswer;
+        set({ phase: "ready", preview, signedIn: signedInFor(session, preview) });
       }
     } catch {
       set({ phase: "error", errorText: OFFLINE });
@@ -153,6 +163,9 @@ export function TeamInviteDialog() {
               <div className="b-note">
                 This invite was sent to <strong>{preview.email}</strong>. You need to be signed in to Tavro with that email address to accept it.
               </div>
+            )}
+            {!signedIn && preview.teamServer && (
+              <p className="muted">This team is on the team server at {preview.teamServer}.</p>
             )}
             <div className="dialog-actions">
               <button type="button" className="btn" disabled={phase === "joining"} onClick={close}>Cancel</button>

@@ -3,6 +3,8 @@
 // its create-or-join form, and the gate that shows them before the page.
 import { type ReactNode, useState } from "react";
 import { SignInCard } from "../account/SignInCard";
+import { TeamServerField } from "../account/TeamServerField";
+import { pendingInviteServer } from "./pendingInvite";
 import { SkeletonCard } from "../ui";
 import { SettingsRow } from "../settings/SettingsToggle";
 import { createTeam, joinTeam, SESSION_UNKNOWN, type Team } from "./teamAccount";
@@ -38,6 +40,7 @@ export function TeamSignInPrompt({ title, lede, onSignedIn }: { title: string; l
     <div className="b-page">
       <SettingsPageHeader title={title} />
       <div className="b-notice"><strong>Sign in to use teams</strong><p>{lede}</p></div>
+      <TeamServerField suggested={pendingInviteServer()} />
       <SignInCard compact title="Sign in or create your free account" subtitle="One Tavro account is your identity. Free, no password needed."
         onSignedIn={onSignedIn} />
     </div>

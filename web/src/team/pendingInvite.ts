@@ -37,3 +37,23 @@ export function handOffPendingInvite(): void {
     // The dialog is then not told; the person can open the link again.
   }
 }
+
+/** The team server that the kept invite link names, if it names one. */
+export function pendingInviteServer(): string | null {
+  let code: string | null = null;
+  try {
+    code = localStorage.getItem(PENDING_INVITE_KEY);
+  } catch {
+    return null;
+  }
+  return inviteServerOf(code);
+}
+
+export function inviteServerOf(code: string | null | undefined): string | null {
+  if (!code || !code.startsWith("tavro://invite")) return null;
+  try {
+    return new URL(code).searchParams.get("server") || null;
+  } catch {
+    return null;
+  }
+}

@@ -7,7 +7,8 @@ import path from "node:path";
 import { test } from "node:test";
 import { KEY_FILE } from "../../models/keys.js";
 import { noKeyring } from "../models/fakes.js";
-import { teamServerUrl } from "../../account/team_client.js";
+import { NO_TEAM_SERVER, TEAM_SERVER_SETTING, teamServerUrl } from "../../account/team_client.js";
+import { setSetting } from "../../core/settings.js";
 import { accountContext, route, signInByCode, teamServer } from "./team_server.js";
 
 const unreachable = async () => {
@@ -151,7 +152,7 @@ test("an unreachable team server is not a sign-out: the session stays and logout
   assert.deepEqual(await route("team_session", {}, context), { signedIn: false });
 });
 
-test("a team server address that is not http(s) is refused before anything is sent", async (t) => {
+test("a team server address that is missing or not http(s) is refused as an answer before anything is sent", async (t) => {
   const { server } = await teamServer(t);
   const context = accountContext(t, server);
   let sent = 0;
@@ -159,7 +160,12 @@ test("a team server address that is not http(s) is refused before anything is se
     sent += 1;
     throw new Error("no");
   };
-  for (const baseUrl of ["file:///etc/passwd", "not an address"])
-    await assert.rejects(route("team_start", { baseUrl, email: "e@example.test" }, context), /address/);
+  for (const baseUrl of ["file:///etc/passwd", "not an address", "https://user:pw@teams.example.com"]) {
+    const answer = await route("team_start", { baseUrl, email: "e@example.test" }, context);
+    assert.equal(answer.ok, false, baseUrl);
+    assert.match(answer.error, /address/, baseUrl);
+  }
+  setSetting(context.db, TEAM_SERVER_SETTING, "");
+  assert.deepEqual(await route("team_login", { baseUrl: null, email: "e@example.test", password: "long enough" }, context), { ok: false, error: NO_TEAM_SERVER });
   assert.equal(sent, 0);
 });
