@@ -3,9 +3,9 @@
 // by the real command inside the desktop program.
 import { demoAnswer } from "../demo/demoAnswers";
 import { demoBotsAnswer } from "../demo/demoBots";
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "./previewMode";
 import { hasBridge, invoke } from "./bridge";
-import { fallbackAnswer } from "./fallbackAnswers";
+import { fallbackAnswer } from "../demo/fallbackAnswers";
 
 export type CommandArgs = Record<string, unknown>;
 

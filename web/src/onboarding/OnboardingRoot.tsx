@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { api, callBotsRoute, sendSourceReport } from "../api";
 import type { AiMode } from "../api/preferences";
 import { writeStored } from "../api/preferences";
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "../api/previewMode";
 import { AboutYouStep } from "./AboutYouStep";
 import { AiPicksStep } from "./AiPicksStep";
 import { CompanyStep } from "./CompanyStep";

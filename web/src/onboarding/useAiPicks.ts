@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
 import { readStored, writeStored } from "../api/preferences";
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "../api/previewMode";
 import type { AgentsPlan } from "../settings/import/GrokAgentsPaste";
 import {
   AGENT_APPS, type AppsScan, botModeToSet, type BotScan, checkFromAnswer, type EngineCheck, failedCheck,

@@ -4,7 +4,7 @@
 import { useSyncExternalStore } from "react";
 import { isClassicView, setClassicView } from "../api";
 import { followStored } from "../api/preferences";
-import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../demo/previewMode";
+import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../api/previewMode";
 import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./SettingsToggle";
 
 const MODES: { value: PreviewMode; label: string; help: string }[] = [

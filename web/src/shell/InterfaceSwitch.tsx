@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { PAGE_EVENTS } from "../api/pageEvents";
 import { isClassicView, setClassicView } from "../api/viewPreferences";
 import type { BotsInterfaceProps } from "../bots/BotsInterface";
-import { usePreviewMode } from "../demo/previewMode";
+import { usePreviewMode } from "../api/previewMode";
 import { ClassicShell } from "./ClassicShell";
 import { BotsInterface } from "./screens";
 

@@ -1,7 +1,7 @@
 // One routine in full: its facts, times, own context, actions, recent runs
 // and the raw log of the last run.
 import { useCallback, useEffect, useState } from "react";
-import { isInternalPreview } from "../../demo/previewMode";
+import { isInternalPreview } from "../../api/previewMode";
 import type { ChatLabel } from "../../models/chatModelLabel";
 import { BotMark } from "../BotMark";
 import { dayAndTime, nextRunText, scheduleText, timeOf, timeSinceShort } from "../botTexts";

@@ -2,7 +2,7 @@
 // run, what they cost and how long they take; filters, sorting, groups by
 // how often, and the panel of the chosen routine.
 import { Fragment, useMemo, useState } from "react";
-import { isInternalPreview } from "../../demo/previewMode";
+import { isInternalPreview } from "../../api/previewMode";
 import { readStored } from "../../api/preferences";
 import { routineModelLabel } from "../../models/chatModelLabel";
 import { BotMark } from "../BotMark";

@@ -5,7 +5,7 @@
 import { type ReactNode, useEffect, useRef, useState } from "react";
 import { platformWords } from "../../ui";
 import type { BotsCall } from "../../bots/threadActions";
-import { usePreviewMode } from "../../demo/previewMode";
+import { usePreviewMode } from "../../api/previewMode";
 import { GpuPanel, OwnModelChoice } from "../../models/OwnGpu";
 import { openOutside } from "../../models/openOutside";
 import { setOwnStore, useOwnModels } from "../../models/ownModels";

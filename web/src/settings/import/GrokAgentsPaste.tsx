@@ -3,7 +3,7 @@
 // the agents itself (the onboarding) passes `onPlan` and hears what is ticked.
 import { useEffect, useRef, useState } from "react";
 import type { BotsCall } from "../../bots/threadActions";
-import { isDemoMode } from "../../demo/previewMode";
+import { isDemoMode } from "../../api/previewMode";
 import { SAMPLE_PASTED_REPLY } from "../../demo/demoBotsFixtures";
 import { useAlive } from "../../onboarding/useAlive";
 import { AgentList } from "./AgentList";

@@ -2,8 +2,8 @@
 // one with screens that are not public yet, or the demo walk-through. Only
 // accounts on the build's allow-list can leave the ordinary one.
 import { useSyncExternalStore } from "react";
-import { previewAllowList } from "../api/pageSettings";
-import { readStoredAccount } from "../api/storedAccount";
+import { previewAllowList } from "./pageSettings";
+import { readStoredAccount } from "./storedAccount";
 
 export type PreviewMode = "user" | "internal" | "demo";
 

@@ -1,5 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
-import { enterPreview, loadApiInShell, resetPage } from "../testing/desktopShell";
+import { enterPreview, resetPage } from "../testing/desktopShell";
+import { loadApiInShell } from "./apiTesting";
 import { isDemoMode, previewMode, setPreviewMode, useInternalFeature } from "./previewMode";
 
 afterEach(resetPage);
@@ -37,5 +38,18 @@ describe("preview mode", () => {
     act(() => setPreviewMode("internal"));
     expect(screen.getByText("on")).toBeTruthy();
     expect(localStorage.getItem("tavro-preview-mode")).toBeNull();
+  });
+
+  it("in the demo, the api answers without reaching the native program", async () => {
+    enterPreview("demo");
+    const { api, callBotsRoute, cachedAccount, invoke } = await loadApiInShell();
+    await expect(api.listDir("/")).resolves.toEqual({ entries: [] });
+    await api.teamLogin("me@example.com", "pw");
+    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "demo" });
+    expect(localStorage.getItem("tavro-account")).toBe(JSON.stringify({ email: "preview@example.com", uid: null }));
+    await expect(callBotsRoute("bots_no_such_route")).resolves.toEqual({ ok: true });
+    await expect(api.submitSupport({ email: "a", message: "b" })).resolves.toEqual({ ok: true });
+    await expect(api.supportChat({ message: "hi" })).resolves.toEqual({ ok: false, code: "unavailable" });
+    expect(invoke).not.toHaveBeenCalled();
   });
 });
