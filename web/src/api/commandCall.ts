@@ -21,6 +21,12 @@ export function callCommand(command: string, args: CommandArgs = {}): Promise<An
   return invoke(command, args);
 }
 
+/** A call of a bots route as the screens get it, so that checks can answer in its place. */
+export type BotsCall = (route: string, args?: Record<string, unknown>) => Promise<any>;
+
+/** The text to show for a failed call: its own message, else a general one. */
+export const errorText = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
+
 export async function callBotsRoute(route: string, args: CommandArgs = {}): Promise<Answer> {
   if (isDemoMode()) return demoBotsAnswer(route, args);
   if (!HAS_DESKTOP_SHELL) throw new Error("Bots run inside the Tavro desktop app.");

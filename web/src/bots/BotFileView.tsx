@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { NotesView } from "../shell/screens";
 import { platformWords, revealPath } from "../ui";
-import { BotMark } from "./BotMark";
+import { BotMark } from "../ui/BotMark";
 import type { Bot } from "./useBotsData";
 
 export function BotFileView({ bot, path, close, reveal = revealPath }: {

@@ -4,7 +4,7 @@
 import { type PointerEvent, type ReactNode, useEffect, useRef, useState } from "react";
 import { readStored, writeStored } from "../api/preferences";
 import { platformWords } from "../ui";
-import { BotMark } from "./BotMark";
+import { BotMark } from "../ui/BotMark";
 import { useRailFolderDrop } from "./dialogs/railDrop";
 import { botPreviewLine } from "./botTexts";
 import {

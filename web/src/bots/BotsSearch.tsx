@@ -1,8 +1,8 @@
 // The search palette of the bots interface: bots, threads and chat messages.
 import { useEffect, useRef, useState } from "react";
-import { BotMark } from "./BotMark";
+import { BotMark } from "../ui/BotMark";
 import { dayAndTime, snippet } from "./botTexts";
-import type { BotsCall } from "./threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { STATUS_LABELS } from "./ThreadRail";
 import type { Bot } from "./useBotsData";
 

@@ -1,7 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  botPreviewLine, fileSize, initials, nextRunText, scheduleText, snippet, timeSince, timeSinceShort, timeUntil, toolName,
-} from "./botTexts";
+import { botPreviewLine, fileSize, initials, nextRunText, scheduleText, snippet, timeSince, timeSinceShort, timeUntil } from "./botTexts";
 
 const rule = (rrule: string, when = "") => scheduleText({ when, schedule: { rrule } });
 
@@ -51,14 +49,6 @@ describe("one-line texts", () => {
     ["  ", "?"],
   ])("initials of %j are %s", (text, out) => expect(initials(text)).toBe(out));
 
-  it.each([
-    ["mcp__google_calendar__list_events", "Google Calendar"],
-    ["plugin:tools:linkedin_post", "LinkedIn Post"],
-    ["claude_ai_gmail", "Gmail"],
-    ["plugin-github", "GitHub"],
-    ["seo-api.tavro", "SEO API Tavro"],
-    ["youtube shorts", "YouTube Shorts"],
-  ])("tool name %s reads %s", (name, out) => expect(toolName(name)).toBe(out));
 
   it("file sizes", () => {
     expect([fileSize(512), fileSize(2048), fileSize(3 * 1024 * 1024 + 200_000)]).toEqual(["512 B", "2 KB", "3.2 MB"]);

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { writeStored } from "../api/preferences";
 import { type LiveMeta, runFollower } from "./followRun";
-import type { BotsCall } from "./threadActions";
+import type { BotsCall } from "../api/commandCall";
 import type { BotMessage, RunState } from "./threadModel";
 import { emptyOverlay, type Overlay } from "./threadOverlay";
 import { type Bot, POLL_MS, useJsonState } from "./useBotsData";

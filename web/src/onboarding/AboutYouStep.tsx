@@ -10,7 +10,7 @@ import {
 } from "./linkedinProfile";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
 import { ProfileFields } from "./ProfileFields";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 
 type Props = { next: () => void; back?: () => void; researched: () => void };
 

@@ -5,7 +5,7 @@ import { api } from "../api";
 import { IconCheck, Spinner } from "../ui";
 import { count, counted, list, text } from "./answers";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 import {
   DEFAULT_RELATIONS, EXAMPLE_DOMAIN, hostOf, percent, readingRun, type RelationOption, type Run, runFromSite, siteOf,
   websiteErrorMessage,

@@ -4,7 +4,7 @@ import { api } from "../api";
 import { type AppsStatus, ConnectAiApps } from "../aiapps/ConnectAiApps";
 import { text } from "./answers";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
-import { useAlive } from "./useAlive";
+import { useAlive } from "../ui/useAlive";
 
 type Props = { next: () => void; back?: () => void };
 type Setup = { config: unknown; configText: string; instructions: string };

@@ -3,7 +3,7 @@
 import { useEffect, useRef } from "react";
 import { api } from "../api";
 import { writeStored } from "../api/preferences";
-import { useAlive } from "./useAlive";
+import { useAlive } from "../ui/useAlive";
 
 export type PermissionStatus = { platform?: string; fullDiskAccess?: boolean; allAccessible?: boolean; folders?: unknown };
 

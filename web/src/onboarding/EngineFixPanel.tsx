@@ -4,7 +4,7 @@ import { type ReactNode, useState } from "react";
 import { api, callBotsRoute } from "../api";
 import { platformWords } from "../ui";
 import type { EngineCheck } from "./aiPicks";
-import { copyToClipboard } from "./clipboard";
+import { copyToClipboard } from "../ui/clipboard";
 import { saveFailed } from "./answers";
 
 type Props = {

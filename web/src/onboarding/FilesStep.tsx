@@ -7,7 +7,7 @@ import { list, text } from "./answers";
 import { DiskAccessPanel, type PermissionStatus } from "./DiskAccessPanel";
 import { detectedRows, markdownCount, nextProgress, NO_PROGRESS, type Progress, type SourceRow } from "./filesScan";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 import { percent } from "./websiteRun";
 
 type Props = { next: () => void; back?: () => void; now?: () => number };

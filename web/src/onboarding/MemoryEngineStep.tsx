@@ -9,7 +9,7 @@ import { saveFailed } from "./answers";
 import { CLOUD_PROVIDERS, type CloudProvider, keySettings } from "./cloudProviders";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
 import { SubscriptionLinkPanel } from "./SubscriptionLinkPanel";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 
 type Props = {
   aiMode: AiMode;

@@ -18,7 +18,7 @@ import "./onboarding.css";
 import { OnboardingStepBar } from "./OnboardingStepBar";
 import { PrivateAiStep } from "./PrivateAiStep";
 import { initialHistory, LAST_POSITION, nextReached, positionOf, startPosition, STEPS } from "./steps";
-import { ignore } from "./useAlive";
+import { ignore } from "../ui/useAlive";
 
 export type OnboardingOptions = { botsFirst?: boolean };
 

@@ -5,7 +5,7 @@ import { api } from "../api";
 import { IconCheck, SkeletonLine } from "../ui";
 import { text } from "./answers";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 
 type Props = { next: () => void; setBrain: (brain: string) => void; back?: () => void };
 type Found = { engine: string; chat: string; embed: string };

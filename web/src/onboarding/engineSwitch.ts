@@ -5,7 +5,7 @@ import { useCallback, useRef, useState } from "react";
 import { api } from "../api";
 import type { AiMode } from "../api/preferences";
 import { saveFailed } from "./answers";
-import { ignore, useAlive } from "./useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 
 export type EngineState = "none" | "set" | "error";
 

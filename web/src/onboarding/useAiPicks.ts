@@ -10,7 +10,7 @@ import {
   firstAppTicks, firstBotTicks, foundOnComputer, MAIN_AIS, type Picks, preselect, serversFromAnswer,
 } from "./aiPicks";
 import { errorText, list } from "./answers";
-import { useAlive } from "./useAlive";
+import { useAlive } from "../ui/useAlive";
 
 export type Busy = null | "import" | "check";
 

@@ -5,7 +5,7 @@ import { SignInCard } from "../account/SignInCard";
 import { api, setStartOn, startOn } from "../api";
 import type { Theme } from "../api/preferences";
 import type { StartOn } from "../api/viewPreferences";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { SkeletonCard } from "../ui";
 import { BotIconsChoice } from "./BotIconsChoice";
 import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./SettingsToggle";

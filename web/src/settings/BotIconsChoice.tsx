@@ -2,9 +2,9 @@
 // own a character. The server keeps the choice for all bots.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../api";
-import { BotMark } from "../bots/BotMark";
-import { ICON_PACKS, packPicture, setPackStore } from "../bots/botLooks";
-import type { BotsCall } from "../bots/threadActions";
+import { BotMark } from "../ui/BotMark";
+import { ICON_PACKS, packPicture, setPackStore } from "../ui/botLooks";
+import type { BotsCall } from "../api/commandCall";
 import { SettingsRow } from "./SettingsToggle";
 
 const DEFAULT_SAMPLES = [

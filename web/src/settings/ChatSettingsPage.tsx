@@ -2,8 +2,8 @@
 // when quiet threads settle. Everything here lives in this computer's
 // storage, so every window follows at once.
 import { useSyncExternalStore } from "react";
-import { readBusyMode, readReplyStyle, setBusyMode, setReplyStyle, subscribePreference } from "../bots/chat/chatPrefs";
-import { SETTLE_CHOICES, useSettleDays, writeSettleDays } from "../bots/settleDays";
+import { readBusyMode, readReplyStyle, setBusyMode, setReplyStyle, subscribePreference } from "../api/replyPrefs";
+import { SETTLE_CHOICES, useSettleDays, writeSettleDays } from "../api/settleDays";
 import { platformKind } from "../ui";
 import { BlockLabel, Segmented, SettingsChoice, SettingsPage, SettingsRow } from "./SettingsToggle";
 

@@ -2,7 +2,7 @@
 // settings and writes the report; this block shows them and asks for changes.
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { BlockLabel, SettingsRow, SettingsToggle } from "./SettingsToggle";
 
 type ReportSettings = { enabled: boolean; by: string; email: boolean };

@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, callBotsRoute, HAS_DESKTOP_SHELL } from "../api";
 import type { AiMode, Theme } from "../api/preferences";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { isStaffAccount, usePreviewMode } from "../api/previewMode";
 import { platformKind } from "../ui";
 import { seekSettingsTarget } from "./findSettingsTarget";

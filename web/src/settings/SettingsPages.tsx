@@ -2,7 +2,7 @@
 // failing page leaves the navigation working. Pages still to come show a
 // short placeholder under their own label.
 import { useState } from "react";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { BotsMemoryPage, NotesView, TeamMembersPage, TeamMemoryPage } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";

@@ -46,3 +46,23 @@ export function normalizeMcpPolicy(policy: unknown): McpPolicy | null {
     privateFolders: Array.isArray(policy.privateFolders) ? policy.privateFolders : [],
   };
 }
+
+const CASING: Record<string, string> = {
+  linkedin: "LinkedIn", youtube: "YouTube", github: "GitHub", gitlab: "GitLab", openai: "OpenAI",
+  chatgpt: "ChatGPT", gdrive: "Google Drive", gmail: "Gmail", posthog: "PostHog", hubspot: "HubSpot",
+  seo: "SEO", api: "API", ai: "AI", mcp: "MCP", id: "ID", ui: "UI", db: "DB", url: "URL", pdf: "PDF",
+  ios: "iOS", x: "X", tavro: "Tavro",
+};
+
+/** The display name of a tool or app ("mcp__google_calendar__list" reads "Google Calendar"). */
+export function toolName(name: string): string {
+  let rest = name;
+  if (rest.startsWith("mcp__")) rest = rest.split("__")[1] ?? "";
+  else if (rest.startsWith("plugin:")) rest = rest.split(":").pop() ?? "";
+  rest = rest.replace(/^claude[._\- ]?ai[._\- ]+/i, "").replace(/^plugin[_-]/i, "");
+  return rest
+    .split(/[\s_.-]+/)
+    .filter(Boolean)
+    .map((word) => CASING[word.toLowerCase()] ?? word[0].toUpperCase() + word.slice(1))
+    .join(" ");
+}

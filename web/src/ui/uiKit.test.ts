@@ -1,6 +1,6 @@
 import { baseName, fileExtension, fileKind, localFileUrl, parentPath } from "./fileNames";
 import { detectFileMentions } from "./fileRefs";
-import { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy } from "./formatting";
+import { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy, toolName } from "./formatting";
 
 function onPlatform(platform: string) {
   vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
@@ -94,4 +94,15 @@ describe("small text forms", () => {
       enabled: true, tools: {}, kinds: {}, blockedWords: ["x"], privateFolders: [],
     });
   });
+});
+
+describe("toolName", () => {
+  it.each([
+    ["mcp__google_calendar__list_events", "Google Calendar"],
+    ["plugin:tools:linkedin_post", "LinkedIn Post"],
+    ["claude_ai_gmail", "Gmail"],
+    ["plugin-github", "GitHub"],
+    ["seo-api.tavro", "SEO API Tavro"],
+    ["youtube shorts", "YouTube Shorts"],
+  ])("tool name %s reads %s", (name, out) => expect(toolName(name)).toBe(out));
 });

@@ -2,10 +2,10 @@
 // approval with its body and decision buttons. Shown on the approvals
 // screen and inline in a bot's chat.
 import { useEffect, useRef, useState } from "react";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { timeSinceShort } from "../botTexts";
 import { ChatMarkdown } from "../preview/MarkdownView";
-import { type BotsCall, errorText } from "../threadActions";
+import { type BotsCall, errorText } from "../../api/commandCall";
 import type { ShowToast } from "../useToast";
 import { ApprovalBody } from "./ApprovalBody";
 import { ANSWERED_TEXT, type Card, doneText } from "./approvalTexts";

@@ -3,7 +3,7 @@
 // probably no longer needed.
 import { useEffect, useRef, useState } from "react";
 import { ContentSetList } from "../preview/ContentSetList";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { Approvals } from "../useBotsData";
 import type { ShowToast } from "../useToast";
 import { ApprovalCard, type ApprovalItem } from "./ApprovalCard";

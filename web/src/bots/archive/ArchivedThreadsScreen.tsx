@@ -1,9 +1,9 @@
 // The closed and quiet threads of all bots in one table: filter, search,
 // open one in its chat, restore it to its bot's list or delete it for good.
 import { useCallback, useEffect, useState } from "react";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { threadAge } from "../threadSplit";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { Bot } from "../useBotsData";
 import type { ShowToast } from "../useToast";
 import { type ArchivedRow, type ArchiveTab, archiveError, archiveRows, deletedNotice, matchesWords } from "./archiveModel";

@@ -6,7 +6,7 @@ import { EmailDraftCard } from "../email/EmailDraftCard";
 import { FilesBlock } from "../preview/FilesBlock";
 import { ChatMarkdown } from "../preview/MarkdownView";
 import type { OutputWindow } from "../preview/messageFiles";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
 import type { LiveMaps } from "../useActiveBot";
 import { BriefReply, useReplyStyle } from "./BriefReply";

@@ -3,7 +3,7 @@
 // folded permission requests, the working line and the waiting messages.
 import { type ReactNode, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { SelectionBar } from "../context/SelectionBar";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { outputWindows } from "../preview/messageFiles";
 import type { BotMessage, RunState, ThreadGrouping } from "../threadModel";
 import type { LiveMaps } from "../useActiveBot";

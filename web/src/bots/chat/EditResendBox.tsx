@@ -1,7 +1,7 @@
 // Editing a sent message: the new text replaces what came after it in its
 // task. Errors stay in the box with the edited text.
 import { useEffect, useRef, useState } from "react";
-import { type BotsCall, errorText } from "../threadActions";
+import { type BotsCall, errorText } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
 import { useGrowingBox } from "./useGrowingBox";
 

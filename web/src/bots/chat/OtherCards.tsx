@@ -3,7 +3,7 @@
 // waits for review, a scheduled task's run, and a note from the program.
 import { useState } from "react";
 import { AiLogo } from "../../ui";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { dayAndTime } from "../botTexts";
 import { ChatMarkdown } from "../preview/MarkdownView";
 import type { BotMessage } from "../threadModel";

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { ApprovalBody } from "../approvals/ApprovalBody";
 import { approvalTitle, type Card, outcomeText, outsideApp } from "../approvals/approvalTexts";
 import { DecisionButtons } from "../approvals/DecisionButtons";
-import { errorText } from "../threadActions";
+import { errorText } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
 
 export type OnDecide = (id: string, decision: string, answer?: string) => Promise<unknown>;

@@ -3,7 +3,7 @@
 // the user as a toast with the route's error text, and is thrown on, so the
 // card or box that called keeps what the user typed.
 import { platformWords } from "../../ui";
-import { type BotsCall, errorText } from "../threadActions";
+import { type BotsCall, errorText } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
 import type { ShowToast } from "../useToast";
 import type { SendOptions } from "./ChatComposer";

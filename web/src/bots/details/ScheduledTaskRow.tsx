@@ -3,7 +3,7 @@
 // may do without asking, and run now, move here and remove.
 import { useEffect, useState } from "react";
 import { scheduleText } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { Switch } from "./AppPermissions";
 import { runsHere, runsOnText, type Task, taskStatus, taskToolName } from "./detailsModel";
 

@@ -2,8 +2,8 @@
 // route, shows the outcome in the toast and reloads the bot list, so the
 // rail always shows what the server holds.
 import { useState } from "react";
-import { BotMark } from "../BotMark";
-import { errorText, type BotsCall } from "../threadActions";
+import { BotMark } from "../../ui/BotMark";
+import { errorText, type BotsCall } from "../../api/commandCall";
 import type { Bot } from "../useBotsData";
 import type { ShowToast } from "../useToast";
 import { pickAndCreateCodeBot } from "./codeFolderBot";

@@ -1,7 +1,7 @@
 // A prepared email in the chat: editable until it is sent, discarded or
 // skipped; the user's edits are shared with the ship card of the thread.
 import { useEffect, useRef, useState } from "react";
-import { emailEditStore } from "../chat/chatPrefs";
+import { emailEditStore } from "./emailEdits";
 import type { BotMessage } from "../threadModel";
 import type { EmailDecision } from "./emailActions";
 import "./email.css";

@@ -3,7 +3,7 @@
 // an empty list; the approvals screen fetches the sets and reloads them.
 import { useState } from "react";
 import { IconCheck } from "../../ui";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import type { ShowToast } from "../useToast";
 import { decide, PostCard, QuickCheckCard } from "./ContentCards";
 import { batchesOf, bulkErrorText, bulkToast, type ContentSetRecord, pendingCount, setSummary } from "./contentReview";

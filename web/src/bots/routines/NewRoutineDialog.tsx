@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { Modal } from "../dialogs/Modal";
 import "../dialogs/dialogs.css";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { Bot } from "../useBotsData";
 import { leadBot } from "./routinesModel";
 import type { AskBot } from "./RoutinesScreen";

@@ -3,9 +3,9 @@
 import { useCallback, useEffect, useState } from "react";
 import { isInternalPreview } from "../../api/previewMode";
 import type { ChatLabel } from "../../models/chatModelLabel";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { dayAndTime, nextRunText, scheduleText, timeOf, timeSinceShort } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { Bot } from "../useBotsData";
 import { capital, COST_TIP } from "./RoutineStats";
 import { type CostEntry, durationText, money, type Routine, type RoutineStatus, runsText, runTokens, tokensText } from "./routinesModel";

@@ -4,7 +4,7 @@
 // The model settings are read once, for the model each routine runs on.
 import { useCallback, useEffect } from "react";
 import type { ModelInfo } from "../../models/chatModelLabel";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { useJsonState } from "../useBotsData";
 import type { CostEntry, Routine } from "./routinesModel";
 

@@ -4,7 +4,7 @@
 // written to the server; the page keeps only what is on screen.
 import { type ReactNode, useEffect, useRef, useState } from "react";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { usePreviewMode } from "../../api/previewMode";
 import { GpuPanel, OwnModelChoice } from "../../models/OwnGpu";
 import { openOutside } from "../../models/openOutside";

@@ -3,7 +3,7 @@
 // The server enforces the choice; the row shows and stores it.
 import { useEffect, useRef, useState } from "react";
 import { MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { messageOf } from "./aiFormats";
 import { type AiBot, aiOptions, chooseArgs, choiceCount, currentAiValue } from "./botAiOptions";
 

@@ -2,7 +2,7 @@
 // found, whether it is signed in, and a live test on request.
 import { useEffect, useRef, useState } from "react";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { openOutside } from "../../models/openOutside";
 import { LabelRow, LinkButton, TestStepsList } from "./aiParts";
 import { messageOf, type TestStep } from "./aiFormats";

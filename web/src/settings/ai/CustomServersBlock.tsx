@@ -4,7 +4,7 @@
 // server took it.
 import { useState } from "react";
 import { platformWords, Spinner } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { LabelRow, LinkButton } from "./aiParts";
 import { type ErrorShape, errorLine, formBaseUrl, messageOf } from "./aiFormats";
 

@@ -4,7 +4,7 @@
 // view; a typed key lives only in the field until it is saved.
 import { useEffect, useState } from "react";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { openOutside } from "../../models/openOutside";
 import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
 import {

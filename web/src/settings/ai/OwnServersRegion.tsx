@@ -4,7 +4,7 @@
 // the page's view.
 import { useEffect, useState } from "react";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { LMSTUDIO_URL, OLLAMA_DOWNLOAD_URL, openOutside } from "../../models/openOutside";
 import { Segmented } from "../SettingsToggle";
 import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";

@@ -3,7 +3,7 @@
 // themselves, so the choice is left out for them.
 import { useEffect, useState } from "react";
 import { MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { messageOf } from "./aiFormats";
 import { SettingsRow } from "../SettingsToggle";
 

@@ -2,7 +2,7 @@
 // model of each AI subscription, the backup model and the team's AI rules.
 import { useEffect, useState } from "react";
 import { AiLogo, MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsRow, SettingsToggle } from "../SettingsToggle";
 import { LinkButton } from "./aiParts";
 import { messageOf } from "./aiFormats";

@@ -1,7 +1,7 @@
 // Parts of the own-server region: where memories are built, the offer of a
 // better-fitting local model with its download, and one model of a server.
 import { useEffect, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { LinkButton } from "./aiParts";
 import { contextText, errorLine, gigabytes, messageOf, pagesOf, roomText } from "./aiFormats";
 

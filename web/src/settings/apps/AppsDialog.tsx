@@ -2,7 +2,7 @@
 // a scrim. It holds the focus while open and hands it back when it closes.
 import { useRef } from "react";
 import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { useFocusTrap } from "../../ui";
 import { useAiSettings } from "../SettingsFrame";
 import { AppsToolsPage } from "./AppsToolsPage";

@@ -3,7 +3,7 @@
 // the Apps dialog the same page shows as a sheet with two tabs.
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute, startOn } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
 import { MemoryInAppsBlock } from "../elsewhere/MemoryInAppsBlock";
 import { appName, claudeAppLine, claudeTone, type ClaudeApp, isConnected, isWebConnector, needsSignIn } from "./appsText";

@@ -2,7 +2,7 @@
 // not run, and a cleaned report of it for support. Nothing here uses a model.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { appVersion, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
 import { cleanText } from "./cleanText";
 import {

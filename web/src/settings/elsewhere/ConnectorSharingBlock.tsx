@@ -2,7 +2,7 @@
 // them can read, with the connectors each app has added.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { AiLogo } from "../../ui";
 import { BlockLabel, SettingsRow, SettingsToggle } from "../SettingsToggle";
 import { messageOf } from "../ai/aiFormats";

@@ -2,7 +2,7 @@
 // Tavro memory, and a routine's webhook the user's AI apps may start.
 import { useEffect, useRef, useState } from "react";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsRow } from "../SettingsToggle";
 import { Tip } from "./ConnectorSharingBlock";
 import { messageOf } from "../ai/aiFormats";

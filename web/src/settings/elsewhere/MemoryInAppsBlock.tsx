@@ -3,7 +3,7 @@
 import { callBotsRoute } from "../../api";
 import { ConnectAiApps } from "../../aiapps/ConnectAiApps";
 import { useMcpSetup } from "../../aiapps/useMcpSetup";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { ErrorBoundary } from "../../ui";
 import { BlockLabel, SettingsPage } from "../SettingsToggle";
 import { GrokBotBlock } from "./GrokBotBlock";

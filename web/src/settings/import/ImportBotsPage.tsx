@@ -2,7 +2,7 @@
 // model policy says so, else the import card with one flow per source.
 import { useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
 import { Tip } from "../elsewhere/ConnectorSharingBlock";
 import { GrokBotFlow } from "./GrokBotFlow";

@@ -2,7 +2,7 @@
 // model writes them, and what happens while Tavro is closed.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { SettingsPage, SettingsRow } from "../SettingsToggle";
 
 type OutlookStatus = {

@@ -3,7 +3,7 @@
 // or disconnect. The server keeps the token; the page only ever sees its end.
 import { type KeyboardEvent, useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { platformWords } from "../../ui";
 import { SettingsPage, SettingsRow, SettingsToggle } from "../SettingsToggle";
 import "../apps/apps.css";

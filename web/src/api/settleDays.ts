@@ -1,7 +1,7 @@
 // After how many days a finished thread that was read moves to Settled by
 // itself: kept in local storage and followed by every window.
 import { useSyncExternalStore } from "react";
-import { followStored, readStored, writeStored } from "../api/preferences";
+import { followStored, readStored, writeStored } from "./preferences";
 
 const KEY = "tavro.settleDays";
 const EVENT = "tavro:settle-days";

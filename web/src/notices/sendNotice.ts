@@ -1,8 +1,8 @@
 // Sending a desktop notification through the desktop framework, asking for
 // permission at most once unless the user asks for a test.
-import { HAS_DESKTOP_SHELL } from "../../api";
-import { invoke } from "../../api/bridge";
-import { platformKind } from "../../ui/platformWording";
+import { HAS_DESKTOP_SHELL } from "../api";
+import { invoke } from "../api/bridge";
+import { platformKind } from "../ui/platformWording";
 import { ASKED_KEY, type NotifyPrefs, readNotifyPrefs } from "./notifyPrefs";
 import type { News } from "./notifyRules";
 

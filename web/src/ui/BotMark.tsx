@@ -1,7 +1,7 @@
 // A bot's avatar everywhere in the bots interface: its own look (a picture,
 // a pack picture, an emoji or a mark) or a generated mark, with its state.
 import { type ReactNode, useState, useSyncExternalStore } from "react";
-import { localFileUrl } from "../ui";
+import { localFileUrl } from "./fileNames";
 import {
   type Body, isLead, markBody, markCut, type MarkBot, markState, type MarkState, packPicture, readPackStore,
   subscribePackStore,
