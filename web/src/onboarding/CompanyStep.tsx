@@ -6,10 +6,8 @@ import { IconCheck, Spinner } from "../ui";
 import { count, counted, list, text } from "./answers";
 import { OnboardingStepFrame } from "./OnboardingStepFrame";
 import { ignore, useAlive } from "../ui/useAlive";
-import {
-  DEFAULT_RELATIONS, EXAMPLE_DOMAIN, hostOf, percent, readingRun, type RelationOption, type Run, runFromSite, siteOf,
-  websiteErrorMessage,
-} from "./websiteRun";
+import { DEFAULT_RELATIONS, EXAMPLE_DOMAIN, type RelationOption } from "../connectors/websiteTexts";
+import { hostOf, percent, readingRun, type Run, runFromSite, siteOf, websiteErrorMessage } from "./websiteRun";
 
 type Props = { next: () => void; back?: () => void; now?: () => number };
 

@@ -20,16 +20,6 @@ export function answerFrom(commands: Replies, routes: Replies = {}): Answerer {
   };
 }
 
-export function deferred<T = unknown>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
 /** The commands a call list holds, by name, with their arguments. */
 export const callsOf = (invoke: { mock: { calls: unknown[][] } }, name: string) =>
   invoke.mock.calls.filter((c) => c[0] === name).map((c) => c[1] as Record<string, unknown>);

@@ -1,19 +1,8 @@
-// The Your company step's rules: the relation options, the read run as the
-// site's status moves it on, and the messages for the error codes.
+// The Your company step's rules: the read run as the site's status moves it
+// on, and the messages for the error codes.
 import type { Answer } from "../api/commandCall";
+import { EXAMPLE_DOMAIN } from "../connectors/websiteTexts";
 import { count, list, text } from "./answers";
-
-export const EXAMPLE_DOMAIN = "yourcompany.com";
-
-export type RelationOption = { id: string; label: string; hint: string };
-
-export const DEFAULT_RELATIONS: RelationOption[] = [
-  { id: "own", label: "I own it", hint: "My company, product, or service." },
-  { id: "employer", label: "I work there", hint: "My employer, but I do not own it." },
-  { id: "client", label: "It belongs to a client", hint: "A customer or client I work with." },
-  { id: "vendor", label: "It is a vendor or tool I use", hint: "Software or a supplier I buy from or build on." },
-  { id: "other", label: "Something else", hint: "I follow it, research it, or track it." },
-];
 
 export type Run = {
   siteId: string | null; host: string; startedAt: number; state: "reading" | "done" | "failed";

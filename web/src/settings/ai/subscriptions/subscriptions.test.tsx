@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { StrictMode } from "react";
-import { deferred } from "../../../onboarding/onboardingTesting";
+import { deferred } from "../../../testing/deferred";
 import { AiModelsPage } from "../AiModelsPage";
 import { modelView } from "../aiFixtures";
 import { fakeRoutes, failWith } from "../aiTesting";
