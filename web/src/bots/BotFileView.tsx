@@ -1,8 +1,8 @@
 // A bot's own files: its instructions, memory and strategy notes, in the
 // notes browser rooted at (and kept within) the bot's folder.
 import { useState } from "react";
-import { NotesView } from "../shell/screens";
 import { platformWords, revealPath } from "../ui";
+import { useOtherScreens } from "../ui/otherScreens";
 import { BotMark } from "../ui/BotMark";
 import type { Bot } from "./useBotsData";
 
@@ -12,6 +12,7 @@ export function BotFileView({ bot, path, close, reveal = revealPath }: {
   close: () => void;
   reveal?: (path: string) => Promise<unknown>;
 }) {
+  const { NotesView } = useOtherScreens();
   const [open, setOpen] = useState<string | null>(path || `${bot.folder}/instructions.md`);
   const [tag, setTag] = useState<string | null>(null);
   const words = platformWords();

@@ -7,7 +7,6 @@ import { readStored } from "../api/preferences";
 import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
-import { BotsMemoryPage, MarketplaceScreen, SupportDialog } from "../shell/screens";
 import { AppsDialog } from "../settings/apps/AppsDialog";
 import { RailFooter } from "../settings/RailFooter";
 import { SettingsFrame } from "../settings/SettingsFrame";
@@ -37,6 +36,7 @@ import { ACTIVE_BOT_KEY, useActiveBot } from "./useActiveBot";
 import { type Bot, useBotsData } from "./useBotsData";
 import { useBotsKeys } from "./useBotsKeys";
 import { ToastLine, useToast } from "./useToast";
+import { useOtherScreens } from "../ui/otherScreens";
 
 export type BotsAppProps = Omit<BotsInterfaceProps, "brain" | "setBrain" | "initialView" | "openClassic"> & {
   call?: BotsCall;
@@ -46,6 +46,7 @@ type Layer = { kind: LayerKind; botName?: string; bot?: Bot } | null;
 
 export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMode, replayOnboarding }: BotsAppProps) {
   const data = useBotsData(call);
+  const { BotsMemoryPage, MarketplaceScreen, SupportDialog } = useOtherScreens();
   const { toast, show, leave } = useToast();
   const [activeId, setActiveId] = useState<string | null>(() => readStored(ACTIVE_BOT_KEY));
   const [screen, setScreen] = useState<Screen>(() => (startOn() === "memory" ? "memory" : "chat"));

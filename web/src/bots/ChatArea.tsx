@@ -16,7 +16,7 @@ import { type CloseConfirmation, workingRuns } from "./threadActions";
 import type { BotMessage, RunState, Thread, ThreadGrouping } from "./threadModel";
 import type { LiveMaps } from "./useActiveBot";
 import type { Approvals, Bot } from "./useBotsData";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../ui/toast";
 
 export type ChatWiring = {
   call: BotsCall;

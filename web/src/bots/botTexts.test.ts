@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { botPreviewLine, fileSize, initials, nextRunText, scheduleText, snippet, timeSince, timeSinceShort, timeUntil } from "./botTexts";
+import { botPreviewLine, fileSize, initials, nextRunText, scheduleText, snippet, timeSince, timeUntil } from "./botTexts";
 
 const rule = (rrule: string, when = "") => scheduleText({ when, schedule: { rrule } });
 
@@ -69,15 +69,11 @@ describe("time phrases on a fixed now", () => {
   const now = new Date(2026, 11, 16, 10, 0).getTime();
   const min = 60_000;
 
-  it("time since, long and short", () => {
+  it("time since", () => {
     expect(timeSince(now - 30_000, now)).toBe("just now");
     expect(timeSince(now - 5 * min, now)).toBe("5 min ago");
     expect(timeSince(now - 3 * 60 * min, now)).toBe("3 hr ago");
     expect(timeSince(now - 30 * 60 * min, now)).toMatch(/^Yesterday, /);
-    expect(timeSinceShort(now - 50_000, now)).toBe("just now");
-    expect(timeSinceShort(now - 2 * 60 * min, now)).toBe("2h ago");
-    expect(timeSinceShort(now - 26 * 60 * min, now)).toBe("yesterday");
-    expect(timeSinceShort(now - 3 * 24 * 60 * min, now)).toBe("3 days ago");
   });
 
   it("time until", () => {

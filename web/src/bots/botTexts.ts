@@ -82,14 +82,6 @@ export function timeSince(at: number, now = Date.now()): string {
   return dayAndTime(at, now);
 }
 
-export function timeSinceShort(at: number, now = Date.now()): string {
-  const ms = now - at;
-  if (ms < MINUTE) return "just now";
-  if (ms < HOUR) return `${Math.round(ms / MINUTE)} min ago`;
-  if (ms < DAY) return `${Math.round(ms / HOUR)}h ago`;
-  const days = Math.round(ms / DAY);
-  return days === 1 ? "yesterday" : `${days} days ago`;
-}
 
 export function nextRunText(at: number, now = Date.now()): string {
   const d = new Date(at);

@@ -6,7 +6,7 @@ import type { RunState } from "./threadModel";
 import { type Overlay, type OverlayMap, rollBackOverlay, setOverlay } from "./threadOverlay";
 import type { RailThread, SnoozeChoice } from "./threadSplit";
 import { snoozeTimeText, snoozeUntil } from "./threadSplit";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../ui/toast";
 
 export type ThreadActionSeams = {
   call: BotsCall;

@@ -3,7 +3,6 @@
 // short placeholder under their own label.
 import { useState } from "react";
 import type { BotsCall } from "../api/commandCall";
-import { BotsMemoryPage, NotesView, TeamMembersPage, TeamMemoryPage } from "../shell/screens";
 import { ErrorBoundary } from "../ui";
 import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
@@ -25,6 +24,7 @@ import { SecurityLogPage } from "./security/SecurityLogPage";
 import { SettingsPage } from "./SettingsToggle";
 import { TaskelPage } from "./taskel/TaskelPage";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
+import { type OtherScreens, useOtherScreens } from "../ui/otherScreens";
 
 type PageProps = {
   sectionKey: string;
@@ -50,6 +50,7 @@ const Later = ({ label }: { label: string }) => (
 );
 
 function NotesPage({ home }: { home: string | null }) {
+  const { NotesView } = useOtherScreens();
   const [open, setOpen] = useState<string | null>(null);
   const [tag, setTag] = useState<string | null>(null);
   return (
@@ -74,7 +75,10 @@ function OlderSettingsPage({ frame, openSection }: { frame: SettingsFrameProps; 
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
+function pageOf(
+  { sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps,
+  { BotsMemoryPage, TeamMemoryPage, TeamMembersPage }: OtherScreens,
+) {
   switch (key) {
     case "privacy":
       return <PrivacyPage onOpenSection={openSection} call={call}
@@ -125,7 +129,7 @@ function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, op
 }
 
 export function SettingsPageFor(props: PageProps) {
-  const page = pageOf(props);
+  const page = pageOf(props, useOtherScreens());
   const label = BOUNDARY[props.sectionKey];
   if (!label) return <ErrorBoundary resetKeys={[props.sectionKey]}>{page}</ErrorBoundary>;
   return (

@@ -5,6 +5,10 @@ const KIB = 1024;
 const MIB = KIB * 1024;
 const GIB = MIB * 1024;
 
+const MINUTE = 60_000;
+const HOUR = 60 * MINUTE;
+const DAY = 24 * HOUR;
+
 export function formatBytes(value: unknown): string {
   if (typeof value !== "number" || !Number.isFinite(value)) return "";
   if (value < KIB) return `${value} B`;
@@ -65,4 +69,14 @@ export function toolName(name: string): string {
     .filter(Boolean)
     .map((word) => CASING[word.toLowerCase()] ?? word[0].toUpperCase() + word.slice(1))
     .join(" ");
+}
+
+/** How long ago, in the fewest words: "just now", "5 min ago", "2h ago", "yesterday", "3 days ago". */
+export function timeSinceShort(at: number, now = Date.now()): string {
+  const ms = now - at;
+  if (ms < MINUTE) return "just now";
+  if (ms < HOUR) return `${Math.round(ms / MINUTE)} min ago`;
+  if (ms < DAY) return `${Math.round(ms / HOUR)}h ago`;
+  const days = Math.round(ms / DAY);
+  return days === 1 ? "yesterday" : `${days} days ago`;
 }

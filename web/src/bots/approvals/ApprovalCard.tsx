@@ -3,10 +3,10 @@
 // screen and inline in a bot's chat.
 import { useEffect, useRef, useState } from "react";
 import { BotMark } from "../../ui/BotMark";
-import { timeSinceShort } from "../botTexts";
-import { ChatMarkdown } from "../preview/MarkdownView";
+import { timeSinceShort } from "../../ui/formatting";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
 import { type BotsCall, errorText } from "../../api/commandCall";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 import { ApprovalBody } from "./ApprovalBody";
 import { ANSWERED_TEXT, type Card, doneText } from "./approvalTexts";
 import { DecisionButtons } from "./DecisionButtons";

@@ -5,7 +5,7 @@ import { BotMark } from "../../ui/BotMark";
 import { threadAge } from "../threadSplit";
 import type { BotsCall } from "../../api/commandCall";
 import type { Bot } from "../useBotsData";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 import { type ArchivedRow, type ArchiveTab, archiveError, archiveRows, deletedNotice, matchesWords } from "./archiveModel";
 import "../routines/routines.css";
 

@@ -4,7 +4,7 @@ import { type ComponentProps, useState } from "react";
 import { SentContext } from "../context/SentContext";
 import { EmailDraftCard } from "../email/EmailDraftCard";
 import { FilesBlock } from "../preview/FilesBlock";
-import { ChatMarkdown } from "../preview/MarkdownView";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
 import type { OutputWindow } from "../preview/messageFiles";
 import type { BotsCall } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";

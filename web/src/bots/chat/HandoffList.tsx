@@ -2,7 +2,7 @@
 // of it is still going.
 import { useEffect, useState } from "react";
 import { BotMark } from "../../ui/BotMark";
-import { ChatMarkdown } from "../preview/MarkdownView";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
 import type { BotsCall } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
 import { formatDuration } from "./cardTexts";

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { AiLogo } from "../../ui";
 import { BotMark } from "../../ui/BotMark";
 import { dayAndTime } from "../botTexts";
-import { ChatMarkdown } from "../preview/MarkdownView";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
 import type { BotMessage } from "../threadModel";
 import { markerText } from "./cardTexts";
 import { StepStrip } from "./replyParts";

@@ -5,7 +5,7 @@
 import { platformWords } from "../../ui";
 import { type BotsCall, errorText } from "../../api/commandCall";
 import type { BotMessage } from "../threadModel";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 import type { SendOptions } from "./ChatComposer";
 import type { LocalPick } from "./composerModel";
 

@@ -3,7 +3,8 @@
 // tools, where a scheduled task runs, and the outputs gallery's filters.
 import { fileKind } from "../../ui";
 import { toolName } from "../../ui/formatting";
-import { labelName, nextRunText, timeOf, timeSinceShort } from "../botTexts";
+import { timeSinceShort } from "../../ui/formatting";
+import { labelName, nextRunText, timeOf } from "../botTexts";
 
 export const BotPermissionLevels = [
   { key: "read_only", name: "Look only", description: "Reads files and apps. Never changes anything." },

@@ -3,7 +3,7 @@
 // ship card that asked keeps its state.
 import type { EmailEdits as EmailFields } from "./emailEdits";
 import { type BotsCall, errorText } from "../../api/commandCall";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 
 export type EmailDecision = "send" | "discard" | "skip";
 

@@ -4,10 +4,11 @@
 import { useState } from "react";
 import { IconCheck } from "../../ui";
 import { BotMark } from "../../ui/BotMark";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 import { decide, PostCard, QuickCheckCard } from "./ContentCards";
 import { batchesOf, bulkErrorText, bulkToast, type ContentSetRecord, pendingCount, setSummary } from "./contentReview";
-import "./preview.css";
+import "../../preview/preview.css";
+import "./contentSets.css";
 
 export type ContentSetListProps = {
   sets?: ContentSetRecord[];

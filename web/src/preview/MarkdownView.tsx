@@ -1,13 +1,14 @@
-// The Markdown view of bot replies: long answers fold, code blocks get a bar
-// with Copy and Expand, pictures resolve against the bot's folder, tables
-// scroll, platform names read as pills and "heads up" quotes stand out.
+// The Markdown view of bot replies and of Markdown files: long answers fold,
+// code blocks get a bar with Copy and Expand, pictures resolve against the
+// folder and open where the caller says, tables scroll, platform names read as
+// pills and "heads up" quotes stand out.
 import { Children, isValidElement, type ReactNode, useMemo, useState } from "react";
 import type { Components } from "react-markdown";
-import { NoteMarkdown } from "../../notes/NoteMarkdown";
-import { fileKind } from "../../ui";
+import { NoteMarkdown } from "../notes/NoteMarkdown";
+import { fileKind } from "../ui";
 import { CodeView } from "./CodeView";
+import type { PreviewInput } from "./previewItems";
 import { foldText, isCallout, pillClass, platformNames, readingMinutes, resolveSrc } from "./markdownParts";
-import { openPreview } from "./openPreview";
 import "./preview.css";
 
 export { resolveSrc } from "./markdownParts";
@@ -54,7 +55,7 @@ function CodeBlock({ code, lang }: { code: string; lang: string | null }) {
   );
 }
 
-function components(base: string | null): Components {
+function components(base: string | null, openImage: (image: PreviewInput) => void): Components {
   return {
     pre: ({ children }) => {
       const child = Children.toArray(children)[0];
@@ -70,7 +71,7 @@ function components(base: string | null): Components {
       const kind = fileKind(name) === "other" ? "image" : fileKind(name);
       return (
         <button type="button" className="pv-md-img" title={title || alt || name}
-          onClick={() => openPreview([{ path: found.path, url: found.url, name, kind, remote: found.remote }])}>
+          onClick={() => openImage({ path: found.path, url: found.url, name, kind, remote: found.remote })}>
           <img src={found.url} alt={alt ?? ""} loading="lazy" decoding="async" />
         </button>
       );
@@ -86,12 +87,18 @@ function components(base: string | null): Components {
   };
 }
 
-type Props = { source: string; base?: string | null; className?: string; fold?: boolean };
+export type MarkdownViewProps = {
+  source: string;
+  base?: string | null;
+  className?: string;
+  fold?: boolean;
+  openImage: (image: PreviewInput) => void;
+};
 
-export function ChatMarkdown({ source, base = null, className = "", fold = false }: Props) {
+export function MarkdownView({ source, base = null, className = "", fold = false, openImage }: MarkdownViewProps) {
   const [expanded, setExpanded] = useState(false);
   const cut = useMemo(() => (fold ? foldText(source) : null), [fold, source]);
-  const renderers = useMemo(() => components(base), [base]);
+  const renderers = useMemo(() => components(base, openImage), [base, openImage]);
   return (
     <div className={`pv-md ${className}`.trim()}>
       <NoteMarkdown source={cut && !expanded ? cut.head : source} components={renderers} />
@@ -104,4 +111,3 @@ export function ChatMarkdown({ source, base = null, className = "", fold = false
   );
 }
 
-export default ChatMarkdown;

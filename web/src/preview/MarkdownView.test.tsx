@@ -1,15 +1,15 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { CodeView } from "./CodeView";
-import ChatMarkdown from "./MarkdownView";
+import { MarkdownView, type MarkdownViewProps } from "./MarkdownView";
 
-const openPreview = vi.fn();
-vi.mock("./openPreview", () => ({ openPreview: (...a: unknown[]) => openPreview(...a) }));
+const openImage = vi.fn();
+const Markdown = (props: Omit<MarkdownViewProps, "openImage">) => <MarkdownView {...props} openImage={openImage} />;
 
 const fence = (lines: number) => "```js\n" + Array.from({ length: lines }, (_, i) => `let v${i} = ${i};`).join("\n") + "\n```";
 
 describe("the Markdown view of replies", () => {
   it.each([[15, true], [14, false]])("a code block of %s lines starts collapsed: %s", (lines, collapsed) => {
-    const { container } = render(<ChatMarkdown source={fence(lines)} />);
+    const { container } = render(<Markdown source={fence(lines)} />);
     expect(Boolean(container.querySelector(".pv-pre.clipped"))).toBe(collapsed);
     const more = screen.queryByRole("button", { name: `Show all ${lines} lines` });
     expect(Boolean(more)).toBe(collapsed);
@@ -27,25 +27,25 @@ describe("the Markdown view of replies", () => {
     ["> Actionable items are below", false],
     ["> A plain quote", false],
   ])("%j stands out as a callout: %s", (source, callout) => {
-    const { container } = render(<ChatMarkdown source={source} />);
+    const { container } = render(<Markdown source={source} />);
     expect(Boolean(container.querySelector("blockquote.pv-callout"))).toBe(callout);
   });
 
   it("platform cells read as pills and other cells as text", () => {
-    const { container } = render(<ChatMarkdown source={"| Where | Note |\n|---|---|\n| LinkedIn + X | ok |\n| LinkedIn + Mastodon | no |"} />);
+    const { container } = render(<Markdown source={"| Where | Note |\n|---|---|\n| LinkedIn + X | ok |\n| LinkedIn + Mastodon | no |"} />);
     const pills = [...container.querySelectorAll(".pv-pill")].map((p) => [p.textContent, p.className]);
     expect(pills).toEqual([["LinkedIn", "pv-pill p-linkedin"], ["X", "pv-pill p-x"]]);
     expect(screen.getByText("LinkedIn + Mastodon")).toBeTruthy();
     expect(container.querySelector(".pv-md-table table")).toBeTruthy();
   });
 
-  it("a picture in the bot's folder opens the lightbox; one it cannot reach shows its alt text", () => {
+  it("a picture in the folder opens where the caller says; one it cannot reach shows its alt text", () => {
     const { container } = render(
-      <ChatMarkdown source={"![chart](charts/a.png) ![home](~/a.png) ![ftp](ftp:a.png)"} base={"C:\\Users\\ann\\Tavro\\Research"} />,
+      <Markdown source={"![chart](charts/a.png) ![home](~/a.png) ![ftp](ftp:a.png)"} base={"C:\\Users\\ann\\Tavro\\Research"} />,
     );
     expect([...container.querySelectorAll(".pv-img-missing")].map((s) => s.textContent)).toEqual(["home", "ftp"]);
     fireEvent.click(container.querySelector(".pv-md-img")!);
-    expect(openPreview).toHaveBeenCalledWith([expect.objectContaining({ path: "C:/Users/ann/Tavro/Research/charts/a.png", kind: "image" })]);
+    expect(openImage).toHaveBeenCalledWith(expect.objectContaining({ path: "C:/Users/ann/Tavro/Research/charts/a.png", kind: "image" }));
   });
 });
 

@@ -1,7 +1,7 @@
 // The text rules of the Markdown view of bot replies: where a long answer
 // folds, how an image source resolves against the bot's folder, and which
 // names read as platform pills.
-import { localFileUrl } from "../../ui";
+import { localFileUrl } from "../ui";
 
 export const FOLD_AT = 2200;
 const FOLD_MIN = FOLD_AT * 1.4;
