@@ -4,7 +4,7 @@ import { useState } from "react";
 import { platformWords, revealPath } from "../ui";
 import { useOtherScreens } from "../ui/otherScreens";
 import { BotMark } from "../ui/BotMark";
-import type { Bot } from "./useBotsData";
+import type { Bot } from "./data/useBotsData";
 
 export function BotFileView({ bot, path, close, reveal = revealPath }: {
   bot: Bot & { folder: string };

@@ -13,9 +13,9 @@ import { historyOf } from "./chat/composerModel";
 import { streamingMessage } from "./chat/timelineModel";
 import { type BotsCall } from "../api/commandCall";
 import { type CloseConfirmation, workingRuns } from "./threadActions";
-import type { BotMessage, RunState, Thread, ThreadGrouping } from "./threadModel";
-import type { LiveMaps } from "./useActiveBot";
-import type { Approvals, Bot } from "./useBotsData";
+import type { BotMessage, RunState, Thread, ThreadGrouping } from "./data/threadModel";
+import type { LiveMaps } from "./data/useActiveBot";
+import type { Approvals, Bot } from "./data/useBotsData";
 import type { ShowToast } from "../ui/toast";
 
 export type ChatWiring = {

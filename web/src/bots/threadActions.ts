@@ -2,10 +2,10 @@
 // calls its route; when the route fails the change is taken back and the
 // error shown, so the rail never pretends the server took it.
 import { type BotsCall, errorText } from "../api/commandCall";
-import type { RunState } from "./threadModel";
-import { type Overlay, type OverlayMap, rollBackOverlay, setOverlay } from "./threadOverlay";
-import type { RailThread, SnoozeChoice } from "./threadSplit";
-import { snoozeTimeText, snoozeUntil } from "./threadSplit";
+import type { RunState } from "./data/threadModel";
+import { type Overlay, type OverlayMap, rollBackOverlay, setOverlay } from "./data/threadOverlay";
+import type { RailThread, SnoozeChoice } from "./data/threadSplit";
+import { snoozeTimeText, snoozeUntil } from "./data/threadSplit";
 import type { ShowToast } from "../ui/toast";
 
 export type ThreadActionSeams = {

@@ -8,7 +8,7 @@ import type { StartOn } from "../api/viewPreferences";
 import type { BotsCall } from "../api/commandCall";
 import { SkeletonCard } from "../ui";
 import { BotIconsChoice } from "./BotIconsChoice";
-import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 type Session = { signedIn?: boolean; user?: { name?: string; email?: string } } | null;
 

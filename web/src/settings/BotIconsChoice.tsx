@@ -5,7 +5,7 @@ import { callBotsRoute } from "../api";
 import { BotMark } from "../ui/BotMark";
 import { ICON_PACKS, packPicture, setPackStore } from "../ui/botLooks";
 import type { BotsCall } from "../api/commandCall";
-import { SettingsRow } from "./SettingsToggle";
+import { SettingsRow } from "./blocks/SettingsToggle";
 
 const DEFAULT_SAMPLES = [
   { id: "sample-standard", name: "Tavro", is_standard: true },

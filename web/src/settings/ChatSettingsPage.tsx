@@ -5,7 +5,7 @@ import { useSyncExternalStore } from "react";
 import { readBusyMode, readReplyStyle, setBusyMode, setReplyStyle, subscribePreference } from "../api/replyPrefs";
 import { SETTLE_CHOICES, useSettleDays, writeSettleDays } from "../api/settleDays";
 import { platformKind } from "../ui";
-import { BlockLabel, Segmented, SettingsChoice, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsChoice, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 const STYLES = [
   { value: "quiet", title: "Quiet", line: "Just your message and the answer. No thinking or steps while it works, only a small working line. Details, questions, approvals and errors still show." },

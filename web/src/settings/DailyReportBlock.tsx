@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
 import type { BotsCall } from "../api/commandCall";
-import { BlockLabel, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import { BlockLabel, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 type ReportSettings = { enabled: boolean; by: string; email: boolean };
 type LastReport = { at?: number | string; emailed?: boolean; to?: string | null; reason?: string | null } | null;

@@ -8,7 +8,7 @@ import {
 } from "../notices/notifyPrefs";
 import { type NoticeSeams, type PermissionState, permissionState, sendTestNotice } from "../notices/sendNotice";
 import { platformKind } from "../ui";
-import { BlockLabel, Segmented, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 export function notificationHelp(): string {
   const kind = platformKind();

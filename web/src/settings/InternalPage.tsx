@@ -5,7 +5,7 @@ import { useSyncExternalStore } from "react";
 import { isClassicView, setClassicView } from "../api";
 import { followStored } from "../api/preferences";
 import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../api/previewMode";
-import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 const MODES: { value: PreviewMode; label: string; help: string }[] = [
   { value: "internal", label: "Internal (all features)", help: "Every feature, including the ones still hidden from users." },

@@ -4,7 +4,7 @@ import { HAS_DESKTOP_SHELL } from "../api";
 import type { BotsCall } from "../api/commandCall";
 import { DailyReportBlock } from "./DailyReportBlock";
 import { DesktopNotificationsBlock } from "./DesktopNotificationsBlock";
-import { SettingsPage } from "./SettingsToggle";
+import { SettingsPage } from "./blocks/SettingsToggle";
 import { SpineEdgeSettings } from "./SpineEdgeSettings";
 
 export function NotificationsPage({ call, shell = HAS_DESKTOP_SHELL }: { call?: BotsCall; shell?: boolean }) {

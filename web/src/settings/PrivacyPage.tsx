@@ -6,7 +6,7 @@ import type { BotsCall } from "../api/commandCall";
 import { SkeletonRows } from "../ui/Skeletons";
 import { isObject } from "./classic/answers";
 import { countOf, devicesChoice, formatSyncTime, type StorageMode, type SyncState, useCloudSync } from "./classic/cloudSync";
-import { BlockLabel, SettingsChoice, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, SettingsChoice, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 export type ProcessingLine = { tag: "Cloud" | "Local"; title: string; line: string };
 

@@ -21,7 +21,7 @@ import { PrivacyStorageBody } from "./PrivacyStorageBody";
 import type { SettingsFrameProps } from "./SettingsFrame";
 import { settingsLabel } from "./settingsIndex";
 import { SecurityLogPage } from "./security/SecurityLogPage";
-import { SettingsPage } from "./SettingsToggle";
+import { SettingsPage } from "./blocks/SettingsToggle";
 import { TaskelPage } from "./taskel/TaskelPage";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
 import { type OtherScreens, useOtherScreens } from "../ui/otherScreens";

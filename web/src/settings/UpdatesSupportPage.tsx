@@ -4,7 +4,7 @@ import { useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../api";
 import { useMemoryRebuild } from "./classic/memoryRebuild";
 import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./classic/updateCheck";
-import { BlockLabel, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 import { useOtherScreens } from "../ui/otherScreens";
 
 export type { UpdateSeams };

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { BotMark } from "../ui/BotMark";
 import { type BotsCall, errorText } from "../api/commandCall";
-import type { ThreadSummary } from "../bots/useBotsData";
+import type { ThreadSummary } from "../bots/data/useBotsData";
 import { listenWhileMounted, spineCommand, watchSize, wholePixels } from "./spineBridge";
 import {
   ageText, approvalsOf, excerpt, orderThreads, type SpineBot, type SpineData, statusLine, threadsOf, threadWord,

@@ -4,7 +4,7 @@
 import { type ReactNode, useState } from "react";
 import { SignInCard } from "../account/SignInCard";
 import { SkeletonCard } from "../ui";
-import { SettingsRow } from "../settings/SettingsToggle";
+import { SettingsRow } from "../settings/blocks/SettingsToggle";
 import { createTeam, joinTeam, SESSION_UNKNOWN, type Team } from "./teamAccount";
 import { byTypeText, formatCount } from "./teamAnswers";
 import type { TeamContext } from "./TeamContext";

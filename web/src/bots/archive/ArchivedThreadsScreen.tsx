@@ -2,9 +2,9 @@
 // open one in its chat, restore it to its bot's list or delete it for good.
 import { useCallback, useEffect, useState } from "react";
 import { BotMark } from "../../ui/BotMark";
-import { threadAge } from "../threadSplit";
+import { threadAge } from "../data/threadSplit";
 import type { BotsCall } from "../../api/commandCall";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import type { ShowToast } from "../../ui/toast";
 import { type ArchivedRow, type ArchiveTab, archiveError, archiveRows, deletedNotice, matchesWords } from "./archiveModel";
 import "../routines/routines.css";

@@ -2,7 +2,7 @@
 // task. Errors stay in the box with the edited text.
 import { useEffect, useRef, useState } from "react";
 import { type BotsCall, errorText } from "../../api/commandCall";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import { useGrowingBox } from "./useGrowingBox";
 
 const EDIT_ERRORS: Record<string, string> = {

@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { BotMark } from "../../ui/BotMark";
 import { ChatMarkdown } from "../preview/ChatMarkdown";
 import type { BotsCall } from "../../api/commandCall";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import { formatDuration } from "./cardTexts";
 import { type Delegation, delegationLine, delegationState, groupSummary, isActive, STATE_LABELS } from "./handoffModel";
 import { isStreaming } from "./timelineModel";

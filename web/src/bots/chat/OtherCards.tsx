@@ -4,9 +4,9 @@
 import { useState } from "react";
 import { AiLogo } from "../../ui";
 import { BotMark } from "../../ui/BotMark";
-import { dayAndTime } from "../botTexts";
+import { dayAndTime } from "../data/botTexts";
 import { ChatMarkdown } from "../preview/ChatMarkdown";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import { markerText } from "./cardTexts";
 import { StepStrip } from "./replyParts";
 

@@ -2,7 +2,7 @@
 // interface; and the chip that tells a thread works on its own code copy.
 import { createPortal } from "react-dom";
 import { BotMark } from "../../ui/BotMark";
-import type { Thread } from "../threadModel";
+import type { Thread } from "../data/threadModel";
 
 type Props = {
   job: Thread | null;

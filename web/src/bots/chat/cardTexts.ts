@@ -3,7 +3,7 @@
 // choice repeats its question, the restart marker's line, the usage-limit
 // card's state and the took line.
 import { toolName } from "../../ui/formatting";
-import { labelName } from "../botTexts";
+import { labelName } from "../data/botTexts";
 
 export type Step = { id?: string; name?: string; label?: string; status?: string; summary?: string };
 export type StepGroup = { label: string; count: number; status: string; summary: string };

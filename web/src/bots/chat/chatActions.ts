@@ -4,7 +4,7 @@
 // card or box that called keeps what the user typed.
 import { platformWords } from "../../ui";
 import { type BotsCall, errorText } from "../../api/commandCall";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import type { ShowToast } from "../../ui/toast";
 import type { SendOptions } from "./ChatComposer";
 import type { LocalPick } from "./composerModel";

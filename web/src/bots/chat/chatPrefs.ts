@@ -1,7 +1,7 @@
 // What the chat keeps per reply and thread: which replies were opened, the
 // reply split, the quick-answer test and the pending outputs per thread.
 import { readStored, writeStored } from "../../api/preferences";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 
 const OPEN_KEY = "tavro.briefOpen";
 export const OPEN_KEPT = 400;

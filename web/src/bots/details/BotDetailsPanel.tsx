@@ -6,7 +6,7 @@ import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { platformWords, revealPath } from "../../ui";
 import { BotMark } from "../../ui/BotMark";
 import { timeSinceShort } from "../../ui/formatting";
-import { fileSize } from "../botTexts";
+import { fileSize } from "../data/botTexts";
 import type { BotsCall } from "../../api/commandCall";
 import { AppPermissions, type DetailsBot } from "./AppPermissions";
 import { BotAbout, type AboutBot } from "./BotAbout";

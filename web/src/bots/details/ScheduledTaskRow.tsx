@@ -2,7 +2,7 @@
 // switch that pauses it, and, opened, its last run, where it runs, what it
 // may do without asking, and run now, move here and remove.
 import { useEffect, useState } from "react";
-import { scheduleText } from "../botTexts";
+import { scheduleText } from "../data/botTexts";
 import type { BotsCall } from "../../api/commandCall";
 import { Switch } from "./AppPermissions";
 import { runsHere, runsOnText, type Task, taskStatus, taskToolName } from "./detailsModel";

@@ -4,7 +4,7 @@
 import { fileKind } from "../../ui";
 import { toolName } from "../../ui/formatting";
 import { timeSinceShort } from "../../ui/formatting";
-import { labelName, nextRunText, timeOf } from "../botTexts";
+import { labelName, nextRunText, timeOf } from "../data/botTexts";
 
 export const BotPermissionLevels = [
   { key: "read_only", name: "Look only", description: "Reads files and apps. Never changes anything." },

@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { BotMark } from "../../ui/BotMark";
 import { errorText, type BotsCall } from "../../api/commandCall";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import type { ShowToast } from "../../ui/toast";
 import { pickAndCreateCodeBot } from "./codeFolderBot";
 import { Modal } from "./Modal";

@@ -1,6 +1,6 @@
 // Which bot dialog the interface shows over itself.
 import { OverlayPlaceholder } from "../../ui/Placeholder";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import { DeleteBotDialog, type DialogSeams, NameBotDialog, NewBotDialog, RenameBotDialog } from "./BotDialogs";
 import { IconPicker } from "./IconPicker";
 import "./dialogs.css";

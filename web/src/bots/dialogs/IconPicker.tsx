@@ -6,7 +6,7 @@ import { useDragDropEvents } from "../../api/dragDrop";
 import { chooseFile } from "../../api/windowControls";
 import { BotMark } from "../../ui/BotMark";
 import { ICON_PACKS, packPicture, SLOTS, TINTS } from "../../ui/botLooks";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import type { DialogSeams } from "./BotDialogs";
 import { type Crop, clampOffset, drawIcon, placement } from "./iconCrop";
 import {

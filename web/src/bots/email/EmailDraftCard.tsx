@@ -2,7 +2,7 @@
 // skipped; the user's edits are shared with the ship card of the thread.
 import { useEffect, useRef, useState } from "react";
 import { emailEditStore } from "./emailEdits";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import type { EmailDecision } from "./emailActions";
 import "./email.css";
 import { displayName, type EmailDraft, isEditedDraft, parseAddresses } from "./emailModel";

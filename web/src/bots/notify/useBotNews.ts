@@ -2,7 +2,7 @@
 // unread marks and desktop notifications.
 import { useEffect, useRef } from "react";
 import type { BotsCall } from "../../api/commandCall";
-import type { Bot, Overview } from "../useBotsData";
+import type { Bot, Overview } from "../data/useBotsData";
 import { readNotifyPrefs } from "../../notices/notifyPrefs";
 import { collectNews, newsMemory, noticesOf } from "../../notices/notifyRules";
 import { notifyNews } from "../../notices/sendNotice";

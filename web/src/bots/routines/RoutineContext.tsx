@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { chooseFolder } from "../../api/windowControls";
 import type { BotsCall } from "../../api/commandCall";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import type { Routine } from "./routinesModel";
 
 const OWN_SERVER = "tavro";

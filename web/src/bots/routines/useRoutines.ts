@@ -5,7 +5,7 @@
 import { useCallback, useEffect } from "react";
 import type { ModelInfo } from "../../models/chatModelLabel";
 import type { BotsCall } from "../../api/commandCall";
-import { useJsonState } from "../useBotsData";
+import { useJsonState } from "../data/useBotsData";
 import type { CostEntry, Routine } from "./routinesModel";
 
 export type HelperStatus = { installed?: boolean; running?: boolean; supported?: boolean };

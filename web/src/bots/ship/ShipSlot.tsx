@@ -6,7 +6,7 @@ import { emailEditStore } from "../email/emailEdits";
 import { outputsByThread } from "../chat/chatPrefs";
 import { isStreaming } from "../chat/timelineModel";
 import type { BotsCall } from "../../api/commandCall";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import { addShipped, type EmailSend } from "./shipActions";
 import { ShipDoneLine, ShipPanel } from "./ShipPanel";
 import "./ship.css";

@@ -5,7 +5,7 @@ import { type ReactNode, useState } from "react";
 import type { BotsCall } from "../../api/commandCall";
 import { PlansSection } from "../../models/PlanUsage";
 import { barShares, costText, formatMoney, formatTokens } from "../../models/formatText";
-import { Segmented, SettingsPage } from "../SettingsToggle";
+import { Segmented, SettingsPage } from "../blocks/SettingsToggle";
 import { LinkButton } from "./aiParts";
 import { usageFailed, UsagePoller } from "./UsagePoller";
 import {

@@ -3,7 +3,7 @@
 // the others. Keys are never copied across; the user types them here.
 import { useEffect, useRef, useState } from "react";
 import type { BotsCall } from "../../api/commandCall";
-import { BlockLabel, SettingsRow } from "../SettingsToggle";
+import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import {
   appName, broughtOverText, type FoundApp, foundLine, type ImportedApp, importedLine, offeredApps, preselected, typedValues,
 } from "./appsText";

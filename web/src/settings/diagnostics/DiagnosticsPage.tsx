@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { appVersion, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
-import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
+import { BlockLabel, SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 import { cleanText } from "./cleanText";
 import {
   type AccountsList, type AgentsFacts, type AiApp, type CloudFacts, type Described, type Failure, type LocalFacts,

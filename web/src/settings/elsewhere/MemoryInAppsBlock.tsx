@@ -5,9 +5,9 @@ import { ConnectAiApps } from "../../aiapps/ConnectAiApps";
 import { useMcpSetup } from "../../aiapps/useMcpSetup";
 import type { BotsCall } from "../../api/commandCall";
 import { ErrorBoundary } from "../../ui";
-import { BlockLabel, SettingsPage } from "../SettingsToggle";
+import { BlockLabel, SettingsPage } from "../blocks/SettingsToggle";
 import { GrokBotBlock } from "./GrokBotBlock";
-import "../apps/apps.css";
+import "../blocks/apps.css";
 
 export function MemoryInAppsBlock({ aiAppsOk, sheet = false, call = callBotsRoute }: {
   aiAppsOk: boolean | null;

@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
-import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
+import { BlockLabel, SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 import { Tip } from "../elsewhere/ConnectorSharingBlock";
 import { GrokBotFlow } from "./GrokBotFlow";
 import { type FlowHost, flowOf, importSwitchedOff, type Routine, type SourceId } from "./importText";

@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
-import { SettingsPage, SettingsRow } from "../SettingsToggle";
+import { SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 
 type OutlookStatus = {
   available?: boolean; product_name?: string; platform?: string; last_draft_at?: number | string | null;

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import { BotMark } from "../../ui/BotMark";
-import { BlockLabel, SettingsPage, SettingsToggle } from "../SettingsToggle";
+import { BlockLabel, SettingsPage, SettingsToggle } from "../blocks/SettingsToggle";
 import {
   type AuditEvent, type AuditFilter, CHIPS, DAY_MS, PURGE_ACTION, READ_ACTIONS, RUN_ACTIONS, actionTitle, dayTitle, detailLine,
   foldedRunsFilter, foldsRuns, groupByDay, iconOf, listFilter, runsLine, startOfDay, whoDidIt,

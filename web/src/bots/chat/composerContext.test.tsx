@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { ChatComposer } from "../chat/ChatComposer";
+import { ChatComposer } from "./ChatComposer";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
-import { CITE_EVENT, DIALOG_NOTICE_MS } from "./useComposerContext";
-import { STASH_KEY } from "./stash";
+import { CITE_EVENT, DIALOG_NOTICE_MS } from "../context/useComposerContext";
+import { STASH_KEY } from "../context/stash";
 
 const ada = { id: "ada", name: "Ada" };
 const max = { id: "max", name: "Max" };

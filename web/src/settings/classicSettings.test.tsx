@@ -2,9 +2,9 @@ import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } f
 
 configure({ asyncUtilTimeout: 5000 });
 
-vi.mock("../../api/apiObject", () => import("../../testing/proxyApi"));
-const { method, resetMethods } = await import("../../testing/proxyApi");
-const { ClassicSettings } = await import("../ClassicSettings");
+vi.mock("../api/apiObject", () => import("../testing/proxyApi"));
+const { method, resetMethods } = await import("../testing/proxyApi");
+const { ClassicSettings } = await import("./ClassicSettings");
 
 beforeEach(resetMethods);
 afterEach(cleanup);

@@ -1,5 +1,5 @@
 import { createEvent, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { ChatComposer } from "../chat/ChatComposer";
+import { ChatComposer } from "./ChatComposer";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const bot = { id: "ada", name: "Ada" };

@@ -2,10 +2,10 @@
 // think with, as tiles: which are connected, which one is the default, and
 // a way to connect one or look at them all again.
 import { useEffect, useRef, useState } from "react";
-import type { BotsCall } from "../../../api/commandCall";
-import { EngineConnectButton, SubscriptionDetailLine, UsageLine } from "../../../models";
-import { AiLogo } from "../../../ui";
-import { LabelRow, LinkButton } from "../aiParts";
+import type { BotsCall } from "../../api/commandCall";
+import { EngineConnectButton, SubscriptionDetailLine, UsageLine } from "../../models";
+import { AiLogo } from "../../ui";
+import { LabelRow, LinkButton } from "./aiParts";
 import { InfoTip } from "./InfoTip";
 import { connectedSentence, showsConnected, stateLabel, type SubscriptionGroup, subscriptionGroups } from "./subscriptionsModel";
 import "./subscriptions.css";

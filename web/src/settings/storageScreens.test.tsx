@@ -2,14 +2,14 @@ import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "
 
 configure({ asyncUtilTimeout: 5000 });
 
-vi.mock("../../api/apiObject", () => import("../../testing/proxyApi"));
-vi.mock("../../api/windowControls", () => ({ chooseFolder: vi.fn(async () => null) }));
-const { method, resetMethods } = await import("../../testing/proxyApi");
-const { chooseFolder } = await import("../../api/windowControls");
-const { CloudSyncSection } = await import("./CloudSyncSection");
-const { MemoryLocationsSection } = await import("./MemoryLocationsSection");
-const { MemoryLocationsBlock, PrivacyStorageBody } = await import("../PrivacyStorageBody");
-const { PrivacyPage, botsProcessing, memoryProcessing } = await import("../PrivacyPage");
+vi.mock("../api/apiObject", () => import("../testing/proxyApi"));
+vi.mock("../api/windowControls", () => ({ chooseFolder: vi.fn(async () => null) }));
+const { method, resetMethods } = await import("../testing/proxyApi");
+const { chooseFolder } = await import("../api/windowControls");
+const { CloudSyncSection } = await import("./classic/CloudSyncSection");
+const { MemoryLocationsSection } = await import("./classic/MemoryLocationsSection");
+const { MemoryLocationsBlock, PrivacyStorageBody } = await import("./PrivacyStorageBody");
+const { PrivacyPage, botsProcessing, memoryProcessing } = await import("./PrivacyPage");
 
 beforeEach(() => {
   resetMethods();

@@ -3,9 +3,9 @@
 // summary every 15 s. A failed refresh never clears what is shown, and an
 // answer equal to the held one causes no redraw.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { setPackStore } from "../ui/botLooks";
+import { setPackStore } from "../../ui/botLooks";
 import type { TeamRecord, Waiting } from "./railModel";
-import type { BotsCall } from "../api/commandCall";
+import type { BotsCall } from "../../api/commandCall";
 
 export type Bot = {
   id: string;

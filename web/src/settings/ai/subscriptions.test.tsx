@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { StrictMode } from "react";
-import { deferred } from "../../../testing/deferred";
-import { AiModelsPage } from "../AiModelsPage";
-import { modelView } from "../aiFixtures";
-import { fakeRoutes, failWith } from "../aiTesting";
+import { deferred } from "../../testing/deferred";
+import { AiModelsPage } from "./AiModelsPage";
+import { modelView } from "./aiFixtures";
+import { fakeRoutes, failWith } from "./aiTesting";
 import { AiSubscriptionsPanel } from "./AiSubscriptionsPanel";
 import { connectedSentence, type SubscriptionGroup, stateLabel } from "./subscriptionsModel";
 

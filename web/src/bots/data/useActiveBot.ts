@@ -2,9 +2,9 @@
 // are followed and their live text, the focused thread, and the local marks
 // (overlay and closed stamps) of its threads.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { writeStored } from "../api/preferences";
+import { writeStored } from "../../api/preferences";
 import { type LiveMeta, runFollower } from "./followRun";
-import type { BotsCall } from "../api/commandCall";
+import type { BotsCall } from "../../api/commandCall";
 import type { BotMessage, RunState } from "./threadModel";
 import { emptyOverlay, type Overlay } from "./threadOverlay";
 import { type Bot, POLL_MS, useJsonState } from "./useBotsData";

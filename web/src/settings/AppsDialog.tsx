@@ -1,11 +1,11 @@
 // The "Apps" dialog of the rail footer: the apps page in its sheet form over
 // a scrim. It holds the focus while open and hands it back when it closes.
 import { useRef } from "react";
-import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../api/commandCall";
-import { useFocusTrap } from "../../ui";
-import { useAiSettings } from "../SettingsFrame";
-import { AppsToolsPage } from "./AppsToolsPage";
+import { callBotsRoute } from "../api";
+import type { BotsCall } from "../api/commandCall";
+import { useFocusTrap } from "../ui";
+import { useAiSettings } from "./SettingsFrame";
+import { AppsToolsPage } from "./apps/AppsToolsPage";
 
 export function AppsDialog({ onClose, onOpenSection, call = callBotsRoute }: {
   onClose: () => void;
