@@ -2,7 +2,7 @@ import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-li
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { deferred } from "../testing/deferred";
-import { answerFrom, callsOf, type Replies } from "./onboardingTesting";
+import { answerFrom, callsOf, type Replies } from "./frame/onboardingTesting";
 
 afterEach(() => {
   resetPage();
@@ -26,7 +26,7 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("applies only the later of two overlapping engine switches", async () => {
     const statuses = [deferred(), deferred()];
     let call = 0;
-    const { module, invoke } = await loadInShell(() => import("./engineSwitch"), answerFrom({
+    const { module, invoke } = await loadInShell(() => import("./engine/engineSwitch"), answerFrom({
       local_models_status: () => statuses[call++].promise,
       local_models_set: () => Promise.reject("down"),
     }));

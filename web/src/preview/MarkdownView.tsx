@@ -4,7 +4,7 @@
 // pills and "heads up" quotes stand out.
 import { Children, isValidElement, type ReactNode, useMemo, useState } from "react";
 import type { Components } from "react-markdown";
-import { NoteMarkdown } from "../notes/NoteMarkdown";
+import { NoteMarkdown } from "../notes/editor/NoteMarkdown";
 import { fileKind } from "../ui";
 import { CodeView } from "./CodeView";
 import type { PreviewInput } from "./previewItems";

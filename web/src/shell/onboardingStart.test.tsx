@@ -1,5 +1,5 @@
 import { render, screen, waitFor } from "@testing-library/react";
-import { answerFrom, callsOf } from "../onboarding/onboardingTesting";
+import { answerFrom, callsOf } from "../onboarding/frame/onboardingTesting";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
 
