@@ -120,7 +120,7 @@ describe("the page's floors", () => {
 
   it("no two folders use each other, among the top folders nor among the sub-folders of one", () => {
     const imports = pageImports();
-    const families = [".", ...new Set(sourceFiles(".").map((file) => dirname(file)))];
+    const families = [...new Set([".", ...sourceFiles(".").map((file) => dirname(file))])];
     const circles = families.map((family) => findCircle(folderGraph(family, imports))).filter(Boolean);
     expect(circles).toEqual([]);
   });
