@@ -12,8 +12,8 @@ const source = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 // (React) nor the editor's languages, which it loads when a note asks for one.
 const ENTRY = source("src/main.tsx");
 const NAMED_CHUNKS: [name: string, module: string][] = [
-  ["codemirror", source("src/notes/NoteEditor.tsx")],
-  ["markdown", source("src/notes/NoteMarkdown.tsx")],
+  ["codemirror", source("src/notes/editor/NoteEditor.tsx")],
+  ["markdown", source("src/notes/editor/NoteMarkdown.tsx")],
 ];
 
 type ModuleGraph = { getModuleInfo(id: string): { importedIds: readonly string[] } | null };

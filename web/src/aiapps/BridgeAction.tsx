@@ -1,7 +1,7 @@
 // One action of the bridge plan: preview it, copy it into Codex, see samples.
 import { useState } from "react";
 import { api } from "../api";
-import { PathActions } from "./PathActions";
+import { PathActions } from "../ui/PathActions";
 import { type BridgeResult, failedLine, resultEntries, resultSummary, valueLabel } from "./bridgeModel";
 
 export type BridgeActionInfo = {

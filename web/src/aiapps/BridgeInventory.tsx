@@ -2,7 +2,7 @@
 // findings, and every scanned item with its filters and search.
 import { useState } from "react";
 import { itemMatches, relativeTime, type SetupItem, sortedCounts, valueLabel } from "./bridgeModel";
-import { PathActions } from "./PathActions";
+import { PathActions } from "../ui/PathActions";
 
 type Finding = {
   key?: string; kind?: string; severity?: string; summary?: string; detail?: string;

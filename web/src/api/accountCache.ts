@@ -1,7 +1,7 @@
 // Remembers who signed in last on this machine, to fill e-mail fields and the
 // like. Whether anyone is signed in is the account commands' business.
 import { demoAccount } from "../demo/demoWorld";
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "./previewMode";
 import { ACCOUNT_KEY, readStoredAccount, type StoredAccount } from "./storedAccount";
 
 export function cachedAccount(): StoredAccount | null {

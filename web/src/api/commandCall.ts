@@ -3,9 +3,9 @@
 // by the real command inside the desktop program.
 import { demoAnswer } from "../demo/demoAnswers";
 import { demoBotsAnswer } from "../demo/demoBots";
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "./previewMode";
 import { hasBridge, invoke } from "./bridge";
-import { fallbackAnswer } from "./fallbackAnswers";
+import { fallbackAnswer } from "../demo/fallbackAnswers";
 
 export type CommandArgs = Record<string, unknown>;
 
@@ -20,6 +20,12 @@ export function callCommand(command: string, args: CommandArgs = {}): Promise<An
   if (!HAS_DESKTOP_SHELL) return Promise.resolve(fallbackAnswer(command));
   return invoke(command, args);
 }
+
+/** A call of a bots route as the screens get it, so that checks can answer in its place. */
+export type BotsCall = (route: string, args?: Record<string, unknown>) => Promise<any>;
+
+/** The text to show for a failed call: its own message, else a general one. */
+export const errorText = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
 
 export async function callBotsRoute(route: string, args: CommandArgs = {}): Promise<Answer> {
   if (isDemoMode()) return demoBotsAnswer(route, args);

@@ -1,5 +1,5 @@
 import { isCommandName } from "./commandNames";
-import { FALLBACK_COMMANDS, fallbackAnswer } from "./fallbackAnswers";
+import { FALLBACK_COMMANDS, fallbackAnswer } from "../demo/fallbackAnswers";
 
 describe("fallbackAnswer", () => {
   it("answers only for real command names", () => {

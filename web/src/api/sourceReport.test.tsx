@@ -1,5 +1,6 @@
 import { render } from "@testing-library/react";
-import { loadApiInShell, resetPage } from "../testing/desktopShell";
+import { resetPage } from "../testing/desktopShell";
+import { loadApiInShell } from "./apiTesting";
 
 afterEach(() => {
   resetPage();

@@ -1,4 +1,5 @@
-import { loadApiInPlainBrowser, loadApiInShell, resetPage } from "../testing/desktopShell";
+import { resetPage } from "../testing/desktopShell";
+import { loadApiInPlainBrowser, loadApiInShell } from "./apiTesting";
 
 afterEach(resetPage);
 

@@ -1,6 +1,6 @@
 // The help dialog's calls. They never reject: a dialog that asks for help
 // must not fail itself, so every failure comes back as an answer.
-import { isDemoMode } from "../demo/previewMode";
+import { isDemoMode } from "./previewMode";
 import { invoke } from "./bridge";
 import { type Answer, HAS_DESKTOP_SHELL } from "./commandCall";
 

@@ -1,10 +1,10 @@
 // A bot's own files: its instructions, memory and strategy notes, in the
 // notes browser rooted at (and kept within) the bot's folder.
 import { useState } from "react";
-import { NotesView } from "../shell/screens";
 import { platformWords, revealPath } from "../ui";
-import { BotMark } from "./BotMark";
-import type { Bot } from "./useBotsData";
+import { useOtherScreens } from "../ui/otherScreens";
+import { BotMark } from "../ui/BotMark";
+import type { Bot } from "./data/useBotsData";
 
 export function BotFileView({ bot, path, close, reveal = revealPath }: {
   bot: Bot & { folder: string };
@@ -12,6 +12,7 @@ export function BotFileView({ bot, path, close, reveal = revealPath }: {
   close: () => void;
   reveal?: (path: string) => Promise<unknown>;
 }) {
+  const { NotesView } = useOtherScreens();
   const [open, setOpen] = useState<string | null>(path || `${bot.folder}/instructions.md`);
   const [tag, setTag] = useState<string | null>(null);
   const words = platformWords();

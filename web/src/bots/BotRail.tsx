@@ -4,13 +4,13 @@
 import { type PointerEvent, type ReactNode, useEffect, useRef, useState } from "react";
 import { readStored, writeStored } from "../api/preferences";
 import { platformWords } from "../ui";
-import { BotMark } from "./BotMark";
+import { BotMark } from "../ui/BotMark";
 import { useRailFolderDrop } from "./dialogs/railDrop";
-import { botPreviewLine } from "./botTexts";
+import { botPreviewLine } from "./data/botTexts";
 import {
   type BotGroup, clampRailWidth, type RailLayout, readRailWidth, stepRailWidth,
-} from "./railModel";
-import type { Bot } from "./useBotsData";
+} from "./data/railModel";
+import type { Bot } from "./data/useBotsData";
 
 export const RAIL_WIDTH_KEY = "tavro.railWidth";
 export const FOLDED_KEY = "tavro.bots.rail.folded";

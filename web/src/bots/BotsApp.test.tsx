@@ -1,6 +1,10 @@
 import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { MarketplaceScreen } from "../marketplace/MarketplaceScreen";
+import { BotsMemoryPage } from "../memories/BotsMemoryPage";
+import { SupportDialog } from "../support/SupportDialog";
 import { LOAD_TIMEOUT_MS, SCREEN_LOADED } from "../testing/shellModule";
-import { BotsApp } from "./BotsApp";
+import { NO_OTHER_SCREENS, OtherScreensProvider } from "../ui/otherScreens";
+import { BotsApp, type BotsAppProps } from "./BotsApp";
 
 // A busy machine renders slowly; no check here depends on timing.
 configure({ asyncUtilTimeout: 5000 });
@@ -44,9 +48,16 @@ const props = { theme: "light" as const, setTheme: () => {}, aiMode: "local" as 
 
 beforeEach(() => localStorage.clear());
 
+// The screens the bots interface opens are the real ones, as the shell hands them down.
+const renderApp = (appProps: BotsAppProps) => render(
+  <OtherScreensProvider screens={{ ...NO_OTHER_SCREENS, BotsMemoryPage, MarketplaceScreen, SupportDialog }}>
+    <BotsApp {...appProps} />
+  </OtherScreensProvider>,
+);
+
 async function mount(overrides: Routes = {}) {
   const wrapper = fakeWrapper(overrides);
-  render(<BotsApp {...props} call={wrapper.call} />);
+  renderApp({ ...props, call: wrapper.call });
   await screen.findByRole("button", { name: /^Check the invoices from March,/ }, SCREEN_LOADED);
   return wrapper;
 }
@@ -126,7 +137,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     const failing = vi.fn(async () => {
       throw new Error("Bots run inside the Tavro desktop app.");
     });
-    render(<BotsApp {...props} call={failing} />);
+    renderApp({ ...props, call: failing });
     expect(await screen.findByRole("navigation", { name: "Bots" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Memory" }));
     expect(await screen.findByRole("heading", { name: "Memory" }, SCREEN_LOADED)).toBeTruthy();

@@ -6,15 +6,13 @@ import { listen } from "../api/bridge";
 import { readStored } from "../api/preferences";
 import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
-import { Placeholder } from "../ui/Placeholder";
-import { BotsMemoryPage, MarketplaceScreen, SupportDialog } from "../shell/screens";
-import { AppsDialog } from "../settings/apps/AppsDialog";
+import { AppsDialog } from "../settings/AppsDialog";
 import { RailFooter } from "../settings/RailFooter";
 import { SettingsFrame } from "../settings/SettingsFrame";
 import { resolveSettingsKey } from "../settings/settingsIndex";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
 import { ApprovalsScreen } from "./approvals/ApprovalsScreen";
-import { BotLayer, type LayerKind } from "./dialogs/BotLayer";
+import { BotLayer, type Layer } from "./dialogs/BotLayer";
 import { createCodeBot } from "./dialogs/codeFolderBot";
 import { RoutinesScreen } from "./routines/RoutinesScreen";
 import { ArchivedThreadsScreen } from "./archive/ArchivedThreadsScreen";
@@ -24,27 +22,29 @@ import { BotsSearch } from "./BotsSearch";
 import { ChatArea, ConfirmClose } from "./ChatArea";
 import type { BotsInterfaceProps } from "./BotsInterface";
 import { applyChatZoom, readChatZoom, storeChatZoom } from "./chatZoom";
-import { drawnOrder, railLayout, togglePin } from "./railModel";
+import { drawnOrder, railLayout, togglePin } from "./data/railModel";
 import { ShortcutSheet } from "./ShortcutSheet";
-import { type BotsCall, type CloseConfirmation, errorText, threadActions } from "./threadActions";
-import { readSettleDays } from "./settleDays";
-import { buildThreads } from "./threadModel";
-import { mergeMarks, setOverlay } from "./threadOverlay";
+import { type BotsCall, errorText } from "../api/commandCall";
+import { type CloseConfirmation, threadActions } from "./threadActions";
+import { readSettleDays } from "../api/settleDays";
+import { buildThreads } from "./data/threadModel";
+import { mergeMarks, setOverlay } from "./data/threadOverlay";
 import { ThreadRail } from "./ThreadRail";
-import { isClosed, nextWakeDelay, type RailThread, snoozeOf, splitThreads, wakeReason } from "./threadSplit";
-import { ACTIVE_BOT_KEY, useActiveBot } from "./useActiveBot";
-import { type Bot, useBotsData } from "./useBotsData";
+import { isClosed, nextWakeDelay, type RailThread, snoozeOf, splitThreads, wakeReason } from "./data/threadSplit";
+import { ACTIVE_BOT_KEY, useActiveBot } from "./data/useActiveBot";
+import { useBotsData } from "./data/useBotsData";
 import { useBotsKeys } from "./useBotsKeys";
 import { ToastLine, useToast } from "./useToast";
+import { useOtherScreens } from "../ui/otherScreens";
 
 export type BotsAppProps = Omit<BotsInterfaceProps, "brain" | "setBrain" | "initialView" | "openClassic"> & {
   call?: BotsCall;
 };
 
-type Layer = { kind: LayerKind; botName?: string; bot?: Bot } | null;
 
 export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMode, replayOnboarding }: BotsAppProps) {
   const data = useBotsData(call);
+  const { BotsMemoryPage, MarketplaceScreen, SupportDialog } = useOtherScreens();
   const { toast, show, leave } = useToast();
   const [activeId, setActiveId] = useState<string | null>(() => readStored(ACTIVE_BOT_KEY));
   const [screen, setScreen] = useState<Screen>(() => (startOn() === "memory" ? "memory" : "chat"));
@@ -55,7 +55,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   const [details, setDetails] = useState(false);
   const [palette, setPalette] = useState(false);
   const [sheet, setSheet] = useState(false);
-  const [layer, setLayer] = useState<Layer>(null);
+  const [layer, setLayer] = useState<Layer | null>(null);
   const [fileView, setFileView] = useState<{ botId: string; path?: string } | null>(null);
   const [confirm, setConfirm] = useState<{ thread: RailThread; ask: CloseConfirmation } | null>(null);
   const [claudeHidden, setClaudeHidden] = useState(false);
@@ -389,7 +389,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
           data.setPins(pins);
           if (done) call("bots_rail_pins", { pins }).catch(() => {});
         }}
-        onBotMenu={(kind, bot) => setLayer({ kind, botName: bot.name, bot })}
+        onBotMenu={(kind, bot) => setLayer({ kind, bot })}
         dropsBlocked={layer?.kind === "icon"}
         onFolderDrop={(path) => void createCodeBot(call, path).then((made) => {
           show(made.message);
@@ -410,7 +410,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
           {screen === "chat" && filesBot?.folder ? (
             <BotFileView bot={{ ...filesBot, folder: filesBot.folder }} path={fileView?.path} close={() => setFileView(null)} />
           ) : screen === "chat" ? (
-            <ChatArea bot={activeBot} details={details} setDetails={setDetails} device={data.device.device ?? null} onIcon={() => activeBot && setLayer({ kind: "icon", botName: activeBot.name, bot: activeBot })}
+            <ChatArea bot={activeBot} details={details} setDetails={setDetails} device={data.device.device ?? null} onIcon={() => activeBot && setLayer({ kind: "icon", bot: activeBot })}
               onOpenFiles={(path) => activeBot && setFileView({ botId: activeBot.id, path })}
               chat={{
                 call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,
@@ -450,7 +450,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
                 void active.reload();
               }} />
           ) : (
-            <Placeholder label={screenLabel(screen)} />
+            unknownScreen(screen)
           )}
         </ErrorBoundary>
       </main>
@@ -462,7 +462,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
       }} />}
       {supportDialog}
       {layer && (
-        <BotLayer kind={layer.kind} bot={layer.bot ?? null} label={LAYER_LABELS[layer.kind]} close={() => setLayer(null)}
+        <BotLayer layer={layer} close={() => setLayer(null)}
           seams={{ call, toast: show, reloadBots: () => void data.loadBots() }}
           chosen={(id) => {
             chooseBot(id);
@@ -483,9 +483,13 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   );
 }
 
-const LAYER_LABELS = { newbot: "New bot", name: "Name prompt", icon: "Icon picker", rename: "Rename bot", delete: "Delete bot" };
 const SCREEN_LABELS: Record<Screen, string> = {
   chat: "Chat", memory: "Memory", approvals: "Approvals", marketplace: "Marketplace", routines: "Routines",
   archived: "Archived threads", settings: "Settings",
 };
 const screenLabel = (s: Screen) => SCREEN_LABELS[s];
+
+// Every screen of the rail has its branch above; a new one fails to compile until it gets one.
+function unknownScreen(screen: never): never {
+  throw new Error(`No view for the screen ${String(screen)}.`);
+}

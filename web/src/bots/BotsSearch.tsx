@@ -1,10 +1,10 @@
 // The search palette of the bots interface: bots, threads and chat messages.
 import { useEffect, useRef, useState } from "react";
-import { BotMark } from "./BotMark";
-import { dayAndTime, snippet } from "./botTexts";
-import type { BotsCall } from "./threadActions";
+import { BotMark } from "../ui/BotMark";
+import { dayAndTime, snippet } from "./data/botTexts";
+import type { BotsCall } from "../api/commandCall";
 import { STATUS_LABELS } from "./ThreadRail";
-import type { Bot } from "./useBotsData";
+import type { Bot } from "./data/useBotsData";
 
 export const SEARCH_DELAY_MS = 160;
 

@@ -2,7 +2,7 @@
 // details toggle, the timeline and the composer, and what their callbacks do.
 import { useMemo, useRef, useState } from "react";
 import { ApprovalCard, type ApprovalItem } from "./approvals/ApprovalCard";
-import { BotMark } from "./BotMark";
+import { BotMark } from "../ui/BotMark";
 import { BotDetailsPanel } from "./details/BotDetailsPanel";
 import { chatActions } from "./chat/chatActions";
 import { ChatComposer } from "./chat/ChatComposer";
@@ -11,11 +11,12 @@ import { emailAction } from "./email/emailActions";
 import { ShipSlot } from "./ship/ShipSlot";
 import { historyOf } from "./chat/composerModel";
 import { streamingMessage } from "./chat/timelineModel";
-import { type BotsCall, type CloseConfirmation, workingRuns } from "./threadActions";
-import type { BotMessage, RunState, Thread, ThreadGrouping } from "./threadModel";
-import type { LiveMaps } from "./useActiveBot";
-import type { Approvals, Bot } from "./useBotsData";
-import type { ShowToast } from "./useToast";
+import { type BotsCall } from "../api/commandCall";
+import { type CloseConfirmation, workingRuns } from "./threadActions";
+import type { BotMessage, RunState, Thread, ThreadGrouping } from "./data/threadModel";
+import type { LiveMaps } from "./data/useActiveBot";
+import type { Approvals, Bot } from "./data/useBotsData";
+import type { ShowToast } from "../ui/toast";
 
 export type ChatWiring = {
   call: BotsCall;

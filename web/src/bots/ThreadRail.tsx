@@ -4,7 +4,7 @@ import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import type { threadActions } from "./threadActions";
 import {
   type RailThread, SNOOZE_CHOICES, snoozeTimeText, snoozeUntil, threadAge, type ThreadLists,
-} from "./threadSplit";
+} from "./data/threadSplit";
 
 export const STATUS_LABELS: Record<string, string> = { live: "Working", needs: "Needs you", queued: "In line", done: "Done" };
 

@@ -1,13 +1,12 @@
 // The thread actions of the rail: each one changes the overlay at once and
 // calls its route; when the route fails the change is taken back and the
 // error shown, so the rail never pretends the server took it.
-import type { RunState } from "./threadModel";
-import { type Overlay, type OverlayMap, rollBackOverlay, setOverlay } from "./threadOverlay";
-import type { RailThread, SnoozeChoice } from "./threadSplit";
-import { snoozeTimeText, snoozeUntil } from "./threadSplit";
-import type { ShowToast } from "./useToast";
-
-export type BotsCall = (route: string, args?: Record<string, unknown>) => Promise<any>;
+import { type BotsCall, errorText } from "../api/commandCall";
+import type { RunState } from "./data/threadModel";
+import { type Overlay, type OverlayMap, rollBackOverlay, setOverlay } from "./data/threadOverlay";
+import type { RailThread, SnoozeChoice } from "./data/threadSplit";
+import { snoozeTimeText, snoozeUntil } from "./data/threadSplit";
+import type { ShowToast } from "../ui/toast";
 
 export type ThreadActionSeams = {
   call: BotsCall;
@@ -26,7 +25,6 @@ export type ThreadActionSeams = {
 
 export type CloseConfirmation = { heading: string; text: string; keep: string; go: string };
 
-export const errorText = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
 export const threadRuns = (t: { run: string; runs: string[] }) => [...new Set([t.run, ...t.runs])];
 
 /** The thread's runs that the run state names as live, running or queued. */

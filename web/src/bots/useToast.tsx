@@ -2,11 +2,10 @@
 // with an action that Ctrl or Cmd with Z also runs.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { platformWords } from "../ui";
+import type { ShowToast, ToastAction } from "../ui/toast";
 import { isTypingTarget } from "./keyMapping";
 
-export type ToastAction = { label: string; run: () => void };
 export type ToastState = { message: string; action: ToastAction | null; leaving: boolean };
-export type ShowToast = (message: string, action?: ToastAction) => void;
 
 export function useToast() {
   const [toast, setToast] = useState<ToastState | null>(null);

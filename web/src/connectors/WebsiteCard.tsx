@@ -6,7 +6,7 @@ import { MessageCard } from "./pieces";
 import { RelationPicker } from "./RelationPicker";
 import { SiteRow } from "./SiteRow";
 import { useCardStatus, usePolling } from "./useCardStatus";
-import { EXAMPLE_SITE, relationOptions } from "./websiteTexts";
+import { EXAMPLE_DOMAIN, relationOptions } from "./websiteTexts";
 
 export function WebsiteCard() {
   const { status, reload } = useCardStatus(() => api.websiteStatus(), { connected: false, stats: {}, sites: [] });
@@ -29,7 +29,7 @@ export function WebsiteCard() {
     try {
       const answer = await api.websiteConnect(address.trim(), { relationKind: relation, relationDetail: words.trim() || null });
       if (answer?.ok === false) {
-        setMessage(`That does not look like a valid website address. Try something like ${EXAMPLE_SITE}.`);
+        setMessage(`That does not look like a valid website address. Try something like ${EXAMPLE_DOMAIN}.`);
       } else {
         setAddress("");
         setRelation(null);
@@ -75,7 +75,7 @@ export function WebsiteCard() {
             <input
               className="input"
               aria-label="Website address"
-              placeholder={EXAMPLE_SITE}
+              placeholder={EXAMPLE_DOMAIN}
               value={address}
               onChange={(event) => setAddress(event.target.value)}
             />

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { overviewEntries, type OverviewAnswers } from "./sourcesOverview";
-import { fallbackAnswer } from "../api/fallbackAnswers";
+import { fallbackAnswer } from "../demo/fallbackAnswers";
 
 const down = (command: string) => fallbackAnswer(command) as Record<string, any>;
 const NONE: OverviewAnswers = {

@@ -1,9 +1,18 @@
-// The website card's texts that depend on a scan's numbers.
+// The website card's texts that depend on a scan's numbers, and the relation
+// options a site may have, which the Your company step offers too.
 import { dateText, num, type Status } from "./cardText";
-import { DEFAULT_RELATIONS, EXAMPLE_DOMAIN, type RelationOption } from "../onboarding/websiteRun";
 
-export { DEFAULT_RELATIONS, type RelationOption };
-export const EXAMPLE_SITE = EXAMPLE_DOMAIN;
+export const EXAMPLE_DOMAIN = "yourcompany.com";
+
+export type RelationOption = { id: string; label: string; hint: string };
+
+export const DEFAULT_RELATIONS: RelationOption[] = [
+  { id: "own", label: "I own it", hint: "My company, product, or service." },
+  { id: "employer", label: "I work there", hint: "My employer, but I do not own it." },
+  { id: "client", label: "It belongs to a client", hint: "A customer or client I work with." },
+  { id: "vendor", label: "It is a vendor or tool I use", hint: "Software or a supplier I buy from or build on." },
+  { id: "other", label: "Something else", hint: "I follow it, research it, or track it." },
+];
 
 export function relationOptions(status: Status | null): RelationOption[] {
   const given = status?.relationOptions;

@@ -1,4 +1,4 @@
-import { enterPreview, loadApiInShell, resetPage } from "../testing/desktopShell";
+import { resetPage } from "../testing/desktopShell";
 import { demoAnswer } from "./demoAnswers";
 import { demoAccount, resetDemo } from "./demoWorld";
 
@@ -43,18 +43,5 @@ describe("demo answers of commands", () => {
     expect(answer.apps.find((app) => app.id === "codex")).toMatchObject({ connected: true, status: "connected" });
     await demoAnswer("ai_app_set", { appId: "not-an-app", connected: true });
     expect(((await demoAnswer("ai_apps_state")) as typeof answer).totals.connected).toBe(1);
-  });
-
-  it("answers through the api without reaching the native program", async () => {
-    enterPreview("demo");
-    const { api, callBotsRoute, cachedAccount, invoke } = await loadApiInShell();
-    await expect(api.listDir("/")).resolves.toEqual({ entries: [] });
-    await api.teamLogin("me@example.com", "pw");
-    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "demo" });
-    expect(localStorage.getItem("tavro-account")).toBe(JSON.stringify({ email: "preview@example.com", uid: null }));
-    await expect(callBotsRoute("bots_no_such_route")).resolves.toEqual({ ok: true });
-    await expect(api.submitSupport({ email: "a", message: "b" })).resolves.toEqual({ ok: true });
-    await expect(api.supportChat({ message: "hi" })).resolves.toEqual({ ok: false, code: "unavailable" });
-    expect(invoke).not.toHaveBeenCalled();
   });
 });

@@ -1,7 +1,7 @@
 // What the commands answer in the demo walk-through. A few commands are staged
 // against the demo world; every other one answers its fallback, turned from a
 // failure into a step the new user can move past.
-import { fallbackAnswer, type Json } from "../api/fallbackAnswers";
+import { fallbackAnswer, type Json } from "./fallbackAnswers";
 import { DEMO_APP_IDS, demoState } from "./demoWorld";
 
 type Args = Record<string, unknown>;

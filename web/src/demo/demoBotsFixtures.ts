@@ -1,7 +1,7 @@
 // Fixed material of the demo bots routes: the import candidates, the demo
 // versions of the AI command-line tools, and the routes whose answer never
 // changes.
-import type { Json } from "../api/fallbackAnswers";
+import type { Json } from "./fallbackAnswers";
 
 export type ImportCandidate = {
   id: string;

@@ -4,7 +4,7 @@
 import { type ReactNode, useCallback, useEffect, useMemo, useState } from "react";
 import type { Components } from "react-markdown";
 import { api } from "../api";
-import { NoteMarkdown } from "../notes/NoteMarkdown";
+import { NoteMarkdown } from "../notes/editor/NoteMarkdown";
 import type { ViewProps } from "../ui/classicViews";
 import { SkeletonList } from "../ui";
 import { AboutYouFacts } from "./AboutYouFacts";

@@ -1,7 +1,7 @@
 // The listing editor: one bot described for the marketplace in six steps,
 // saved as a draft at any time and finally sent for review.
 import { useEffect, useRef, useState } from "react";
-import type { ShowToast } from "../bots/useToast";
+import type { ShowToast } from "../ui/toast";
 import { addSamples, basicsDone, type MarketplaceTerms, type Sample, stepChecks } from "./listingChecks";
 import {
   buildPayload, dollarsText, extraFilePath, formFromListing, type ListingForm, type Media, moveSample,

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { api, HAS_DESKTOP_SHELL } from "../api";
 import { chooseSaveTarget } from "../api/windowControls";
-import type { ShowToast } from "../bots/useToast";
+import type { ShowToast } from "../ui/toast";
 import { ListingSkill, SKILL_PAGE, SUBMIT_PAGE } from "./listingSkill";
 
 export type SkillSeams = {

@@ -1,7 +1,7 @@
 // The pieces of a marketplace bot that the grid, the featured card and the
 // bot page share: its icon, rating, tool chips, cover and the cards.
 import { useEffect, useRef, useState } from "react";
-import { BotMark } from "../bots/BotMark";
+import { BotMark } from "../ui/BotMark";
 import { formatMoney } from "./marketRules";
 import { displaySamples, listOf, type MarketBot, type MarketTool, miniTurn, type Sample } from "./marketModel";
 

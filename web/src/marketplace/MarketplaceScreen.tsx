@@ -2,7 +2,7 @@
 // update and rate what is in the library, and manage what the user sells.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { api, callBotsRoute } from "../api";
-import type { ShowToast } from "../bots/useToast";
+import type { ShowToast } from "../ui/toast";
 import { BUILT_IN_TERMS, type MarketplaceTerms } from "./listingChecks";
 import { ListingEditor } from "./ListingEditor";
 import { openMarketAddress } from "./marketRules";

@@ -1,7 +1,7 @@
 // The bots the user sells, each with where it stands in review and what
 // can be done with it now.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { ShowToast } from "../bots/useToast";
+import type { ShowToast } from "../ui/toast";
 import { formatMoney, relativeDate } from "./marketRules";
 import { MarketplaceRating } from "./MarketBotCard";
 import { errorText, hasBeenLive, type Listing, listingStatusLabel, listOf } from "./marketModel";

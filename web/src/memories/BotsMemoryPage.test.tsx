@@ -1,6 +1,7 @@
 import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import sourceKindCases from "../../../tests/fixtures/memory_source_kinds_fixture.json";
+import { NO_OTHER_SCREENS, type OtherScreens, OtherScreensProvider } from "../ui/otherScreens";
 import { dayLabel, entityForName, fileTitle, initials, sourceKind, stripSourceTitle } from "./botsMemoryModel";
 
 // A loaded machine draws the dialogs slowly.
@@ -13,24 +14,26 @@ vi.mock("../api", () => ({
   },
   callBotsRoute: vi.fn(),
 }));
-// The notes browser and the entities browser stand in as their properties.
-vi.mock("../shell/screens", () => ({
-  NotesView: (props: any) => (
-    <div data-testid="notes">
-      {`${props.root} | ${props.openNotePath ?? "none"}`}
-      <button type="button" onClick={() => props.setOpenNotePath(`${props.root}/b.md`)}>open b</button>
-    </div>
-  ),
-  EntityBrowser: ({ onOpenSrc }: any) => (
-    <button type="button" onClick={() => onOpenSrc("/home/ann/notes/ada.md")}>entities browser</button>
-  ),
-}));
 vi.mock("./MemoryMap", () => ({ MemoryMap: () => null }));
 const { api, callBotsRoute } = await import("../api");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const bots = vi.mocked(callBotsRoute);
 const { AddMemory, BotsMemoryPage } = await import("./BotsMemoryPage");
 const { BotsMemoryList } = await import("./BotsMemoryList");
+
+// The notes browser and the entities browser stand in as their properties.
+const STAND_INS: OtherScreens = {
+  ...NO_OTHER_SCREENS,
+  NotesView: (props) => (
+    <div data-testid="notes">
+      {`${props.root} | ${props.openNotePath ?? "none"}`}
+      <button type="button" onClick={() => props.setOpenNotePath(`${props.root}/b.md`)}>open b</button>
+    </div>
+  ),
+  EntityBrowser: ({ onOpenSrc }) => (
+    <button type="button" onClick={() => onOpenSrc("/home/ann/notes/ada.md")}>entities browser</button>
+  ),
+};
 
 beforeEach(() => {
   for (const fn of [...Object.values(mocked), bots]) fn.mockReset();
@@ -136,7 +139,7 @@ function openPage(sources: unknown = SOURCES, active = 4) {
     }
     return { memories: [NOTE_MEMORY], more: false };
   });
-  const view = render(<BotsMemoryPage />);
+  const view = render(<OtherScreensProvider screens={STAND_INS}><BotsMemoryPage /></OtherScreensProvider>);
   return { ...view, notes: () => screen.getByTestId("notes").textContent };
 }
 

@@ -3,7 +3,6 @@
 import { type KeyboardEvent, useEffect, useMemo, useRef, useState } from "react";
 import { api, callBotsRoute } from "../api";
 import { chooseFolder } from "../api/windowControls";
-import { EntityBrowser, NotesView } from "../shell/screens";
 import { ErrorBoundary, SkeletonRows } from "../ui";
 import { Avatar, BotsMemoryList, BotsMemoryRow, MemoryPageContext } from "./BotsMemoryList";
 import {
@@ -14,6 +13,7 @@ import { type Sources, SourceIcon, SourcesTab } from "./BotsMemorySources";
 import { MemoryMap } from "./MemoryMap";
 import type { MemoryItem } from "./memoryModel";
 import "./memories.css";
+import { useOtherScreens } from "../ui/otherScreens";
 
 type Tab = "memories" | "people" | "map" | "sources";
 
@@ -29,6 +29,7 @@ function sourcesOf(answer: any): Sources {
 }
 
 export function BotsMemoryPage() {
+  const { EntityBrowser, NotesView } = useOtherScreens();
   const [search, setSearch] = useState("");
   const [results, setResults] = useState<MemoryItem[] | null>(null);
   const [tab, setTab] = useState<Tab>("memories");

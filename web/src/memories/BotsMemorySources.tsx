@@ -1,7 +1,7 @@
 // The bots memory page's Sources tab: the sources that have memories, the
 // connectors still to set up, and the chosen source with its settings.
 import { type CSSProperties, useEffect, useState } from "react";
-import { timeSinceShort } from "../bots/botTexts";
+import { timeSinceShort } from "../ui/formatting";
 import { SourceCard } from "../connectors/SourceCard";
 import { type SourceTileRecord, useSourcesOverview } from "../connectors/sourcesOverview";
 import { MemoryLocationsBlock } from "../settings/PrivacyStorageBody";

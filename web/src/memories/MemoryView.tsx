@@ -2,8 +2,8 @@
 // the classic shell's "memories" view. One logic, two ways of drawing it.
 import { type ReactNode, useEffect, useMemo, useState } from "react";
 import { api } from "../api";
-import { HideConfirmDialog } from "../notes/HideConfirmDialog";
-import type { HideTarget } from "../notes/notesTypes";
+import { HideConfirmDialog } from "../notes/hiding/HideConfirmDialog";
+import type { HideTarget } from "../notes/text/notesTypes";
 import { IconSearch, MenuSelect, SkeletonRows, Spinner } from "../ui";
 import { DuplicatesDialog } from "./DuplicatesDialog";
 import { ForYouSuggestions } from "./ForYouSuggestions";

@@ -2,7 +2,7 @@
 // switches it, per chat or as the bot's default.
 import { type KeyboardEvent as ReactKeyboardEvent, useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
-import { isInternalPreview } from "../demo/previewMode";
+import { isInternalPreview } from "../api/previewMode";
 import { AiLogo, IconCheck, IconChevron, platformWords, Spinner } from "../ui";
 import { type Account, accountUsageText, providerFor, useAccounts } from "./accountsStore";
 import { chatModelLabel, type ModelInfo } from "./chatModelLabel";

@@ -2,8 +2,8 @@
 // notes that link to it and the notes related to it.
 import { useEffect, useState } from "react";
 import { api } from "../api";
-import { NoteMemoriesList } from "./NoteMemoriesList";
-import type { IndexFile } from "./notesTypes";
+import { NoteMemoriesList } from "./hiding/NoteMemoriesList";
+import type { IndexFile } from "./text/notesTypes";
 
 type Backlink = { path: string; title: string };
 type Related = { path: string; title: string; reason?: string };

@@ -2,7 +2,7 @@
 // and writes an accepted one into the note's front matter.
 import { useState } from "react";
 import { api } from "../api";
-import { applyEnhancement, type Enhancement } from "./frontMatter";
+import { applyEnhancement, type Enhancement } from "./text/frontMatter";
 
 type Kind = Enhancement["kind"];
 type Suggestion = { kind: "title" | "summary"; value: string } | { kind: "tags"; value: string[] };

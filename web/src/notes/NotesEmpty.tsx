@@ -1,7 +1,7 @@
 // What the notes browser shows with no note open: a way into search and the
 // first notes of the index.
 import { shortcutLabel } from "../ui/platformWording";
-import type { IndexFile } from "./notesTypes";
+import type { IndexFile } from "./text/notesTypes";
 
 type Props = { files: readonly IndexFile[]; openPalette: () => void; openNote: (path: string) => void };
 

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { IndexFile } from "./notesTypes";
+import type { IndexFile } from "./text/notesTypes";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 
 const indexFile = (path: string, title: string): IndexFile => {

@@ -4,18 +4,18 @@ import { type RefObject, useCallback, useDeferredValue, useEffect, useRef, useSt
 import { api } from "../api";
 import { ConnectionsPanel } from "./ConnectionsPanel";
 import { EnhancePanel } from "./EnhancePanel";
-import { HideConfirmDialog } from "./HideConfirmDialog";
-import { NoteEditor } from "./NoteEditor";
-import { type NoteMode, NoteHeader } from "./NoteHeader";
-import { NoteMarkdown } from "./NoteMarkdown";
+import { HideConfirmDialog } from "./hiding/HideConfirmDialog";
+import { NoteEditor } from "./editor/NoteEditor";
+import { type NoteMode, NoteHeader } from "./editor/NoteHeader";
+import { NoteMarkdown } from "./editor/NoteMarkdown";
 import { NotesEmpty } from "./NotesEmpty";
-import { NotesSidebar } from "./NotesSidebar";
-import type { IndexFile } from "./notesTypes";
+import { NotesSidebar } from "./sidebar/NotesSidebar";
+import type { IndexFile } from "./text/notesTypes";
 import { paneLayout, RESIZE_HANDLE_WIDTH } from "./paneLayout";
-import { SidebarResize } from "./SidebarResize";
-import { useNoteDocument } from "./useNoteDocument";
-import { useNoteHiding } from "./useNoteHiding";
-import { resolveWiki } from "./wikiResolve";
+import { SidebarResize } from "./sidebar/SidebarResize";
+import { useNoteDocument } from "./text/useNoteDocument";
+import { useNoteHiding } from "./hiding/useNoteHiding";
+import { resolveWiki } from "./text/wikiResolve";
 import "./NotesView.css";
 
 export type NotesViewProps = {

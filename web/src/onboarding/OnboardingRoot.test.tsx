@@ -1,7 +1,8 @@
 import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
-import { LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
-import { answerFrom, callsOf, deferred, type Replies } from "./onboardingTesting";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { deferred } from "../testing/deferred";
+import { answerFrom, callsOf, type Replies } from "./frame/onboardingTesting";
 
 afterEach(() => {
   resetPage();
@@ -22,29 +23,10 @@ async function renderRoot(initialStep: number, commands: Replies, routes: Replie
 const stages = (invoke: Parameters<typeof callsOf>[0]) => callsOf(invoke, "onboarding_stage_set").map((a) => a.stage);
 
 describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
-  it("opens a fresh start (ob=0) on the AI picks without a step bar and reports ai first", async () => {
-    window.history.replaceState(null, "", "/?ob=0");
-    const { module, invoke } = await loadInShell(() => import("../shell/AppRoot"), answerFrom({}));
-    render(<module.AppRoot />);
-    expect(await screen.findByText("Which AIs do you use?", {}, SCREEN_LOADED)).toBeTruthy();
-    expect(screen.queryByRole("navigation", { name: "Setup steps" })).toBeNull();
-    await waitFor(() => expect(stages(invoke)[0]).toBe("ai"));
-  });
-
-  it("starts another initial step on that step, with the step bar, and reports it", async () => {
-    window.history.replaceState(null, "", "/?ob=2");
-    const { module, invoke } = await loadInShell(() => import("../shell/AppRoot"), answerFrom({}));
-    render(<module.AppRoot />);
-    expect(await screen.findByText("Where do you work, or what do you run?", {}, SCREEN_LOADED)).toBeTruthy();
-    const bar = screen.getByRole("navigation", { name: "Setup steps" });
-    expect(bar.querySelector("[aria-current=step]")?.textContent).toContain("Your company");
-    await waitFor(() => expect(stages(invoke)).toEqual(["website"]));
-  });
-
   it("applies only the later of two overlapping engine switches", async () => {
     const statuses = [deferred(), deferred()];
     let call = 0;
-    const { module, invoke } = await loadInShell(() => import("./engineSwitch"), answerFrom({
+    const { module, invoke } = await loadInShell(() => import("./engine/engineSwitch"), answerFrom({
       local_models_status: () => statuses[call++].promise,
       local_models_set: () => Promise.reject("down"),
     }));

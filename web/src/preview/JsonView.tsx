@@ -1,7 +1,7 @@
 // JSON files: a tree of the value, or the raw text when asked, when the file
 // was cut or when it parses neither as JSON nor as JSON Lines.
 import { useState } from "react";
-import { CodeView } from "../bots/preview/CodeView";
+import { CodeView } from "./CodeView";
 import type { PreviewItem } from "./previewItems";
 import { EmptyState, Loading, useItemText } from "./viewStates";
 

@@ -9,11 +9,11 @@ import { ImageView } from "./ImageView";
 import { JsonView } from "./JsonView";
 import { MediaView } from "./MediaView";
 import { copyItem } from "./previewActions";
-import { badgeText, headerLine, type ItemMeta, type PreviewItem, stepIndex } from "./previewItems";
+import { badgeText, headerLine, type ItemMeta, type PreviewInput, type PreviewItem, stepIndex } from "./previewItems";
 import { TableView } from "./TableView";
 import { CodeFile, HtmlView, MarkdownFile, PAGE_WIDTHS, type PageWidth, PdfView } from "./TextViews";
 import { EmptyState } from "./viewStates";
-import "../bots/preview/preview.css";
+import "./preview.css";
 import "./lightbox.css";
 
 export const TOAST_MS = 1800;
@@ -23,7 +23,10 @@ const BACKGROUND_CLOSES = new Set(["image", "video", "audio"]);
 
 type Options = { width: PageWidth; source: boolean; raw: boolean };
 
-type Props = { items: PreviewItem[]; start: number; opening: number; onClosed: () => void };
+// A picture inside a shown Markdown file opens in the lightbox in place of the files shown.
+type Props = {
+  items: PreviewItem[]; start: number; opening: number; onClosed: () => void; openImage: (image: PreviewInput) => void;
+};
 
 function Segments<T extends string>({ label, value, options, onChange }: {
   label: string; value: T; options: readonly { id: T; label: string }[]; onChange: (v: T) => void;
@@ -38,14 +41,16 @@ function Segments<T extends string>({ label, value, options, onChange }: {
   );
 }
 
-function Renderer({ item, options, setMeta }: { item: PreviewItem; options: Options; setMeta: (m: ItemMeta) => void }) {
+function Renderer({ item, options, setMeta, openImage }: {
+  item: PreviewItem; options: Options; setMeta: (m: ItemMeta) => void; openImage: (image: PreviewInput) => void;
+}) {
   switch (item.kind) {
     case "image": return <ImageView item={item} onDims={(dims) => setMeta({ dims })} />;
     case "video":
     case "audio": return <MediaView item={item} onMeta={setMeta} />;
     case "html": return <HtmlView item={item} width={options.width} />;
     case "pdf": return <PdfView item={item} />;
-    case "markdown": return <MarkdownFile item={item} source={options.source} />;
+    case "markdown": return <MarkdownFile item={item} source={options.source} openImage={openImage} />;
     case "table": return <TableView item={item} />;
     case "json": return <JsonView item={item} raw={options.raw} />;
     case "code":
@@ -73,7 +78,7 @@ function viewControl(item: PreviewItem, options: Options, set: (o: Partial<Optio
 
 const messageOf = (e: unknown) => (e instanceof Error && e.message ? e.message : "That didn't work.");
 
-export function Lightbox({ items, start, opening, onClosed }: Props) {
+export function Lightbox({ items, start, opening, onClosed, openImage }: Props) {
   const [index, setIndex] = useState(start);
   const [meta, setMeta] = useState<ItemMeta>({});
   const [options, setOptions] = useState<Options>({ width: "desktop", source: false, raw: false });
@@ -181,7 +186,7 @@ export function Lightbox({ items, start, opening, onClosed }: Props) {
         </div>
       </header>
       <div key={item.path} className={`pv-stage k-${item.kind}`} onMouseDown={onStage}>
-        <Renderer item={item} options={options} setMeta={setMeta} />
+        <Renderer item={item} options={options} setMeta={setMeta} openImage={openImage} />
       </div>
       {count > 1 && (
         <>

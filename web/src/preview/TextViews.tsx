@@ -1,10 +1,10 @@
 // The renderers that show a file's text: Markdown rendered or as source,
 // code and plain text, and the frames for web pages and PDFs.
 import type { ReactNode } from "react";
-import { CodeView } from "../bots/preview/CodeView";
-import ChatMarkdown from "../bots/preview/MarkdownView";
+import { CodeView } from "./CodeView";
+import { MarkdownView } from "./MarkdownView";
 import { parentPath } from "../ui";
-import type { PreviewItem } from "./previewItems";
+import type { PreviewInput, PreviewItem } from "./previewItems";
 import { EmptyState, Loading, useItemText } from "./viewStates";
 
 const MARKDOWN_LIMIT = 3 * 1024 * 1024;
@@ -25,11 +25,14 @@ function ReadText({ item, limit, cutNote, children }: {
   );
 }
 
-export function MarkdownFile({ item, source }: { item: PreviewItem; source: boolean }) {
+export function MarkdownFile({ item, source, openImage }: {
+  item: PreviewItem; source: boolean; openImage: (image: PreviewInput) => void;
+}) {
   return (
     <ReadText item={item} limit={MARKDOWN_LIMIT} cutNote="Showing the first 3 MB. Open the file to see all of it.">
       {(text) => (source ? <CodeView code={text} lang="markdown" numbers />
-        : <article className="pv-article"><ChatMarkdown source={text} base={item.remote ? null : parentPath(item.path)} /></article>)}
+        : <article className="pv-article"><MarkdownView source={text} base={item.remote ? null : parentPath(item.path)}
+          openImage={openImage} /></article>)}
     </ReadText>
   );
 }

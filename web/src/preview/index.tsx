@@ -29,5 +29,12 @@ export function openPreview(inputs: readonly (PreviewInput | null | undefined)[]
     open = { host, root: createRoot(host), opening: 0 };
   }
   open.opening += 1;
-  open.root.render(<Lightbox items={items} start={clampIndex(start, items.length)} opening={open.opening} onClosed={closed} />);
+  open.root.render(
+    <Lightbox items={items} start={clampIndex(start, items.length)} opening={open.opening} onClosed={closed}
+      openImage={openImage} />,
+  );
+}
+
+function openImage(image: PreviewInput): void {
+  openPreview([image]);
 }

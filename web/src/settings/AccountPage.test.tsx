@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { readPackStore } from "../bots/botLooks";
+import { readPackStore } from "../ui/botLooks";
 import { AccountPage, profileOf } from "./AccountPage";
 import { BotIconsChoice } from "./BotIconsChoice";
 

@@ -7,10 +7,10 @@ import { TeamServerField } from "../account/TeamServerField";
 import { api, setStartOn, startOn } from "../api";
 import type { Theme } from "../api/preferences";
 import type { StartOn } from "../api/viewPreferences";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { SkeletonCard } from "../ui";
 import { BotIconsChoice } from "./BotIconsChoice";
-import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 type Session = { signedIn?: boolean; user?: { name?: string; email?: string } } | null;
 

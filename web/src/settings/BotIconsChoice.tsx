@@ -2,10 +2,10 @@
 // own a character. The server keeps the choice for all bots.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../api";
-import { BotMark } from "../bots/BotMark";
-import { ICON_PACKS, packPicture, setPackStore } from "../bots/botLooks";
-import type { BotsCall } from "../bots/threadActions";
-import { SettingsRow } from "./SettingsToggle";
+import { BotMark } from "../ui/BotMark";
+import { ICON_PACKS, packPicture, setPackStore } from "../ui/botLooks";
+import type { BotsCall } from "../api/commandCall";
+import { SettingsRow } from "./blocks/SettingsToggle";
 
 const DEFAULT_SAMPLES = [
   { id: "sample-standard", name: "Tavro", is_standard: true },

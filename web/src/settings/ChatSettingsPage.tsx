@@ -2,10 +2,10 @@
 // when quiet threads settle. Everything here lives in this computer's
 // storage, so every window follows at once.
 import { useSyncExternalStore } from "react";
-import { readBusyMode, readReplyStyle, setBusyMode, setReplyStyle, subscribePreference } from "../bots/chat/chatPrefs";
-import { SETTLE_CHOICES, useSettleDays, writeSettleDays } from "../bots/settleDays";
+import { readBusyMode, readReplyStyle, setBusyMode, setReplyStyle, subscribePreference } from "../api/replyPrefs";
+import { SETTLE_CHOICES, useSettleDays, writeSettleDays } from "../api/settleDays";
 import { platformKind } from "../ui";
-import { BlockLabel, Segmented, SettingsChoice, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsChoice, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 const STYLES = [
   { value: "quiet", title: "Quiet", line: "Just your message and the answer. No thinking or steps while it works, only a small working line. Details, questions, approvals and errors still show." },

@@ -2,8 +2,8 @@
 // settings and writes the report; this block shows them and asks for changes.
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute } from "../api";
-import type { BotsCall } from "../bots/threadActions";
-import { BlockLabel, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import type { BotsCall } from "../api/commandCall";
+import { BlockLabel, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 type ReportSettings = { enabled: boolean; by: string; email: boolean };
 type LastReport = { at?: number | string; emailed?: boolean; to?: string | null; reason?: string | null } | null;

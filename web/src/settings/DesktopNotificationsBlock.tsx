@@ -5,10 +5,10 @@ import { HAS_DESKTOP_SHELL } from "../api";
 import { followStored } from "../api/preferences";
 import {
   KIND_TEXTS, KINDS, type NotifyPrefs, PRESET_TEXTS, PRESETS, PREFS_EVENT, presetOf, readNotifyPrefs, writeNotifyPrefs,
-} from "../bots/notify/notifyPrefs";
-import { type NoticeSeams, type PermissionState, permissionState, sendTestNotice } from "../bots/notify/sendNotice";
+} from "../notices/notifyPrefs";
+import { type NoticeSeams, type PermissionState, permissionState, sendTestNotice } from "../notices/sendNotice";
 import { platformKind } from "../ui";
-import { BlockLabel, Segmented, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import { BlockLabel, Segmented, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 export function notificationHelp(): string {
   const kind = platformKind();

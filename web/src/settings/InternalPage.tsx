@@ -4,8 +4,8 @@
 import { useSyncExternalStore } from "react";
 import { isClassicView, setClassicView } from "../api";
 import { followStored } from "../api/preferences";
-import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../demo/previewMode";
-import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./SettingsToggle";
+import { PREVIEW_FEATURES, type PreviewMode, setPreviewMode, usePreviewMode } from "../api/previewMode";
+import { BlockLabel, Segmented, SettingsPage, SettingsRow, SettingsToggle } from "./blocks/SettingsToggle";
 
 const MODES: { value: PreviewMode; label: string; help: string }[] = [
   { value: "internal", label: "Internal (all features)", help: "Every feature, including the ones still hidden from users." },

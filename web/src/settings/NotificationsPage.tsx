@@ -1,10 +1,10 @@
 // The "Notifications" page: when Tavro taps you on the shoulder, and the
 // Spine rail that keeps the bots in sight over other apps.
 import { HAS_DESKTOP_SHELL } from "../api";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { DailyReportBlock } from "./DailyReportBlock";
 import { DesktopNotificationsBlock } from "./DesktopNotificationsBlock";
-import { SettingsPage } from "./SettingsToggle";
+import { SettingsPage } from "./blocks/SettingsToggle";
 import { SpineEdgeSettings } from "./SpineEdgeSettings";
 
 export function NotificationsPage({ call, shell = HAS_DESKTOP_SHELL }: { call?: BotsCall; shell?: boolean }) {

@@ -2,11 +2,11 @@
 // switch itself and the sync state), where bots and memory building send
 // data, how other AI apps reach the memories, and the privacy body below.
 import { type ReactNode, useEffect, useState } from "react";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { SkeletonRows } from "../ui/Skeletons";
 import { isObject } from "./classic/answers";
 import { countOf, devicesChoice, formatSyncTime, type StorageMode, type SyncState, useCloudSync } from "./classic/cloudSync";
-import { BlockLabel, SettingsChoice, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, SettingsChoice, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 
 export type ProcessingLine = { tag: "Cloud" | "Local"; title: string; line: string };
 

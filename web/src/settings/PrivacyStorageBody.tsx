@@ -7,7 +7,7 @@ import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { platformKind, platformWords } from "../ui/platformWording";
 import { useDiskAccess } from "./classic/diskAccess";
 import { kindLabel, movedNotesText, pathExample, plural, removeTooltip, useMemoryScope } from "./classic/memoryScope";
-import { BlockLabel, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, SettingsRow } from "./blocks/SettingsToggle";
 
 export function MemoryLocationsBlock() {
   const m = useMemoryScope();

@@ -1,6 +1,6 @@
 import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
-import { setPreviewMode } from "../demo/previewMode";
+import { setPreviewMode } from "../api/previewMode";
 import { enterPreview, resetPage } from "../testing/desktopShell";
 import { SettingsFrame, type SettingsFrameProps } from "./SettingsFrame";
 

@@ -4,8 +4,8 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { api, callBotsRoute, HAS_DESKTOP_SHELL } from "../api";
 import type { AiMode, Theme } from "../api/preferences";
-import type { BotsCall } from "../bots/threadActions";
-import { isStaffAccount, usePreviewMode } from "../demo/previewMode";
+import type { BotsCall } from "../api/commandCall";
+import { isStaffAccount, usePreviewMode } from "../api/previewMode";
 import { platformKind } from "../ui";
 import { seekSettingsTarget } from "./findSettingsTarget";
 import { SettingsPageFor } from "./SettingsPages";

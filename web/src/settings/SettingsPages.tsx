@@ -1,11 +1,8 @@
 // Which page each settings key shows, each in its own error boundary so one
-// failing page leaves the navigation working. Pages still to come show a
-// short placeholder under their own label.
-import { useState } from "react";
-import type { BotsCall } from "../bots/threadActions";
-import { BotsMemoryPage, NotesView, TeamMembersPage, TeamMemoryPage } from "../shell/screens";
+// failing page leaves the navigation working.
+import { type ReactNode, useState } from "react";
+import type { BotsCall } from "../api/commandCall";
 import { ErrorBoundary } from "../ui";
-import { Placeholder } from "../ui/Placeholder";
 import { AccountPage } from "./AccountPage";
 import { AiModelsPage, MyModelsPage, UsagePage } from "./ai";
 import { AppsToolsPage } from "./apps/AppsToolsPage";
@@ -20,11 +17,12 @@ import { OutlookPage } from "./outlook/OutlookPage";
 import { PrivacyPage } from "./PrivacyPage";
 import { PrivacyStorageBody } from "./PrivacyStorageBody";
 import type { SettingsFrameProps } from "./SettingsFrame";
-import { settingsLabel } from "./settingsIndex";
+import { isSectionKey, type SectionKey } from "./settingsIndex";
 import { SecurityLogPage } from "./security/SecurityLogPage";
-import { SettingsPage } from "./SettingsToggle";
+import { SettingsPage } from "./blocks/SettingsToggle";
 import { TaskelPage } from "./taskel/TaskelPage";
 import { UpdatesSupportPage } from "./UpdatesSupportPage";
+import { type OtherScreens, useOtherScreens } from "../ui/otherScreens";
 
 type PageProps = {
   sectionKey: string;
@@ -43,13 +41,8 @@ const BOUNDARY: Record<string, string> = {
   model: "AI and models",
 };
 
-const Later = ({ label }: { label: string }) => (
-  <SettingsPage title={label}>
-    <Placeholder label={label} />
-  </SettingsPage>
-);
-
 function NotesPage({ home }: { home: string | null }) {
+  const { NotesView } = useOtherScreens();
   const [open, setOpen] = useState<string | null>(null);
   const [tag, setTag] = useState<string | null>(null);
   return (
@@ -74,58 +67,36 @@ function OlderSettingsPage({ frame, openSection }: { frame: SettingsFrameProps; 
   );
 }
 
-function pageOf({ sectionKey: key, frame, call, home, visible, aiAppsAllowed, openSection }: PageProps) {
-  switch (key) {
-    case "privacy":
-      return <PrivacyPage onOpenSection={openSection} call={call}
-        body={<PrivacyStorageBody onOpenSecurity={() => openSection("security")} />} />;
-    case "legacy":
-      return visible(key) ? <OlderSettingsPage frame={frame} openSection={openSection} /> : null;
-    case "model":
-      return <AiModelsPage call={call} onOpenCloud={() => openSection("privacy")} openSection={openSection} />;
-    case "usage":
-      return <UsagePage call={call} onOpenBot={frame.onOpenBot} />;
-    case "mymodels":
-      return visible(key) ? <MyModelsPage openSection={openSection} leave={frame.onBack} /> : null;
-    case "account":
-      return <AccountPage theme={frame.theme} setTheme={frame.setTheme} onAuthChanged={frame.refreshCaps} call={call} />;
-    case "chat":
-      return <ChatSettingsPage onOpenArchived={frame.onOpenArchived} />;
-    case "notifications":
-      return <NotificationsPage call={call} />;
-    case "security":
-      return <SecurityLogPage botsList={frame.botsList} />;
-    case "diagnostics":
-      return <DiagnosticsPage call={call} />;
-    case "help":
-      return <UpdatesSupportPage replayOnboarding={frame.replayOnboarding} />;
-    case "internal":
-      return visible("internal") ? <InternalPage /> : null;
-    case "memory":
-      return <BotsMemoryPage />;
-    case "notes":
-      return <NotesPage home={home} />;
-    case "apps":
-      return <AppsToolsPage call={call} onOpenSection={openSection} aiAppsOk={aiAppsAllowed} />;
-    case "taskel":
-      return <TaskelPage call={call} />;
-    case "elsewhere":
-      return <MemoryElsewherePage call={call} aiAppsOk={aiAppsAllowed} />;
-    case "import":
-      return aiAppsAllowed === true ? <ImportBotsPage call={call} /> : null;
-    case "outlook":
-      return visible(key) ? <OutlookPage call={call} /> : null;
-    case "team":
-      return visible(key) ? <TeamMemoryPage onOpenMembers={() => openSection("members")} /> : null;
-    case "members":
-      return visible(key) ? <TeamMembersPage onOpenTeamBrain={() => openSection("team")} /> : null;
-    default:
-      return <Later label={settingsLabel(key)} />;
-  }
-}
+// The page of every section; a section without one fails to compile.
+const PAGES: Record<SectionKey, (p: PageProps, s: OtherScreens) => ReactNode> = {
+  privacy: (p) => <PrivacyPage onOpenSection={p.openSection} call={p.call}
+    body={<PrivacyStorageBody onOpenSecurity={() => p.openSection("security")} />} />,
+  legacy: (p) => p.visible("legacy") ? <OlderSettingsPage frame={p.frame} openSection={p.openSection} /> : null,
+  model: (p) => <AiModelsPage call={p.call} onOpenCloud={() => p.openSection("privacy")} openSection={p.openSection} />,
+  usage: (p) => <UsagePage call={p.call} onOpenBot={p.frame.onOpenBot} />,
+  mymodels: (p) => p.visible("mymodels") ? <MyModelsPage openSection={p.openSection} leave={p.frame.onBack} /> : null,
+  account: (p) => <AccountPage theme={p.frame.theme} setTheme={p.frame.setTheme} onAuthChanged={p.frame.refreshCaps} call={p.call} />,
+  chat: (p) => <ChatSettingsPage onOpenArchived={p.frame.onOpenArchived} />,
+  notifications: (p) => <NotificationsPage call={p.call} />,
+  security: (p) => <SecurityLogPage botsList={p.frame.botsList} />,
+  diagnostics: (p) => <DiagnosticsPage call={p.call} />,
+  help: (p) => <UpdatesSupportPage replayOnboarding={p.frame.replayOnboarding} />,
+  internal: (p) => p.visible("internal") ? <InternalPage /> : null,
+  memory: (_p, s) => <s.BotsMemoryPage />,
+  notes: (p) => <NotesPage home={p.home} />,
+  apps: (p) => <AppsToolsPage call={p.call} onOpenSection={p.openSection} aiAppsOk={p.aiAppsAllowed} />,
+  taskel: (p) => <TaskelPage call={p.call} />,
+  elsewhere: (p) => <MemoryElsewherePage call={p.call} aiAppsOk={p.aiAppsAllowed} />,
+  import: (p) => p.aiAppsAllowed === true ? <ImportBotsPage call={p.call} /> : null,
+  outlook: (p) => p.visible("outlook") ? <OutlookPage call={p.call} /> : null,
+  team: (p, s) => p.visible("team") ? <s.TeamMemoryPage onOpenMembers={() => p.openSection("members")} /> : null,
+  members: (p, s) => p.visible("members") ? <s.TeamMembersPage onOpenTeamBrain={() => p.openSection("team")} /> : null,
+};
 
 export function SettingsPageFor(props: PageProps) {
-  const page = pageOf(props);
+  const screens = useOtherScreens();
+  // A key the frame has not brought to its section yet shows nothing until it has.
+  const page = isSectionKey(props.sectionKey) ? PAGES[props.sectionKey](props, screens) : null;
   const label = BOUNDARY[props.sectionKey];
   if (!label) return <ErrorBoundary resetKeys={[props.sectionKey]}>{page}</ErrorBoundary>;
   return (

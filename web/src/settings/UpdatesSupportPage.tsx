@@ -4,8 +4,8 @@ import { useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../api";
 import { useMemoryRebuild } from "./classic/memoryRebuild";
 import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./classic/updateCheck";
-import { SupportDialog } from "../shell/screens";
-import { BlockLabel, SettingsPage, SettingsRow } from "./SettingsToggle";
+import { BlockLabel, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
+import { useOtherScreens } from "../ui/otherScreens";
 
 export type { UpdateSeams };
 
@@ -58,6 +58,7 @@ export function RebuildMemoryRow() {
 }
 
 export function UpdatesSupportPage({ replayOnboarding, updates }: { replayOnboarding?: () => void; updates?: UpdateSeams }) {
+  const { SupportDialog } = useOtherScreens();
   const [support, setSupport] = useState<"help" | "bug" | null>(null);
   const version = useAppVersion(updates ?? realUpdates);
   return (

@@ -2,7 +2,23 @@
 // the sub-pages under a parent, older keys that moved, keys that leave for
 // another screen, and which of them this account may see.
 
-export type SettingsGroup = { title: string; sections: { key: string; label: string }[] };
+/** The keys that have a page of their own: the sections and their sub-pages. */
+export type SectionKey =
+  | "account" | "privacy" | "members" | "model" | "usage" | "chat" | "notifications" | "apps" | "taskel" | "elsewhere"
+  | "outlook" | "memory" | "notes" | "diagnostics" | "help" | "internal" | "legacy" | "security" | "team" | "mymodels"
+  | "import";
+
+const SECTION_KEYS: Record<SectionKey, true> = {
+  account: true, privacy: true, members: true, model: true, usage: true, chat: true, notifications: true, apps: true,
+  taskel: true, elsewhere: true, outlook: true, memory: true, notes: true, diagnostics: true, help: true, internal: true,
+  legacy: true, security: true, team: true, mymodels: true, import: true,
+};
+
+export const isSectionKey = (key: string): key is SectionKey => Object.hasOwn(SECTION_KEYS, key);
+
+export type SettingsScreen = "routines" | "archived";
+
+export type SettingsGroup = { title: string; sections: { key: SectionKey | SettingsScreen; label: string }[] };
 
 export const settingsSections: SettingsGroup[] = [
   { title: "You", sections: [
@@ -42,7 +58,7 @@ export const SUB_PAGES: Record<string, { label: string; parent: string }> = {
   team: { label: "Team memory", parent: "members" },
   mymodels: { label: "My models", parent: "model" },
   import: { label: "Import bots", parent: "apps" },
-};
+} satisfies Partial<Record<SectionKey, { label: string; parent: SectionKey }>>;
 
 const ALIASES: Record<string, string> = {
   cloud: "privacy",
@@ -54,7 +70,6 @@ const ALIASES: Record<string, string> = {
   access: "legacy",
 };
 
-export type SettingsScreen = "routines" | "archived";
 const SCREEN_KEYS: readonly string[] = ["routines", "archived"];
 
 const SECTION_LABELS: Record<string, string> = Object.fromEntries(

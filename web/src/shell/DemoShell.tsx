@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { type AiMode, readStored, THEME, type Theme } from "../api/preferences";
 import { resetDemo } from "../demo/demoWorld";
-import { setPreviewMode } from "../demo/previewMode";
+import { setPreviewMode } from "../api/previewMode";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { useDocumentTheme } from "./AppRoot";
 import { InterfaceSwitch } from "./InterfaceSwitch";

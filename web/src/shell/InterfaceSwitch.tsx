@@ -4,9 +4,10 @@ import { useEffect, useState } from "react";
 import { PAGE_EVENTS } from "../api/pageEvents";
 import { isClassicView, setClassicView } from "../api/viewPreferences";
 import type { BotsInterfaceProps } from "../bots/BotsInterface";
-import { usePreviewMode } from "../demo/previewMode";
+import { usePreviewMode } from "../api/previewMode";
+import { OtherScreensProvider } from "../ui/otherScreens";
 import { ClassicShell } from "./ClassicShell";
-import { BotsInterface } from "./screens";
+import { BotsInterface, OTHER_SCREENS } from "./screens";
 
 // What the bots interface gets, but for the way to the classic shell, which
 // this switch gives it.
@@ -23,16 +24,17 @@ export function InterfaceSwitch(props: InterfaceSwitchProps) {
     return () => window.removeEventListener(PAGE_EVENTS.viewMode, reread);
   }, []);
 
-  if (mode === "internal" && classic) {
-    return (
-      <ClassicShell {...props} initialView={classicStart ?? props.initialView} botsFirst
-        onBackToBots={() => setClassicView(false)} />
-    );
-  }
   return (
-    <BotsInterface {...props} openClassic={(view = "notes") => {
-      setClassicStart(view);
-      setClassicView(true);
-    }} />
+    <OtherScreensProvider screens={OTHER_SCREENS}>
+      {mode === "internal" && classic ? (
+        <ClassicShell {...props} initialView={classicStart ?? props.initialView} botsFirst
+          onBackToBots={() => setClassicView(false)} />
+      ) : (
+        <BotsInterface {...props} openClassic={(view = "notes") => {
+          setClassicStart(view);
+          setClassicView(true);
+        }} />
+      )}
+    </OtherScreensProvider>
   );
 }

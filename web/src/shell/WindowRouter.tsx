@@ -1,7 +1,7 @@
 // The page entry: which application this window shows, chosen by its label.
 import { StrictMode } from "react";
 import { windowLabel } from "../api/bridge";
-import { usePreviewMode } from "../demo/previewMode";
+import { usePreviewMode } from "../api/previewMode";
 import { AppRoot } from "./AppRoot";
 import { DemoShell } from "./DemoShell";
 import { SpineApp } from "./screens";

@@ -3,6 +3,7 @@
 // its own boundary, so the rest of the window stays as it is meanwhile.
 import { type ComponentProps, type ComponentType, lazy, type ReactNode, Suspense } from "react";
 import { ScreenLoading } from "../ui";
+import type { OtherScreens } from "../ui/otherScreens";
 
 function onDemand<K extends string, M extends Record<K, ComponentType<any>>>(
   load: () => Promise<M>, name: K, fallback: ReactNode = <ScreenLoading />,
@@ -52,3 +53,9 @@ export const DictationMiniRecorder = onDemand(
   () => import("../connectors/DictationMiniRecorder"), "DictationMiniRecorder", NOTHING);
 export const AiEngineStatus = onDemand(() => import("../models/AiEngineStatus"), "AiEngineStatus", NOTHING);
 export const HealthPill = onDemand(() => import("../memories/HealthPill"), "HealthPill", NOTHING);
+
+/** The screens that screen families open inside one another, handed down by the interface. */
+export const OTHER_SCREENS: OtherScreens = {
+  NotesView, EntityBrowser, BotsMemoryPage, MarketplaceScreen, TeamMemoryPage, TeamMembersPage, SupportDialog,
+  FullDiskAccessHelper,
+};

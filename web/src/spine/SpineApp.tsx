@@ -4,7 +4,7 @@
 import { useEffect } from "react";
 import { readStored } from "../api/preferences";
 import { callBotsRoute } from "../api";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import "../bots/bots.css";
 import "./spine.css";
 import { listenWhileMounted } from "./spineBridge";

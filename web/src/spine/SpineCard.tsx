@@ -1,9 +1,9 @@
 // The card beside the rail: what one bot is doing, what it waits for, its
 // recent threads and a box to message it, without opening window `main`.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { BotMark } from "../bots/BotMark";
-import { type BotsCall, errorText } from "../bots/threadActions";
-import type { ThreadSummary } from "../bots/useBotsData";
+import { BotMark } from "../ui/BotMark";
+import { type BotsCall, errorText } from "../api/commandCall";
+import type { ThreadSummary } from "../bots/data/useBotsData";
 import { listenWhileMounted, spineCommand, watchSize, wholePixels } from "./spineBridge";
 import {
   ageText, approvalsOf, excerpt, orderThreads, type SpineBot, type SpineData, statusLine, threadsOf, threadWord,

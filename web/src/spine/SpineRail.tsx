@@ -2,8 +2,8 @@
 // is one button with the count of what waits on the user; open it shows the
 // faces of the pinned bots and of the others that wait.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { BotMark } from "../bots/BotMark";
-import type { BotsCall } from "../bots/threadActions";
+import { BotMark } from "../ui/BotMark";
+import type { BotsCall } from "../api/commandCall";
 import { listenWhileMounted, spineCommand, watchSize, wholePixels } from "./spineBridge";
 import {
   badgeText, faceCountText, faceState, faceTitle, FOLD_MS, railFaces, type SpineBot, type SpineData, totalWaiting,

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { ApprovalBody } from "../bots/approvals/ApprovalBody";
 import type { Card } from "../bots/approvals/approvalTexts";
-import { type BotsCall, errorText } from "../bots/threadActions";
+import { type BotsCall, errorText } from "../api/commandCall";
 import { DECIDED_RELOAD_MS, type SpineItem } from "./spineModel";
 
 type Props = { item: SpineItem; botName: string; call: BotsCall; reload: () => Promise<void> };

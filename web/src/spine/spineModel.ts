@@ -1,10 +1,10 @@
 // What the Spine windows read from their three loads: each bot's waiting
 // items and threads, how many things wait on the user, which faces the rail
 // shows, and the card's short texts. Pure functions of the data and `now`.
-import type { MarkState } from "../bots/botLooks";
-import { timeOf } from "../bots/botTexts";
-import { type RailBot, topBots } from "../bots/railModel";
-import type { Bot, ThreadSummary } from "../bots/useBotsData";
+import type { MarkState } from "../ui/botLooks";
+import { timeOf } from "../bots/data/botTexts";
+import { type RailBot, topBots } from "../bots/data/railModel";
+import type { Bot, ThreadSummary } from "../bots/data/useBotsData";
 
 export type SpineBot = Bot & RailBot;
 export type SpineItem = {

@@ -3,7 +3,7 @@
 // 15 s otherwise, never while the window is hidden. A failed load keeps what
 // was there, and an answer that comes after a newer one is dropped.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { BotsCall } from "../bots/threadActions";
+import type { BotsCall } from "../api/commandCall";
 import { BUSY_MS, isBusy, QUIET_MS, type SpineData } from "./spineModel";
 
 const PARTS = [

@@ -2,7 +2,7 @@
 // the join link, and renaming, leaving and deleting the team.
 import { useEffect, useState } from "react";
 import { api } from "../api/apiObject";
-import { BlockLabel, SettingsRow } from "../settings/SettingsToggle";
+import { BlockLabel, SettingsRow } from "../settings/blocks/SettingsToggle";
 import type { Member } from "./shareModel";
 import type { Team } from "./teamAccount";
 import { formatCount } from "./teamAnswers";

@@ -2,7 +2,7 @@
 // and how teammates' items install on this computer.
 import { useState } from "react";
 import { api } from "../api/apiObject";
-import { BlockLabel, Segmented } from "../settings/SettingsToggle";
+import { BlockLabel, Segmented } from "../settings/blocks/SettingsToggle";
 import { SkeletonCard } from "../ui";
 import type { ShareCategoryKey } from "./shareModel";
 import type { Team } from "./teamAccount";

@@ -6,7 +6,7 @@ import { SignInCard } from "../account/SignInCard";
 import { TeamServerField } from "../account/TeamServerField";
 import { pendingInviteServer } from "./pendingInvite";
 import { SkeletonCard } from "../ui";
-import { SettingsRow } from "../settings/SettingsToggle";
+import { SettingsRow } from "../settings/blocks/SettingsToggle";
 import { createTeam, joinTeam, SESSION_UNKNOWN, type Team } from "./teamAccount";
 import { byTypeText, formatCount } from "./teamAnswers";
 import type { TeamContext } from "./TeamContext";

@@ -1,7 +1,7 @@
 // Copying the join link: "Copied" shows for 1800 ms; a clipboard that
 // refuses is ignored.
 import { useEffect, useRef, useState } from "react";
-import { copyToClipboard } from "../onboarding/clipboard";
+import { copyToClipboard } from "../ui/clipboard";
 
 export const COPIED_MS = 1800;
 

@@ -1,18 +1,6 @@
-// Loads the api module afresh as the desktop program would see it: with a
-// fake bridge whose invoke answers through the given function.
+// The page state that checks set up and reset: the account, the preview mode
+// and the desktop bridge.
 import { vi } from "vitest";
-import { type Answerer, loadInShell } from "./shellModule";
-
-export async function loadApiInShell(answer: Answerer = () => ({ ok: true })) {
-  const { module, invoke } = await loadInShell(() => import("../api"), answer);
-  return { ...module, invoke };
-}
-
-export async function loadApiInPlainBrowser() {
-  delete window.__TAVRO__;
-  vi.resetModules();
-  return import("../api");
-}
 
 /** Signs in an allow-listed account and stores the preview mode it asks for. */
 export function enterPreview(mode: "demo" | "internal" | "user", email = "preview@example.com") {

@@ -5,6 +5,10 @@ const KIB = 1024;
 const MIB = KIB * 1024;
 const GIB = MIB * 1024;
 
+const MINUTE = 60_000;
+const HOUR = 60 * MINUTE;
+const DAY = 24 * HOUR;
+
 export function formatBytes(value: unknown): string {
   if (typeof value !== "number" || !Number.isFinite(value)) return "";
   if (value < KIB) return `${value} B`;
@@ -45,4 +49,34 @@ export function normalizeMcpPolicy(policy: unknown): McpPolicy | null {
     blockedWords: Array.isArray(policy.blockedWords) ? policy.blockedWords : [],
     privateFolders: Array.isArray(policy.privateFolders) ? policy.privateFolders : [],
   };
+}
+
+const CASING: Record<string, string> = {
+  linkedin: "LinkedIn", youtube: "YouTube", github: "GitHub", gitlab: "GitLab", openai: "OpenAI",
+  chatgpt: "ChatGPT", gdrive: "Google Drive", gmail: "Gmail", posthog: "PostHog", hubspot: "HubSpot",
+  seo: "SEO", api: "API", ai: "AI", mcp: "MCP", id: "ID", ui: "UI", db: "DB", url: "URL", pdf: "PDF",
+  ios: "iOS", x: "X", tavro: "Tavro",
+};
+
+/** The display name of a tool or app ("mcp__google_calendar__list" reads "Google Calendar"). */
+export function toolName(name: string): string {
+  let rest = name;
+  if (rest.startsWith("mcp__")) rest = rest.split("__")[1] ?? "";
+  else if (rest.startsWith("plugin:")) rest = rest.split(":").pop() ?? "";
+  rest = rest.replace(/^claude[._\- ]?ai[._\- ]+/i, "").replace(/^plugin[_-]/i, "");
+  return rest
+    .split(/[\s_.-]+/)
+    .filter(Boolean)
+    .map((word) => CASING[word.toLowerCase()] ?? word[0].toUpperCase() + word.slice(1))
+    .join(" ");
+}
+
+/** How long ago, in the fewest words: "just now", "5 min ago", "2h ago", "yesterday", "3 days ago". */
+export function timeSinceShort(at: number, now = Date.now()): string {
+  const ms = now - at;
+  if (ms < MINUTE) return "just now";
+  if (ms < HOUR) return `${Math.round(ms / MINUTE)} min ago`;
+  if (ms < DAY) return `${Math.round(ms / HOUR)}h ago`;
+  const days = Math.round(ms / DAY);
+  return days === 1 ? "yesterday" : `${days} days ago`;
 }

@@ -1,6 +1,6 @@
 import { baseName, fileExtension, fileKind, localFileUrl, parentPath } from "./fileNames";
 import { detectFileMentions } from "./fileRefs";
-import { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy } from "./formatting";
+import { formatBytes, formatDuration, homePathDisplay, normalizeMcpPolicy, timeSinceShort, toolName } from "./formatting";
 
 function onPlatform(platform: string) {
   vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
@@ -94,4 +94,24 @@ describe("small text forms", () => {
       enabled: true, tools: {}, kinds: {}, blockedWords: ["x"], privateFolders: [],
     });
   });
+});
+
+describe("toolName", () => {
+  it.each([
+    ["mcp__google_calendar__list_events", "Google Calendar"],
+    ["plugin:tools:linkedin_post", "LinkedIn Post"],
+    ["claude_ai_gmail", "Gmail"],
+    ["plugin-github", "GitHub"],
+    ["seo-api.tavro", "SEO API Tavro"],
+    ["youtube shorts", "YouTube Shorts"],
+  ])("tool name %s reads %s", (name, out) => expect(toolName(name)).toBe(out));
+});
+
+it("time since, in the fewest words", () => {
+  const now = new Date(2026, 11, 16, 10, 0).getTime();
+  const min = 60_000;
+  expect(timeSinceShort(now - 50_000, now)).toBe("just now");
+  expect(timeSinceShort(now - 2 * 60 * min, now)).toBe("2h ago");
+  expect(timeSinceShort(now - 26 * 60 * min, now)).toBe("yesterday");
+  expect(timeSinceShort(now - 3 * 24 * 60 * min, now)).toBe("3 days ago");
 });

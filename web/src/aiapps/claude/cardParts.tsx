@@ -1,7 +1,7 @@
 // Pieces every finding card and item card shares: the scope chip, the
 // "Open" and "Reveal" buttons, and the frame with its header button.
 import { type ReactNode, useState } from "react";
-import { PathActions } from "../PathActions";
+import { PathActions } from "../../ui/PathActions";
 import { type Artifact, scopeLabel } from "./setupModel";
 import { relativeTime } from "./findingModel";
 

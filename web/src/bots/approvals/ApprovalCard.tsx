@@ -2,11 +2,11 @@
 // approval with its body and decision buttons. Shown on the approvals
 // screen and inline in a bot's chat.
 import { useEffect, useRef, useState } from "react";
-import { BotMark } from "../BotMark";
-import { timeSinceShort } from "../botTexts";
-import { ChatMarkdown } from "../preview/MarkdownView";
-import { type BotsCall, errorText } from "../threadActions";
-import type { ShowToast } from "../useToast";
+import { BotMark } from "../../ui/BotMark";
+import { timeSinceShort } from "../../ui/formatting";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
+import { type BotsCall, errorText } from "../../api/commandCall";
+import type { ShowToast } from "../../ui/toast";
 import { ApprovalBody } from "./ApprovalBody";
 import { ANSWERED_TEXT, type Card, doneText } from "./approvalTexts";
 import { DecisionButtons } from "./DecisionButtons";

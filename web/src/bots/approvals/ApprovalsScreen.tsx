@@ -3,9 +3,9 @@
 // probably no longer needed.
 import { useEffect, useRef, useState } from "react";
 import { ContentSetList } from "../preview/ContentSetList";
-import type { BotsCall } from "../threadActions";
-import type { Approvals } from "../useBotsData";
-import type { ShowToast } from "../useToast";
+import type { BotsCall } from "../../api/commandCall";
+import type { Approvals } from "../data/useBotsData";
+import type { ShowToast } from "../../ui/toast";
 import { ApprovalCard, type ApprovalItem } from "./ApprovalCard";
 import { CHEER_MS, CHEER_WINDOW_MS, type ContentSet, GROUPS, justSettled, SETTLE_MS, splitSets, totalWaiting } from "./approvalsModel";
 import "./approvals.css";

@@ -1,7 +1,7 @@
 // What an approval card says and offers: its title, the decision buttons of
 // each kind of request, the text shown once decided, and the rows of an
 // e-mail preview. Pure functions of the card.
-import { toolName } from "../botTexts";
+import { toolName } from "../../ui/formatting";
 
 export type EmailCard = {
   draft?: boolean;

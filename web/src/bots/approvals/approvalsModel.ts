@@ -1,6 +1,6 @@
 // Counting what waits on the approvals screen, and the sets whose last piece
 // was just decided, which stay in the waiting part a moment longer.
-import type { Approvals } from "../useBotsData";
+import type { Approvals } from "../data/useBotsData";
 
 export const SETTLE_MS = 4500;
 export const CHEER_WINDOW_MS = 20_000;

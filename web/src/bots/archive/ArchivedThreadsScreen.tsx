@@ -1,11 +1,11 @@
 // The closed and quiet threads of all bots in one table: filter, search,
 // open one in its chat, restore it to its bot's list or delete it for good.
 import { useCallback, useEffect, useState } from "react";
-import { BotMark } from "../BotMark";
-import { threadAge } from "../threadSplit";
-import type { BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
-import type { ShowToast } from "../useToast";
+import { BotMark } from "../../ui/BotMark";
+import { threadAge } from "../data/threadSplit";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
+import type { ShowToast } from "../../ui/toast";
 import { type ArchivedRow, type ArchiveTab, archiveError, archiveRows, deletedNotice, matchesWords } from "./archiveModel";
 import "../routines/routines.css";
 

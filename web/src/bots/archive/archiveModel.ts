@@ -1,7 +1,7 @@
 // The rows of the archived threads screen and the words it says about them.
 // The server answers the closed threads of every bot, newest first, each
 // with its bot id; a thread it marks as not closed went quiet.
-import { errorText } from "../threadActions";
+import { errorText } from "../../api/commandCall";
 
 export type ArchivedRow = { run: string; runs: string[]; title: string; at: number; bot_id: string; why: "closed" | "quiet" };
 export type ArchiveTab = "all" | "closed" | "quiet";

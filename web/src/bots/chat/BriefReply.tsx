@@ -1,8 +1,9 @@
 // A bot reply that comes as a short brief with its details folded below.
 import { useEffect, useState, useSyncExternalStore } from "react";
-import { ChatMarkdown } from "../preview/MarkdownView";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
 import { boldMediaPaths, briefParts, questionInBrief, type Step } from "./cardTexts";
-import { quickAnswers, readReplyStyle, replyOpened, setReplyOpened, stripMarkers, subscribePreference } from "./chatPrefs";
+import { readReplyStyle, subscribePreference } from "../../api/replyPrefs";
+import { quickAnswers, replyOpened, setReplyOpened, stripMarkers } from "./chatPrefs";
 import { type Choice, InlineChoiceButtons, type OnAnswer } from "./QuestionCard";
 import { CopyReplyButton, StepStrip } from "./replyParts";
 

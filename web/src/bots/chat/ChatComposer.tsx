@@ -13,8 +13,8 @@ import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { DictateButton, type DictationControl } from "./DictateButton";
 import { ComposerAttachments } from "../preview/ComposerAttachments";
 import { platformKind, platformWords } from "../../ui";
-import type { BotsCall } from "../threadActions";
-import { type BusyMode, readBusyMode, subscribePreference } from "./chatPrefs";
+import type { BotsCall } from "../../api/commandCall";
+import { type BusyMode, readBusyMode, subscribePreference } from "../../api/replyPrefs";
 import {
   autoTooltip, boxKey, busyStrip, enterOutcome, type LocalPick, localPick, messageText, otherMode, placeholderText, PREWARM_GAP_MS, readDraft,
   recall, writeDraft,

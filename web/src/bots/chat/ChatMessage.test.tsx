@@ -1,5 +1,5 @@
 import { render } from "@testing-library/react";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import { ChatMessage } from "./ChatMessage";
 
 // The block itself looks files up on the server; here it only tells where it stands and what it was given.

@@ -1,5 +1,5 @@
 import { render, screen } from "@testing-library/react";
-import { buildThreads, type BotMessage, type RunState } from "../threadModel";
+import { buildThreads, type BotMessage, type RunState } from "../data/threadModel";
 import { ChatTimeline } from "./ChatTimeline";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 

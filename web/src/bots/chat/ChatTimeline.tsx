@@ -3,11 +3,11 @@
 // folded permission requests, the working line and the waiting messages.
 import { type ReactNode, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { SelectionBar } from "../context/SelectionBar";
-import { BotMark } from "../BotMark";
+import { BotMark } from "../../ui/BotMark";
 import { outputWindows } from "../preview/messageFiles";
-import type { BotMessage, RunState, ThreadGrouping } from "../threadModel";
-import type { LiveMaps } from "../useActiveBot";
-import { routinesSummary } from "../useBotsData";
+import type { BotMessage, RunState, ThreadGrouping } from "../data/threadModel";
+import type { LiveMaps } from "../data/useActiveBot";
+import { routinesSummary } from "../data/useBotsData";
 import { ChatMessage, type MessageHandlers } from "./ChatMessage";
 import { PermissionGroup } from "./PermissionCards";
 import { TaskStrip } from "./TaskStrip";

@@ -1,8 +1,8 @@
 // Editing a sent message: the new text replaces what came after it in its
 // task. Errors stay in the box with the edited text.
 import { useEffect, useRef, useState } from "react";
-import { type BotsCall, errorText } from "../threadActions";
-import type { BotMessage } from "../threadModel";
+import { type BotsCall, errorText } from "../../api/commandCall";
+import type { BotMessage } from "../data/threadModel";
 import { useGrowingBox } from "./useGrowingBox";
 
 const EDIT_ERRORS: Record<string, string> = {

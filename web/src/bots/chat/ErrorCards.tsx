@@ -4,7 +4,7 @@ import { UnsupportedModelPicker } from "../../models/ChatModelMenu";
 import { AiLogo } from "../../ui";
 import { formatRetryTime } from "./retryTime";
 import { type LimitData, limitView } from "./cardTexts";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 
 type ErrorData = LimitData & {
   error?: LimitData["error"] & { code?: string; action?: string; ai?: string; offer?: { ai?: string; name?: string } };

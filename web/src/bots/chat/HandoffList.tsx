@@ -1,10 +1,10 @@
 // The work a bot's run handed to other bots, read again every 4 s while any
 // of it is still going.
 import { useEffect, useState } from "react";
-import { BotMark } from "../BotMark";
-import { ChatMarkdown } from "../preview/MarkdownView";
-import type { BotsCall } from "../threadActions";
-import type { BotMessage } from "../threadModel";
+import { BotMark } from "../../ui/BotMark";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
+import type { BotsCall } from "../../api/commandCall";
+import type { BotMessage } from "../data/threadModel";
 import { formatDuration } from "./cardTexts";
 import { type Delegation, delegationLine, delegationState, groupSummary, isActive, STATE_LABELS } from "./handoffModel";
 import { isStreaming } from "./timelineModel";

@@ -3,10 +3,10 @@
 // waits for review, a scheduled task's run, and a note from the program.
 import { useState } from "react";
 import { AiLogo } from "../../ui";
-import { BotMark } from "../BotMark";
-import { dayAndTime } from "../botTexts";
-import { ChatMarkdown } from "../preview/MarkdownView";
-import type { BotMessage } from "../threadModel";
+import { BotMark } from "../../ui/BotMark";
+import { dayAndTime } from "../data/botTexts";
+import { ChatMarkdown } from "../preview/ChatMarkdown";
+import type { BotMessage } from "../data/threadModel";
 import { markerText } from "./cardTexts";
 import { StepStrip } from "./replyParts";
 

@@ -4,8 +4,8 @@ import { useState } from "react";
 import { ApprovalBody } from "../approvals/ApprovalBody";
 import { approvalTitle, type Card, outcomeText, outsideApp } from "../approvals/approvalTexts";
 import { DecisionButtons } from "../approvals/DecisionButtons";
-import { errorText } from "../threadActions";
-import type { BotMessage } from "../threadModel";
+import { errorText } from "../../api/commandCall";
+import type { BotMessage } from "../data/threadModel";
 
 export type OnDecide = (id: string, decision: string, answer?: string) => Promise<unknown>;
 

@@ -2,7 +2,7 @@
 // the thread rail is hidden or the window is narrow.
 import { type KeyboardEvent, type ReactNode, type RefObject, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import type { Thread } from "../threadModel";
+import type { Thread } from "../data/threadModel";
 import { type Display, stripShown, stripTabs, tabLabel, visibleTabs } from "./stripModel";
 
 type Props = {

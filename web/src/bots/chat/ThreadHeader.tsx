@@ -1,8 +1,8 @@
 // The title and state of the thread in focus, in the head of the bots
 // interface; and the chip that tells a thread works on its own code copy.
 import { createPortal } from "react-dom";
-import { BotMark } from "../BotMark";
-import type { Thread } from "../threadModel";
+import { BotMark } from "../../ui/BotMark";
+import type { Thread } from "../data/threadModel";
 
 type Props = {
   job: Thread | null;

@@ -1,7 +1,7 @@
 // A message of the user's that waits: read by the running task when its
 // answer ends (folded), or run after the current task (queued).
 import { useState } from "react";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 import type { WaitKind } from "./timelineModel";
 
 export type OnQueue = (messageId: number, action: "steer" | "edit" | "cancel" | "separate", text?: string) => Promise<unknown>;

@@ -2,7 +2,8 @@
 // tool step groups, the brief's main part and aside, whether an inline
 // choice repeats its question, the restart marker's line, the usage-limit
 // card's state and the took line.
-import { labelName, toolName } from "../botTexts";
+import { toolName } from "../../ui/formatting";
+import { labelName } from "../data/botTexts";
 
 export type Step = { id?: string; name?: string; label?: string; status?: string; summary?: string };
 export type StepGroup = { label: string; count: number; status: string; summary: string };

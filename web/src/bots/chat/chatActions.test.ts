@@ -1,5 +1,5 @@
 import { chatActions } from "./chatActions";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 
 const pick = { provider: "srv-ollama", model: "qwen3:8b", label: "Qwen3 8B" };
 const messages: BotMessage[] = [

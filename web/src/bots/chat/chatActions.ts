@@ -3,9 +3,9 @@
 // the user as a toast with the route's error text, and is thrown on, so the
 // card or box that called keeps what the user typed.
 import { platformWords } from "../../ui";
-import { type BotsCall, errorText } from "../threadActions";
-import type { BotMessage } from "../threadModel";
-import type { ShowToast } from "../useToast";
+import { type BotsCall, errorText } from "../../api/commandCall";
+import type { BotMessage } from "../data/threadModel";
+import type { ShowToast } from "../../ui/toast";
 import type { SendOptions } from "./ChatComposer";
 import type { LocalPick } from "./composerModel";
 

@@ -1,29 +1,8 @@
-import { emailEditStore, OPEN_KEPT, outputsByThread, quickAnswers, readBusyMode, readReplyStyle, replyOpened, setReplyOpened, setReplyStyle, splitReply } from "./chatPrefs";
+import { OPEN_KEPT, outputsByThread, quickAnswers, replyOpened, setReplyOpened, splitReply } from "./chatPrefs";
 
 beforeEach(() => localStorage.clear());
 
-describe("reply preferences", () => {
-  it.each([["full", "full"], ["quiet", "quiet"], ["compact", "brief"], [null, "brief"]])("a stored style %s reads %s", (stored, read) => {
-    if (stored) localStorage.setItem("tavro.replyStyle", stored);
-    expect(readReplyStyle()).toBe(read);
-  });
-
-  it("a busy mode other than steer reads queue", () => {
-    localStorage.setItem("tavro.busyMode", "STEER");
-    expect(readBusyMode()).toBe("queue");
-    localStorage.setItem("tavro.busyMode", "steer");
-    expect(readBusyMode()).toBe("steer");
-  });
-
-  it("setting the style announces it, and an unknown style stores brief", () => {
-    const heard = vi.fn();
-    window.addEventListener("tavro:reply-style", heard);
-    setReplyStyle("loud");
-    window.removeEventListener("tavro:reply-style", heard);
-    expect(localStorage.getItem("tavro.replyStyle")).toBe("brief");
-    expect(heard).toHaveBeenCalledTimes(1);
-  });
-
+describe("opened replies", () => {
   it("keeps the newest 400 opened replies, and reads unreadable storage as none", () => {
     for (let id = 1; id <= OPEN_KEPT + 1; id++) setReplyOpened(id, true);
     expect(replyOpened(1)).toBeUndefined();
@@ -62,17 +41,6 @@ describe("quick answers", () => {
   ])("%j -> %s", (card, quick) => {
     expect(quickAnswers(card)).toBe(quick);
   });
-});
-
-it("e-mail edits tell their subscribers only of real changes", () => {
-  const heard = vi.fn();
-  const stop = emailEditStore.subscribe(heard);
-  emailEditStore.set(7, null);
-  emailEditStore.set(7, { to: ["a@b.c"], cc: [], subject: "Hi", body: "" });
-  emailEditStore.set(7, null);
-  stop();
-  emailEditStore.set(8, { to: [], cc: [], subject: "", body: "" });
-  expect(heard.mock.calls).toEqual([[7], [7]]);
 });
 
 it("pending outputs go to the thread of their message or run, and lost ones are dropped", () => {

@@ -1,49 +1,10 @@
-// How bot replies are shown and what a message to a busy bot does, kept in
-// local storage and announced with page events so every open view follows a
-// change made in the settings; plus the reply split, the quick-answer test,
-// the e-mail edits in progress and the pending outputs per thread.
+// What the chat keeps per reply and thread: which replies were opened, the
+// reply split, the quick-answer test and the pending outputs per thread.
 import { readStored, writeStored } from "../../api/preferences";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 
-export type ReplyStyle = "brief" | "full" | "quiet";
-export type BusyMode = "queue" | "steer";
-
-const STYLE_KEY = "tavro.replyStyle";
-const BUSY_KEY = "tavro.busyMode";
 const OPEN_KEY = "tavro.briefOpen";
-const STYLE_EVENT = "tavro:reply-style";
-const BUSY_EVENT = "tavro:busy-mode";
 export const OPEN_KEPT = 400;
-
-export function readReplyStyle(): ReplyStyle {
-  const v = readStored(STYLE_KEY);
-  return v === "full" || v === "quiet" ? v : "brief";
-}
-
-export function setReplyStyle(style: string): void {
-  writeStored(STYLE_KEY, style === "full" || style === "quiet" ? style : "brief");
-  window.dispatchEvent(new Event(STYLE_EVENT));
-}
-
-export function readBusyMode(): BusyMode {
-  return readStored(BUSY_KEY) === "steer" ? "steer" : "queue";
-}
-
-export function setBusyMode(mode: string): void {
-  writeStored(BUSY_KEY, mode === "steer" ? "steer" : "queue");
-  window.dispatchEvent(new Event(BUSY_EVENT));
-}
-
-/** Follows a preference's own event and the storage event of other windows. */
-export function subscribePreference(which: "style" | "busy", listener: () => void): () => void {
-  const name = which === "style" ? STYLE_EVENT : BUSY_EVENT;
-  window.addEventListener(name, listener);
-  window.addEventListener("storage", listener);
-  return () => {
-    window.removeEventListener(name, listener);
-    window.removeEventListener("storage", listener);
-  };
-}
 
 /** A JSON object kept under a storage key; anything unreadable reads as empty. */
 export function readStoredObject<T>(key: string): Record<string, T> {
@@ -102,23 +63,6 @@ export function quickAnswers(card: QuestionCardData | null | undefined): boolean
   const options = Array.isArray(card.options) ? card.options : [];
   return options.length >= 1 && options.length <= 4 && options.every((o) => String(o).length <= 28);
 }
-
-export type EmailEdits = { to: string[]; cc: string[]; subject: string; body: string };
-const emailEdits = new Map<number, EmailEdits>();
-const editListeners = new Set<(id: number) => void>();
-
-export const emailEditStore = {
-  get: (id: number) => emailEdits.get(id),
-  set(id: number, edits: EmailEdits | null | undefined) {
-    if (edits) emailEdits.set(id, edits);
-    else if (!emailEdits.delete(id)) return;
-    for (const listener of editListeners) listener(id);
-  },
-  subscribe(listener: (id: number) => void) {
-    editListeners.add(listener);
-    return () => void editListeners.delete(listener);
-  },
-};
 
 export type PendingOutputs = {
   emails?: { message_id: number }[];

@@ -120,3 +120,10 @@ describe("the Auto switch's tooltip", () => {
     expect(autoTooltip("Ada", inThread, on, own, botDefault)).toBe(tip);
   });
 });
+
+describe("the message sent with quotes", () => {
+  it("sends the quote blocks and the typed text joined by blank lines, dropping empty quotes", () => {
+    expect(messageText(["first\npart", "  ", "second"], "  my question  ")).toBe("> first\n> part\n\n> second\n\nmy question");
+    expect(messageText(["only a quote"], "   ")).toBe("> only a quote");
+  });
+});

@@ -2,7 +2,8 @@
 // what Enter does while a run works, recalling earlier messages with the
 // arrow keys, and when to warm the bot up.
 import { writeStored } from "../../api/preferences";
-import { type BusyMode, readStoredObject } from "./chatPrefs";
+import { type BusyMode } from "../../api/replyPrefs";
+import { readStoredObject } from "./chatPrefs";
 import { quoteBlock } from "../context/quotes";
 
 const DRAFTS_KEY = "tavro.drafts";

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { readStored, writeStored } from "../../api/preferences";
 import { copyText, type Step, stepGroups, thoughtFor, tookLine } from "./cardTexts";
-import type { ReplyStyle } from "./chatPrefs";
+import type { ReplyStyle } from "../../api/replyPrefs";
 
 const THINKING_KEY = "tavro-thinking-open";
 const COPIED_MS = 1400;

@@ -1,4 +1,4 @@
-import type { Thread } from "../threadModel";
+import type { Thread } from "../data/threadModel";
 import { headerLabel } from "./ThreadHeader";
 import { stripShown, stripTabs, tabLabel, visibleTabs } from "./stripModel";
 

@@ -1,6 +1,6 @@
 // The task strip's tabs: which threads it shows, in which order, and what
 // each says.
-import type { Thread } from "../threadModel";
+import type { Thread } from "../data/threadModel";
 
 export type Display = "needs" | "live" | "queued" | "done";
 const ORDER: Display[] = ["needs", "live", "queued", "done"];

@@ -1,4 +1,4 @@
-import type { BotMessage, Thread } from "../threadModel";
+import type { BotMessage, Thread } from "../data/threadModel";
 import { editState, recentlyFinished, replyText, shownMessages, timelineRows, waitingOf, workingLine } from "./timelineModel";
 
 const MIN = 60_000;

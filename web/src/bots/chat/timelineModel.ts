@@ -2,9 +2,9 @@
 // chat or of one thread, the user's messages that wait at the foot, day
 // breaks, folded groups of decided permission requests, the message still
 // streaming and what the working line says. One pass over the shown list.
-import { dayAndTime } from "../botTexts";
-import type { BotMessage, RunState, Thread } from "../threadModel";
-import type { LiveMaps } from "../useActiveBot";
+import { dayAndTime } from "../data/botTexts";
+import type { BotMessage, RunState, Thread } from "../data/threadModel";
+import type { LiveMaps } from "../data/useActiveBot";
 
 export const BREAK_GAP_MS = 45 * 60_000;
 

@@ -2,7 +2,7 @@
 // remove button; a quote jumps to its source, a thread shows a preview of
 // its recent messages when hovered or focused.
 import { useEffect, useRef, useState } from "react";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { cut, type BroughtThread } from "./mentions";
 import { quoteChipText, type Quote } from "./quotes";
 import "./context.css";

@@ -1,7 +1,7 @@
 // The two lists that open over the message box: bots and threads for an
 // "@", and the stashed prompts.
 import { useEffect, useRef, useState } from "react";
-import { timeSinceShort } from "../botTexts";
+import { timeSinceShort } from "../../ui/formatting";
 import type { MentionRow } from "./useComposerContext";
 import { type StashItem, stashCounts, stashTitle } from "./stash";
 

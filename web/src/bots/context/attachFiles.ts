@@ -1,6 +1,6 @@
 // Files attached to the message being written: at most ten, unique by path,
 // added from what bots_attach placed, its per-file errors shown as one notice.
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { MAX_FILES } from "./pastePaths";
 
 export type AttachedFile = { path: string; name: string; kind?: string };

@@ -1,4 +1,3 @@
-import { messageText } from "../chat/composerModel";
 import { addQuote, quoteBlock, splitSent } from "./quotes";
 
 describe("quotes in the box", () => {
@@ -16,11 +15,6 @@ describe("quotes in the box", () => {
     ["line ends, non-breaking spaces, trailing blanks and outer blank lines", "\r\n\r\nA\u00a0B  \r\nC\t\n\n", "> A B\n> C"],
     ["nothing but blanks", " \n\u00a0\n", null],
   ])("a quote block: %s", (_, text, block) => expect(quoteBlock(text)).toBe(block));
-
-  it("sends the quote blocks and the typed text joined by blank lines, dropping empty quotes", () => {
-    expect(messageText(["first\npart", "  ", "second"], "  my question  ")).toBe("> first\n> part\n\n> second\n\nmy question");
-    expect(messageText(["only a quote"], "   ")).toBe("> only a quote");
-  });
 });
 
 describe("a sent message read back", () => {

@@ -4,7 +4,7 @@
 import { type KeyboardEvent, type RefObject, useEffect, useReducer, useRef, useState } from "react";
 import { chooseFiles } from "../../api/windowControls";
 import { platformKind } from "../../ui";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { type AttachedFile, attachPaths } from "./attachFiles";
 import { type BroughtThread, insertAt, type MentionBot, mentionAt, mentionBots, mentionThreads, takeBot, takeThread } from "./mentions";
 import { addQuote, QUOTE_LIMIT, type Quote } from "./quotes";

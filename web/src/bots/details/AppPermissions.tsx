@@ -2,8 +2,8 @@
 // use without asking, whether it skips approvals, and the tools it may
 // always use.
 import { useEffect, useState } from "react";
-import { toolName } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import { toolName } from "../../ui/formatting";
+import type { BotsCall } from "../../api/commandCall";
 import { allowedToolName, appsAfterLoad, loadedApps, type Permissions, trustedFully } from "./detailsModel";
 
 export type DetailsBot = { id: string; name: string; apps?: unknown; skip_approvals?: boolean; permissions?: Permissions };

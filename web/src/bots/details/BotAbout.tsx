@@ -3,7 +3,7 @@
 import { chooseFolder } from "../../api/windowControls";
 import { BotAiChoiceRow } from "../../settings/ai";
 import type { AiBot } from "../../settings/ai/botAiOptions";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { Switch } from "./AppPermissions";
 import { homeShort, type levelOf } from "./detailsModel";
 

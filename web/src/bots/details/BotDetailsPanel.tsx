@@ -4,9 +4,10 @@
 import { useEffect, useState } from "react";
 import { ChatModelMenu } from "../../models/ChatModelMenu";
 import { platformWords, revealPath } from "../../ui";
-import { BotMark } from "../BotMark";
-import { fileSize, timeSinceShort } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import { BotMark } from "../../ui/BotMark";
+import { timeSinceShort } from "../../ui/formatting";
+import { fileSize } from "../data/botTexts";
+import type { BotsCall } from "../../api/commandCall";
 import { AppPermissions, type DetailsBot } from "./AppPermissions";
 import { BotAbout, type AboutBot } from "./BotAbout";
 import { BotEditor, type Edited } from "./BotEditor";

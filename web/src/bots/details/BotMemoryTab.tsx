@@ -1,7 +1,7 @@
 // What a bot remembers and related memories of the user's brain, with
 // search, forget with undo, and the bot's memory.md rule file.
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { MemoryFactEditor, MemoryRulesFile } from "./MemoryEditors";
 import { forgetter, type ForgetState, memoryKey } from "./memoryForget";
 

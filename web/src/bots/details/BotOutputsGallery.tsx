@@ -5,7 +5,7 @@ import { formatBytes } from "../../ui";
 import { FileCard, ImageTile, InlineVideo, PageCard } from "../preview/FileDisplays";
 import type { FileEntry } from "../preview/messageFiles";
 import { openPreview } from "../preview/openPreview";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { FILTERS, type FilterKey, filterCounts, filtered, type Output, outputKind } from "./detailsModel";
 
 const PAGE = 60;

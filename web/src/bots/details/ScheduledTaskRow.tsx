@@ -2,8 +2,8 @@
 // switch that pauses it, and, opened, its last run, where it runs, what it
 // may do without asking, and run now, move here and remove.
 import { useEffect, useState } from "react";
-import { scheduleText } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import { scheduleText } from "../data/botTexts";
+import type { BotsCall } from "../../api/commandCall";
 import { Switch } from "./AppPermissions";
 import { runsHere, runsOnText, type Task, taskStatus, taskToolName } from "./detailsModel";
 

@@ -2,7 +2,9 @@
 // which connected apps a bot loads and trusts, the names of always-allowed
 // tools, where a scheduled task runs, and the outputs gallery's filters.
 import { fileKind } from "../../ui";
-import { labelName, nextRunText, timeOf, timeSinceShort, toolName } from "../botTexts";
+import { toolName } from "../../ui/formatting";
+import { timeSinceShort } from "../../ui/formatting";
+import { labelName, nextRunText, timeOf } from "../data/botTexts";
 
 export const BotPermissionLevels = [
   { key: "read_only", name: "Look only", description: "Reads files and apps. Never changes anything." },

@@ -2,10 +2,10 @@
 // route, shows the outcome in the toast and reloads the bot list, so the
 // rail always shows what the server holds.
 import { useState } from "react";
-import { BotMark } from "../BotMark";
-import { errorText, type BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
-import type { ShowToast } from "../useToast";
+import { BotMark } from "../../ui/BotMark";
+import { errorText, type BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
+import type { ShowToast } from "../../ui/toast";
 import { pickAndCreateCodeBot } from "./codeFolderBot";
 import { Modal } from "./Modal";
 

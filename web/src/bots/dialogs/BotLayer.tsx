@@ -1,26 +1,28 @@
 // Which bot dialog the interface shows over itself.
-import { OverlayPlaceholder } from "../../ui/Placeholder";
-import type { Bot } from "../useBotsData";
+import type { Bot } from "../data/useBotsData";
 import { DeleteBotDialog, type DialogSeams, NameBotDialog, NewBotDialog, RenameBotDialog } from "./BotDialogs";
 import { IconPicker } from "./IconPicker";
 import "./dialogs.css";
 
-export type LayerKind = "newbot" | "name" | "icon" | "rename" | "delete";
+export type Layer = { kind: "newbot" } | { kind: "name" | "icon" | "rename" | "delete"; bot: Bot };
 
-export function BotLayer({ kind, bot, seams, close, chosen, deleted, openImport, label }: {
-  kind: LayerKind;
-  bot: Bot | null;
+export function BotLayer({ layer, seams, close, chosen, deleted, openImport }: {
+  layer: Layer;
   seams: DialogSeams;
   close: () => void;
   chosen: (botId: string) => void;
   deleted: (botId: string) => void;
   openImport: () => void;
-  label: string;
 }) {
-  if (kind === "newbot") return <NewBotDialog seams={seams} close={close} chosen={chosen} openImport={openImport} />;
-  if (kind === "name" && bot) return <NameBotDialog bot={bot} seams={seams} close={close} />;
-  if (kind === "rename" && bot) return <RenameBotDialog bot={bot} seams={seams} close={close} />;
-  if (kind === "icon" && bot) return <IconPicker bot={bot} seams={seams} close={close} />;
-  if (kind === "delete" && bot) return <DeleteBotDialog bot={bot} seams={seams} close={close} deleted={deleted} />;
-  return <OverlayPlaceholder label={label} onClose={close} />;
+  switch (layer.kind) {
+    case "newbot": return <NewBotDialog seams={seams} close={close} chosen={chosen} openImport={openImport} />;
+    case "name": return <NameBotDialog bot={layer.bot} seams={seams} close={close} />;
+    case "rename": return <RenameBotDialog bot={layer.bot} seams={seams} close={close} />;
+    case "icon": return <IconPicker bot={layer.bot} seams={seams} close={close} />;
+    case "delete": return <DeleteBotDialog bot={layer.bot} seams={seams} close={close} deleted={deleted} />;
+    default: {
+      const unknown: never = layer;
+      return unknown;
+    }
+  }
 }

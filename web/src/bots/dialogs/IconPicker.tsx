@@ -4,9 +4,9 @@ import { useEffect, useRef, useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../../api";
 import { useDragDropEvents } from "../../api/dragDrop";
 import { chooseFile } from "../../api/windowControls";
-import { BotMark } from "../BotMark";
-import { ICON_PACKS, packPicture, SLOTS, TINTS } from "../botLooks";
-import type { Bot } from "../useBotsData";
+import { BotMark } from "../../ui/BotMark";
+import { ICON_PACKS, packPicture, SLOTS, TINTS } from "../../ui/botLooks";
+import type { Bot } from "../data/useBotsData";
 import type { DialogSeams } from "./BotDialogs";
 import { type Crop, clampOffset, drawIcon, placement } from "./iconCrop";
 import {

@@ -2,7 +2,7 @@
 // in the desktop shell, a prompt in a plain browser) and sent to the server.
 import { HAS_DESKTOP_SHELL } from "../../api";
 import { chooseFolder } from "../../api/windowControls";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 
 export type CodeBotResult = { botId: string | null; message: string };
 

@@ -1,6 +1,6 @@
 // The look chosen in the icon picker, where it starts from and what saving
 // it sends.
-import type { MarkBot } from "../botLooks";
+import type { MarkBot } from "../../ui/botLooks";
 
 type Avatar = NonNullable<MarkBot["avatar"]>;
 

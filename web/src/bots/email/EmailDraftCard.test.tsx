@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { emailEditStore } from "../chat/chatPrefs";
+import { emailEditStore } from "./emailEdits";
 import { EmailDraftCard } from "./EmailDraftCard";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 

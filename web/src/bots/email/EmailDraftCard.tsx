@@ -1,8 +1,8 @@
 // A prepared email in the chat: editable until it is sent, discarded or
 // skipped; the user's edits are shared with the ship card of the thread.
 import { useEffect, useRef, useState } from "react";
-import { emailEditStore } from "../chat/chatPrefs";
-import type { BotMessage } from "../threadModel";
+import { emailEditStore } from "./emailEdits";
+import type { BotMessage } from "../data/threadModel";
 import type { EmailDecision } from "./emailActions";
 import "./email.css";
 import { displayName, type EmailDraft, isEditedDraft, parseAddresses } from "./emailModel";

@@ -1,9 +1,9 @@
 // The user's decision on a prepared email, sent to the bots engine. A
 // failure reaches the user as a notice and is thrown on, so the card or the
 // ship card that asked keeps its state.
-import type { EmailEdits as EmailFields } from "../chat/chatPrefs";
-import { type BotsCall, errorText } from "../threadActions";
-import type { ShowToast } from "../useToast";
+import type { EmailEdits as EmailFields } from "./emailEdits";
+import { type BotsCall, errorText } from "../../api/commandCall";
+import type { ShowToast } from "../../ui/toast";
 
 export type EmailDecision = "send" | "discard" | "skip";
 

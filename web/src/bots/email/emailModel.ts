@@ -1,5 +1,5 @@
 // Address lists and the edited check of a prepared email.
-import type { EmailEdits as EmailFields } from "../chat/chatPrefs";
+import type { EmailEdits as EmailFields } from "./emailEdits";
 
 export type EmailDraft = { to?: string[]; cc?: string[]; subject?: string; body?: string };
 

@@ -1,11 +1,11 @@
 // Watches the threads overview of all bots and turns its changes into
 // unread marks and desktop notifications.
 import { useEffect, useRef } from "react";
-import type { BotsCall } from "../threadActions";
-import type { Bot, Overview } from "../useBotsData";
-import { readNotifyPrefs } from "./notifyPrefs";
-import { collectNews, newsMemory, noticesOf } from "./notifyRules";
-import { notifyNews } from "./sendNotice";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot, Overview } from "../data/useBotsData";
+import { readNotifyPrefs } from "../../notices/notifyPrefs";
+import { collectNews, newsMemory, noticesOf } from "../../notices/notifyRules";
+import { notifyNews } from "../../notices/sendNotice";
 
 export function useBotNews({ call, overview, bots, inView }: {
   call: BotsCall;

@@ -8,7 +8,7 @@ import type { FileEntry } from "./messageFiles";
 import { openPreview } from "./openPreview";
 import { useNearViewport } from "./useNearViewport";
 import { useThumb } from "./useThumb";
-import "./preview.css";
+import "../../preview/preview.css";
 
 export type Attachment = { path: string; name?: string; size?: number; pages?: number; url?: string };
 

@@ -3,9 +3,9 @@
 import { type KeyboardEvent, useState } from "react";
 import { callBotsRoute } from "../../api";
 import { baseName, fileKind, IconCheck } from "../../ui";
-import type { ShowToast } from "../useToast";
+import type { ShowToast } from "../../ui/toast";
 import { InlineVideo } from "./FileDisplays";
-import { PlatformPills } from "./MarkdownView";
+import { PlatformPills } from "../../preview/MarkdownView";
 import {
   checkAnswerText, claimsFor, type ContentPost, type Decision, decisionArgs, editRows, markClaims, type QuickCheck,
   scheduleText, statusLabel,

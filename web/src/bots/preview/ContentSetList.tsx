@@ -3,11 +3,12 @@
 // an empty list; the approvals screen fetches the sets and reloads them.
 import { useState } from "react";
 import { IconCheck } from "../../ui";
-import { BotMark } from "../BotMark";
-import type { ShowToast } from "../useToast";
+import { BotMark } from "../../ui/BotMark";
+import type { ShowToast } from "../../ui/toast";
 import { decide, PostCard, QuickCheckCard } from "./ContentCards";
 import { batchesOf, bulkErrorText, bulkToast, type ContentSetRecord, pendingCount, setSummary } from "./contentReview";
-import "./preview.css";
+import "../../preview/preview.css";
+import "./contentSets.css";
 
 export type ContentSetListProps = {
   sets?: ContentSetRecord[];

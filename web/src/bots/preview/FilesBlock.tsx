@@ -6,7 +6,7 @@ import { FileCard, FileChip, ImageTile, InlineAudio, InlineVideo, PageCard } fro
 import { type FileEntry, type FilesBot, type OutputWindow, useMessageFiles } from "./messageFiles";
 import { openPreview } from "./openPreview";
 import { useNearViewport } from "./useNearViewport";
-import "./preview.css";
+import "../../preview/preview.css";
 
 export const SHOWN_FILES = 8;
 const NEAR = 300;

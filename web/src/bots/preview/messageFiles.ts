@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { callBotsRoute, HAS_DESKTOP_SHELL } from "../../api";
 import { baseName, detectFileMentions, type FileKind, fileKind, resolveFileRefs } from "../../ui";
-import type { BotMessage } from "../threadModel";
+import type { BotMessage } from "../data/threadModel";
 
 export type FileEntry = {
   path: string;

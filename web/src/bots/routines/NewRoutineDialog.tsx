@@ -3,8 +3,8 @@
 import { useState } from "react";
 import { Modal } from "../dialogs/Modal";
 import "../dialogs/dialogs.css";
-import type { BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
 import { leadBot } from "./routinesModel";
 import type { AskBot } from "./RoutinesScreen";
 

@@ -2,8 +2,8 @@
 // the folder it works in, each left empty to use what its bot has.
 import { useEffect, useState } from "react";
 import { chooseFolder } from "../../api/windowControls";
-import type { BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
 import type { Routine } from "./routinesModel";
 
 const OWN_SERVER = "tavro";

@@ -1,12 +1,13 @@
 // One routine in full: its facts, times, own context, actions, recent runs
 // and the raw log of the last run.
 import { useCallback, useEffect, useState } from "react";
-import { isInternalPreview } from "../../demo/previewMode";
+import { isInternalPreview } from "../../api/previewMode";
 import type { ChatLabel } from "../../models/chatModelLabel";
-import { BotMark } from "../BotMark";
-import { dayAndTime, nextRunText, scheduleText, timeOf, timeSinceShort } from "../botTexts";
-import type { BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
+import { BotMark } from "../../ui/BotMark";
+import { timeSinceShort } from "../../ui/formatting";
+import { dayAndTime, nextRunText, scheduleText, timeOf } from "../data/botTexts";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
 import { capital, COST_TIP } from "./RoutineStats";
 import { type CostEntry, durationText, money, type Routine, type RoutineStatus, runsText, runTokens, tokensText } from "./routinesModel";
 import type { AskBot } from "./RoutinesScreen";

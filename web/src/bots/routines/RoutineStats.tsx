@@ -1,7 +1,7 @@
 // The helper row and the four figures above the routines table.
 import { useState } from "react";
-import { nextRunText, timeOf } from "../botTexts";
-import type { BotsCall } from "../threadActions";
+import { nextRunText, timeOf } from "../data/botTexts";
+import type { BotsCall } from "../../api/commandCall";
 import { type CostEntry, money, type Routine, type RoutineStatus, runsText, tokensText } from "./routinesModel";
 import type { Costs, HelperStatus, RunRecord } from "./useRoutines";
 

@@ -2,13 +2,13 @@
 // run, what they cost and how long they take; filters, sorting, groups by
 // how often, and the panel of the chosen routine.
 import { Fragment, useMemo, useState } from "react";
-import { isInternalPreview } from "../../demo/previewMode";
+import { isInternalPreview } from "../../api/previewMode";
 import { readStored } from "../../api/preferences";
 import { routineModelLabel } from "../../models/chatModelLabel";
-import { BotMark } from "../BotMark";
-import { nextRunText, scheduleText, timeOf } from "../botTexts";
-import type { BotsCall } from "../threadActions";
-import type { Bot } from "../useBotsData";
+import { BotMark } from "../../ui/BotMark";
+import { nextRunText, scheduleText, timeOf } from "../data/botTexts";
+import type { BotsCall } from "../../api/commandCall";
+import type { Bot } from "../data/useBotsData";
 import { NewRoutineDialog } from "./NewRoutineDialog";
 import { ModelText, RoutinePanel } from "./RoutinePanel";
 import { capital, COST_TIP, HelperRow, RoutineStats } from "./RoutineStats";

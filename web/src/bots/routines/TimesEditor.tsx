@@ -1,7 +1,7 @@
 // The times a routine runs at, as chips. Each change saves the whole list;
 // the chips always show the routine as the server last answered it.
 import { useState } from "react";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { type Routine, ruleTimes } from "./routinesModel";
 
 export function TimesEditor({ call, routine, reload }: { call: BotsCall; routine: Routine; reload: () => void }) {

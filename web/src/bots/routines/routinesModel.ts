@@ -1,7 +1,7 @@
 // What the routines screen works out from the routine records: each
 // routine's status, the tab counts, the order with or without a sort, the
 // groups by how often, and the times a simple rule runs at.
-import { timeOf } from "../botTexts";
+import { timeOf } from "../data/botTexts";
 
 export type Routine = {
   id: string;

@@ -4,8 +4,8 @@
 // The model settings are read once, for the model each routine runs on.
 import { useCallback, useEffect } from "react";
 import type { ModelInfo } from "../../models/chatModelLabel";
-import type { BotsCall } from "../threadActions";
-import { useJsonState } from "../useBotsData";
+import type { BotsCall } from "../../api/commandCall";
+import { useJsonState } from "../data/useBotsData";
 import type { CostEntry, Routine } from "./routinesModel";
 
 export type HelperStatus = { installed?: boolean; running?: boolean; supported?: boolean };

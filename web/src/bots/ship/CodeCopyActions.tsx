@@ -2,7 +2,7 @@
 // a commit message, and commit, merge, pull request or throw it away.
 import { useState } from "react";
 import { api } from "../../api";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { type CodeAction, codeRowTitle, type CodeOutcome, runCodeAction, throwAwayText } from "./codeActions";
 import { CodeChangesList } from "./FileChangesList";
 import type { CodeCopy, Shipped } from "./shipTexts";

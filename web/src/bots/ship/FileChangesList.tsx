@@ -2,7 +2,7 @@
 // files still as the run left them; the same list without undo for the
 // changes on a thread's code copy.
 import { useEffect, useState } from "react";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { Hunk } from "./diffRows";
 import { DiffView } from "./DiffView";
 import { type CodeCopy, type FileEntry, type FileRecord, type OtherEntry, otherText } from "./shipTexts";

@@ -1,7 +1,7 @@
 // The "Ready to ship" card at the end of a thread: what the thread made for
 // the outside world, shipped with one button, posts held, file edits undone.
 import { type ReactNode, useState } from "react";
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { CodeCopyActions } from "./CodeCopyActions";
 import { FileChangesList } from "./FileChangesList";
 import { type ActionResult, holdPosts, type ShipSeams, shipAll, undoFiles } from "./shipActions";

@@ -2,10 +2,11 @@
 // thread in view, and shows the ship card or, once it is all handled, the
 // line that says what was shipped.
 import { useEffect, useRef, useState } from "react";
-import { emailEditStore, outputsByThread } from "../chat/chatPrefs";
+import { emailEditStore } from "../email/emailEdits";
+import { outputsByThread } from "../chat/chatPrefs";
 import { isStreaming } from "../chat/timelineModel";
-import type { BotsCall } from "../threadActions";
-import type { BotMessage } from "../threadModel";
+import type { BotsCall } from "../../api/commandCall";
+import type { BotMessage } from "../data/threadModel";
 import { addShipped, type EmailSend } from "./shipActions";
 import { ShipDoneLine, ShipPanel } from "./ShipPanel";
 import "./ship.css";

@@ -1,6 +1,6 @@
 // The actions on a thread's own copy of a code project (commit, merge, open
 // a pull request, throw it away) and what each answer says to the user.
-import type { BotsCall } from "../threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { CodeCopy, Shipped } from "./shipTexts";
 
 export type CodeAction = "commit" | "merge" | "pr" | "undo";

@@ -2,8 +2,8 @@
 // answers what got done and the note to show; Ship all stops at the first
 // step that fails, so the user knows which item did not go out and what
 // before it did.
-import type { EmailEdits } from "../chat/chatPrefs";
-import type { BotsCall } from "../threadActions";
+import type { EmailEdits } from "../email/emailEdits";
+import type { BotsCall } from "../../api/commandCall";
 import { conflictNote, type EmailEntry, type ShipGroup, type Shipped } from "./shipTexts";
 
 export type EmailSend = EmailEdits;

@@ -1,7 +1,7 @@
 // What the "Ready to ship" card says about one thread's pending work: the
 // counts, the main button, the sub line, the note and the small buttons,
 // and the one-sentence record of what was shipped.
-import type { EmailEdits } from "../chat/chatPrefs";
+import type { EmailEdits } from "../email/emailEdits";
 import { addressPart, displayName, isEditedDraft } from "../email/emailModel";
 
 export type FileEntry = {

@@ -3,24 +3,25 @@
 // per-AI defaults, small jobs and the backup. Everything is read from and
 // written to the server; the page keeps only what is on screen.
 import { type ReactNode, useEffect, useRef, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
-import { usePreviewMode } from "../../demo/previewMode";
+import type { BotsCall } from "../../api/commandCall";
+import { usePreviewMode } from "../../api/previewMode";
 import { GpuPanel, OwnModelChoice } from "../../models/OwnGpu";
 import { openOutside } from "../../models/openOutside";
 import { setOwnStore, useOwnModels } from "../../models/ownModels";
-import { SettingsPage } from "../SettingsToggle";
+import { SettingsPage } from "../blocks/SettingsToggle";
 import { ConnectorSharingBlock } from "../elsewhere/ConnectorSharingBlock";
 import { AiDefaultModelsBlock, BackupModelBlock, MyModelsLink, TeamAiRulesBlock } from "./aiPageBlocks";
 import { AdminBadge, LinkButton } from "./aiParts";
 import { type DefaultChoice, defaultRequest, shownChoice } from "./aiChoice";
-import { messageOf, policyFlags } from "./aiFormats";
+import { policyFlags } from "./aiFormats";
 import { ClaudeBlock } from "./ClaudeBlock";
 import { CustomServersBlock } from "./CustomServersBlock";
 import { OpenModelsPicker } from "./OpenModelsPicker";
 import { OwnServersRegion } from "./OwnServersRegion";
 import { SmallJobsChoice } from "./SmallJobsChoice";
-import { AiSubscriptionsPanel } from "./subscriptions/AiSubscriptionsPanel";
+import { AiSubscriptionsPanel } from "./AiSubscriptionsPanel";
 
 type CliStatus = { installed?: boolean; signed_in?: boolean } | null;
 const GROK_CLI_URL = "https://x.ai/cli";
@@ -81,7 +82,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
   }, () => null);
 
   useEffect(() => {
-    reload().catch((e) => setError(messageOf(e)));
+    reload().catch((e) => setError(errorText(e)));
     void status("bots_codex_status", setCodex);
     void status("bots_grok_status", setGrok);
   }, [call]);
@@ -112,7 +113,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
     try {
       replaceView(await call("bots_model_set", request));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
 
@@ -164,7 +165,7 @@ export function AiModelsPage({ call, embedded = false, onOpenCloud, openSection 
             <GpuPanel defaultId={view.settings?.preset}
               onDefault={(record) => void call("bots_model_set", {
                 mode: "open_model", preset: record.id, region: "own", model: record.repo ?? record.model ?? null,
-              }).then(replaceView, (e) => setError(messageOf(e)))} />
+              }).then(replaceView, (e) => setError(errorText(e)))} />
           )}
           {!flags.ownForbidden && shown !== "own_gpu" && (preview
             ? <MyModelsLink open={() => openSection?.("mymodels")} />

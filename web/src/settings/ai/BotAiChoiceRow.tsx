@@ -2,9 +2,9 @@
 // picker when there is more than one to choose from, else as plain text.
 // The server enforces the choice; the row shows and stores it.
 import { useEffect, useRef, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
-import { messageOf } from "./aiFormats";
+import type { BotsCall } from "../../api/commandCall";
 import { type AiBot, aiOptions, chooseArgs, choiceCount, currentAiValue } from "./botAiOptions";
 
 export function BotAiChoiceRow({ bot, onChanged, call }: { bot: AiBot; onChanged?: () => void; call: BotsCall }) {
@@ -37,7 +37,7 @@ export function BotAiChoiceRow({ bot, onChanged, call }: { bot: AiBot; onChanged
       setView(answer);
       onChanged?.();
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
 

@@ -1,5 +1,5 @@
 // One line in a bot's details with what it used in the last 7 days.
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { costText, formatTokens } from "../../models/formatText";
 import { usageFailed, UsagePoller, type UsageValue } from "./UsagePoller";
 import { costTooltip, type UsageAnswer } from "./usageModel";

@@ -1,12 +1,13 @@
 // Where the bots run when they use Claude Code on this computer: the program
 // found, whether it is signed in, and a live test on request.
 import { useEffect, useRef, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { openOutside } from "../../models/openOutside";
 import { LabelRow, LinkButton, TestStepsList } from "./aiParts";
-import { messageOf, type TestStep } from "./aiFormats";
-import { SettingsRow } from "../SettingsToggle";
+import { type TestStep } from "./aiFormats";
+import { SettingsRow } from "../blocks/SettingsToggle";
 
 const CLAUDE_CODE_URL = "https://www.anthropic.com/claude-code";
 
@@ -33,7 +34,7 @@ export function ClaudeBlock({ call }: { call: BotsCall }) {
     try {
       answer = await call("bots_claude_status", { fresh: kind !== "open", tiny: kind === "test" });
     } catch (e) {
-      answer = { ok: false, error: { message: messageOf(e) }, steps: [] };
+      answer = { ok: false, error: { message: errorText(e) }, steps: [] };
     }
     if (turn !== latest.current) return;
     setStatus(answer);

@@ -3,10 +3,11 @@
 // removed. One action runs at a time; a typed key leaves the page once the
 // server took it.
 import { useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { platformWords, Spinner } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { LabelRow, LinkButton } from "./aiParts";
-import { type ErrorShape, errorLine, formBaseUrl, messageOf } from "./aiFormats";
+import { type ErrorShape, errorLine, formBaseUrl } from "./aiFormats";
 
 type Form = { id: string | null; name: string; base_url: string; key: string; model: string };
 export type CustomResult = { ok?: boolean; model?: string; ms?: number; error?: ErrorShape };
@@ -63,7 +64,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
     try {
       setFormResult(await call("bots_custom_test", { base_url: f.base_url.trim(), key: orNull(f.key), model: orNull(f.model), id: f.id }));
     } catch (e) {
-      setFormResult({ ok: false, error: { message: messageOf(e) } });
+      setFormResult({ ok: false, error: { message: errorText(e) } });
     }
   });
 
@@ -81,7 +82,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
       if (id && answer.reachable === false)
         setResults((r) => ({ ...r, [id]: { ok: false, error: { message: "Saved. It isn't reachable right now." } } }));
     } catch (e) {
-      setFormError(messageOf(e));
+      setFormError(errorText(e));
     }
   });
 
@@ -90,7 +91,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
     try {
       answer = await call("bots_custom_test", { base_url: s.origin, id: s.id, model: s.models?.[0]?.id ?? null });
     } catch (e) {
-      answer = { ok: false, error: { message: messageOf(e) } };
+      answer = { ok: false, error: { message: errorText(e) } };
     }
     setResults((r) => ({ ...r, [s.id]: answer }));
   });
@@ -101,7 +102,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
       if (answer?.ok === false) setFormError(errorLine(answer.error) || "That did not work.");
       else setView(answer?.view ?? answer);
     } catch (e) {
-      setFormError(messageOf(e));
+      setFormError(errorText(e));
     }
   });
 

@@ -3,13 +3,12 @@
 // connection check. Every change goes to the server, whose answer is the new
 // view; a typed key lives only in the field until it is saved.
 import { useEffect, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { openOutside } from "../../models/openOutside";
 import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
-import {
-  errorLine, failedTest, messageOf, placeIsCity, policyFlags, priceText, providerPlace, type TestResult,
-} from "./aiFormats";
+import { errorLine, failedTest, placeIsCity, policyFlags, priceText, providerPlace, type TestResult } from "./aiFormats";
 
 const GROUP_HINTS: Record<string, string> = {
   us_fast: "Hosted in the United States. Quick and low cost, but your data leaves your region.",
@@ -106,7 +105,7 @@ export function OpenModelsPicker({ view, reload, setView, call }: PickerProps) {
     try {
       setView(await call("bots_model_set", args));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
 
@@ -139,7 +138,7 @@ export function OpenModelsPicker({ view, reload, setView, call }: PickerProps) {
       }
       setError(errorLine(answer?.error) || "The key was not saved.");
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
     setSaving(false);
   };
@@ -151,7 +150,7 @@ export function OpenModelsPicker({ view, reload, setView, call }: PickerProps) {
       setResult(null);
       await reload();
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
 

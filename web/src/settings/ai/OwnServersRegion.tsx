@@ -3,12 +3,13 @@
 // model and a memory window, and checked. Every answer with a view replaces
 // the page's view.
 import { useEffect, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { platformWords } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { LMSTUDIO_URL, OLLAMA_DOWNLOAD_URL, openOutside } from "../../models/openOutside";
-import { Segmented } from "../SettingsToggle";
+import { Segmented } from "../blocks/SettingsToggle";
 import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
-import { errorLine, failedTest, messageOf, policyFlags, type TestResult, windowChoices } from "./aiFormats";
+import { errorLine, failedTest, policyFlags, type TestResult, windowChoices } from "./aiFormats";
 import { MemoryEngineLine, ModelDownloadOffer, ServerModelRow } from "./ownServerParts";
 
 type Found = { name: string; address: string; ok?: boolean; here?: boolean; from_admin?: boolean; models?: number; tool_models?: number; saved?: boolean };
@@ -60,7 +61,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
     try {
       setDetection(await call("bots_servers_detect", {}));
     } catch (e) {
-      setDetection({ found: [], error: messageOf(e) });
+      setDetection({ found: [], error: errorText(e) });
     }
     setDetecting(false);
   };
@@ -93,7 +94,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
     try {
       apply(await call(route, args));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
   const serverAction = async (route: string, id: string) => {
@@ -123,7 +124,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
       setError(errorLine(answer?.error) || "The server was not added.");
     } catch (e) {
       setAddress((typed) => typed || to);
-      setError(messageOf(e));
+      setError(errorText(e));
     }
     setConnecting(null);
   };

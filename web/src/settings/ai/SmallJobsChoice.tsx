@@ -2,10 +2,10 @@
 // not use a bot's bigger model. Open models and own servers decide this
 // themselves, so the choice is left out for them.
 import { useEffect, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
-import { messageOf } from "./aiFormats";
-import { SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { SettingsRow } from "../blocks/SettingsToggle";
 
 type ChoreState = {
   held?: boolean;
@@ -43,7 +43,7 @@ export function SmallJobsChoice({ mode, call }: { mode: string | null | undefine
     try {
       setState(await call("bots_chore_set", { setting: value }));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
   const options = [

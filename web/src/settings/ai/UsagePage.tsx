@@ -2,10 +2,10 @@
 // today, 7 and 30 days, per day, per bot and per model. The server counts;
 // this page only reads.
 import { type ReactNode, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { PlansSection } from "../../models/PlanUsage";
 import { barShares, costText, formatMoney, formatTokens } from "../../models/formatText";
-import { Segmented, SettingsPage } from "../SettingsToggle";
+import { Segmented, SettingsPage } from "../blocks/SettingsToggle";
 import { LinkButton } from "./aiParts";
 import { usageFailed, UsagePoller } from "./UsagePoller";
 import {

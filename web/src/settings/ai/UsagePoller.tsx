@@ -2,7 +2,7 @@
 // failure keeps what was shown; only a first read that fails reads as an
 // error.
 import { type ReactNode, useEffect, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import type { UsageAnswer } from "./usageModel";
 
 export const USAGE_POLL_MS = 60_000;

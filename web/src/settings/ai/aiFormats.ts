@@ -1,6 +1,7 @@
 // Text forms and small rules of the AI and models pages: prices, places,
 // sizes and memory windows of models, the team policy's limits, and the
 // results of the connection checks.
+import { errorText } from "../../api/commandCall";
 
 export type ErrorShape = { message?: string | null; hint?: string | null } | null | undefined;
 export type TestStep = { id?: string; label?: string; ok?: boolean; skipped?: boolean; detail?: string | null };
@@ -59,8 +60,6 @@ export function formBaseUrl(origin: string | null | undefined): string {
 /** A message and, when there is one, its hint. */
 export const errorLine = (e: ErrorShape) => [e?.message, e?.hint].filter((t) => t).join(" ");
 
-export const messageOf = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");
-
 export const VERDICTS: Record<string, { label: string; tone: "ok" | "warn" | "bad" }> = {
   ready: { label: "Ready", tone: "ok" },
   limited: { label: "Ready with limits", tone: "warn" },
@@ -68,7 +67,7 @@ export const VERDICTS: Record<string, { label: string; tone: "ok" | "warn" | "ba
 };
 
 /** A failed check call as the result it stands for. */
-export const failedTest = (e: unknown): TestResult => ({ verdict: "not_ready", steps: [], error: { message: messageOf(e) } });
+export const failedTest = (e: unknown): TestResult => ({ verdict: "not_ready", steps: [], error: { message: errorText(e) } });
 
 type Policy = {
   locked?: boolean;

@@ -1,11 +1,11 @@
 // Blocks of the AI and models page under the default choice: the default
 // model of each AI subscription, the backup model and the team's AI rules.
 import { useEffect, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { AiLogo, MenuSelect } from "../../ui";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsRow, SettingsToggle } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsRow, SettingsToggle } from "../blocks/SettingsToggle";
 import { LinkButton } from "./aiParts";
-import { messageOf } from "./aiFormats";
 
 export function AiDefaultModelsBlock({ shown, call }: { shown: string; call: BotsCall }) {
   const [models, setModels] = useState<any>(null);
@@ -25,7 +25,7 @@ export function AiDefaultModelsBlock({ shown, call }: { shown: string; call: Bot
     try {
       setModels(await call("bots_ai_defaults_set", { cli_models: { [ai]: value || null } }));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
   return (
@@ -85,7 +85,7 @@ export function BackupModelBlock({ view, setView, call }: { view: any; setView: 
       setView(await call("bots_model_set", { backup: value ? { preset: value.preset, model: value.model } : null }));
       setOpen(false);
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
   const line = current ? "Answers when your main model cannot, for example when the server is off. The chat says when it does."
@@ -155,7 +155,7 @@ export function TeamAiRulesBlock({ setView, call }: { setView: (v: any) => void;
         setStatus({ text: `Sent. Everyone in ${answer.team?.name ?? "your team"} follows these rules from their next sync.`, bad: false });
       } else setStatus({ text: reply?.error?.message ?? "That did not work.", bad: true });
     } catch (e) {
-      setStatus({ text: messageOf(e), bad: true });
+      setStatus({ text: errorText(e), bad: true });
     }
     setSending(false);
   };

@@ -1,9 +1,10 @@
 // Parts of the own-server region: where memories are built, the offer of a
 // better-fitting local model with its download, and one model of a server.
 import { useEffect, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import { errorText } from "../../api/commandCall";
+import type { BotsCall } from "../../api/commandCall";
 import { LinkButton } from "./aiParts";
-import { contextText, errorLine, gigabytes, messageOf, pagesOf, roomText } from "./aiFormats";
+import { contextText, errorLine, gigabytes, pagesOf, roomText } from "./aiFormats";
 
 type Engine = { kind?: string; host?: string | null };
 const bare = (url: string | null | undefined) => (url ?? "").replace(/\/+$/, "");
@@ -23,7 +24,7 @@ export function MemoryEngineLine({ server, call }: { server: any; call: BotsCall
   useEffect(() => {
     let gone = false;
     setError(null);
-    call("bots_memory_engine", {}).then((a) => !gone && setEngine(a), (e) => !gone && setError(messageOf(e)));
+    call("bots_memory_engine", {}).then((a) => !gone && setEngine(a), (e) => !gone && setError(errorText(e)));
     return () => {
       gone = true;
     };
@@ -38,7 +39,7 @@ export function MemoryEngineLine({ server, call }: { server: any; call: BotsCall
       if (answer?.ok === true) setEngine(answer.engine);
       else setError(errorLine(answer?.error) || "That did not work.");
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
     setBusy(false);
   };
@@ -91,7 +92,7 @@ export function ModelDownloadOffer({ server, view, setView, call }: { server: an
       if (answer?.ok === true) setDownload(answer.download ?? { label: offer.label, percent: 0, done: false, error: null });
       else setError(errorLine(answer?.error) || "The download did not start.");
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     }
   };
   const fits = offer.fits !== false;

@@ -3,14 +3,14 @@
 // the Apps dialog the same page shows as a sheet with two tabs.
 import { useEffect, useRef, useState } from "react";
 import { callBotsRoute, startOn } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 import { MemoryInAppsBlock } from "../elsewhere/MemoryInAppsBlock";
 import { appName, claudeAppLine, claudeTone, type ClaudeApp, isConnected, isWebConnector, needsSignIn } from "./appsText";
 import { ClaudeAppsTab } from "./ClaudeAppsTab";
 import { ImportedAppsBlock } from "./ImportedAppsBlock";
 import { useClaudeApps } from "./useClaudeApps";
-import "./apps.css";
+import "../blocks/apps.css";
 
 // A change among the brought-over apps reaches the Claude list once the server has started it.
 const RELOAD_AFTER_CHANGE_MS = 1500;

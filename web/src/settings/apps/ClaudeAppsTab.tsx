@@ -1,7 +1,7 @@
 // The "Your bots use" tab of the Apps dialog: the Claude apps as chips, the
 // ones still waiting folded away with what fixes each.
 import { useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { appName, type ClaudeApp, fixOf, isConnected, waitingText } from "./appsText";
 import { useClaudeApps } from "./useClaudeApps";
 

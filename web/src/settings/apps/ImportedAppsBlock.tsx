@@ -2,8 +2,8 @@
 // ones already here with the keys they still need, and a scan that offers
 // the others. Keys are never copied across; the user types them here.
 import { useEffect, useRef, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import {
   appName, broughtOverText, type FoundApp, foundLine, type ImportedApp, importedLine, offeredApps, preselected, typedValues,
 } from "./appsText";

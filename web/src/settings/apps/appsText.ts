@@ -1,7 +1,7 @@
 // How the apps pages read the bots' app lists: which apps come from the
 // Claude web account, the line under each app, the folded waiting apps, and
 // what a scan of the other AI tools offers to bring over.
-import { toolName } from "../../bots/botTexts";
+import { toolName } from "../../ui/formatting";
 
 export type ClaudeApp = { name: string; status?: string; tools?: unknown[] };
 export type ClaudeApps = { servers: ClaudeApp[]; error: string | null };

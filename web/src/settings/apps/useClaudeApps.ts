@@ -4,7 +4,7 @@
 // browser. Only the answer to the latest request is shown.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { CLAUDE_CONNECTORS_URL, type ClaudeApps, claudeAppsOf } from "./appsText";
 
 const messageOf = (e: unknown) => (e instanceof Error && e.message ? e.message : "Something went wrong.");

@@ -2,13 +2,14 @@
 // the memory rebuild and the appearance.
 import { useState } from "react";
 import type { Theme } from "../../api/preferences";
-import { FullDiskAccessHelper, SupportDialog } from "../../shell/screens";
 import { SectionLabel } from "../../ui/Skeletons";
 import { useDiskAccess } from "./diskAccess";
 import { useMemoryRebuild } from "./memoryRebuild";
 import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./updateCheck";
+import { useOtherScreens } from "../../ui/otherScreens";
 
 export function DiskAccessStatus() {
+  const { FullDiskAccessHelper } = useOtherScreens();
   const { access, granted } = useDiskAccess();
   if (access === null) return <p className="muted">Checking disk access...</p>;
   if (!access) return <FullDiskAccessHelper onDone={granted} />;
@@ -47,6 +48,7 @@ export function UpdatesSection({ seams = realUpdates }: { seams?: UpdateSeams })
 }
 
 export function SupportSection() {
+  const { SupportDialog } = useOtherScreens();
   const version = useAppVersion();
   const [open, setOpen] = useState(false);
   return (

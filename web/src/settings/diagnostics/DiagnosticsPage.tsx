@@ -2,8 +2,8 @@
 // not run, and a cleaned report of it for support. Nothing here uses a model.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { appVersion, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 import { cleanText } from "./cleanText";
 import {
   type AccountsList, type AgentsFacts, type AiApp, type CloudFacts, type Described, type Failure, type LocalFacts,

@@ -1,13 +1,13 @@
 // The switch that lets the user's AI apps ask each other for what one of
 // them can read, with the connectors each app has added.
 import { useEffect, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { AiLogo } from "../../ui";
-import { BlockLabel, SettingsRow, SettingsToggle } from "../SettingsToggle";
-import { messageOf } from "../ai/aiFormats";
+import { BlockLabel, SettingsRow, SettingsToggle } from "../blocks/SettingsToggle";
 import { reachLine, type SharingState } from "./sharingText";
-import "../apps/apps.css";
+import "../blocks/apps.css";
 
 const SWITCH = "Let my AI apps ask each other";
 const APPS = [
@@ -37,7 +37,7 @@ export function ConnectorSharingBlock({ call = callBotsRoute }: { call?: BotsCal
       const answer = (await call("bots_bridge_set", { on: !state.on })) as SharingState;
       setState((now) => ({ ...now, ...answer }));
     } catch (e) {
-      setError(messageOf(e));
+      setError(errorText(e));
     } finally {
       setBusy(false);
     }

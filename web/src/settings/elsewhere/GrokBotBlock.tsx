@@ -1,11 +1,11 @@
 // The two links the Grok Bot app offers: a line that gives its chats the
 // Tavro memory, and a routine's webhook the user's AI apps may start.
 import { useEffect, useRef, useState } from "react";
+import { errorText } from "../../api/commandCall";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import { Tip } from "./ConnectorSharingBlock";
-import { messageOf } from "../ai/aiFormats";
 import { GROK_BOT_URL, grokBotLine, type SharingState } from "./sharingText";
 
 const COPIED_MS = 2200;
@@ -35,7 +35,7 @@ export function GrokBotBlock({ call = callBotsRoute, copy = systemCopy, open = (
       if (gone || !answer) return;
       setState(answer);
       setAddress(typeof answer.webhook_url === "string" ? answer.webhook_url : "");
-    }, (e) => !gone && setStatus(messageOf(e)));
+    }, (e) => !gone && setStatus(errorText(e)));
     return () => {
       gone = true;
       clearTimeout(timer.current);
@@ -57,7 +57,7 @@ export function GrokBotBlock({ call = callBotsRoute, copy = systemCopy, open = (
     try {
       setStatus(await work());
     } catch (e) {
-      setStatus(messageOf(e));
+      setStatus(errorText(e));
     } finally {
       setBusy(false);
     }

@@ -3,11 +3,11 @@
 import { callBotsRoute } from "../../api";
 import { ConnectAiApps } from "../../aiapps/ConnectAiApps";
 import { useMcpSetup } from "../../aiapps/useMcpSetup";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { ErrorBoundary } from "../../ui";
-import { BlockLabel, SettingsPage } from "../SettingsToggle";
+import { BlockLabel, SettingsPage } from "../blocks/SettingsToggle";
 import { GrokBotBlock } from "./GrokBotBlock";
-import "../apps/apps.css";
+import "../blocks/apps.css";
 
 export function MemoryInAppsBlock({ aiAppsOk, sheet = false, call = callBotsRoute }: {
   aiAppsOk: boolean | null;

@@ -2,10 +2,10 @@
 // agent, pastes the reply, and the agents it lists come in. A host that adds
 // the agents itself (the onboarding) passes `onPlan` and hears what is ticked.
 import { useEffect, useRef, useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
-import { isDemoMode } from "../../demo/previewMode";
+import type { BotsCall } from "../../api/commandCall";
+import { isDemoMode } from "../../api/previewMode";
 import { SAMPLE_PASTED_REPLY } from "../../demo/demoBotsFixtures";
-import { useAlive } from "../../onboarding/useAlive";
+import { useAlive } from "../../ui/useAlive";
 import { AgentList } from "./AgentList";
 import { agentsAddedText, counted, type FoundItem, longEnough, messageOf, newIds, readItems, readResult } from "./importText";
 import { type CopyText, useCopyFlag } from "./useCopyFlag";

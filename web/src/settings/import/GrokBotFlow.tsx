@@ -8,7 +8,7 @@ import {
 } from "./importText";
 import type { CopyText } from "./useCopyFlag";
 import { useWork } from "./useWork";
-import { copyToClipboard } from "../../onboarding/clipboard";
+import { copyToClipboard } from "../../ui/clipboard";
 
 type Props = { host: FlowHost; open: (url: string) => Promise<unknown>; copy?: CopyText };
 

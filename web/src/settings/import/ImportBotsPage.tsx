@@ -2,8 +2,8 @@
 // model policy says so, else the import card with one flow per source.
 import { useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
-import { BlockLabel, SettingsPage, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { BlockLabel, SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 import { Tip } from "../elsewhere/ConnectorSharingBlock";
 import { GrokBotFlow } from "./GrokBotFlow";
 import { type FlowHost, flowOf, importSwitchedOff, type Routine, type SourceId } from "./importText";

@@ -1,7 +1,7 @@
 // The routines an import just made, each arriving switched off until the user
 // turns it on here.
 import { useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { messageOf, type Routine, routineWhen } from "./importText";
 
 type Props = { routines: Routine[]; call: BotsCall; say: (text: string) => void };

@@ -2,7 +2,7 @@
 // messages its flows show, and readers that turn route answers into the few
 // members the page uses.
 import IMPORT_LIMITS from "../../../../zelko/bots/imports/limits.json";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { homePathDisplay, platformKind, type PlatformKind } from "../../ui";
 import { GROK_BOT_URL } from "../elsewhere/sharingText";
 

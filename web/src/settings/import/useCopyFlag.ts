@@ -1,7 +1,7 @@
 // A copy to the clipboard whose success shows for a moment; the caller hears
 // whether the write worked so it can offer copying by hand instead.
 import { useEffect, useRef, useState } from "react";
-import { copyToClipboard } from "../../onboarding/clipboard";
+import { copyToClipboard } from "../../ui/clipboard";
 
 export const COPIED_MS = 2200;
 export type CopyText = (text: string) => Promise<boolean>;

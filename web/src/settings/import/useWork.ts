@@ -1,8 +1,8 @@
 // One call at a time for a flow: its busy flag, and its failures shown in the
 // card's status line as the route's error text or the flow's own words.
 import { useState } from "react";
-import type { BotsCall } from "../../bots/threadActions";
-import { useAlive } from "../../onboarding/useAlive";
+import type { BotsCall } from "../../api/commandCall";
+import { useAlive } from "../../ui/useAlive";
 import { messageOf, type PlanPreview, readPreview } from "./importText";
 
 export function useWork(say: (text: string) => void) {

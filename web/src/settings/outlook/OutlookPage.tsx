@@ -2,8 +2,8 @@
 // model writes them, and what happens while Tavro is closed.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
-import { SettingsPage, SettingsRow } from "../SettingsToggle";
+import type { BotsCall } from "../../api/commandCall";
+import { SettingsPage, SettingsRow } from "../blocks/SettingsToggle";
 
 type OutlookStatus = {
   available?: boolean; product_name?: string; platform?: string; last_draft_at?: number | string | null;

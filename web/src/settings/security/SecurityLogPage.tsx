@@ -2,8 +2,8 @@
 // keys, day by day, with filters, three counters and an export. It only reads.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../../api";
-import { BotMark } from "../../bots/BotMark";
-import { BlockLabel, SettingsPage, SettingsToggle } from "../SettingsToggle";
+import { BotMark } from "../../ui/BotMark";
+import { BlockLabel, SettingsPage, SettingsToggle } from "../blocks/SettingsToggle";
 import {
   type AuditEvent, type AuditFilter, CHIPS, DAY_MS, PURGE_ACTION, READ_ACTIONS, RUN_ACTIONS, actionTitle, dayTitle, detailLine,
   foldedRunsFilter, foldsRuns, groupByDay, iconOf, listFilter, runsLine, startOfDay, whoDidIt,

@@ -3,10 +3,10 @@
 // or disconnect. The server keeps the token; the page only ever sees its end.
 import { type KeyboardEvent, useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
-import type { BotsCall } from "../../bots/threadActions";
+import type { BotsCall } from "../../api/commandCall";
 import { platformWords } from "../../ui";
-import { SettingsPage, SettingsRow, SettingsToggle } from "../SettingsToggle";
-import "../apps/apps.css";
+import { SettingsPage, SettingsRow, SettingsToggle } from "../blocks/SettingsToggle";
+import "../blocks/apps.css";
 
 type TaskelState = { connected?: boolean; enabled?: boolean; user?: { name?: string | null } | null; hint?: string | null; app_url?: string | null };
 

@@ -1,0 +1,53 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { resetPage } from "../../testing/desktopShell";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
+import { answerFrom, callsOf } from "../frame/onboardingTesting";
+
+afterEach(resetPage);
+
+describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
+  it("keeps the key save disabled for a key of spaces, and saves a real key with the provider's model", async () => {
+    const { module, invoke } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({
+      local_models_set: { ok: true }, start_home_index: {},
+    }));
+    const done = vi.fn();
+    const setBrain = vi.fn();
+    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={setBrain} done={done} goPrivate={() => {}} />);
+    fireEvent.click(screen.getByRole("radio", { name: /Your own API key/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Claude" }));
+    const save = screen.getByRole("button", { name: "Save key and continue" }) as HTMLButtonElement;
+    fireEvent.change(screen.getByLabelText("Claude key"), { target: { value: "   " } });
+    expect(save.disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("Claude key"), { target: { value: " sk-ant-1 " } });
+    fireEvent.click(save);
+    await act(async () => {});
+    expect(callsOf(invoke, "local_models_set")[1]).toEqual({
+      settings: { cloudProvider: "anthropic", anthropicKey: "sk-ant-1", engineChosen: true, cloudModel: "claude-sonnet-4-5" },
+    });
+    expect(setBrain).toHaveBeenCalledWith("ready");
+    expect(done).toHaveBeenCalledOnce();
+  });
+
+  it("shows its message and stays when the engine choice cannot be saved", async () => {
+    const { module } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({}));
+    const done = vi.fn();
+    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={() => {}} done={done} goPrivate={() => {}} />);
+    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    expect((await screen.findByRole("alert")).textContent).toContain("Could not switch Tavro's AI on.");
+    expect(done).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [{ installed: null }, true],
+    [undefined, true],
+    [{ installed: false }, false],
+  ])("Private AI offers the automatic set-up for an Ollama install state %j: %j", async (install, offered) => {
+    const { module } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({
+      local_models_status: { ollama: { running: false, install }, lmstudio: { running: false } },
+    }));
+    render(<module.PrivateAiStep next={() => {}} setBrain={() => {}} />);
+    expect(await screen.findByText("Set up your private AI")).toBeTruthy();
+    expect(!!screen.queryByRole("button", { name: "Set up automatically" })).toBe(offered);
+  });
+});

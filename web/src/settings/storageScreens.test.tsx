@@ -1,0 +1,249 @@
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+
+configure({ asyncUtilTimeout: 5000 });
+
+vi.mock("../api/apiObject", () => import("../testing/proxyApi"));
+vi.mock("../api/windowControls", () => ({ chooseFolder: vi.fn(async () => null) }));
+const { method, resetMethods } = await import("../testing/proxyApi");
+const { chooseFolder } = await import("../api/windowControls");
+const { CloudSyncSection } = await import("./classic/CloudSyncSection");
+const { MemoryLocationsSection } = await import("./classic/MemoryLocationsSection");
+const { MemoryLocationsBlock, PrivacyStorageBody } = await import("./PrivacyStorageBody");
+const { PrivacyPage, botsProcessing, memoryProcessing } = await import("./PrivacyPage");
+
+beforeEach(() => {
+  resetMethods();
+  vi.mocked(chooseFolder).mockReset().mockResolvedValue(null);
+});
+afterEach(cleanup);
+
+const SIGNED_IN = { mode: "cloud", authed: true, syncEnabled: true, lastSyncAt: null, localCounts: { total: 1200 }, cloudCounts: "many" };
+
+describe("the cloud sync tab", { timeout: 20_000 }, () => {
+  it.each([
+    ["no answer", null],
+    ["an unavailable answer", { unavailable: true, error: "zelko not running" }],
+    ["a failed call", new Error("down")],
+  ])("points to the desktop program on %s", async (_case, answer) => {
+    if (answer instanceof Error) method("cloudSyncStatus").mockRejectedValue(answer);
+    else method("cloudSyncStatus").mockResolvedValue(answer);
+    render(<CloudSyncSection />);
+    expect(await screen.findByText(/Cloud sync is available inside the Tavro desktop app/)).toBeTruthy();
+    expect(screen.queryByRole("radiogroup")).toBeNull();
+  });
+
+  it("shows a status without mode as Cloud with its counts, and sends nothing for the current mode", async () => {
+    method("cloudSyncStatus").mockResolvedValue({ authed: true, syncEnabled: false, localCounts: { memories: 12 }, cloudCounts: { count: 3 } });
+    render(<CloudSyncSection />);
+    const cloud = await screen.findByRole("radio", { name: /Cloud \(recommended\)/ });
+    expect(cloud.getAttribute("aria-checked")).toBe("true");
+    for (const [label, value] of [["Last synced", "Never"], ["Memories on this device", "12"], ["Memories in the cloud", "-"], ["Sync", "Paused"]]) {
+      expect(screen.getByText(label).nextElementSibling?.textContent).toBe(value);
+    }
+    fireEvent.click(cloud);
+    expect(method("setCloudMode")).not.toHaveBeenCalled();
+  });
+
+  it("needs a sign-in before it syncs in cloud mode", async () => {
+    method("cloudSyncStatus").mockResolvedValue({ mode: "cloud", authed: false });
+    render(<CloudSyncSection />);
+    expect(((await screen.findByRole("button", { name: "Sync now" })) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText("Needs sign in")).toBeTruthy();
+    expect(screen.getByText("Sign in to enable syncing.")).toBeTruthy();
+  });
+
+  it("switches to the picked mode when the answer names none, and reads the status again", async () => {
+    method("cloudSyncStatus").mockResolvedValueOnce(SIGNED_IN).mockResolvedValue({ ...SIGNED_IN, mode: "local", baseUrl: "http://10.0.0.5:7311" });
+    method("setCloudMode").mockResolvedValue({ ok: true });
+    render(<CloudSyncSection />);
+    fireEvent.click(await screen.findByRole("radio", { name: /Local-only/ }));
+    expect(await screen.findByText("Switched to Local-only. Your brain now stays on this device.")).toBeTruthy();
+    expect(await screen.findByText(/or URL \(http:\/\/10\.0\.0\.5:7311\)\.$/)).toBeTruthy();
+    expect(method("setCloudMode").mock.calls).toEqual([["local"]]);
+    expect(method("cloudSyncStatus")).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    [{ ok: false, error: "The team server did not answer." }, "The team server did not answer."],
+    [{ ok: false, unavailable: true }, "Sync could not run right now. Try again."],
+  ])("shows why a sync failed: %j", async (answer, said) => {
+    method("cloudSyncStatus").mockResolvedValue(SIGNED_IN);
+    method("cloudSyncNow").mockResolvedValue(answer);
+    render(<CloudSyncSection />);
+    fireEvent.click(await screen.findByRole("button", { name: "Sync now" }));
+    expect(await screen.findByText(said)).toBeTruthy();
+    expect(method("cloudSyncStatus")).toHaveBeenCalledTimes(1);
+  });
+
+  it("asks again about the other computers, and hides the card when no choice is left", async () => {
+    method("cloudSyncStatus").mockResolvedValue(SIGNED_IN);
+    method("multiDeviceStatus").mockResolvedValueOnce({ otherActiveCount: 2, choice: "unified" })
+      .mockResolvedValue({ otherActiveCount: 2, choice: null });
+    render(<CloudSyncSection />);
+    expect(await screen.findByText("This computer shares one set of memories with your others.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Ask me again" }));
+    await waitFor(() => expect(screen.queryByText("Your other computers")).toBeNull());
+    expect(method("multiDeviceReset")).toHaveBeenCalledTimes(1);
+  });
+});
+
+const scope = (locations: object[], store = { dir: "/home/ana/.tavro/memory-files", isDefault: true }) =>
+  ({ locations, wholeHome: false, store });
+const NOTES = { label: "Notes", kind: "home", path: "/home/ana/Notes", reachable: true };
+const SHARE = { label: "share", kind: "network", path: "/net/nas/share", reachable: false };
+
+function scopeAnswers(get: unknown, others: Record<string, unknown> = {}) {
+  method("memoryScope").mockImplementation(async (op: string) => (op === "get" ? get : others[op] ?? { count: 0 }));
+}
+const ops = () => method("memoryScope").mock.calls.filter(([op]) => op !== "get" && op !== "legacy_scan");
+
+describe.each([
+  ["the classic section", () => <MemoryLocationsSection />, "Or paste a path, like /Volumes/Drive/Notes"],
+  ["the privacy block", () => <MemoryLocationsBlock />, "Paste a path, like /Volumes/Drive/Notes"],
+])("memory locations in %s", (_where, element, placeholder) => {
+  it("cannot remove the only folder, and names each folder's kind and reach", { timeout: 20_000 }, async () => {
+    scopeAnswers(scope([SHARE]));
+    render(element());
+    const remove = (await screen.findByRole("button", { name: "Remove" })) as HTMLButtonElement;
+    expect([remove.disabled, remove.title]).toEqual([true, "Add another folder first"]);
+    expect(screen.getByText("share · Network · Not reachable right now")).toBeTruthy();
+    cleanup();
+    scopeAnswers(scope([NOTES, SHARE]));
+    render(element());
+    expect(((await screen.findAllByRole("button", { name: "Remove" }))[0] as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.getByText("Notes")).toBeTruthy();
+  });
+
+  it("keeps a pasted path the program refused, and empties the field once one is added", { timeout: 20_000 }, async () => {
+    scopeAnswers(scope([NOTES]), { add: { ok: false, error: "/mnt/x is not a folder that can be reached" } });
+    render(element());
+    const field = (await screen.findByPlaceholderText(placeholder)) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(ops()).toEqual([]);
+    fireEvent.change(field, { target: { value: " /mnt/x " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(await screen.findByText("/mnt/x is not a folder that can be reached")).toBeTruthy();
+    expect(field.value).toBe(" /mnt/x ");
+    scopeAnswers(scope([NOTES]), { add: { ok: true } });
+    fireEvent.click(screen.getByRole("button", { name: "Add" }));
+    expect(await screen.findByText("Added. Tavro is reading it now.")).toBeTruthy();
+    expect(field.value).toBe("");
+    expect(ops()).toEqual([["add", ["/mnt/x"]], ["add", ["/mnt/x"]]]);
+  });
+
+  it("changes the memory folder to a picked one and says how many files moved", { timeout: 20_000 }, async () => {
+    scopeAnswers(scope([NOTES]), { store_set: { ok: true, moved: 1 } });
+    render(element());
+    fireEvent.click(await screen.findByRole("button", { name: "Change" }));
+    await waitFor(() => expect(chooseFolder).toHaveBeenCalledWith("Choose the Tavro memory folder"));
+    expect(ops()).toEqual([]);
+    vi.mocked(chooseFolder).mockResolvedValue("/media/usb/tavro");
+    fireEvent.click(screen.getByRole("button", { name: "Change" }));
+    expect(await screen.findByText("Memory folder changed. Moved 1 file.")).toBeTruthy();
+    expect(ops()).toEqual([["store_set", ["/media/usb/tavro"]]]);
+  });
+
+  it("goes back to the default memory folder only from another one", { timeout: 20_000 }, async () => {
+    scopeAnswers(scope([NOTES], { dir: "/media/usb/tavro", isDefault: false }), { store_set: { ok: true } });
+    render(element());
+    fireEvent.click(await screen.findByRole("button", { name: "Use default" }));
+    expect(await screen.findByText("Back to the default memory folder.")).toBeTruthy();
+    expect(ops()).toEqual([["store_set", []]]);
+  });
+
+  it("stays hidden while the scope cannot be read", { timeout: 20_000 }, async () => {
+    scopeAnswers({ ok: false, unavailable: true });
+    const { container } = render(element());
+    await waitFor(() => expect(method("memoryScope")).toHaveBeenCalledWith("legacy_scan", null));
+    expect(container.textContent).toBe("");
+  });
+});
+
+describe("the old PDF copies", { timeout: 20_000 }, () => {
+  it.each([
+    ["the classic section", () => <MemoryLocationsSection />, "Moved 3 notes into the memory folder. Left 2 alone."],
+    ["the privacy block", () => <MemoryLocationsBlock />, "Moved 3 notes into the memory folder."],
+  ])("move from %s and say so", async (_where, element, said) => {
+    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 5 }, legacy_move: { ok: true, moved: 3, skipped: 2 } });
+    render(element());
+    expect(await screen.findByText("5 converted notes next to your PDFs")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Move them" }));
+    expect(await screen.findByText(said)).toBeTruthy();
+    expect(ops()).toEqual([["legacy_move", []]]);
+  });
+
+  it("are offered only when the scan found some", async () => {
+    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 0 } });
+    render(<MemoryLocationsSection />);
+    await screen.findByText("Notes");
+    expect(screen.queryByRole("button", { name: "Move them" })).toBeNull();
+  });
+});
+
+describe("the privacy page", { timeout: 20_000 }, () => {
+  const VIEW = {
+    settings: { mode: "open_model", preset: "mistral" },
+    providers: [{ id: "mistral", name: "Mistral" }, { id: "own-1", name: "Office box", own: true, here: false }],
+    destination: { line: "Mistral, Paris, France" },
+  };
+
+  it.each([
+    [{ settings: { mode: "claude_code" } }, { tag: "Cloud", title: "Claude", line: "Anthropic processes your data in the US." }],
+    [VIEW, { tag: "Cloud", title: "Mistral", line: "Your data goes to: Mistral, Paris, France" }],
+    [{ settings: { mode: "open_model" }, providers: [] }, { tag: "Cloud", title: "Open models", line: "Pick a provider to finish." }],
+    [{ ...VIEW, settings: { mode: "open_model", preset: "own-1" } }, { tag: "Local", title: "Office box", line: "Stays on your own network." }],
+    [{ settings: { mode: "something" } }, null],
+  ])("the bots' default AI of %j", (view, line) => {
+    expect(botsProcessing(view)).toEqual(line);
+  });
+
+  it.each([
+    [{ kind: "here" }, "This computer"],
+    [{ kind: "cloud" }, "A cloud engine"],
+    [{ kind: "lan", host: "nas.local" }, "nas.local"],
+    [{ kind: "lan" }, "Your server"],
+    [{}, undefined],
+  ])("the memory engine %j builds on %j", (engine, title) => {
+    expect(memoryProcessing(engine)?.title).toBe(title);
+  });
+
+  it("keeps checking the bots' AI when it cannot be read, and still shows the memory engine", async () => {
+    method("cloudSyncStatus").mockResolvedValue({ ...SIGNED_IN, authed: false });
+    const call = vi.fn(async (route: string) => {
+      if (route === "bots_memory_engine") return { kind: "here" };
+      throw new Error("Something went wrong.");
+    });
+    const onOpenSection = vi.fn();
+    render(<PrivacyPage onOpenSection={onOpenSection} call={call} />);
+    expect(await screen.findByText("This computer")).toBeTruthy();
+    expect(screen.getByText("Checking…")).toBeTruthy();
+    expect(screen.getByText("1,200")).toBeTruthy();
+    expect(screen.getByText("Needs sign in").className).toBe("b-chip warn");
+    fireEvent.click(screen.getByRole("button", { name: "Go to Account" }));
+    expect(onOpenSection).toHaveBeenCalledWith("account");
+    expect(call.mock.calls).toEqual([["bots_model_get", {}], ["bots_memory_engine", undefined]]);
+  });
+
+  it("shows the storage choice and sends only a change of mode", async () => {
+    method("cloudSyncStatus").mockResolvedValue({ mode: "local" });
+    method("setCloudMode").mockResolvedValue({ ok: false, error: "Sign in first." });
+    render(<PrivacyPage onOpenSection={() => {}} call={async () => null} />);
+    const group = within(await screen.findByRole("radiogroup", { name: "Where your brain is stored" }));
+    fireEvent.click(group.getByRole("radio", { name: /Local-only/ }));
+    fireEvent.click(group.getByRole("radio", { name: /Cloud/ }));
+    expect(await screen.findByText("Sign in first.")).toBeTruthy();
+    expect(method("setCloudMode").mock.calls).toEqual([["cloud"]]);
+    expect((group.getByRole("radio", { name: /Local-only/ }) as HTMLInputElement).checked).toBe(true);
+    expect(screen.getByText(/or URL\.$/)).toBeTruthy();
+  });
+
+  it("leaves the folders out of a plain browser and always offers the security log", () => {
+    const onOpenSecurity = vi.fn();
+    render(<PrivacyStorageBody onOpenSecurity={onOpenSecurity} desktop={false} />);
+    fireEvent.click(screen.getByRole("button", { name: "Open log" }));
+    expect(onOpenSecurity).toHaveBeenCalledTimes(1);
+    expect(method("memoryScope")).not.toHaveBeenCalled();
+    expect(method("fdaStatus")).not.toHaveBeenCalled();
+  });
+});
