@@ -3,7 +3,8 @@
 // thread marks (closed, names, pins, unread, snooze, keep, skips); then the
 // file edits of runs, routines and their runs, and the code copies of
 // project threads; then what each bot may do, its grants of whole apps
-// becoming its trusted apps.
+// becoming its trusted apps; then the repository folder of each code copy,
+// so git never looks for it in the copy itself.
 export const migrations = [
   {
     version: 1,
@@ -77,6 +78,12 @@ export const migrations = [
       const set = db.prepare("UPDATE bots SET permissions = ? WHERE id = ?");
       for (const [bot, list] of apps) set.run(JSON.stringify({ trusted_apps: list }), bot);
       db.exec("DELETE FROM bot_tool_grants WHERE tool LIKE 'app:%'");
+    },
+  },
+  {
+    version: 4,
+    up(db) {
+      db.exec("ALTER TABLE bot_code_copies ADD COLUMN git_dir TEXT");
     },
   },
 ];

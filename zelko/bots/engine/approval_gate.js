@@ -3,11 +3,15 @@
 // decision. "always" lets later calls of that tool through for this bot,
 // "app" every call of the tool's app (it becomes a trusted app); the bot's
 // or the thread's skip-approvals choice does the same. A bot of the level
-// read_only changes nothing, whatever it was allowed.
+// read_only changes nothing, whatever it was allowed. Some calls ask every
+// time, whatever was allowed: those that change the memory, and those a
+// tool marks itself (a hidden file). A run another bot asked for is let
+// through only where every run above it would be too.
 import { randomBytes } from "node:crypto";
 import { addMessage, updateMessage } from "../threads/messages.js";
-import { levelOf, trustedApps } from "../permissions.js";
+import { trustedApps } from "../permissions.js";
 import { findBot, trustApp } from "../store.js";
+import { askersOf, looksOnly } from "./run_rights.js";
 import { TOOLS, runTool } from "./tools.js";
 
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
@@ -39,10 +43,9 @@ function skipsApprovals(db, bot, run) {
 export function createApprovalGate({ db }, events, extra = {}) {
   const waiting = new Map();
 
-  // A tool of an MCP server is also let through when its app is trusted,
-  // unless it changes the memory.
+  // A tool of an MCP server is also let through when its app is trusted.
   function granted(bot, run, name, tool) {
-    const trusted = tool.app && !changesMemory(name) && trustedApps(bot.permissions).includes(tool.app);
+    const trusted = tool.app && trustedApps(bot.permissions).includes(tool.app);
     return (
       trusted ||
       skipsApprovals(db, bot, run) ||
@@ -50,10 +53,16 @@ export function createApprovalGate({ db }, events, extra = {}) {
     );
   }
 
-  async function ask(bot, run, call, state, tool) {
+  function grantedAlong(bot, run, name, tool) {
+    const links = [{ bot, run }, ...askersOf(db, run)];
+    return links.every((link) => link !== null && granted(link.bot, link.run, name, tool));
+  }
+
+  async function ask(bot, run, call, state, tool, everyTime) {
     const id = `ap_${randomBytes(6).toString("hex")}`;
     const shown = tool.card(call.arguments);
     const card = { ...shown, tool: call.name, why: `${bot.name} wants to ${shown.label}.`, status: "pending" };
+    if (everyTime) card.every_time = true;
     const now = Date.now();
     const message = addMessage(
       db,
@@ -89,12 +98,14 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const tool = Object.hasOwn(tools, call.name) ? tools[call.name] : null;
       const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
       const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
-      if (!tool?.changes) return go();
+      const asksAnyway = Boolean(tool?.asks?.(call.arguments ?? {}));
+      if (!tool?.changes && !asksAnyway) return go();
       // Read fresh, so a permission changed while the run works counts at once.
       const now = findBot(db, bot.id) ?? bot;
-      if (levelOf(now.permissions) === "read_only") return { blocked: true, result: LOOK_ONLY_TEXT };
-      if (granted(now, run, call.name, tool)) return go();
-      const { decision, answer, messageId } = await ask(bot, run, call, state, tool);
+      if (tool.changes && looksOnly(db, now, run)) return { blocked: true, result: LOOK_ONLY_TEXT };
+      const everyTime = asksAnyway || changesMemory(call.name);
+      if (!everyTime && grantedAlong(now, run, call.name, tool)) return go();
+      const { decision, answer, messageId } = await ask(bot, run, call, state, tool, everyTime);
       if (decision === "app" && tool.app) trustApp(db, bot.id, tool.app);
       else if (decision === "always" || decision === "app")
         db.prepare("INSERT OR IGNORE INTO bot_tool_grants (bot_id, tool, granted_at) VALUES (?, ?, ?)").run(
@@ -121,7 +132,8 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const row = db.prepare("SELECT * FROM bot_approvals WHERE id = ?").get(String(id));
       const resolve = waiting.get(String(id));
       if (!row || row.status !== "pending" || !resolve) throw new Error("approval_not_pending");
-      if ((decision === "always" || decision === "app") && changesMemory(row.tool)) throw new Error("always_not_allowed");
+      const everyTime = changesMemory(row.tool) || JSON.parse(row.card).every_time === true;
+      if ((decision === "always" || decision === "app") && everyTime) throw new Error("always_not_allowed");
       const status = GRANTED[decision] ? "approved" : decision === "edit" ? "edit_requested" : "denied";
       db.prepare(
         "UPDATE bot_approvals SET status = ?, decision = ?, decided_at = ? WHERE id = ? AND status = 'pending'",
