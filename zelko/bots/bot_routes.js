@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
-import { checkPathAllowed } from "../notes/path_scope.js";
+import { checkPathAllowed, homeFolder } from "../notes/path_scope.js";
 import { currentBranch } from "./code/code_copies.js";
 import { engineOf } from "./engine/engine.js";
 import { writeFolderFile } from "./files/folder_files.js";
@@ -53,10 +53,20 @@ function listAnswer(db, dataDir) {
   };
 }
 
+// True when the home folder is the folder or lies inside it: a bot working
+// there would reach every key and setting of the user.
+function holdsHome(folder) {
+  const home = homeFolder();
+  if (!home) return true;
+  const inside = (child, parent) => child === parent || child.startsWith(parent.endsWith("/") ? parent : `${parent}/`);
+  return inside(path.resolve(home), folder) || inside(fs.realpathSync(home), fs.realpathSync(folder));
+}
+
 function codeFolder(params, dataDir) {
   try {
     const folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
     if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
+    if (holdsHome(folder)) throw new Error("the home folder");
     return folder;
   } catch {
     throw new Error("That folder could not be opened.");
