@@ -6,11 +6,12 @@
 // (a step that begins with a dot) is where keys and settings live, so the
 // file tools reach one only on the user's OK, each time.
 import { recordedWrite } from "../files/file_changes.js";
-import { isDotPath, listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
+import { isDotPath, isGitControlPath, listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
 import { recall, remember } from "../memory.js";
 
 const text = (description) => ({ type: "string", description });
-const hidden = ({ path }) => typeof path === "string" && isDotPath(path);
+// Git's own files are refused by the file layer, with no card to approve.
+const hidden = ({ path }) => typeof path === "string" && isDotPath(path) && !isGitControlPath(path);
 const lookCard = (verb) => ({ path }) => ({
   title: `${verb} ${path}`,
   label: `${verb.toLowerCase()} the hidden ${path}`,
