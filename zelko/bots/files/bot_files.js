@@ -103,6 +103,9 @@ export async function bots_attach(params, { db, dataDir }) {
   }
   return { files, errors };
 }
+// Pasted files come as base64 text in the body: ten of the largest, and room
+// for the rest of the call.
+bots_attach.maxBodyBytes = MAX_ATTACH_FILES * Math.ceil(MAX_ATTACH_BYTES / 3) * 4 + 1024 * 1024;
 
 // The files under the folder, newest first; hidden folders and installed
 // packages are passed over.
