@@ -81,13 +81,17 @@ export function start(context) {
 
 // The first bots route of a start meets the engine first, which ends the
 // runs that a previous start left working, before anything reads them.
+// A route's own body limit stays with it.
 const served = Object.fromEntries(
   Object.entries(built).map(([name, handler]) => [
     name,
-    (params, context) => {
-      engineOf(context);
-      return handler(params, context);
-    },
+    Object.assign(
+      (params, context) => {
+        engineOf(context);
+        return handler(params, context);
+      },
+      handler.maxBodyBytes ? { maxBodyBytes: handler.maxBodyBytes } : {},
+    ),
   ]),
 );
 

@@ -112,6 +112,12 @@ test("a body longer than the limit is answered 413 without being read whole", as
   const rss = Number(fs.readFileSync(`/proc/${server.child.pid}/statm`, "utf8").split(" ")[1]) * 4096;
   assert.ok(rss < 400 * 1024 * 1024, `the server holds ${rss} bytes`);
   assert.equal((await post(server.port, "progress", { token: server.token })).status, 200);
+  // Pasted attachments are the one call that may be longer.
+  const pasted = JSON.stringify({ id: "no_such_bot", files: [{ name: "a.png", data: "A".repeat(MAX_BODY_BYTES + 1024) }] });
+  assert.deepEqual((await post(server.port, "bots_attach", { token: server.token, body: pasted })).reply, {
+    ok: false,
+    error: "bot_not_found",
+  });
 });
 
 test("keeps its data in SQLite in WAL mode in the data folder", () => {
