@@ -6,7 +6,8 @@
 // becoming its trusted apps; then the repository folder of each code copy,
 // so git never looks for it in the copy itself; then the environment values
 // of the MCP servers for bots leave the settings, held only until the start
-// moves them into the key store.
+// moves them into the key store; then the whole exact command of an
+// approval whose card shows only its start.
 import { MOVING_TABLE } from "./apps/app_keys.js";
 
 export const migrations = [
@@ -108,6 +109,12 @@ export const migrations = [
         return { ...rest, env_keys: names };
       });
       db.prepare("UPDATE settings SET value = ? WHERE key = 'bots.mcp_servers'").run(JSON.stringify(moved));
+    },
+  },
+  {
+    version: 6,
+    up(db) {
+      db.exec("ALTER TABLE bot_approvals ADD COLUMN whole_command TEXT");
     },
   },
 ];

@@ -18,7 +18,6 @@ import { removeEnvKeys, storedForm, withKeys } from "./app_keys.js";
 const SETTING = "bots.mcp_servers";
 const NAME = /^[a-z0-9][a-z0-9_-]{0,39}$/;
 export const CONNECT_TIMEOUT_MS = 30_000;
-const CARD_CHARS = 4000;
 const connections = new WeakMap();
 
 export function configured(db) {
@@ -147,7 +146,7 @@ export async function mcpToolsFor(db, bot, context = { db }) {
           title: `${tool.name} in ${server.name}`,
           label: `use ${tool.name} in ${server.name}`,
           detail: server.name,
-          command: JSON.stringify(args ?? {}, null, 2).slice(0, CARD_CHARS),
+          command: JSON.stringify(args ?? {}, null, 2),
         }),
         run: async (args) => textOf(await live.client.callTool({ name: tool.name, arguments: args ?? {} })),
       };

@@ -14,6 +14,10 @@ import { findBot, trustApp } from "../store.js";
 import { askersOf, looksOnly } from "./run_rights.js";
 import { TOOLS, runTool } from "./tools.js";
 
+// How much of the exact command a card carries; the rest is kept with the
+// approval and fetched whole when the user asks, so nothing is approved
+// unseen while the cards the page polls stay small.
+export const CARD_CHARS = 4000;
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
 const GRANTED = { once: true, always: true, app: true };
 export const LOOK_ONLY_TEXT =
@@ -63,6 +67,8 @@ export function createApprovalGate({ db }, events, extra = {}) {
     const shown = tool.card(call.arguments);
     const card = { ...shown, tool: call.name, why: `${bot.name} wants to ${shown.label}.`, status: "pending" };
     if (everyTime) card.every_time = true;
+    const whole = typeof card.command === "string" && card.command.length > CARD_CHARS ? card.command : null;
+    if (whole !== null) Object.assign(card, { command: whole.slice(0, CARD_CHARS), command_chars: whole.length });
     const now = Date.now();
     const message = addMessage(
       db,
@@ -77,8 +83,9 @@ export function createApprovalGate({ db }, events, extra = {}) {
       now,
     );
     db.prepare(
-      "INSERT INTO bot_approvals (id, bot_id, run_id, message_id, tool, card, status, created_at) VALUES (?, ?, ?, ?, ?, ?, 'pending', ?)",
-    ).run(id, bot.id, run.id, message.id, call.name, JSON.stringify(card), now);
+      "INSERT INTO bot_approvals (id, bot_id, run_id, message_id, tool, card, status, created_at, whole_command) " +
+        "VALUES (?, ?, ?, ?, ?, ?, 'pending', ?, ?)",
+    ).run(id, bot.id, run.id, message.id, call.name, JSON.stringify(card), now, whole);
     const decided = new Promise((resolve) => waiting.set(id, resolve));
     state.waiting = id;
     events.emit(run.id, "approval", { id, tool: call.name });
@@ -141,6 +148,12 @@ export function createApprovalGate({ db }, events, extra = {}) {
       waiting.delete(row.id);
       resolve({ decision, answer: typeof answer === "string" ? answer.trim() : undefined });
       return row;
+    },
+    // The card's exact command whole, however long.
+    wholeCommand(id) {
+      const row = db.prepare("SELECT card, whole_command FROM bot_approvals WHERE id = ?").get(String(id));
+      if (!row) throw new Error("approval_not_found");
+      return row.whole_command ?? JSON.parse(row.card).command ?? "";
     },
     // A stopped run lets go of the card it waits on.
     release(state) {

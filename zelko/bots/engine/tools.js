@@ -18,8 +18,6 @@ const lookCard = (verb) => ({ path }) => ({
   detail: "Hidden files often hold keys and settings. What it finds goes to the AI.",
   command: String(path ?? ""),
 });
-// How much of a file's new text its approval card shows.
-const CARD_CHARS = 4000;
 
 export const TOOLS = {
   search_memory: {
@@ -54,7 +52,7 @@ export const TOOLS = {
       title: `Write ${path}`,
       label: `write the file ${path}`,
       detail: `${String(content ?? "").length} characters`,
-      command: String(content ?? "").slice(0, CARD_CHARS),
+      command: String(content ?? ""),
     }),
     run: ({ path, content }, context) => {
       let bytes = 0;

@@ -33,6 +33,7 @@ test("a bots database of the first schema keeps its bots and runs when brought f
     { module: "bots", version: 3 },
     { module: "bots", version: 4 },
     { module: "bots", version: 5 },
+    { module: "bots", version: 6 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);
