@@ -17,6 +17,7 @@ import {
   deleteBot,
   ensureStandardBot,
   listBotRows,
+  PICTURE_FILE,
   requireBot,
   setProject,
   updateBot,
@@ -76,8 +77,8 @@ function codeFolder(params, dataDir) {
 function savePicture(bot, base64) {
   const bytes = Buffer.from(String(base64), "base64");
   if (bytes.length === 0 || bytes.length > MAX_PICTURE_BYTES) throw new Error("That picture could not be saved.");
-  const written = writeFolderFile(bot.folder, "avatar.png", bytes);
-  return { src: path.join(fs.realpathSync(bot.folder), written.path), v: Date.now() };
+  const written = writeFolderFile(bot.own_folder, PICTURE_FILE, bytes);
+  return { src: path.join(fs.realpathSync(bot.own_folder), written.path), v: Date.now() };
 }
 
 // A deleted bot's own folder moves to the bots trash, so its files can be
@@ -109,7 +110,7 @@ export const routes = {
 
   bots_create_project: async (params, { db, dataDir }) => {
     const folder = codeFolder(params, dataDir);
-    const bot = createProjectBot(db, folder, await currentBranch(folder));
+    const bot = createProjectBot(db, dataDir, folder, await currentBranch(folder));
     return { id: bot.id, bot, project: bot.project };
   },
 

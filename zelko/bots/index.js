@@ -7,6 +7,7 @@
 import { inWorker } from "../core/worker_pool.js";
 import { errorText } from "../core/reply.js";
 import { moveWaitingEnv } from "./apps/app_keys.js";
+import { moveOwnFiles } from "./store.js";
 import * as accountRoutes from "./models/ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
 import * as bridgeRoutes from "./apps/bridge.js";
@@ -84,7 +85,15 @@ export function start(context) {
 }
 
 // The first bots route of a start meets the engine first, which ends the
-// runs that a previous start left working, before anything reads them.
+// runs that a previous start left working, before anything reads them, and
+// finds every project bot's own files in its folder under bots/.
+const moved = new WeakSet();
+function ownFilesMoved({ db, dataDir }) {
+  if (moved.has(db)) return;
+  moveOwnFiles(db, dataDir);
+  moved.add(db);
+}
+
 // A route's own body limit stays with it.
 const served = Object.fromEntries(
   Object.entries(built).map(([name, handler]) => [
@@ -92,6 +101,7 @@ const served = Object.fromEntries(
     Object.assign(
       (params, context) => {
         engineOf(context);
+        ownFilesMoved(context);
         return handler(params, context);
       },
       handler.maxBodyBytes ? { maxBodyBytes: handler.maxBodyBytes } : {},

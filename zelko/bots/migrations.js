@@ -7,7 +7,8 @@
 // so git never looks for it in the copy itself; then the environment values
 // of the MCP servers for bots leave the settings, held only until the start
 // moves them into the key store; then the whole exact command of an
-// approval whose card shows only its start.
+// approval whose card shows only its start; then the folder of a project
+// bot's own files, apart from the user's checkout.
 import { MOVING_TABLE } from "./apps/app_keys.js";
 
 export const migrations = [
@@ -115,6 +116,12 @@ export const migrations = [
     version: 6,
     up(db) {
       db.exec("ALTER TABLE bot_approvals ADD COLUMN whole_command TEXT");
+    },
+  },
+  {
+    version: 7,
+    up(db) {
+      db.exec("ALTER TABLE bots ADD COLUMN own_folder TEXT");
     },
   },
 ];
