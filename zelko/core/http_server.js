@@ -8,7 +8,7 @@
 // A body is read only up to its route's limit, so no request can make the
 // server hold more than that: the largest call a route takes (16 MiB covers
 // every route but pasted attachments, which set their own) plus a margin;
-// a longer body is answered 413 and the connection closed.
+// a longer body is answered 413 and the connection closed after it.
 import http from "node:http";
 import { timingSafeEqual } from "node:crypto";
 import { okReply, errorReply, errorText } from "./reply.js";
@@ -40,22 +40,27 @@ export const MAX_BODY_BYTES = 16 * 1024 * 1024;
 
 class BodyTooLarge extends Error {}
 
-// The body as text; a BodyTooLarge once it would pass `limit` bytes.
+// The body as text; a BodyTooLarge once it would pass `limit` bytes. The
+// rest of a longer body is read and dropped, so the answer reaches a client
+// still sending, and nothing of it is held.
 function readBody(req, limit) {
   return new Promise((resolve, reject) => {
     const declared = Number(req.headers["content-length"]);
-    if (Number.isFinite(declared) && declared > limit) return reject(new BodyTooLarge());
-    const chunks = [];
+    if (Number.isFinite(declared) && declared > limit) {
+      req.resume();
+      return reject(new BodyTooLarge());
+    }
+    let chunks = [];
     let size = 0;
     req.on("data", (chunk) => {
       size += chunk.length;
-      if (size > limit) {
-        chunks.length = 0;
-        req.pause();
+      if (size <= limit) chunks.push(chunk);
+      else if (chunks !== null) {
+        chunks = null;
         reject(new BodyTooLarge());
-      } else chunks.push(chunk);
+      }
     });
-    req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
+    req.on("end", () => chunks && resolve(Buffer.concat(chunks).toString("utf8")));
     req.on("error", reject);
   });
 }
@@ -87,7 +92,6 @@ export function createZelkoServer({ routes, token, context, log }) {
       if (!(error instanceof BodyTooLarge)) return send(res, 400, errorReply("the request body is not JSON"));
       log(`refused a request body over the limit of ${route}`);
       res.setHeader("Connection", "close");
-      res.on("finish", () => req.destroy());
       return send(res, 413, errorReply("the request body is too large"));
     }
     try {

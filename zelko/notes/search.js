@@ -6,7 +6,7 @@ import { cosine, noteEmbeddingText } from "../models/embedding.js";
 import {
   lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, termMatches, trimSpace, words,
 } from "./words.js";
-import { ftsQuery, indexRoot, notesOfRoot, scopedRoot } from "./store.js";
+import { ftsQuery, indexRoot, normalRoot, notesOfRoot, scopedRoot } from "./store.js";
 import { errorText } from "../core/reply.js";
 import { nearDuplicateGroups, sparseCosine, tfidfModel } from "./similarity.js";
 
@@ -122,9 +122,9 @@ function ranked(notes, scores, limit, terms) {
     .map(({ note, score }) => semanticResult(note, terms, score));
 }
 
-async function searchSemantic(params, context) {
+async function searchSemantic(params, context, { scoped = true } = {}) {
   const { db, dataDir, progress } = context;
-  const root = scopedRoot(params.root, { dataDir });
+  const root = scoped ? scopedRoot(params.root, { dataDir }) : normalRoot(params.root);
   const limit = limitOf(params.limit, 8);
   const q = trimSpace(String(params.q ?? ""));
   if (q === "") return { results: [], semantic: false };
@@ -173,6 +173,12 @@ function buildIndex(params, { db, dataDir, progress }) {
   const { count } = indexRoot(db, root, { dataDir, progress, force: params.force === true, reuse: false });
   return { root, count: count ?? notesOfRoot(db, root).length };
 }
+
+// The server's own texts (the support assistant's help) are searched as notes
+// are, but lie outside the user's folders; no route reaches this.
+export const jobs = {
+  search_server_texts: (params, context) => searchSemantic(params, context, { scoped: false }),
+};
 
 export const routes = {
   build_index: buildIndex,

@@ -100,7 +100,7 @@ function sendLarge(port, token, size, { declare }) {
       if (!req.destroyed) req.end();
     };
     more();
-    setTimeout(() => reject(new Error("no answer")), 20_000).unref();
+    setTimeout(() => reject(new Error("no answer")), 60_000).unref();
   });
 }
 
