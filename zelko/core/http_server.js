@@ -8,7 +8,8 @@
 // A body is read only up to its route's limit, so no request can make the
 // server hold more than that: the largest call a route takes (16 MiB covers
 // every route but pasted attachments, which set their own) plus a margin;
-// a longer body is answered 413 and the connection closed after it.
+// a longer body is answered 413, and the rest of it read and dropped (a
+// connection cut while the client still sends could lose the answer).
 import http from "node:http";
 import { timingSafeEqual } from "node:crypto";
 import { okReply, errorReply, errorText } from "./reply.js";
@@ -40,9 +41,8 @@ export const MAX_BODY_BYTES = 16 * 1024 * 1024;
 
 class BodyTooLarge extends Error {}
 
-// The body as text; a BodyTooLarge once it would pass `limit` bytes. The
-// rest of a longer body is read and dropped, so the answer reaches a client
-// still sending, and nothing of it is held.
+// The body as text; a BodyTooLarge once it would pass `limit` bytes, after
+// which nothing more of it is held.
 function readBody(req, limit) {
   return new Promise((resolve, reject) => {
     const declared = Number(req.headers["content-length"]);
@@ -91,7 +91,6 @@ export function createZelkoServer({ routes, token, context, log }) {
     } catch (error) {
       if (!(error instanceof BodyTooLarge)) return send(res, 400, errorReply("the request body is not JSON"));
       log(`refused a request body over the limit of ${route}`);
-      res.setHeader("Connection", "close");
       return send(res, 413, errorReply("the request body is too large"));
     }
     try {
