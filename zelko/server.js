@@ -4,7 +4,7 @@
 import { randomBytes } from "node:crypto";
 import { dataDir } from "./core/data_dir.js";
 import { loadContracts } from "./core/contracts.js";
-import { openDatabase } from "./core/db.js";
+import { mendDataFolderModes, openDatabase } from "./core/db.js";
 import { createZelkoServer } from "./core/http_server.js";
 import { keepAliveWithoutOutput, log } from "./core/log.js";
 import { migrate } from "./core/migrate.js";
@@ -47,5 +47,6 @@ server.listen(0, "127.0.0.1", () => {
   process.stdout.write(`TAVRO_ZELKO_READY ${port} ${token}\n`);
   log(`serving ${routes.size} routes on 127.0.0.1:${port}`);
   workers.warm();
+  mendDataFolderModes(folder, { log }).catch((error) => log(`the data folder's modes could not be mended: ${errorText(error)}`));
   for (const subsystem of Object.values(SUBSYSTEMS)) subsystem.start?.(context);
 });

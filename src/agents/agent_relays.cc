@@ -124,8 +124,11 @@ json openaimode_apply_bridge(json operation, std::optional<bool> dry_run) {
   return relay("openaimode_apply_bridge", {{"operation", std::move(operation)}, {"dryRun", dry}}, 120, fallback);
 }
 
-json claude_export(json selection, json include_mcp, std::string dest_zip) {
-  json params = {{"selection", std::move(selection)}, {"includeMcp", std::move(include_mcp)}, {"destZip", dest_zip}};
+// `overwrite` says the user confirmed replacing a file at dest_zip (the save
+// dialog asks); without it our server never writes over one.
+json claude_export(json selection, json include_mcp, std::string dest_zip, std::optional<bool> overwrite) {
+  json params = {{"selection", std::move(selection)}, {"includeMcp", std::move(include_mcp)}, {"destZip", dest_zip},
+                 {"overwrite", overwrite.value_or(false)}};
   json down = {{"ok", false}, {"unavailable", true}, {"error", "Tavro brain is unavailable"}};
   return relay_telling("claude_export", params, 120, down);
 }

@@ -28,7 +28,7 @@ json claude_mcp_list();
 json openaimode_inventory(std::optional<bool> force);
 json openaimode_apply_bridge(json operation, std::optional<bool> dry_run);
 
-json claude_export(json selection, json include_mcp, std::string dest_zip);
+json claude_export(json selection, json include_mcp, std::string dest_zip, std::optional<bool> overwrite);
 json claude_import_preview(std::string zip_path);
 json claude_import_apply(std::string zip_path, json decisions);
 json claude_import_undo(std::string backup_dir);

@@ -222,7 +222,7 @@ constexpr CommandEntry kCommands[] = {
     {"openaimode_inventory", K::async, F::ordinary, &run_command<&openaimode_inventory, "force">},
     {"openaimode_apply_bridge", K::async, F::ordinary,
      &run_command<&openaimode_apply_bridge, "operation", "dryRun">},
-    {"claude_export", K::async, F::ordinary, &run_command<&claude_export, "selection", "includeMcp", "destZip">},
+    {"claude_export", K::async, F::ordinary, &run_command<&claude_export, "selection", "includeMcp", "destZip", "overwrite">},
     {"claude_import_preview", K::async, F::ordinary, &run_command<&claude_import_preview, "zipPath">},
     {"claude_import_apply", K::async, F::ordinary, &run_command<&claude_import_apply, "zipPath", "decisions">},
     {"claude_import_undo", K::async, F::ordinary, &run_command<&claude_import_undo, "backupDir">},

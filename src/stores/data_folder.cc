@@ -1,6 +1,7 @@
 #include "stores/data_folder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,10 +40,13 @@ std::optional<std::filesystem::path> home_dir() {
 
 std::filesystem::path home_dir_or_root() { return home_dir().value_or("/"); }
 
+// The data folder is the user's alone: it is made owner-only from the start,
+// never loosened by the umask first.
 std::filesystem::path data_file_path(std::string_view file_name) {
   std::filesystem::path folder = home_dir_or_root() / ".tavro";
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  std::filesystem::create_directories(folder.parent_path(), ignored);
+  if (::mkdir(folder.c_str(), 0700) == 0) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
   return folder / file_name;
 }
 

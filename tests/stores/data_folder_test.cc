@@ -17,6 +17,13 @@ TEST(DataFolder, store_rule_creates_tavro_in_home_and_ignores_the_override) {
   EXPECT_FALSE(std::filesystem::exists(temp.home() / "elsewhere")) << "the override creates nothing";
 }
 
+TEST(DataFolder, a_new_data_folder_is_the_users_alone) {
+  testing::TempHome temp;
+  data_file_path("bookmarks.json");
+  auto mode = std::filesystem::status(temp.home() / ".tavro").permissions();
+  EXPECT_EQ(mode, std::filesystem::perms::owner_all);
+}
+
 TEST(DataFolder, override_rule_takes_an_empty_value_unchanged) {
   testing::TempHome temp;
   EXPECT_EQ(data_dir(), temp.home() / ".tavro");

@@ -8,6 +8,7 @@ import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { exists, jsonForm, readText, writeKeepingLinks } from "./config_files.js";
+import { checkPathAllowed } from "../notes/path_scope.js";
 import { homeDir, shownPath } from "./home.js";
 import { withoutSecrets } from "./secrets.js";
 import { FILES_PREFIX, MANIFEST, readSetupZip, unsafeEntryName, writeZip } from "./zip_files.js";
@@ -69,8 +70,20 @@ async function readServers(file) {
   return read.error ? {} : read.servers;
 }
 
-export async function exportSetup({ selection, includeMcp, destZip }, home = homeDir()) {
+// The zip goes only where the path scope allows, and replaces a file there
+// only when the caller says the user confirmed it (the save dialog asks).
+async function exportTarget(destZip, overwrite, { dataDir, home }) {
   if (typeof destZip !== "string" || !path.isAbsolute(destZip)) throw new Error("Choose where to save the zip.");
+  const target = checkPathAllowed(destZip, { dataDir, home });
+  const there = await fs.promises.lstat(target).catch(() => null);
+  if (there && !there.isFile()) throw new Error(`${path.basename(target)} is not a file. Choose another name.`);
+  if (there && overwrite !== true)
+    throw new Error(`There is already a file named ${path.basename(target)}. Choose another name, or confirm replacing it.`);
+  return target;
+}
+
+export async function exportSetup({ selection, includeMcp, destZip, overwrite }, { dataDir }, home = homeDir()) {
+  destZip = await exportTarget(destZip, overwrite, { dataDir, home });
   const root = await realOrNull(claudeRoot(home));
   const byRel = new Map();
   for (const item of Array.isArray(selection) ? selection : []) {
@@ -290,7 +303,7 @@ export async function undoImport({ backupDir }, { dataDir }) {
 }
 
 export const routes = {
-  claude_export: (params) => exportSetup(params),
+  claude_export: (params, context) => exportSetup(params, context),
   claude_import_preview: (params) => previewImport(params),
   claude_import_apply: (params, context) => applyImport(params, context),
   claude_import_undo: (params, context) => undoImport(params, context),

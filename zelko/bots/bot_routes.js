@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { getSetting, setSetting } from "../core/settings.js";
-import { checkPathAllowed } from "../notes/path_scope.js";
+import { checkPathAllowed, homeFolder } from "../notes/path_scope.js";
 import { currentBranch } from "./code/code_copies.js";
 import { engineOf } from "./engine/engine.js";
 import { writeFolderFile } from "./files/folder_files.js";
@@ -17,6 +17,7 @@ import {
   deleteBot,
   ensureStandardBot,
   listBotRows,
+  PICTURE_FILE,
   requireBot,
   setProject,
   updateBot,
@@ -53,10 +54,20 @@ function listAnswer(db, dataDir) {
   };
 }
 
+// True when the home folder is the folder or lies inside it: a bot working
+// there would reach every key and setting of the user.
+function holdsHome(folder) {
+  const home = homeFolder();
+  if (!home) return true;
+  const inside = (child, parent) => child === parent || child.startsWith(parent.endsWith("/") ? parent : `${parent}/`);
+  return inside(path.resolve(home), folder) || inside(fs.realpathSync(home), fs.realpathSync(folder));
+}
+
 function codeFolder(params, dataDir) {
   try {
     const folder = checkPathAllowed(typeof params.path === "string" ? params.path.trim() : "", { dataDir });
     if (!fs.statSync(folder).isDirectory()) throw new Error("not a folder");
+    if (holdsHome(folder)) throw new Error("the home folder");
     return folder;
   } catch {
     throw new Error("That folder could not be opened.");
@@ -66,8 +77,8 @@ function codeFolder(params, dataDir) {
 function savePicture(bot, base64) {
   const bytes = Buffer.from(String(base64), "base64");
   if (bytes.length === 0 || bytes.length > MAX_PICTURE_BYTES) throw new Error("That picture could not be saved.");
-  const written = writeFolderFile(bot.folder, "avatar.png", bytes);
-  return { src: path.join(fs.realpathSync(bot.folder), written.path), v: Date.now() };
+  const written = writeFolderFile(bot.own_folder, PICTURE_FILE, bytes);
+  return { src: path.join(fs.realpathSync(bot.own_folder), written.path), v: Date.now() };
 }
 
 // A deleted bot's own folder moves to the bots trash, so its files can be
@@ -99,7 +110,7 @@ export const routes = {
 
   bots_create_project: async (params, { db, dataDir }) => {
     const folder = codeFolder(params, dataDir);
-    const bot = createProjectBot(db, folder, await currentBranch(folder));
+    const bot = createProjectBot(db, dataDir, folder, await currentBranch(folder));
     return { id: bot.id, bot, project: bot.project };
   },
 

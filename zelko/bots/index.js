@@ -5,6 +5,9 @@
 // diagnostics facts, Outlook, Taskel, connector sharing and the marketplace;
 // and for the preview the text of office files, read in a worker thread.
 import { inWorker } from "../core/worker_pool.js";
+import { errorText } from "../core/reply.js";
+import { moveWaitingEnv } from "./apps/app_keys.js";
+import { moveOwnFiles } from "./store.js";
 import * as accountRoutes from "./models/ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
 import * as bridgeRoutes from "./apps/bridge.js";
@@ -74,20 +77,35 @@ const built = {
 };
 
 // At start the engine ends what a previous start left working and the
-// routine scheduler begins, before any route is asked.
+// routine scheduler begins, before any route is asked; and MCP server keys
+// an upgrade took out of the database go into the key store.
 export function start(context) {
   engineOf(context);
+  moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
 }
 
 // The first bots route of a start meets the engine first, which ends the
-// runs that a previous start left working, before anything reads them.
+// runs that a previous start left working, before anything reads them, and
+// finds every project bot's own files in its folder under bots/.
+const moved = new WeakSet();
+function ownFilesMoved({ db, dataDir }) {
+  if (moved.has(db)) return;
+  moveOwnFiles(db, dataDir);
+  moved.add(db);
+}
+
+// A route's own body limit stays with it.
 const served = Object.fromEntries(
   Object.entries(built).map(([name, handler]) => [
     name,
-    (params, context) => {
-      engineOf(context);
-      return handler(params, context);
-    },
+    Object.assign(
+      (params, context) => {
+        engineOf(context);
+        ownFilesMoved(context);
+        return handler(params, context);
+      },
+      handler.maxBodyBytes ? { maxBodyBytes: handler.maxBodyBytes } : {},
+    ),
   ]),
 );
 

@@ -51,12 +51,12 @@ export const routes = {
     const related = String(params.q ?? "").trim()
       ? search(db, "(m.extractor IS NULL OR m.extractor NOT LIKE 'bot:%')", [], params.q)
       : [];
-    const file = folderFileText(bot.folder, MEMORY_FILE);
+    const file = folderFileText(bot.own_folder, MEMORY_FILE);
     return {
       mine,
       related,
       memory_md: file.text ?? "",
-      memory_path: path.join(bot.folder, MEMORY_FILE),
+      memory_path: path.join(bot.own_folder, MEMORY_FILE),
       available: true,
       error: null,
     };
@@ -89,7 +89,7 @@ export const routes = {
   bots_memory_md_save: (params, { db }) => {
     const bot = requireBot(db, params.id);
     if (typeof params.text !== "string") throw new Error("text required");
-    writeFolderFile(bot.folder, MEMORY_FILE, params.text);
-    return { ok: true, memory_path: path.join(bot.folder, MEMORY_FILE) };
+    writeFolderFile(bot.own_folder, MEMORY_FILE, params.text);
+    return { ok: true, memory_path: path.join(bot.own_folder, MEMORY_FILE) };
   },
 };

@@ -3,7 +3,14 @@
 // thread marks (closed, names, pins, unread, snooze, keep, skips); then the
 // file edits of runs, routines and their runs, and the code copies of
 // project threads; then what each bot may do, its grants of whole apps
-// becoming its trusted apps.
+// becoming its trusted apps; then the repository folder of each code copy,
+// so git never looks for it in the copy itself; then the environment values
+// of the MCP servers for bots leave the settings, held only until the start
+// moves them into the key store; then the whole exact command of an
+// approval whose card shows only its start; then the folder of a project
+// bot's own files, apart from the user's checkout.
+import { MOVING_TABLE } from "./apps/app_keys.js";
+
 export const migrations = [
   {
     version: 1,
@@ -77,6 +84,44 @@ export const migrations = [
       const set = db.prepare("UPDATE bots SET permissions = ? WHERE id = ?");
       for (const [bot, list] of apps) set.run(JSON.stringify({ trusted_apps: list }), bot);
       db.exec("DELETE FROM bot_tool_grants WHERE tool LIKE 'app:%'");
+    },
+  },
+  {
+    version: 4,
+    up(db) {
+      db.exec("ALTER TABLE bot_code_copies ADD COLUMN git_dir TEXT");
+    },
+  },
+  {
+    version: 5,
+    up(db) {
+      db.pragma("secure_delete = ON");
+      db.exec(`CREATE TABLE ${MOVING_TABLE} (server TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (server, key))`);
+      const hasSettings = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'").get();
+      const row = hasSettings ? db.prepare("SELECT value FROM settings WHERE key = 'bots.mcp_servers'").get() : undefined;
+      const servers = row ? JSON.parse(row.value) : null;
+      if (!Array.isArray(servers)) return;
+      const hold = db.prepare(`INSERT OR REPLACE INTO ${MOVING_TABLE} (server, key, value) VALUES (?, ?, ?)`);
+      const moved = servers.map((server) => {
+        if (!server || typeof server !== "object" || !server.env || typeof server.env !== "object") return server;
+        const { env, ...rest } = server;
+        const names = Object.keys(env).filter((key) => typeof env[key] === "string");
+        for (const key of names) hold.run(String(server.name), key, env[key]);
+        return { ...rest, env_keys: names };
+      });
+      db.prepare("UPDATE settings SET value = ? WHERE key = 'bots.mcp_servers'").run(JSON.stringify(moved));
+    },
+  },
+  {
+    version: 6,
+    up(db) {
+      db.exec("ALTER TABLE bot_approvals ADD COLUMN whole_command TEXT");
+    },
+  },
+  {
+    version: 7,
+    up(db) {
+      db.exec("ALTER TABLE bots ADD COLUMN own_folder TEXT");
     },
   },
 ];

@@ -1,6 +1,10 @@
 // The bots themselves: each has a name, a role, its instructions (the file
 // instructions.md of its folder) and a folder of its own under bots/ of the
-// data folder, or a project folder the user chose.
+// data folder, or a project folder the user chose. A project bot's own files
+// (instructions.md, memory.md, its picture) stay in its folder under bots/
+// (`own_folder`), never in the user's checkout: written there they would
+// make it dirty, and a cloned repository's own instructions.md would become
+// the bot's instructions.
 import fs from "node:fs";
 import path from "node:path";
 import { randomBytes } from "node:crypto";
@@ -11,6 +15,9 @@ import { cleanPermissions, keepAllowedTools, trustedApps } from "./permissions.j
 export const STANDARD_ID = "standard";
 export const INSTRUCTIONS_FILE = "instructions.md";
 export const MEMORY_FILE = "memory.md";
+export const PICTURE_FILE = "avatar.png";
+const OWN_FILES = [INSTRUCTIONS_FILE, MEMORY_FILE, PICTURE_FILE];
+const MAX_OWN_FILE_BYTES = 8 * 1024 * 1024;
 const STANDARD = {
   name: "Assistant",
   role: "Your everyday helper",
@@ -35,6 +42,7 @@ function record(row) {
     is_standard: row.is_standard === 1,
     avatar: parsed(row.avatar),
     folder: row.folder,
+    own_folder: row.own_folder ?? row.folder,
     project: row.project ? parsed(row.project, null) : null,
     skip_approvals: row.skip_approvals === 1,
     // The connected apps (MCP servers) the bot loads: "all" or their names.
@@ -68,7 +76,7 @@ export function startingInstructions(bot) {
 
 export function readInstructions(bot) {
   try {
-    return fs.readFileSync(path.join(bot.folder, INSTRUCTIONS_FILE), "utf8");
+    return fs.readFileSync(path.join(bot.own_folder, INSTRUCTIONS_FILE), "utf8");
   } catch {
     return "";
   }
@@ -93,10 +101,11 @@ function newId(name) {
   return `${slug}-${randomBytes(3).toString("hex")}`;
 }
 
-function insert(db, { id, name, role, folder, project = null, isStandard = false }, now) {
+function insert(db, { id, name, role, folder, ownFolder = null, project = null, isStandard = false }, now) {
   db.prepare(
-    "INSERT INTO bots (id, name, role, is_standard, folder, project, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-  ).run(id, name, role, isStandard ? 1 : 0, folder, project && JSON.stringify(project), now, now);
+    "INSERT INTO bots (id, name, role, is_standard, folder, own_folder, project, created_at, updated_at) " +
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+  ).run(id, name, role, isStandard ? 1 : 0, folder, ownFolder, project && JSON.stringify(project), now, now);
   return findBot(db, id);
 }
 
@@ -127,10 +136,39 @@ function projectOf(folder, defaultBranch) {
   return { path: folder, home: folder, git, ...(git ? { default_branch: defaultBranch ?? "main" } : {}) };
 }
 
-export function createProjectBot(db, folder, defaultBranch = null, now = Date.now()) {
+export function createProjectBot(db, dataDir, folder, defaultBranch = null, now = Date.now()) {
   const name = path.basename(folder).slice(0, 40) || "Project";
   const project = projectOf(folder, defaultBranch);
-  return insert(db, { id: newId(name), name, role: `Works in ${name}`, folder, project }, now);
+  const id = newId(name);
+  const role = `Works in ${name}`;
+  const ownFolder = path.join(botsFolder(dataDir), id);
+  writeInstructionsIfMissing(ownFolder, role);
+  return insert(db, { id, name, role, folder, ownFolder, project }, now);
+}
+
+// Project bots of an earlier build kept their own files in the checkout:
+// each gets its folder under bots/, with a copy of those files (regular
+// files only, never through a link). The user's files stay where they are.
+export function moveOwnFiles(db, dataDir) {
+  const rows = db.prepare("SELECT id, folder, avatar FROM bots WHERE project IS NOT NULL AND own_folder IS NULL").all();
+  for (const row of rows) {
+    const own = path.join(botsFolder(dataDir), row.id);
+    fs.mkdirSync(own, { recursive: true });
+    for (const name of OWN_FILES) {
+      const from = path.join(row.folder, name);
+      const stat = fs.lstatSync(from, { throwIfNoEntry: false });
+      if (!stat?.isFile() || stat.size > MAX_OWN_FILE_BYTES) continue;
+      try {
+        fs.copyFileSync(from, path.join(own, name), fs.constants.COPYFILE_EXCL);
+      } catch (error) {
+        if (error.code !== "EEXIST") throw error;
+      }
+    }
+    const avatar = parsed(row.avatar);
+    if (avatar.src === path.join(row.folder, PICTURE_FILE)) avatar.src = path.join(own, PICTURE_FILE);
+    db.prepare("UPDATE bots SET own_folder = ?, avatar = ? WHERE id = ?").run(own, JSON.stringify(avatar), row.id);
+  }
+  return rows.length;
 }
 
 // A project bot moves to another code folder; its copies of the old one stay.
@@ -173,7 +211,7 @@ export function updateBot(db, id, patch, now = Date.now()) {
     else changes[key] = value === true ? 1 : 0;
   }
   if (typeof patch.instructions === "string")
-    writeFileAtomic(path.join(bot.folder, INSTRUCTIONS_FILE), patch.instructions, { makeFolder: true });
+    writeFileAtomic(path.join(bot.own_folder, INSTRUCTIONS_FILE), patch.instructions, { makeFolder: true });
   const keys = Object.keys(changes);
   db.transaction(() => {
     if (keys.length > 0)

@@ -5,6 +5,11 @@
 // name that resolves to 127.0.0.1. A browser marks its requests with an
 // Origin header and the desktop program never sends one, so a request that
 // carries one is refused whatever else it holds.
+// A body is read only up to its route's limit, so no request can make the
+// server hold more than that: the largest call a route takes (16 MiB covers
+// every route but pasted attachments, which set their own) plus a margin;
+// a longer body is answered 413, and the rest of it read and dropped (a
+// connection cut while the client still sends could lose the answer).
 import http from "node:http";
 import { timingSafeEqual } from "node:crypto";
 import { argumentsRefusal } from "./contracts.js";
@@ -33,11 +38,30 @@ function routeOf(url) {
   }
 }
 
-function readBody(req) {
+export const MAX_BODY_BYTES = 16 * 1024 * 1024;
+
+class BodyTooLarge extends Error {}
+
+// The body as text; a BodyTooLarge once it would pass `limit` bytes, after
+// which nothing more of it is held.
+function readBody(req, limit) {
   return new Promise((resolve, reject) => {
-    const chunks = [];
-    req.on("data", (chunk) => chunks.push(chunk));
-    req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
+    const declared = Number(req.headers["content-length"]);
+    if (Number.isFinite(declared) && declared > limit) {
+      req.resume();
+      return reject(new BodyTooLarge());
+    }
+    let chunks = [];
+    let size = 0;
+    req.on("data", (chunk) => {
+      size += chunk.length;
+      if (size <= limit) chunks.push(chunk);
+      else if (chunks !== null) {
+        chunks = null;
+        reject(new BodyTooLarge());
+      }
+    });
+    req.on("end", () => chunks && resolve(Buffer.concat(chunks).toString("utf8")));
     req.on("error", reject);
   });
 }
@@ -66,9 +90,11 @@ export function createZelkoServer({ routes, contracts, token, context, log }) {
 
     let params;
     try {
-      params = JSON.parse(await readBody(req));
-    } catch {
-      return send(res, 400, errorReply("the request body is not JSON"));
+      params = JSON.parse(await readBody(req, handler.maxBodyBytes ?? MAX_BODY_BYTES));
+    } catch (error) {
+      if (!(error instanceof BodyTooLarge)) return send(res, 400, errorReply("the request body is not JSON"));
+      log(`refused a request body over the limit of ${route}`);
+      return send(res, 413, errorReply("the request body is too large"));
     }
     try {
       const contract = contracts.get(route);

@@ -5,6 +5,7 @@
 import fs from "node:fs/promises";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
+import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
 import { MEMORY_COLUMNS, entityKey, memoryRecord, underArgs, underClause } from "./store.js";
 
@@ -96,9 +97,10 @@ async function rewriteNote(entry, topic, mode, context, now) {
   const changed = after.join("\n");
   if (changed === before) return null;
   const snapshots = path.join(context.dataDir, SNAPSHOTS_FOLDER);
-  await fs.mkdir(snapshots, { recursive: true });
+  await fs.mkdir(snapshots, { recursive: true, mode: FOLDER_MODE });
   const snapshot = path.join(snapshots, `${now}-${path.basename(file)}`);
   await fs.copyFile(file, snapshot);
+  await fs.chmod(snapshot, FILE_MODE);
   writeFileAtomic(file, changed);
   return snapshot;
 }

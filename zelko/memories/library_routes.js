@@ -4,6 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { Worker } from "node:worker_threads";
 import { writeFileAtomic } from "../core/atomic_file.js";
+import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
 import { MEMORY_COLUMNS, memoriesById, memoryRecord } from "./store.js";
 
@@ -70,21 +71,21 @@ function exportTarget(out, context, now) {
   const name = `memories-${now}.json`;
   if (out === undefined || out === null) {
     const folder = path.join(context.dataDir, EXPORTS_FOLDER);
-    fs.mkdirSync(folder, { recursive: true });
+    fs.mkdirSync(folder, { recursive: true, mode: FOLDER_MODE });
     return path.join(folder, name);
   }
   const target = checkPathAllowed(out, context);
   return fs.statSync(target, { throwIfNoEntry: false })?.isDirectory() ? path.join(target, name) : target;
 }
 
-// The file holds every memory with its entities; an existing file is never
-// replaced.
+// The file holds every memory with its entities, so it is the user's alone
+// wherever it is written; an existing file is never replaced.
 function exportMemories(params, context) {
   const now = Date.now();
   const out = exportTarget(params?.out, context, now);
   const memories = context.db.prepare(`SELECT ${MEMORY_COLUMNS} FROM memories m ORDER BY m.id`).all().map(memoryRecord);
   const text = `${JSON.stringify({ exportedAt: now, count: memories.length, memories }, null, 2)}\n`;
-  if (!writeFileAtomic(out, text, { exclusive: true })) throw new Error(`${out} already exists`);
+  if (!writeFileAtomic(out, text, { exclusive: true, mode: FILE_MODE })) throw new Error(`${out} already exists`);
   return { ok: true, count: memories.length, out, files: [out] };
 }
 

@@ -30,6 +30,13 @@ const OFF_LOOP = new Set([
   "convert_pdf",
 ]);
 
+const SEARCH = new URL("./search.js", import.meta.url).href;
+
+// Searches a folder of the server's own texts by meaning, in a worker thread.
+export function searchServerTexts(params, context) {
+  return context.workers ? context.workers.run(SEARCH, "search_server_texts", params) : search.jobs.search_server_texts(params, context);
+}
+
 const table = routeTable(FILES);
 export const routes = {};
 for (const [file, module] of Object.entries(FILES)) {

@@ -6,7 +6,7 @@ import { cosine, noteEmbeddingText } from "../models/embedding.js";
 import {
   lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, termMatches, trimSpace, words,
 } from "./words.js";
-import { ftsQuery, indexRoot, normalRoot, notesOfRoot } from "./store.js";
+import { ftsQuery, indexRoot, normalRoot, notesOfRoot, scopedRoot } from "./store.js";
 import { errorText } from "../core/reply.js";
 import { nearDuplicateGroups, sparseCosine, tfidfModel } from "./similarity.js";
 
@@ -42,7 +42,7 @@ function candidates(db, root, terms) {
 
 function searchNotes(params, { db, dataDir, progress }) {
   const started = performance.now();
-  const root = normalRoot(params.root);
+  const root = scopedRoot(params.root, { dataDir });
   const limit = limitOf(params.limit, 20);
   const trimmed = trimSpace(String(params.q ?? ""));
   if (Buffer.byteLength(trimmed) < 2) return emptyAnswer();
@@ -122,9 +122,9 @@ function ranked(notes, scores, limit, terms) {
     .map(({ note, score }) => semanticResult(note, terms, score));
 }
 
-async function searchSemantic(params, context) {
+async function searchSemantic(params, context, { scoped = true } = {}) {
   const { db, dataDir, progress } = context;
-  const root = normalRoot(params.root);
+  const root = scoped ? scopedRoot(params.root, { dataDir }) : normalRoot(params.root);
   const limit = limitOf(params.limit, 8);
   const q = trimSpace(String(params.q ?? ""));
   if (q === "") return { results: [], semantic: false };
@@ -152,7 +152,7 @@ async function searchSemantic(params, context) {
 }
 
 function dedup(params, { db, dataDir, progress }) {
-  const root = normalRoot(params.root);
+  const root = scopedRoot(params.root, { dataDir });
   refresh(db, root, { dataDir, progress });
   const notes = notesOfRoot(db, root);
   progress?.report("dedup", { phase: "running", kind: "notes", done: 0, total: notes.length, label: root });
@@ -169,10 +169,16 @@ function dedup(params, { db, dataDir, progress }) {
 }
 
 function buildIndex(params, { db, dataDir, progress }) {
-  const root = normalRoot(params.root);
+  const root = scopedRoot(params.root, { dataDir });
   const { count } = indexRoot(db, root, { dataDir, progress, force: params.force === true, reuse: false });
   return { root, count: count ?? notesOfRoot(db, root).length };
 }
+
+// The server's own texts (the support assistant's help) are searched as notes
+// are, but lie outside the user's folders; no route reaches this.
+export const jobs = {
+  search_server_texts: (params, context) => searchSemantic(params, context, { scoped: false }),
+};
 
 export const routes = {
   build_index: buildIndex,

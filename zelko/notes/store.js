@@ -3,6 +3,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { collectNotePaths } from "./note_walk.js";
+import { checkPathAllowed } from "./path_scope.js";
 import { readNote } from "./reader.js";
 
 // Roots indexed within this window are searched as they are.
@@ -11,6 +12,12 @@ export const REUSE_MS = 20000;
 export function normalRoot(root) {
   if (typeof root !== "string" || !path.isAbsolute(root)) throw new Error("root must be an absolute path");
   return path.resolve(root);
+}
+
+// A root a route was given, held to the path scope as the program's own
+// commands hold it: the home folder or a memory location.
+export function scopedRoot(root, { dataDir }) {
+  return normalRoot(checkPathAllowed(normalRoot(root), { dataDir }));
 }
 
 // Walks the root and brings its rows up to date: notes whose size and

@@ -2,7 +2,7 @@
 // by meaning when an embedding model is set up, else by word similarity.
 import fs from "node:fs/promises";
 import { fileURLToPath } from "node:url";
-import { routes as notes } from "../notes/index.js";
+import { searchServerTexts } from "../notes/index.js";
 
 export const HELP_FOLDER = fileURLToPath(new URL("./help/", import.meta.url)).replace(/\/$/, "");
 
@@ -26,7 +26,7 @@ export function bestParagraph(text, question) {
 
 // The best-matching help texts: { title, doc, passage, text }, best first.
 export async function helpPassages(question, context, folder = HELP_FOLDER) {
-  const found = await notes.search_semantic({ q: question, root: folder, limit: PASSAGES }, context);
+  const found = await searchServerTexts({ q: question, root: folder, limit: PASSAGES }, context);
   return Promise.all(
     found.results.map(async (result) => {
       const text = await fs.readFile(result.path, "utf8");

@@ -4,7 +4,9 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import Database from "better-sqlite3";
+import http from "node:http";
 import { SERVER, alive, eventually, post, startServer, tempFolder } from "./helpers.js";
+import { MAX_BODY_BYTES } from "../core/http_server.js";
 
 let server;
 before(async () => {
@@ -89,10 +91,83 @@ test("a body that does not fit its route's contract is refused before the route 
   }
 });
 
+// Sends `size` bytes in pieces, with or without a declared length, and
+// answers the status once the server answers, however much it read.
+function sendLarge(port, token, size, { declare }) {
+  return new Promise((resolve, reject) => {
+    const headers = { Host: `127.0.0.1:${port}`, Authorization: `Bearer ${token}` };
+    if (declare) headers["Content-Length"] = size;
+    const req = http.request({ host: "127.0.0.1", port, path: "/progress", method: "POST", headers }, (res) => {
+      let text = "";
+      res.on("data", (chunk) => (text += chunk));
+      res.on("end", () => resolve({ status: res.statusCode, reply: JSON.parse(text) }));
+    });
+    req.on("error", () => {});
+    const piece = Buffer.alloc(1024 * 1024, 0x20);
+    let sent = 0;
+    const more = () => {
+      while (sent < size && !req.destroyed) {
+        sent += piece.length;
+        if (!req.write(piece)) return req.once("drain", more);
+      }
+      if (!req.destroyed) req.end();
+    };
+    more();
+    setTimeout(() => reject(new Error("no answer")), 60_000).unref();
+  });
+}
+
+test("a body longer than the limit is answered 413 without being read whole", async () => {
+  for (const declare of [true, false]) {
+    const answer = await sendLarge(server.port, server.token, MAX_BODY_BYTES + 4 * 1024 * 1024, { declare });
+    assert.deepEqual(answer, { status: 413, reply: { ok: false, error: "the request body is too large" } }, `declared: ${declare}`);
+  }
+  const rss = Number(fs.readFileSync(`/proc/${server.child.pid}/statm`, "utf8").split(" ")[1]) * 4096;
+  assert.ok(rss < 400 * 1024 * 1024, `the server holds ${rss} bytes`);
+  assert.equal((await post(server.port, "progress", { token: server.token })).status, 200);
+  // Pasted attachments are the one call that may be longer.
+  const pasted = JSON.stringify({ id: "no_such_bot", files: [{ name: "a.png", data: "A".repeat(MAX_BODY_BYTES + 1024) }] });
+  assert.deepEqual((await post(server.port, "bots_attach", { token: server.token, body: pasted })).reply, {
+    ok: false,
+    error: "bot_not_found",
+  });
+});
+
 test("keeps its data in SQLite in WAL mode in the data folder", () => {
   const db = new Database(path.join(server.home, "zelko.db"), { readonly: true });
   assert.equal(db.pragma("journal_mode", { simple: true }), "wal");
   db.close();
+});
+
+test("its data folder is the user's alone: made so, and mended when it was not", async () => {
+  const mode = (file) => fs.statSync(file).mode & 0o777;
+  const fresh = path.join(tempFolder(), "new", ".tavro");
+  const started = await startServer({ home: fresh });
+  try {
+    await post(started.port, "progress", { token: started.token });
+    assert.equal(mode(fresh), 0o700);
+    for (const name of ["zelko.db", "zelko.db-wal", "zelko.db-shm"]) assert.equal(mode(path.join(fresh, name)), 0o600, name);
+  } finally {
+    await started.stop();
+    fs.rmSync(path.dirname(path.dirname(fresh)), { recursive: true, force: true });
+  }
+
+  const old = tempFolder();
+  fs.chmodSync(old, 0o755);
+  fs.mkdirSync(path.join(old, "snapshots"), { mode: 0o755 });
+  fs.writeFileSync(path.join(old, "snapshots", "note.md"), "a note", { mode: 0o644 });
+  const outside = path.join(tempFolder(), "mine.md");
+  fs.writeFileSync(outside, "not the server's", { mode: 0o644 });
+  fs.symlinkSync(outside, path.join(old, "link.md"));
+  const again = await startServer({ home: old });
+  try {
+    await eventually(() => mode(path.join(old, "snapshots", "note.md")) === 0o600);
+    assert.deepEqual([mode(old), mode(path.join(old, "snapshots")), mode(path.join(old, "zelko.db"))], [0o700, 0o700, 0o600]);
+    assert.equal(mode(outside), 0o644, "a link is not followed");
+  } finally {
+    await again.stop();
+    fs.rmSync(path.dirname(outside), { recursive: true, force: true });
+  }
 });
 
 test("never writes its token to its error output", () => {

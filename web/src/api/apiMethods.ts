@@ -151,7 +151,7 @@ export const API_METHODS = {
   claudemodeAction: ["claudemode_action", 'op, key, name=null'],
   claudemodeInventory: ["claudemode_inventory", 'force=false'],
   claudeMcpList: ["claude_mcp_list", ''],
-  claudeExport: ["claude_export", 'selection, includeMcp, destZip'],
+  claudeExport: ["claude_export", 'selection, includeMcp, destZip, overwrite'],
   claudeImportPreview: ["claude_import_preview", 'zipPath'],
   claudeImportApply: ["claude_import_apply", 'zipPath, decisions'],
   claudeImportUndo: ["claude_import_undo", 'backupDir'],

@@ -41,7 +41,8 @@ export function SpineWaitingItem({ item, botName, call, reload }: Props) {
     <article className="sp-item" data-approval={item.id}>
       {done ? <p className="sp-done" role="status">{done}</p>
         : item.kind === "choice" ? <Question card={card} botName={botName} busy={busy} decide={decide} />
-          : <Approval card={card} botName={botName} busy={busy} decide={decide} />}
+          : <Approval card={card} botName={botName} busy={busy} decide={decide}
+            loadWhole={() => call("bots_approval_command", { id: item.id }).then((a: { command: string }) => a.command)} />}
       {failed && !done && <p className="sp-error" role="alert">{failed}</p>}
     </article>
   );
@@ -85,7 +86,7 @@ function Question({ card, botName, busy, decide }: PartProps) {
   );
 }
 
-function Approval({ card, botName, busy, decide }: PartProps) {
+function Approval({ card, botName, busy, decide, loadWhole }: PartProps & { loadWhole: () => Promise<string> }) {
   const [editing, setEditing] = useState(false);
   const [note, setNote] = useState("");
   const sendable = Boolean(card.email && card.email.draft !== true);
@@ -108,7 +109,7 @@ function Approval({ card, botName, busy, decide }: PartProps) {
   };
   return (
     <>
-      <ApprovalBody card={card as Card} />
+      <ApprovalBody card={card as Card} loadWhole={loadWhole} />
       {editing ? (
         <div className="sp-buttons">
           <input autoFocus value={note} disabled={busy} placeholder="What should change?" onChange={(e) => setNote(e.target.value)}

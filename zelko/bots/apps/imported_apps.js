@@ -74,7 +74,7 @@ export const routes = {
     const ids = Array.isArray(params?.ids) ? params.ids.filter((id) => typeof id === "string") : [];
     const picked = (await scan(context)).filter((app) => ids.includes(app.id) && !app.exists && !app.duplicate);
     const added = picked.map(({ server, needs, from, from_label, where }) => ({ ...server, imported: { from, from_label, where, needs } }));
-    addConfigured(context.db, added);
+    await addConfigured(context, added);
     return { added: added.map((server) => server.name) };
   },
 

@@ -4,19 +4,20 @@
 // address when it was brought over as one, and kept connected;
 // its tools are offered to the models of the bots that load it. A tool the
 // server does not mark read-only counts as changing and waits for the
-// user's OK like the bots' own changing tools.
+// user's OK like the bots' own changing tools. A server's environment often
+// holds keys, so its values live in the key store (app_keys.js) and only
+// their names in the settings.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { errorText } from "../../core/reply.js";
-import { withKeys } from "./app_keys.js";
+import { removeEnvKeys, storedForm, withKeys } from "./app_keys.js";
 
 const SETTING = "bots.mcp_servers";
 const NAME = /^[a-z0-9][a-z0-9_-]{0,39}$/;
 export const CONNECT_TIMEOUT_MS = 30_000;
-const CARD_CHARS = 4000;
 const connections = new WeakMap();
 
 export function configured(db) {
@@ -25,8 +26,10 @@ export function configured(db) {
 }
 
 // Adds servers brought over from other AI apps after the ones set up here.
-export function addConfigured(db, servers) {
-  setSetting(db, SETTING, [...configured(db), ...servers]);
+export async function addConfigured(context, servers) {
+  const stored = [];
+  for (const server of servers) stored.push(await storedForm(context, server));
+  setSetting(context.db, SETTING, [...configured(context.db), ...stored]);
 }
 
 function strings(value) {
@@ -143,7 +146,7 @@ export async function mcpToolsFor(db, bot, context = { db }) {
           title: `${tool.name} in ${server.name}`,
           label: `use ${tool.name} in ${server.name}`,
           detail: server.name,
-          command: JSON.stringify(args ?? {}, null, 2).slice(0, CARD_CHARS),
+          command: JSON.stringify(args ?? {}, null, 2),
         }),
         run: async (args) => textOf(await live.client.callTool({ name: tool.name, arguments: args ?? {} })),
       };
@@ -174,24 +177,29 @@ export const routes = {
     const { db } = context;
     const server = cleanServer(params);
     if (configured(db).some((s) => s.name === server.name)) throw new Error("server_exists");
-    setSetting(db, SETTING, [...configured(db), server]);
-    return { server: await serverRecord(context, server) };
+    const stored = await storedForm(context, server);
+    setSetting(db, SETTING, [...configured(db), stored]);
+    return { server: await serverRecord(context, stored) };
   },
 
   bots_server_set: async (params, context) => {
     const { db } = context;
     const server = cleanServer(params);
-    const list = configured(db);
-    if (!list.some((s) => s.name === server.name)) throw new Error("server_not_found");
-    setSetting(db, SETTING, list.map((s) => (s.name === server.name ? server : s)));
-    return { server: await serverRecord(context, server) };
+    const old = configured(db).find((s) => s.name === server.name);
+    if (!old) throw new Error("server_not_found");
+    const stored = await storedForm(context, server);
+    await removeEnvKeys(context, old, stored.env_keys);
+    setSetting(db, SETTING, configured(db).map((s) => (s.name === server.name ? stored : s)));
+    return { server: await serverRecord(context, stored) };
   },
 
-  bots_server_remove: (params, { db }) => {
+  bots_server_remove: async (params, context) => {
+    const { db } = context;
     const list = configured(db);
     const kept = list.filter((s) => s.name !== params.name);
     setSetting(db, SETTING, kept);
     forget(db, params.name);
+    for (const server of list.filter((s) => s.name === params.name)) await removeEnvKeys(context, server);
     return { removed: kept.length < list.length };
   },
 

@@ -3,6 +3,9 @@
 // the user's checkout is never touched while it works. The user ships a copy
 // by committing, merging into the base branch or pushing, or throws it away;
 // throwing away commits found nowhere else needs the user's confirmation.
+// Git reaches a copy only through the repository folder stored with it:
+// the copy's own `.git` file is written by nothing but git, yet a bot could
+// plant one, so it is never read to find the repository.
 import fs from "node:fs";
 import path from "node:path";
 import { parsePatch } from "diff";
@@ -33,6 +36,34 @@ function copyRow(db, botId, thread) {
   return db.prepare("SELECT * FROM bot_code_copies WHERE bot_id = ? AND thread = ?").get(botId, thread) ?? null;
 }
 
+// The folder under the project's repository where git keeps the copy's own
+// state: the one whose `gitdir` file names the copy's folder.
+async function worktreeGitDir(home, folder) {
+  const common = (await gitOk(home, ["rev-parse", "--path-format=absolute", "--git-common-dir"])).trim();
+  const worktrees = path.join(common, "worktrees");
+  const wanted = path.join(folder, ".git");
+  for (const name of fs.existsSync(worktrees) ? fs.readdirSync(worktrees) : []) {
+    let named;
+    try {
+      named = fs.readFileSync(path.join(worktrees, name, "gitdir"), "utf8").trim();
+    } catch {
+      continue;
+    }
+    if (named === wanted) return path.join(worktrees, name);
+  }
+  throw new Error("copy_not_found");
+}
+
+// Where git finds the copy: its repository state and its work tree.
+async function repoOf(db, bot, copy) {
+  if (!copy.git_dir) {
+    const gitDir = await worktreeGitDir(homeOf(bot), copy.folder);
+    db.prepare("UPDATE bot_code_copies SET git_dir = ? WHERE bot_id = ? AND thread = ?").run(gitDir, copy.bot_id, copy.thread);
+    copy.git_dir = gitDir;
+  }
+  return { gitDir: copy.git_dir, workTree: copy.folder };
+}
+
 function baseOf(bot) {
   return bot.project?.default_branch || "main";
 }
@@ -59,19 +90,20 @@ async function makeCopy(db, dataDir, bot, thread) {
   fs.mkdirSync(path.dirname(folder), { recursive: true });
   const exists = (await git(home, ["rev-parse", "--verify", "--quiet", `refs/heads/${branch}`])).code === 0;
   await gitOk(home, ["worktree", "add", ...(exists ? [] : ["-b", branch]), "--", folder, exists ? branch : base]);
+  const gitDir = await worktreeGitDir(home, folder);
   db.prepare(
-    "INSERT OR REPLACE INTO bot_code_copies (bot_id, thread, folder, branch, base, created_at) " +
-      "VALUES (?, ?, ?, ?, ?, ?)",
-  ).run(bot.id, thread, folder, branch, base, Date.now());
+    "INSERT OR REPLACE INTO bot_code_copies (bot_id, thread, folder, branch, base, created_at, git_dir) " +
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+  ).run(bot.id, thread, folder, branch, base, Date.now(), gitDir);
   return copyRow(db, bot.id, thread);
 }
 
-function requireCopy(db, params) {
+async function requireCopy(db, params) {
   const bot = requireBot(db, params.id);
   const thread = threadOfRun(db, bot.id, String(params.thread ?? "")) ?? String(params.thread ?? "");
   const copy = copyRow(db, bot.id, thread);
   if (!copy || !fs.existsSync(copy.folder)) throw new Error("copy_not_found");
-  return { bot, copy, home: homeOf(bot) };
+  return { bot, copy, repo: await repoOf(db, bot, copy), home: homeOf(bot) };
 }
 
 function stripPrefix(name) {
@@ -80,10 +112,10 @@ function stripPrefix(name) {
 
 // The copy's changes against where it left its base: commits and work not
 // yet committed alike, new files included.
-async function changesOf(copy, { withHunks }) {
-  await gitOk(copy.folder, ["add", "-A"]);
-  const since = (await gitOk(copy.folder, ["merge-base", copy.base, "HEAD"])).trim();
-  const numstat = await gitOk(copy.folder, ["diff", "--cached", "--numstat", "--no-renames", since]);
+async function changesOf(copy, repo, { withHunks }) {
+  await gitOk(repo, ["add", "-A"]);
+  const since = (await gitOk(repo, ["merge-base", copy.base, "HEAD"])).trim();
+  const numstat = await gitOk(repo, ["diff", "--cached", "--numstat", "--no-renames", since]);
   const other = [];
   const counts = new Map();
   for (const line of numstat.split("\n").filter(Boolean)) {
@@ -92,7 +124,7 @@ async function changesOf(copy, { withHunks }) {
     else counts.set(file, { added: Number(added), removed: Number(removed) });
   }
   const files = [];
-  const patch = await gitOk(copy.folder, ["diff", "--cached", "--no-color", "--no-renames", "-U3", since]);
+  const patch = await gitOk(repo, ["diff", "--cached", "--no-color", "--no-ext-diff", "--no-renames", "-U3", since]);
   for (const entry of parsePatch(patch)) {
     const created = entry.oldFileName === "/dev/null";
     const deleted = entry.newFileName === "/dev/null";
@@ -133,17 +165,18 @@ function suggestion(db, bot, thread) {
 
 // One copy as the ship data shows it.
 export async function copySummary(db, bot, copy) {
-  const { files, other } = await changesOf(copy, { withHunks: false });
+  const repo = await repoOf(db, bot, copy);
+  const { files, other } = await changesOf(copy, repo, { withHunks: false });
   return {
     run_id: copy.thread,
     branch: copy.branch,
     base: copy.base,
     files,
     other,
-    ahead: await count(copy.folder, [`${copy.base}..HEAD`]),
+    ahead: await count(repo, [`${copy.base}..HEAD`]),
     added: files.reduce((sum, file) => sum + file.added, 0),
     removed: files.reduce((sum, file) => sum + file.removed, 0),
-    dirty: await isDirty(copy.folder),
+    dirty: await isDirty(repo),
     remote: (await remoteOf(homeOf(bot))) !== null,
     suggest: suggestion(db, bot, copy.thread),
   };
@@ -170,22 +203,22 @@ function messageOf(params, db, bot, copy) {
 }
 
 // Commits what the copy holds; null when everything was committed already.
-async function commitAll(db, bot, copy, params) {
-  await gitOk(copy.folder, ["add", "-A"]);
-  if ((await git(copy.folder, ["diff", "--cached", "--quiet"])).code === 0) return null;
-  const who = await identityArgs(copy.folder, bot.name);
-  await gitOk(copy.folder, [...who, "commit", "--no-verify", "-q", "-m", messageOf(params, db, bot, copy)]);
-  return (await gitOk(copy.folder, ["rev-parse", "--short", "HEAD"])).trim();
+async function commitAll(db, bot, copy, repo, params) {
+  await gitOk(repo, ["add", "-A"]);
+  if ((await git(repo, ["diff", "--cached", "--quiet"])).code === 0) return null;
+  const who = await identityArgs(repo, bot.name);
+  await gitOk(repo, [...who, "commit", "--no-verify", "-q", "-m", messageOf(params, db, bot, copy)]);
+  return (await gitOk(repo, ["rev-parse", "--short", "HEAD"])).trim();
 }
 
 export async function bots_code_changes(params, { db }) {
-  const { copy } = requireCopy(db, params);
-  return { ...(await changesOf(copy, { withHunks: true })), shared: false };
+  const { copy, repo } = await requireCopy(db, params);
+  return { ...(await changesOf(copy, repo, { withHunks: true })), shared: false };
 }
 
 export async function bots_code_commit(params, { db }) {
-  const { bot, copy } = requireCopy(db, params);
-  const sha = await commitAll(db, bot, copy, params);
+  const { bot, copy, repo } = await requireCopy(db, params);
+  const sha = await commitAll(db, bot, copy, repo, params);
   return sha ? { ok: true, sha } : { ok: true, sha: null, already: true };
 }
 
@@ -200,12 +233,12 @@ function conflictFiles(stdout) {
 // without touching any working folder; the user's checkout is changed only
 // when it has the base branch out and nothing uncommitted.
 export async function bots_code_merge(params, { db }) {
-  const { bot, copy, home } = requireCopy(db, params);
+  const { bot, copy, repo, home } = await requireCopy(db, params);
   const base = copy.base;
   const baseRef = await git(home, ["rev-parse", "--verify", "--quiet", `refs/heads/${base}`]);
   if (baseRef.code !== 0) return { ok: false, error: "no_base", base, detail: `There is no local ${base} branch.` };
-  await commitAll(db, bot, copy, params);
-  if ((await count(copy.folder, [`${base}..HEAD`])) === 0) return { ok: false, error: "nothing_to_ship", base };
+  await commitAll(db, bot, copy, repo, params);
+  if ((await count(repo, [`${base}..HEAD`])) === 0) return { ok: false, error: "nothing_to_ship", base };
   const tried = await git(home, ["merge-tree", "--write-tree", "--name-only", base, copy.branch]);
   if (tried.code === 1) return { ok: false, error: "conflict", base, files: conflictFiles(tried.stdout) };
   if (tried.code !== 0) return { ok: false, error: "merge_failed", base, detail: tried.stderr.trim() };
@@ -226,12 +259,12 @@ export async function bots_code_merge(params, { db }) {
 }
 
 export async function bots_code_pr(params, { db }) {
-  const { bot, copy, home } = requireCopy(db, params);
+  const { bot, copy, repo, home } = await requireCopy(db, params);
   const remote = await remoteOf(home);
   if (!remote) return { ok: false, error: "no_remote" };
-  await commitAll(db, bot, copy, params);
-  if ((await count(copy.folder, [`${copy.base}..HEAD`])) === 0) return { ok: false, error: "nothing_to_ship" };
-  const pushed = await git(copy.folder, ["push", "--porcelain", "-u", remote, `${copy.branch}:${copy.branch}`]);
+  await commitAll(db, bot, copy, repo, params);
+  if ((await count(repo, [`${copy.base}..HEAD`])) === 0) return { ok: false, error: "nothing_to_ship" };
+  const pushed = await git(repo, ["push", "--porcelain", "-u", remote, `${copy.branch}:${copy.branch}`]);
   if (pushed.code !== 0) return { ok: false, error: "push_failed", detail: pushed.stderr.trim() };
   return { ok: true, pushed: copy.branch, pr: false, url: null };
 }
@@ -239,8 +272,8 @@ export async function bots_code_pr(params, { db }) {
 // Throws the copy away: its folder and its branch. Commits that are on no
 // other branch and no remote are lost with it, so they need `confirm`.
 export async function bots_code_undo(params, { db }) {
-  const { copy, home } = requireCopy(db, params);
-  const unshipped = await count(copy.folder, ["HEAD", "--not", `refs/heads/${copy.base}`, "--remotes"]);
+  const { copy, repo, home } = await requireCopy(db, params);
+  const unshipped = await count(repo, ["HEAD", "--not", `refs/heads/${copy.base}`, "--remotes"]);
   if (unshipped > 0 && params.confirm !== true) return { ok: false, needs_confirm: true, commits: unshipped };
   await gitOk(home, ["worktree", "remove", "--force", copy.folder]);
   await git(home, ["branch", "-D", copy.branch]);

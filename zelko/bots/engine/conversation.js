@@ -15,7 +15,7 @@ const MEMORY_RULES_CHARS = 20_000;
 // the run goes on.
 function memoryRules(bot) {
   try {
-    return (folderFileText(bot.folder, MEMORY_FILE).text?.trim() ?? "").slice(0, MEMORY_RULES_CHARS);
+    return (folderFileText(bot.own_folder, MEMORY_FILE).text?.trim() ?? "").slice(0, MEMORY_RULES_CHARS);
   } catch {
     return "";
   }

@@ -1,10 +1,16 @@
 // Delegations: a bot asks another bot to take on a piece of work. The asked
 // bot works on it in a thread of its own, marked with who asked; its own
-// changing tools still wait for the user's OK there.
+// changing tools still wait for the user's OK there, and it may do no more
+// than the run that asked. Asks are bounded: a chain of asks is at most a
+// few deep, never comes back to a bot already in it, one run asks only a
+// few times, and an ask waits behind the asked bot's runs that work.
 import { addMessage, getMessage } from "../threads/messages.js";
 import { insertRun, newRunId } from "./runs_store.js";
 import { findBot, listBotRows, requireBot } from "../store.js";
 import { parsed } from "../json.js";
+import { MAX_ASK_DEPTH } from "./run_rights.js";
+
+export const MAX_ASKS_PER_RUN = 3;
 
 function botNamed(db, wanted) {
   const key = String(wanted ?? "").trim().toLowerCase();
@@ -33,8 +39,21 @@ export const DELEGATION_TOOLS = {
       if (!other || other.id === bot.id) return `There is no other bot named ${wanted}.`;
       const ask = String(text ?? "").trim();
       if (!ask) return "Say what the other bot should do.";
+      const above = parsed(run.asked_by, null);
+      const depth = (Number.isInteger(above?.depth) ? above.depth : above ? 1 : 0) + 1;
+      const chain = [...(Array.isArray(above?.chain) ? above.chain : above ? [above.bot_id] : []), bot.id];
+      if (depth > MAX_ASK_DEPTH)
+        return `You were asked by another bot already, too many asks deep: do this part yourself, or tell the user.`;
+      if (chain.includes(other.id))
+        return `${other.name} is already part of this work (it asked for it): do this part yourself.`;
+      const asked = db
+        .prepare("SELECT count(*) FROM bot_runs WHERE json_extract(asked_by, '$.run_id') = ?")
+        .pluck()
+        .get(run.id);
+      if (asked >= MAX_ASKS_PER_RUN)
+        return `You have asked other bots ${asked} times in this task already: carry on with what you have.`;
       const id = newRunId();
-      const askedBy = { bot_id: bot.id, run_id: run.id, bot_name: bot.name };
+      const askedBy = { bot_id: bot.id, run_id: run.id, bot_name: bot.name, depth, chain };
       const message = addMessage(db, {
         botId: other.id,
         role: "user",
@@ -45,7 +64,9 @@ export const DELEGATION_TOOLS = {
       insertRun(db, { id, botId: other.id, thread: id, status: "pending", askMessageId: message.id });
       db.prepare("UPDATE bot_runs SET asked_by = ? WHERE id = ?").run(JSON.stringify(askedBy), id);
       engine.start(id);
-      return `Asked ${other.name}; it works on it in its own thread.`;
+      return engine.isWorking(id)
+        ? `Asked ${other.name}; it works on it in its own thread.`
+        : `Asked ${other.name}; it takes this on in its own thread once it has finished what it is doing.`;
     },
   },
 };

@@ -4,12 +4,15 @@
 // change something only after the user's OK), and ends the run with its
 // reply stored. One engine per database; its waits are promises, never a
 // blocking loop, so the server answers every route while runs stream.
+// A bot works on a few runs at a time, whoever started them (the user, a
+// routine or another bot); the others wait in line, and another bot's ask
+// waits until the asked bot has nothing working.
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
 import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../models/model.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
-import { getRun, nextQueuedOfThread, setRun } from "./runs_store.js";
+import { busyRuns, getRun, liveRunOfThread, nextQueuedOfThread, queuedRuns, setRun } from "./runs_store.js";
 import { findBot } from "../store.js";
 import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
@@ -19,6 +22,7 @@ import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
 
 export const MAX_TOOL_ROUNDS = 8;
+export const MAX_LIVE_RUNS_PER_BOT = 3;
 const THREAD_MESSAGES = "bot_messages m JOIN bot_runs r ON r.id = m.run_id WHERE r.bot_id = ? AND r.thread = ?";
 const engines = new WeakMap();
 
@@ -107,7 +111,25 @@ function createEngine(context) {
     events.close(runId);
     working.delete(runId);
     const next = nextQueuedOfThread(db, run.bot_id, run.thread);
-    if (next) start(next.id);
+    if (next && mayStart(next)) begin(next.id);
+    startWaiting(run.bot_id);
+  }
+
+  // Whether the bot has room for the run now.
+  function mayStart(run) {
+    const live = busyRuns(db, run.bot_id).length;
+    if (live >= MAX_LIVE_RUNS_PER_BOT) return false;
+    return !(run.asked_by && live > 0);
+  }
+
+  // Starts the bot's waiting runs, oldest first, while it has room; a run
+  // waiting behind a working run of its own thread starts when that ends.
+  function startWaiting(botId) {
+    for (const run of queuedRuns(db, botId)) {
+      if (liveRunOfThread(db, botId, run.thread)) continue;
+      if (!mayStart(run)) return;
+      begin(run.id);
+    }
   }
 
   async function turnLoop(runId, state) {
@@ -204,7 +226,15 @@ function createEngine(context) {
     return finish(runId, "done", { data: { note: "Stopped after many tool steps in a row." } });
   }
 
+  // Starts the run, or puts it in line when its bot has no room.
   function start(runId) {
+    const run = getRun(db, runId);
+    if (mayStart(run)) return begin(runId);
+    setRun(db, runId, { status: "queued" });
+    events.open(runId);
+  }
+
+  function begin(runId) {
     const run = getRun(db, runId);
     const reply = addMessage(db, { botId: run.bot_id, role: "bot", runId, data: { streaming: true, steps: [] } });
     setRun(db, runId, { status: "live", started_at: Date.now(), reply_message_id: reply.id });

@@ -120,6 +120,8 @@ export const routes = {
     return { ok: true, run: { id: row.run_id } };
   },
 
+  bots_approval_command: (params, context) => ({ command: engineOf(context).gate.wholeCommand(params.id) }),
+
   bots_messages: (params, context) => {
     const bot = requireBot(context.db, params.id);
     const limit = Number.isInteger(params.limit) && params.limit > 0 ? Math.min(params.limit, 1000) : 120;

@@ -2,14 +2,22 @@
 // the bot's folder, a remembered fact) carry `changes` and run only after
 // the user's OK; each answers a short text for the model. File tools work in
 // the run's folder: the bot's own, or the thread's copy of a code project,
-// and every file they write is recorded so it can be undone.
+// and every file they write is recorded so it can be undone. A hidden path
+// (a step that begins with a dot) is where keys and settings live, so the
+// file tools reach one only on the user's OK, each time.
 import { recordedWrite } from "../files/file_changes.js";
-import { listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
+import { isDotPath, isGitControlPath, listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
 import { recall, remember } from "../memory.js";
 
 const text = (description) => ({ type: "string", description });
-// How much of a file's new text its approval card shows.
-const CARD_CHARS = 4000;
+// Git's own files are refused by the file layer, with no card to approve.
+const hidden = ({ path }) => typeof path === "string" && isDotPath(path) && !isGitControlPath(path);
+const lookCard = (verb) => ({ path }) => ({
+  title: `${verb} ${path}`,
+  label: `${verb.toLowerCase()} the hidden ${path}`,
+  detail: "Hidden files often hold keys and settings. What it finds goes to the AI.",
+  command: String(path ?? ""),
+});
 
 export const TOOLS = {
   search_memory: {
@@ -20,11 +28,15 @@ export const TOOLS = {
   list_files: {
     description: "List the files in your own folder, or in a folder inside it.",
     parameters: { type: "object", properties: { path: text("A folder inside your folder; empty for the top") } },
+    asks: hidden,
+    card: lookCard("List"),
     run: ({ path }, { folder }) => listFolderFiles(folder, path || ".").join("\n") || "(empty)",
   },
   read_file: {
     description: "Read a text file of your own folder.",
     parameters: { type: "object", properties: { path: text("Path relative to your folder") }, required: ["path"] },
+    asks: hidden,
+    card: lookCard("Read"),
     run: ({ path }, { folder }) => readFolderFile(folder, path),
   },
   write_file: {
@@ -35,11 +47,12 @@ export const TOOLS = {
       properties: { path: text("Path relative to your folder"), content: text("The whole new text") },
       required: ["path", "content"],
     },
+    asks: hidden,
     card: ({ path, content }) => ({
       title: `Write ${path}`,
       label: `write the file ${path}`,
       detail: `${String(content ?? "").length} characters`,
-      command: String(content ?? "").slice(0, CARD_CHARS),
+      command: String(content ?? ""),
     }),
     run: ({ path, content }, context) => {
       let bytes = 0;
@@ -64,6 +77,7 @@ export const TOOLS = {
       },
       required: ["path", "find", "replace"],
     },
+    asks: hidden,
     card: ({ path, find, replace }) => ({
       title: `Change ${path}`,
       label: `change the file ${path}`,

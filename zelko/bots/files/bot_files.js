@@ -31,9 +31,17 @@ export function kindOf(name) {
   return Object.entries(KINDS).find(([, list]) => list.includes(ext))?.[0] ?? "other";
 }
 
-// Attachments of a project bot stay out of the user's project.
-function attachFolder(bot, dataDir) {
-  return bot.project ? path.join(botsFolder(dataDir), ".attachments", bot.id) : path.join(bot.folder, "attachments");
+// Attachments of a project bot stay out of the user's project. The folder
+// is made and then taken by its real path, refused when a link planted in
+// its place leads out of where it belongs.
+async function attachFolder(bot, dataDir) {
+  const [within, folder] = bot.project
+    ? [path.join(botsFolder(dataDir), ".attachments"), path.join(botsFolder(dataDir), ".attachments", bot.id)]
+    : [bot.folder, path.join(bot.folder, "attachments")];
+  await fs.mkdir(folder, { recursive: true });
+  const [real, root] = await Promise.all([fs.realpath(folder), fs.realpath(within)]);
+  if (!real.startsWith(`${root}${path.sep}`)) throw new Error("The attachments folder is not inside the bot's folder.");
+  return real;
 }
 
 function safeName(name) {
@@ -62,8 +70,7 @@ function dataBytes(data) {
 
 export async function bots_attach(params, { db, dataDir }) {
   const bot = requireBot(db, params.id);
-  const folder = attachFolder(bot, dataDir);
-  await fs.mkdir(folder, { recursive: true });
+  const folder = await attachFolder(bot, dataDir);
   const files = [];
   const errors = [];
   const paths = Array.isArray(params.paths) ? params.paths.filter((p) => typeof p === "string") : [];
@@ -96,6 +103,9 @@ export async function bots_attach(params, { db, dataDir }) {
   }
   return { files, errors };
 }
+// Pasted files come as base64 text in the body: ten of the largest, and room
+// for the rest of the call.
+bots_attach.maxBodyBytes = MAX_ATTACH_FILES * Math.ceil(MAX_ATTACH_BYTES / 3) * 4 + 1024 * 1024;
 
 // The files under the folder, newest first; hidden folders and installed
 // packages are passed over.

@@ -2,6 +2,8 @@
 // leaves the folder: ".." and absolute paths are refused, links are not
 // followed out of it, and a file is checked through the descriptor that is
 // then read, so a link swapped in after the check cannot redirect the read.
+// No path reaches git's control files either: a written `.git` could point
+// git at a config that runs a command on the next `git add`.
 import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../../core/atomic_file.js";
@@ -9,6 +11,23 @@ import { writeFileAtomic } from "../../core/atomic_file.js";
 export const MAX_READ_BYTES = 256 * 1024;
 export const MAX_WRITE_CHARS = 1_000_000;
 const OUTSIDE = "That path is outside the bot's folder.";
+export const GIT_CONTROL_TEXT = "That path belongs to git itself and cannot be read or written.";
+// Names git reads as its own instructions wherever they sit in a work tree.
+const GIT_CONTROL = new Set([".git", ".gitmodules"]);
+
+function steps(rel) {
+  return String(rel).split(/[\\/]+/).filter((step) => step !== "" && step !== ".");
+}
+
+// True when a step of the relative path names a file or folder of git's own.
+export function isGitControlPath(rel) {
+  return steps(rel).some((step) => GIT_CONTROL.has(step.toLowerCase()));
+}
+
+// True when a step of the relative path is hidden (begins with a dot).
+export function isDotPath(rel) {
+  return steps(rel).some((step) => step.startsWith(".") && step !== "..");
+}
 
 function within(target, root) {
   return target === root || target.startsWith(root + path.sep);
@@ -23,6 +42,7 @@ function realRoot(folder) {
 function lexical(folder, rel) {
   if (typeof rel !== "string" || rel.trim() === "") throw new Error("path required");
   if (path.isAbsolute(rel) || rel.includes("\0")) throw new Error(OUTSIDE);
+  if (isGitControlPath(rel)) throw new Error(GIT_CONTROL_TEXT);
   const root = realRoot(folder);
   const target = path.resolve(root, rel);
   if (!within(target, root) || target === root) throw new Error(OUTSIDE);
@@ -55,9 +75,10 @@ function openInside(folder, rel) {
     if (error.code === "ELOOP") throw new Error(OUTSIDE);
     throw error;
   }
-  if (!within(fs.readlinkSync(`/proc/self/fd/${fd}`), root)) {
+  const real = fs.readlinkSync(`/proc/self/fd/${fd}`);
+  if (!within(real, root) || isGitControlPath(path.relative(root, real))) {
     fs.closeSync(fd);
-    throw new Error(OUTSIDE);
+    throw new Error(within(real, root) ? GIT_CONTROL_TEXT : OUTSIDE);
   }
   return fd;
 }
@@ -103,6 +124,7 @@ export function removeFolderFile(folder, rel) {
   const parent = realForm(path.dirname(target));
   if (!within(parent, root)) throw new Error(OUTSIDE);
   const real = path.join(parent, path.basename(target));
+  if (isGitControlPath(path.relative(root, real))) throw new Error(GIT_CONTROL_TEXT);
   if (fs.existsSync(real) && !fs.lstatSync(real).isFile()) throw new Error(`${rel} is not a file.`);
   fs.rmSync(real, { force: true });
 }
@@ -116,6 +138,7 @@ export function writeFolderFile(folder, rel, content) {
   const parent = fs.realpathSync(path.dirname(target));
   if (!within(parent, root)) throw new Error(OUTSIDE);
   const real = path.join(parent, path.basename(target));
+  if (isGitControlPath(path.relative(root, real))) throw new Error(GIT_CONTROL_TEXT);
   if (fs.existsSync(real) && !fs.lstatSync(real).isFile()) throw new Error(`${rel} is not a file.`);
   writeFileAtomic(real, content);
   return { path: path.relative(root, real), bytes: Buffer.byteLength(content) };

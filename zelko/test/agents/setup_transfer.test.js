@@ -37,8 +37,8 @@ const servers = [{ name: "github", target: "claude-code" }, { name: "search", ta
 test("export, preview, apply and undo: the zip carries no secrets and undo restores every byte", async (t) => {
   const context = agentsContext(t);
   const claude = claudeSetup(context.home);
-  const zipPath = path.join(context.root, "my-claude-setup.zip");
-  const exported = await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath });
+  const zipPath = path.join(context.home, "my-claude-setup.zip");
+  const exported = await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath }, context);
   assert.deepEqual(exported, { ok: true, count: 4, mcpCount: 2, zipPath, secretsLeftOut: 3 });
   const bytes = fs.readFileSync(zipPath);
   assert.equal(bytes.includes("ghp_abcdefghijklmnopqrstuvwx"), false);
@@ -125,8 +125,8 @@ test("a zip whose entries could land outside the setup is refused whole", async 
 test("an import writes nothing through a link inside the setup", async (t) => {
   const context = agentsContext(t);
   const claude = claudeSetup(context.home);
-  const zipPath = path.join(context.root, "setup.zip");
-  await routes.claude_export({ selection: selection(claude), includeMcp: null, destZip: zipPath });
+  const zipPath = path.join(context.home, "setup.zip");
+  await routes.claude_export({ selection: selection(claude), includeMcp: null, destZip: zipPath }, context);
   const outside = path.join(context.root, "outside");
   fs.mkdirSync(outside);
   fs.rmSync(path.join(claude, "skills"), { recursive: true });
@@ -139,9 +139,9 @@ test("export reads only files of the Claude setup, and undo only its own backups
   const context = agentsContext(t);
   claudeSetup(context.home);
   writeFile(path.join(context.home, ".ssh/id_ed25519"), "PRIVATE\n");
-  const destZip = path.join(context.root, "out.zip");
+  const destZip = path.join(context.home, "out.zip");
   await assert.rejects(
-    routes.claude_export({ selection: [{ type: "agent", path: path.join(context.home, ".ssh/id_ed25519") }], includeMcp: null, destZip }),
+    routes.claude_export({ selection: [{ type: "agent", path: path.join(context.home, ".ssh/id_ed25519") }], includeMcp: null, destZip }, context),
     /not part of your Claude setup/,
   );
   assert.equal(fs.existsSync(destZip), false);
@@ -151,7 +151,7 @@ test("export reads only files of the Claude setup, and undo only its own backups
 test("an import where nothing is taken changes nothing and offers no restore", async (t) => {
   const context = agentsContext(t);
   claudeSetup(context.home);
-  const zipPath = path.join(context.root, "setup.zip");
+  const zipPath = path.join(context.home, "setup.zip");
   await writeZip(zipPath, [{ name: "manifest.json", data: JSON.stringify({ version: 1, files: [], mcp: [] }) }]);
   const before = snapshot(path.join(context.home, ".claude"));
   assert.deepEqual(await routes.claude_import_apply({ zipPath, decisions: {} }, context), { ok: true, placed: 0, mcpMerged: 0, skipped: 0, backedUp: 0 });
@@ -173,4 +173,20 @@ test("an import never splices a server into an app file that does not parse", as
   );
   assert.equal(fs.readFileSync(path.join(context.home, ".claude.json"), "utf8"), damaged);
   assert.deepEqual(snapshot(claude), before);
+});
+
+test("export writes only inside the path scope, and over a file only when that was confirmed", async (t) => {
+  const context = agentsContext(t);
+  const claude = claudeSetup(context.home);
+  const mine = path.join(context.home, "notes.zip");
+  writeFile(mine, "my own file");
+  const params = (destZip, extra = {}) => ({ selection: selection(claude), includeMcp: null, destZip, ...extra });
+  const outside = path.join(context.root, "elsewhere.zip");
+  await assert.rejects(routes.claude_export(params(outside), context), /outside your home folder/);
+  assert.equal(fs.existsSync(outside), false);
+  await assert.rejects(routes.claude_export(params(mine), context), /already a file named notes\.zip/);
+  await assert.rejects(routes.claude_export(params(path.join(context.home, ".claude"), { overwrite: true }), context), /not a file/);
+  assert.equal(fs.readFileSync(mine, "utf8"), "my own file");
+  assert.equal((await routes.claude_export(params(mine, { overwrite: true }), context)).count, 4);
+  assert.notEqual(fs.readFileSync(mine, "utf8"), "my own file");
 });

@@ -1,6 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
+import { envAccount, moveWaitingEnv, MOVING_TABLE, withKeys } from "../../bots/apps/app_keys.js";
+import { memoryKeyring } from "../models/fakes.js";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
 import { routes as uncheckedRoutes } from "../../bots/index.js";
@@ -31,6 +34,10 @@ test("a bots database of the first schema keeps its bots and runs when brought f
   assert.deepEqual(migrate(db, SUBSYSTEMS), [
     { module: "bots", version: 2 },
     { module: "bots", version: 3 },
+    { module: "bots", version: 4 },
+    { module: "bots", version: 5 },
+    { module: "bots", version: 6 },
+    { module: "bots", version: 7 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);
@@ -57,4 +64,33 @@ test("grants of whole apps become the bot's trusted apps, and tool grants its al
   const { bot } = await routes.bots_get({ id: "b1" }, context);
   assert.deepEqual(bot.permissions, { trusted_apps: ["notion", "gmail"], allowed_tools: ["write_file"] });
   assert.deepEqual((await routes.bots_get({ id: "b2" }, context)).bot.permissions, { allowed_tools: [] });
+});
+
+test("an MCP server's environment leaves the database for the key store, and still reaches the server", async (t) => {
+  const { dataDir, db } = databaseAt(t, 4);
+  const servers = [
+    { name: "items", command: "items-mcp", args: ["--x"], env: { ITEMS_TOKEN: "tok-123", MODE: "read" } },
+    { name: "bare", command: "bare-mcp", args: [], env: {} },
+  ];
+  db.prepare("INSERT INTO settings (key, value) VALUES ('bots.mcp_servers', ?)").run(JSON.stringify(servers));
+  migrate(db, SUBSYSTEMS);
+  const stored = JSON.parse(db.prepare("SELECT value FROM settings WHERE key = 'bots.mcp_servers'").pluck().get());
+  assert.deepEqual(stored, [
+    { name: "items", command: "items-mcp", args: ["--x"], env_keys: ["ITEMS_TOKEN", "MODE"] },
+    { name: "bare", command: "bare-mcp", args: [], env_keys: [] },
+  ]);
+
+  const keyring = memoryKeyring();
+  const context = { db, dataDir, keyring, log: () => {} };
+  const waiting = await withKeys(context, stored[0]);
+  assert.deepEqual(waiting.env, { ITEMS_TOKEN: "tok-123", MODE: "read" }, "the values serve while they wait to move");
+  assert.equal(await moveWaitingEnv(context), 2);
+  assert.equal(db.prepare(`SELECT count(*) FROM ${MOVING_TABLE}`).pluck().get(), 0);
+  assert.equal(keyring.secrets.get(envAccount("items", "ITEMS_TOKEN")), "tok-123");
+  assert.deepEqual((await withKeys(context, stored[0])).env, { ITEMS_TOKEN: "tok-123", MODE: "read" });
+  db.pragma("wal_checkpoint(TRUNCATE)");
+  assert.ok(!fs.readFileSync(path.join(dataDir, "zelko.db")).includes("tok-123"), "no copy is left in the file");
+
+  await routes.bots_server_remove({ name: "items" }, context);
+  assert.equal(keyring.secrets.size, 0, "removing the server removes its keys");
 });

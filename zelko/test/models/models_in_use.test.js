@@ -4,13 +4,18 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { post, startServer } from "../helpers.js";
+import { post, startServer, tempFolder } from "../helpers.js";
 import { fakeOllama } from "./fakes.js";
 
 test("note suggestions and search by meaning use the saved models", async (t) => {
   const ollama = await fakeOllama(t, { reply: "Cat care" });
-  const server = await startServer();
-  t.after(() => server.stop());
+  // The vault lies in the home folder, where the path scope admits it.
+  const home = tempFolder();
+  const server = await startServer({ home: path.join(home, ".tavro"), env: { HOME: home } });
+  t.after(async () => {
+    await server.stop();
+    fs.rmSync(home, { recursive: true, force: true });
+  });
   const call = async (route, params) => (await post(server.port, route, { token: server.token, body: JSON.stringify(params) })).reply;
 
   const none = await call("note_enhance", { text: "Our cat sleeps.", kind: "title" });
@@ -25,7 +30,7 @@ test("note suggestions and search by meaning use the saved models", async (t) =>
   const chat = ollama.requests.find((r) => r.url === "/api/chat");
   assert.equal(chat.body.model, "llama3.2:3b");
 
-  const vault = path.join(server.home, "vault");
+  const vault = path.join(home, "vault");
   fs.mkdirSync(vault);
   fs.writeFileSync(path.join(vault, "pets.md"), "# Pets\nOur cat sleeps all day.");
   fs.writeFileSync(path.join(vault, "work.md"), "# Work\nQuarterly report.");

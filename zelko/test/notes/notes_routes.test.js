@@ -9,6 +9,7 @@ import { createProgress } from "../../core/progress.js";
 import { updateModelSettings } from "../../models/store.js";
 import { migrate } from "../../core/migrate.js";
 import { ignoreFilePath } from "../../notes/ignore_file.js";
+import { OUTSIDE_SCOPE_TEXT } from "../../notes/path_scope.js";
 import { routes as uncheckedNoteRoutes } from "../../notes/search.js";
 import { routes as uncheckedIgnoreRoutes } from "../../notes/ignore_bridges.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
@@ -223,4 +224,24 @@ test("a hide waits while another process holds ignore.json.lock", async () => {
   fs.closeSync(held);
   await hide;
   assert.deepEqual(JSON.parse(fs.readFileSync(file, "utf8")).files, [note]);
+});
+
+test("the note routes refuse a root outside the home folder and the memory locations", async () => {
+  const outside = tempFolder();
+  try {
+    write(path.join(outside, "secret.md"), "the launch codes");
+    fs.symlinkSync(outside, path.join(home, "linked"));
+    for (const root of [outside, path.join(home, "linked"), path.join(home, "..", path.basename(outside))]) {
+      for (const [route, params] of [
+        ["build_index", { root }],
+        ["search_notes", { root, q: "launch codes" }],
+        ["search_semantic", { root, q: "launch codes" }],
+        ["dedup", { root }],
+      ])
+        await assert.rejects(async () => routes[route](params, context), { message: OUTSIDE_SCOPE_TEXT }, `${route} ${root}`);
+    }
+    assert.equal(context.db.prepare("SELECT count(*) FROM notes").pluck().get(), 0);
+  } finally {
+    fs.rmSync(outside, { recursive: true, force: true });
+  }
 });

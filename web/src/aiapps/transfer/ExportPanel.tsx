@@ -26,7 +26,8 @@ export function ExportPanel({ artifacts, mcpServers }: { artifacts: SetupArtifac
     if (destZip === null) return;
     setBusy(true);
     const servers = includeMcp ? mcpServers.map(({ name, target }) => ({ name, target })) : null;
-    const done = await runStep<ExportResult>(() => api.claudeExport(selectionOf(items), servers, destZip), FAILED.export);
+    // The save dialog asked before a file there is replaced.
+    const done = await runStep<ExportResult>(() => api.claudeExport(selectionOf(items), servers, destZip, true), FAILED.export);
     if ("ok" in done) setResult(done.ok);
     else setError(done.error);
     setBusy(false);

@@ -40,7 +40,7 @@ describe("exporting the setup", { timeout: 20_000 }, () => {
     expect(screen.getByText("Include MCP servers (0)")).toBeTruthy();
   });
 
-  it("writes the zip at the chosen path with the items reduced to what identifies them", async () => {
+  it("writes the zip at the chosen path with the items reduced to what identifies them, replacing a file the dialog confirmed", async () => {
     saveDialog.mockResolvedValue("/h/out/setup.zip");
     mocked.claudeExport.mockResolvedValue({ ok: true, count: 3, mcpCount: 2, zipPath: "/h/out/setup.zip" });
     render(<SetupTransferCard artifacts={[skill, mcpItem, agent]} mcpServers={servers} />);
@@ -54,7 +54,7 @@ describe("exporting the setup", { timeout: 20_000 }, () => {
         { id: "s1", type: "skill", name: "tidy", scope: "global", path: "/h/.claude/skills/tidy/SKILL.md" },
         { id: "a1", type: "agent", name: "reviewer", scope: "global", path: "/h/.claude/agents/reviewer.md" },
       ],
-      servers, "/h/out/setup.zip",
+      servers, "/h/out/setup.zip", true,
     );
   });
 

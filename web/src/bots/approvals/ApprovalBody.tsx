@@ -1,13 +1,22 @@
 // The body of an approval: what it wants to do and why, the e-mail it would
-// send, and the exact command behind a toggle.
+// send, and the exact command behind a toggle. A long command comes with
+// only its start; the card says so and, given a way to load it, offers the
+// whole text, so nothing is approved unseen.
 import { useEffect, useRef, useState } from "react";
 import { readStored } from "../../api/preferences";
-import { approvalTitle, type Card, type EmailCard, emailFramePage, emailPlainBody, emailRows, frameHeight } from "./approvalTexts";
+import { approvalTitle, type Card, cutNote, type EmailCard, emailFramePage, emailPlainBody, emailRows, frameHeight } from "./approvalTexts";
 
-export function ApprovalBody({ card }: { card: Card }) {
+export function ApprovalBody({ card, loadWhole }: { card: Card; loadWhole?: () => Promise<string> }) {
   const [shown, setShown] = useState(false);
+  const [whole, setWhole] = useState<string | null>(null);
+  const [failed, setFailed] = useState(false);
   const title = approvalTitle(card);
-  const exact = card.command || (card.summary && card.summary !== title ? card.summary : "");
+  const exact = whole ?? (card.command || (card.summary && card.summary !== title ? card.summary : ""));
+  const cut = whole === null && card.command ? cutNote(card.command, card.command_chars) : null;
+  const showAll = () => {
+    setFailed(false);
+    loadWhole?.().then(setWhole, () => setFailed(true));
+  };
   return (
     <div className="ap-body">
       <div className="ap-title">{title}</div>
@@ -20,6 +29,15 @@ export function ApprovalBody({ card }: { card: Card }) {
             {shown ? "Hide the exact command" : "Show the exact command"}
           </button>
           {shown && <pre className="ap-command">{exact}</pre>}
+          {cut && (
+            <p className="ap-detail">
+              {cut}{" "}
+              {loadWhole && (
+                <button type="button" className="btn-link" onClick={() => { setShown(true); showAll(); }}>Show all of it</button>
+              )}
+            </p>
+          )}
+          {failed && <p className="ap-error" role="alert">Could not load the rest.</p>}
         </>
       )}
     </div>

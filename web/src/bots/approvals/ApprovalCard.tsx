@@ -82,7 +82,8 @@ export function ApprovalCard({ item, call, onDone, onAct, openBot, toast, follow
           onAnswer={(options) => void send({ answer: options }, ANSWERED_TEXT(bot))} />
       ) : (
         <>
-          <ApprovalBody card={item.card ?? {}} />
+          <ApprovalBody card={item.card ?? {}}
+            loadWhole={() => call("bots_approval_command", { id: item.id }).then((a: { command: string }) => a.command)} />
           {done ? <p className="ap-done" role="status">{done}</p>
             : <DecisionButtons card={item.card ?? {}} busy={busy} onDecide={decide} botName={item.bot?.name} compact />}
         </>

@@ -46,6 +46,18 @@ describe("the approvals screen", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect((screen.getByRole("button", { name: "Not now" }) as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it("a long command says how much it shows and loads the rest on asking", async () => {
+    const start = "a".repeat(4000);
+    const whole = `${start}the rest of it`;
+    const call = vi.fn(async (route: string) => (route === "bots_approval_command" ? { command: whole } : { ok: true, run: { id: "r1" } }));
+    mount({ answer: answer([item("a1", { card: { title: "Write long.md", tool: "write_file", command: start, command_chars: whole.length } })]), call });
+    expect(screen.getByText("Shows the first 4,000 of 4,014 characters.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Show all of it" }));
+    await waitFor(() => expect(document.querySelector(".ap-command")?.textContent).toBe(whole));
+    expect(call).toHaveBeenCalledWith("bots_approval_command", { id: "a1" });
+    expect(screen.queryByText(/Shows the first/)).toBeNull();
+  });
+
   it("a failed request for edits keeps what the user typed", async () => {
     const email = { draft: false, to: ["sam@x.io"], subject: "Monday", text: "Hi Sam" };
     const { props } = mount({

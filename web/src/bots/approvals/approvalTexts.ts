@@ -24,6 +24,8 @@ export type Card = {
   why?: string;
   detail?: string;
   command?: string;
+  /** The whole command's length, when the card carries only its start. */
+  command_chars?: number;
   summary?: string;
   tool?: string;
   job_id?: string | null;
@@ -37,6 +39,12 @@ export type Decision = "once" | "always" | "app" | "deny" | "edit" | "dismiss";
 export type DecisionButton = { label: string; decision: Decision };
 
 const OWN_SERVER = "mcp__tavro";
+
+/** Says how much of a long command the card shows; null when it shows all of it. */
+export function cutNote(shown: string, total: number | undefined): string | null {
+  if (typeof total !== "number" || total <= shown.length) return null;
+  return `Shows the first ${shown.length.toLocaleString()} of ${total.toLocaleString()} characters.`;
+}
 
 export function approvalTitle(card: Card): string {
   const title = card.title || card.label || "do something";

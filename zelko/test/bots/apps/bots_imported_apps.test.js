@@ -5,6 +5,8 @@ import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { routes as uncheckedImported } from "../../../bots/apps/imported_apps.js";
 import { readEntry } from "../../../bots/apps/imported_entries.js";
+import { envAccount } from "../../../bots/apps/app_keys.js";
+import { readKey } from "../../../models/keys.js";
 import { closeAllServers, routes as uncheckedServers } from "../../../bots/apps/mcp_servers.js";
 import { modelsContext } from "../../models/fakes.js";
 import { startHttpMcpServer } from "../fake_http_mcp_server.js";
@@ -49,7 +51,8 @@ test("a scan lists the other tools' apps as they are, and bringing one over leav
     { added: ["github", "items"] }, "of an app found twice only the first comes over");
   const kept = JSON.stringify(context.db.prepare("SELECT value FROM settings").all());
   assert.doesNotMatch(kept, /copied-from-cursor|gh-secret-1/);
-  assert.match(kept, /\\"GITHUB_HOST\\":\\"ghe.example\\"/);
+  assert.doesNotMatch(kept, /ghe\.example/, "even a plain value of the environment is kept in the key store");
+  assert.equal((await readKey(context, envAccount("github", "GITHUB_HOST")))?.key, "ghe.example");
   assert.equal(fs.readFileSync(path.join(context.home, ".cursor/mcp.json"), "utf8"), before, "the other tool's file is left as it was");
   assert.equal((await imported.bots_connectors_import_scan({}, context)).servers.find((s) => s.id === "codex:items").exists, true);
   assert.deepEqual(await imported.bots_connectors_import_run({ ids: ["codex:items"] }, context), { added: [] });

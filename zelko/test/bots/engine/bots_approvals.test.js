@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
+import { CARD_CHARS } from "../../../bots/engine/approval_gate.js";
 import { startStreamModel } from "../fake_stream_model.js";
 
 const WRITE = { name: "write_file", arguments: { path: "plan.md", content: "# Plan\n" } };
@@ -89,4 +90,19 @@ test("unknown decisions and unknown cards are refused", async (t) => {
   const { call } = botsFixture(t);
   await assert.rejects(call("bots_approval", { id: "nope", decision: "once" }), { message: "approval_not_pending" });
   await assert.rejects(call("bots_approval", { id: "nope", decision: "maybe" }), /bad_request: decision must be one of /);
+});
+
+test("a card shows the start of a long text, says how long it is, and gives the whole text on asking", async (t) => {
+  const long = `${"a".repeat(CARD_CHARS)}THE HIDDEN PART`;
+  const model = await startStreamModel([{ tools: [{ name: "write_file", arguments: { path: "long.md", content: long } }] }, { text: ["Done."] }]);
+  t.after(model.close);
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel(model.url));
+  const { bot } = await call("bots_ensure_standard");
+  await call("bots_send", { id: bot.id, text: "Write it" });
+  const item = await pendingApproval(call);
+  assert.deepEqual([item.card.command.length, item.card.command_chars], [CARD_CHARS, long.length]);
+  assert.ok(!JSON.stringify(await call("bots_approvals_list")).includes("THE HIDDEN PART"));
+  assert.deepEqual(await call("bots_approval_command", { id: item.id }), { command: long });
+  await assert.rejects(call("bots_approval_command", { id: "ap_none" }), { message: "approval_not_found" });
 });

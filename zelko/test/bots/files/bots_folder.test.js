@@ -71,6 +71,20 @@ test("a reply's files block gets what the bot wrote while answering, with when i
   );
 });
 
+test("attachments never go through a link planted as the attachments folder", async (t) => {
+  const { call, home } = botsFixture(t);
+  withHome(t, home);
+  const { bot } = await call("bots_ensure_standard");
+  const elsewhere = path.join(home, "elsewhere");
+  fs.mkdirSync(elsewhere);
+  fs.symlinkSync(elsewhere, path.join(bot.folder, "attachments"));
+  const pasted = { name: "note.txt", data: Buffer.from("hi").toString("base64") };
+  await assert.rejects(call("bots_attach", { id: bot.id, files: [pasted] }), {
+    message: "The attachments folder is not inside the bot's folder.",
+  });
+  assert.deepEqual(fs.readdirSync(elsewhere), []);
+});
+
 test("a bot's memory: what it kept, related memories, edits, memory.md, and forgetting says whether it forgot", async (t) => {
   const { call, db } = botsFixture(t);
   const { bot } = await call("bots_ensure_standard");
