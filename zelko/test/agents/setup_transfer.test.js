@@ -161,8 +161,8 @@ test("an import where nothing is taken changes nothing and offers no restore", a
 test("an import never splices a server into an app file that does not parse", async (t) => {
   const context = agentsContext(t);
   const claude = claudeSetup(context.home);
-  const zipPath = path.join(context.root, "setup.zip");
-  await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath });
+  const zipPath = path.join(context.home, "setup.zip");
+  await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath }, context);
   const damaged = '{\n  "mcpServers": {\n    "github": {"command": "gh-mcp"}\n  ,\n  "theme": "dark"\n';
   fs.writeFileSync(path.join(context.home, ".claude.json"), damaged);
   fs.writeFileSync(path.join(claude, "CLAUDE.md"), "Be thorough.\n");

@@ -235,7 +235,7 @@ test("the note routes refuse a root outside the home folder and the memory locat
       for (const [route, params] of [
         ["build_index", { root }],
         ["search_notes", { root, q: "launch codes" }],
-        ["search_semantic", { root, q: "launch codes" }],
+        ["search_semantic", { root, q: "launch codes", limit: 10 }],
         ["dedup", { root }],
       ])
         await assert.rejects(async () => routes[route](params, context), { message: OUTSIDE_SCOPE_TEXT }, `${route} ${root}`);

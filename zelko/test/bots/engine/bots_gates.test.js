@@ -5,6 +5,7 @@ import path from "node:path";
 import { botsFixture, follow, homeProject, openaiModel, pendingApproval } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
 import { MAX_LIVE_RUNS_PER_BOT } from "../../../bots/engine/engine.js";
+import { ASK_BOT } from "../../../bots/engine/delegations.js";
 
 const lastOf = (request) => request.body.messages.at(-1);
 const askOf = (request) => request.body.messages.filter((m) => m.role === "user").at(-1)?.content ?? "";
@@ -59,7 +60,7 @@ test("skipping approvals or an always grant never lets a memory change through w
 
 test("a look-only bot cannot have a bot that skips approvals make its changes", async (t) => {
   const { call, db, model } = await scriptedBots(t, (ask) => {
-    if (ask === "Get the plan written") return { tools: [{ name: "ask_bot", arguments: { bot: "Writer", text: "Write plan.md" } }] };
+    if (ask === "Get the plan written") return { tools: [{ name: ASK_BOT, arguments: { bot: "Writer", text: "Write plan.md" } }] };
     if (ask === "Write plan.md") return { tools: [{ name: "write_file", arguments: { path: "plan.md", content: "# Plan\n" } }] };
     return null;
   });
@@ -80,7 +81,7 @@ test("a look-only bot cannot have a bot that skips approvals make its changes", 
 
 test("a run another bot asked for asks before a change its asker would have asked about", async (t) => {
   const { call, db } = await scriptedBots(t, (ask) => {
-    if (ask === "Get the plan written") return { tools: [{ name: "ask_bot", arguments: { bot: "Writer", text: "Write plan.md" } }] };
+    if (ask === "Get the plan written") return { tools: [{ name: ASK_BOT, arguments: { bot: "Writer", text: "Write plan.md" } }] };
     if (ask === "Write plan.md") return { tools: [{ name: "write_file", arguments: { path: "plan.md", content: "# Plan\n" } }] };
     return null;
   });
@@ -109,7 +110,7 @@ test("asks between bots are bounded: never back into the chain, a few deep, a fe
       const model = await startStreamModel((request) => {
         if (!everyRound && lastOf(request).role === "tool") return { text: ["Done."] };
         const me = request.body.messages[0].content.match(/You are (\w+)\./)[1];
-        return { tools: [{ name: "ask_bot", arguments: { bot: next.get(me), text: `Ask ${next.get(next.get(me))}` } }] };
+        return { tools: [{ name: ASK_BOT, arguments: { bot: next.get(me), text: `Ask ${next.get(next.get(me))}` } }] };
       });
       t.after(model.close);
       const { call, db, useModel } = botsFixture(t);
@@ -129,7 +130,7 @@ test("an ask waits behind the asked bot's working run, and a bot works a few run
   const model = await startStreamModel((request) => {
     const ask = askOf(request);
     if (lastOf(request).role === "tool") return { text: ["Asked."] };
-    if (ask === "Ask Writer") return { tools: [{ name: "ask_bot", arguments: { bot: "Writer", text: "Asked work" } }] };
+    if (ask === "Ask Writer") return { tools: [{ name: ASK_BOT, arguments: { bot: "Writer", text: "Asked work" } }] };
     if (ask.startsWith("Long")) return { hold: true, text: ["working ", "on it"] };
     return { text: ["Done."] };
   });
