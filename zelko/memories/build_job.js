@@ -2,6 +2,7 @@
 // queue the new and changed ones, then read and extract them one by one,
 // obeying the control word between notes.
 import fs from "node:fs";
+import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
 import { configuredChat, modelExtractor } from "./model_extractor.js";
 import { readNoteSource } from "./note_source.js";
@@ -17,9 +18,12 @@ const REPORT_MS = 100;
 const ENGINE_FAILURES = 3;
 
 // The folders a build root stands for: the scope folders for the home folder
-// (and for no root), else the root itself.
+// (and for no root), else the root itself when it lies in one of them. A
+// folder outside the memory locations never feeds the memory.
 export function buildFolders(root, dataDir, home) {
-  return noteRoots(root ?? home, { dataDir, home });
+  const scope = noteRoots(home, { dataDir, home });
+  if (root === null || root === undefined || root === home) return scope;
+  return scope.some((folder) => isWithin(root, folder)) ? [root] : [];
 }
 
 // The one walk of the notes that the build may read: ignore.json and the
@@ -149,8 +153,7 @@ export async function buildPending(db, folders, { extractor, control, report, no
         continue;
       }
       begin();
-      writer.write(note, memories, extractor.name, now());
-      state.added += memories.length;
+      state.added += writer.write(note, memories, extractor.name, now());
       state.done += 1;
       if (now() - batchStart >= BATCH_MS) commit();
       tell();

@@ -65,13 +65,13 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
   assert.ok(graph.edges.some((e) => [e.source, e.target].includes(atlas.id) && [e.source, e.target].includes(person2.id)));
   assert.equal(graph.totalMemories, 150);
 
-  const plan = await m.call("forget_plan", { topic: "budget number 1", mode: "forget", includeFiles: true });
+  const plan = await m.call("forget_plan", { topic: "the board", mode: "forget", includeFiles: true });
   const planned = plan.memories.map((mem) => mem.id).sort((a, b) => a - b);
-  assert.equal(planned.length, 11, "budget number 1 and 10 to 19");
-  assert.equal(plan.files.length, 11);
+  assert.equal(planned.length, 50, "every note's budget line names the board");
+  assert.equal(plan.files.length, 50);
   const chosen = plan.memories.slice(0, 4);
   const applied = await m.call("forget_apply",
-    { topic: "budget number 1", mode: "forget", memories: chosen, files: plan.files.slice(0, 1) });
+    { topic: "the board", mode: "forget", memories: chosen, files: plan.files.slice(0, 1) });
   assert.deepEqual([applied.applied, applied.deleted, applied.deletedCount, applied.filesChanged], [true, true, 4, 1]);
   const left = new Set(m.call("memories_list", { limit: 2000 }).memories.map((mem) => mem.id));
   assert.equal(left.size, 146);
