@@ -4,8 +4,10 @@
 import fs from "node:fs";
 import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
+import { memoryFilesFolder } from "../notes/path_scope.js";
 import { configuredChat, modelExtractor } from "./model_extractor.js";
 import { readNoteSource } from "./note_source.js";
+import { readScope } from "./scope_choice.js";
 import { plainMemories } from "./plain_extractor.js";
 import { memoryWriter, removeMemoriesUnder, underArgs, underClause } from "./store.js";
 
@@ -66,6 +68,25 @@ export function scanSources(db, folders, { force = false, now = Date.now() } = {
     for (const gone of known.keys()) removeMemoriesUnder(db, gone);
   })();
   return sourcesUnder(db, folders, "state = 'pending'").length;
+}
+
+// Notes that no folder of the scope holds any more lose their memories: a
+// build that ran while a folder left the scope may have written some. The
+// folders count as listed, so a drive that is out now keeps its memories.
+export function dropOutside(db, dataDir) {
+  const { confirmed, folders } = readScope(dataDir);
+  if (!confirmed || folders.length === 0) return;
+  const kept = [...folders, memoryFilesFolder(dataDir)];
+  const inside = (file) => kept.some((folder) => isWithin(file, folder));
+  const notes = db.prepare(
+    "SELECT path FROM memory_sources UNION SELECT DISTINCT source_path FROM memories WHERE source_path IS NOT NULL",
+  ).pluck().all();
+  db.transaction(() => notes.filter((note) => !inside(note)).forEach((note) => removeMemoriesUnder(db, note)))();
+}
+
+export function pendingUnder(db, folders) {
+  const count = db.prepare(`SELECT count(*) AS n FROM memory_sources WHERE state = 'pending' AND ${underClause("path")}`);
+  return folders.reduce((sum, folder) => sum + count.get(...underArgs(folder)).n, 0);
 }
 
 export function requeueFailed(db, folders, transientOnly) {
