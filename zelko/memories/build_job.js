@@ -2,6 +2,7 @@
 // queue the new and changed ones, then read and extract them one by one,
 // obeying the control word between notes.
 import fs from "node:fs";
+import { isPassingFailure } from "../models/http.js";
 import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
 import { memoryFilesFolder } from "../notes/path_scope.js";
@@ -97,10 +98,6 @@ export function requeueFailed(db, folders, transientOnly) {
   return rows.length;
 }
 
-function transientFailure(text) {
-  return /timed out|could not be reached|failed: |overloaded/i.test(text);
-}
-
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
@@ -165,7 +162,7 @@ export async function buildPending(db, folders, { extractor, control, report, no
         failuresInRow = 0;
       } catch (error) {
         const text = error instanceof Error ? error.message : String(error);
-        const transient = transientFailure(text);
+        const transient = isPassingFailure(error);
         begin();
         writer.fail(file, text, transient, now());
         state.done += 1;

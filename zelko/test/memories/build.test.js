@@ -186,3 +186,31 @@ test("showing a hidden folder again queues its notes and starts their build", as
   await buildRunner(m.context).finished();
   assert.deepEqual(m.call("memories_list", {}).memories.map((mem) => mem.text), ["The old folder holds this fact."]);
 });
+
+test("a model that does not answer in time fails notes for a passing reason: the build stops and a retry requeues them", async (t) => {
+  const m = memoryHome();
+  let release;
+  const gate = new Promise((resolve) => (release = resolve));
+  const model = await startFakeModel({ reply: async () => (await gate, "[]") });
+  const saved = process.env.TAVRO_CHAT_TIMEOUT_MS;
+  t.after(async () => {
+    release();
+    await m.close();
+    await model.close();
+  });
+  fs.writeFileSync(path.join(m.dataDir, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3.2:3b", ollamaHost: model.url }));
+  for (let i = 0; i < 5; i += 1) write(path.join(m.vault, `n${i}.md`), `Note ${i} says something useful.`);
+  process.env.TAVRO_CHAT_TIMEOUT_MS = "150";
+  const runner = buildRunner(m.context);
+  m.call("memories_build", { root: m.vault });
+  process.env.TAVRO_CHAT_TIMEOUT_MS = saved ?? "";
+  if (saved === undefined) delete process.env.TAVRO_CHAT_TIMEOUT_MS;
+  await runner.finished();
+  const coverage = await m.call("build_coverage", { root: m.vault });
+  assert.deepEqual(coverage.coverage.failures, { failed: 3, transientFailed: 3 }, "the third failure in a row stops the build");
+  assert.equal(coverage.worker.phase, "error");
+  assert.match(coverage.worker.error, /did not answer in time/);
+  assert.ok(runner.status().engineWait);
+  assert.equal(m.call("build_retry_failed", { root: m.vault, transientOnly: true }).requeued, 3);
+});
