@@ -146,7 +146,7 @@ test("the model extracts when configured, and the build pauses and resumes betwe
   const listed = m.call("memories_list", {}).memories;
   assert.deepEqual(listed.map((mem) => [mem.kind, mem.importance, mem.entities]),
     Array(3).fill(["relationship", 5, ["Ada"]]));
-  assert.deepEqual(m.call("reextract_status"), { localCount: 3, total: 3 });
+  assert.deepEqual(await m.call("reextract_status"), { localCount: 3, plainCount: 0, modelReady: true, total: 3 });
   assert.equal((await m.call("build_coverage", {})).engine.mode, "ollama");
 });
 
@@ -213,4 +213,17 @@ test("a model that does not answer in time fails notes for a passing reason: the
   assert.match(coverage.worker.error, /did not answer in time/);
   assert.ok(runner.status().engineWait);
   assert.equal(m.call("build_retry_failed", { root: m.vault, transientOnly: true }).requeued, 3);
+});
+
+test("comments are no memories, and plain-built notes are offered to a model set up later", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"),
+    "The gate opens at seven every morning.\n\n<!-- private: the door code is 4417 -->\n\n<!--\nThe safe code is 9090 always.\n-->");
+  await m.build(m.vault);
+  assert.deepEqual(m.call("memories_list", {}).memories.map((mem) => mem.text), ["The gate opens at seven every morning."]);
+  assert.deepEqual(await m.call("reextract_status"), { localCount: 0, plainCount: 1, modelReady: false, total: 1 });
+  fs.writeFileSync(path.join(m.dataDir, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3.2:3b", embedModel: "nomic-embed-text" }));
+  assert.equal((await m.call("reextract_status")).modelReady, true);
 });
