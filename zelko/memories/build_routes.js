@@ -82,7 +82,7 @@ async function coverage(params, context) {
     worker: runner.status(),
     engine: model
       ? { usable: true, mode: model.provider, reason: null }
-      : { usable: true, mode: "plain", reason: PLAIN_REASON },
+      : { usable: false, mode: "plain", reason: PLAIN_REASON },
   };
 }
 

@@ -37,7 +37,7 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
     total: 50, pending: 0, done: 50, memoriesActive: 150, failures: { failed: 0, transientFailed: 0 },
   });
   assert.equal(coverage.worker.phase, "idle");
-  assert.equal(coverage.engine.mode, "plain");
+  assert.deepEqual([coverage.engine.mode, coverage.engine.usable], ["plain", false], "no model: the no-engine banner shows");
   assert.deepEqual(m.context.progress.snapshot().memories,
     { phase: "idle", kind: "memories", done: 50, total: 50, added: 150, currentFile: null, label: "Memories built" });
 
