@@ -68,12 +68,13 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     };
   };
 
+  // A job may end after the server closed its database on the way out.
+  const publishBuild = () => db.open && progress.report("build", buildMember());
   const publish = () => {
     const { phase, done, total, added, currentFile } = state;
     const label = phase === "idle" ? "Memories built" : `Building memories ${done}/${total}`;
     progress.report("memories", { phase, kind: "memories", done, total, added, currentFile, label });
-    // A job may end after the server closed its database on the way out.
-    if (db.open) progress.report("build", buildMember());
+    publishBuild();
   };
 
   // Starts a job unless one runs. Answers null when busy, else a promise of
@@ -141,7 +142,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
   return {
     start,
     request,
-    publish,
+    publishBuild,
     running: () => worker !== null,
     // Resolves when the job that runs now has ended.
     finished: () => finished,
@@ -171,13 +172,13 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     },
     setMode(mode) {
       setSetting(db, MODE_KEY, mode);
-      publish();
+      publishBuild();
       return mode;
     },
     snooze() {
       const until = now() + SNOOZE_MS;
       setSetting(db, SNOOZE_KEY, until);
-      publish();
+      publishBuild();
       return until;
     },
     approve(root) {

@@ -21,6 +21,6 @@ export function watchNotes(context, every = LOOK_EVERY_MS) {
   };
   const timer = setInterval(look, every);
   timer.unref();
-  runner.publish();
+  runner.publishBuild();
   return () => clearInterval(timer);
 }

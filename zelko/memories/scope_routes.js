@@ -89,7 +89,7 @@ function changeScope(context, before, folders, { build }) {
   if (memoriesDropped > 0 && runner.running()) runner.cancel();
   const building = build && folders.length > 0;
   if (building) runner.request({ root: null, scan: true, build: true });
-  else runner.publish();
+  else runner.publishBuild();
   return { memoriesDropped, building };
 }
 

@@ -41,14 +41,15 @@ export function automaticModels(models) {
   return { chatModel: (preferred ?? chats[0])?.name ?? null, embedModel: models.find(isEmbedding)?.name ?? null };
 }
 
-// The local models in force: those the user set, and for each left to
-// "Tavro chooses" the automatic pick from the answering server's list.
-// The servers are asked only when something is left to them.
+// The local models in force: those the user set, and where the user left
+// the choice to Tavro ("auto"), the automatic pick from the answering
+// server's list for each model not named. A server the user chose keeps
+// exactly the models named for it, none where none is named.
 export async function effectiveLocalModels(settings, context, servers) {
-  if (!servers && settings.chatProvider !== "auto" && settings.chatModel && settings.embedModel)
+  if (settings.chatProvider !== "auto")
     return { provider: settings.chatProvider, chatModel: settings.chatModel, embedModel: settings.embedModel };
   const found = servers ?? (await localServers(settings, context));
-  const provider = settings.chatProvider === "auto" ? found.provider : settings.chatProvider;
+  const provider = found.provider;
   const listed = found[provider]?.running ? found[provider].models : [];
   const automatic = automaticModels(listed);
   return {
@@ -77,8 +78,6 @@ export async function chatConfig(context, settings) {
   settings ??= await readModelSettings(context);
   if (settings.aiMode === "cloud") return cloudConfig(settings, context, settings.cloudModel);
   if (settings.aiMode !== "local") return null;
-  if (settings.chatProvider !== "auto" && settings.chatModel)
-    return localConfig(settings, context, settings.chatModel, settings.chatProvider);
   const effective = await effectiveLocalModels(settings, context);
   return effective.chatModel ? localConfig(settings, context, effective.chatModel, effective.provider) : null;
 }
@@ -89,8 +88,6 @@ export async function embeddingConfig(context, settings) {
     const model = settings.cloudEmbedModel ?? cloudEndpoint(settings.cloudProvider, context)?.embedModel ?? null;
     return cloudConfig(settings, context, model, { embeddings: true });
   }
-  if (settings.chatProvider !== "auto" && settings.embedModel)
-    return localConfig(settings, context, settings.embedModel, settings.chatProvider);
   const effective = await effectiveLocalModels(settings, context);
   return effective.embedModel ? localConfig(settings, context, effective.embedModel, effective.provider) : null;
 }
