@@ -7,7 +7,7 @@ import http from "node:http";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { openLocalModelsCard } from "../lib/engine_panel.js";
-import { screenshot, sessionForFile } from "../lib/support.js";
+import { confirmedVault, screenshot, sessionForFile } from "../lib/support.js";
 
 // A local model server that answers the model lists of Ollama and LM Studio.
 function fakeModelServer(routes) {
@@ -23,6 +23,8 @@ const servers = [];
 let lmstudioUrl;
 
 const session = sessionForFile(async (env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
   const ollama = await fakeModelServer({
     "/api/tags": {
       models: [

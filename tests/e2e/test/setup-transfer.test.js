@@ -9,7 +9,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { By } from "selenium-webdriver";
 import { answerFileDialog, appearsWithin } from "../lib/file_dialog.js";
-import { chooseClassicShell, clickFresh, pageReady, paintedScreenshot, sessionForFile, untilFound } from "../lib/support.js";
+import { chooseClassicShell, clickFresh, confirmedVault, pageReady, paintedScreenshot, sessionForFile, untilFound } from "../lib/support.js";
 
 const SETUP = {
   "agents/reviewer.md": "---\nname: reviewer\ndescription: Reviews code before it ships\n---\nRead the diff first.\n",
@@ -19,6 +19,8 @@ const SETUP = {
 const CHANGED = "Answer at length, with examples.\n";
 
 const session = sessionForFile(async (env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
   for (const [relative, text] of Object.entries(SETUP)) {
     const file = path.join(env.HOME, ".claude", relative);
     mkdirSync(path.dirname(file), { recursive: true });
