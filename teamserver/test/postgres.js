@@ -2,6 +2,7 @@
 // pg_ctl on a free port of 127.0.0.1. PostgreSQL refuses to run as root, so
 // under root the cluster belongs to a dedicated system user made for it.
 import { execFile } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { promisify } from "node:util";
 import { mkdtempSync, readdirSync, existsSync, rmSync, chownSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -78,7 +79,9 @@ export function usePostgres(admin) {
     // A fresh database for each server a test starts, so tests share nothing.
     newDatabase: async () => {
       const { default: pg } = await import("pg");
-      const name = `teamserver_${process.pid}_${++made}`;
+      // Process ids come round again during a long run, so the name has a
+      // random part too.
+      const name = `teamserver_${process.pid}_${randomBytes(4).toString("hex")}_${++made}`;
       const client = new pg.Client({ connectionString: admin });
       await client.connect();
       await client.query(`CREATE DATABASE ${name}`);
