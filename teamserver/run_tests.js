@@ -17,7 +17,8 @@ try {
   console.error(`SKIPPING the PostgreSQL runs: ${error.message}`);
   env.TEAMSERVER_TEST_ENGINES = "sqlite";
 }
-const child = spawn(process.execPath, ["--test", ...process.argv.slice(2), ...files], { stdio: "inherit", env });
+// A test that hangs fails after ten minutes rather than holding the run.
+const child = spawn(process.execPath, ["--test", "--test-timeout=600000", ...process.argv.slice(2), ...files], { stdio: "inherit", env });
 // An interrupted run still stops its PostgreSQL server.
 for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => child.kill(signal));
 const code = await new Promise((resolve) => child.on("exit", (status, signal) => resolve(signal ? 1 : status)));
