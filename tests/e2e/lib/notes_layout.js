@@ -3,7 +3,7 @@
 // empty folder and a 300-note folder.
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { pageReady } from "./support.js";
+import { openPage as openWithQuery } from "./support.js";
 
 export const SIZES = [[1240, 800], [900, 600]];
 const LONG = `---
@@ -93,10 +93,7 @@ export const MEASURE = `
   });`;
 
 export async function openPage(driver, params) {
-  const page = new URL(await driver.getCurrentUrl());
-  page.search = new URLSearchParams(params).toString();
-  await driver.get(page.toString());
-  await pageReady(driver);
+  await openWithQuery(driver, params);
   await driver.executeScript(MEASURE);
 }
 

@@ -190,6 +190,14 @@ export async function pageReady(driver) {
     requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
 }
 
+// Loads the page again with `params` as its query and waits until it is ready.
+export async function openPage(driver, params) {
+  const page = new URL(await driver.getCurrentUrl());
+  page.search = new URLSearchParams(params).toString();
+  await driver.get(page.toString());
+  await pageReady(driver);
+}
+
 // Calls a command through the page's bridge; answers {ok, value} or {ok, error}.
 // A temporary home has nothing indexed, so the program asks to set the
 // device up; checks of other screens answer "Later" for the session.

@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, openBotsWindow, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, openBotsWindow, paintedScreenshot, sessionForFile, openPage } from "../lib/support.js";
 
 const session = sessionForFile(async (env) => {
   mkdirSync(path.join(env.HOME, ".cursor"), { recursive: true });
@@ -19,13 +19,6 @@ const session = sessionForFile(async (env) => {
 
 const row = (id) => By.css(`.ai-app-row[data-app="${id}"]`);
 const rowButton = (driver, id) => driver.findElement(row(id)).findElement(By.css(".ai-app-foot button"));
-
-async function openPage(driver, params) {
-  const page = new URL(await driver.getCurrentUrl());
-  page.search = new URLSearchParams(params).toString();
-  await driver.get(page.toString());
-  await pageReady(driver);
-}
 
 async function connect(driver, id) {
   await driver.wait(async () => (await rowButton(driver, id).getText()) === "Connect", 30000, `${id} ready to connect`);

@@ -15,7 +15,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import {
-  chooseClassicShell, endSession, invoke, pageReady, paintedScreenshot, secondLaunch, startSession, temporaryEnvironment,
+  chooseClassicShell, endSession, invoke, pageReady, paintedScreenshot, secondLaunch, startSession, temporaryEnvironment, openPage,
 } from "../lib/support.js";
 import { teamServerForFile } from "../lib/team_server.js";
 
@@ -47,13 +47,6 @@ async function startPerson(name) {
   await pageReady(person.driver);
   people[name] = person;
   return person;
-}
-
-async function openPage(driver, query) {
-  const page = new URL(await driver.getCurrentUrl());
-  page.search = new URLSearchParams(query).toString();
-  await driver.get(page.toString());
-  await pageReady(driver);
 }
 
 async function pasteCode(driver, code) {

@@ -9,7 +9,7 @@ import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { signUpByCode } from "../../../teamserver/test/harness.js";
 import {
-  botListWhenUp, chooseClassicShell, invoke, pageReady, paintedScreenshot, secondLaunch, sessionForFile,
+  botListWhenUp, chooseClassicShell, invoke, paintedScreenshot, secondLaunch, sessionForFile, openPage,
 } from "../lib/support.js";
 import { teamServerForFile } from "../lib/team_server.js";
 
@@ -36,13 +36,6 @@ const session = sessionForFile(async (env) => {
 
 const button = (label) => By.xpath(`//button[normalize-space(.)="${label}"]`);
 const inDialog = (text) => By.xpath(`//*[@role="dialog"]//*[normalize-space(.)="${text}"]`);
-
-async function openPage(driver, query) {
-  const page = new URL(await driver.getCurrentUrl());
-  page.search = new URLSearchParams(query).toString();
-  await driver.get(page.toString());
-  await pageReady(driver);
-}
 
 test("an invite link opens the invite, and after signing in by e-mailed code the person joins and sees the team", async () => {
   const { driver } = session;
