@@ -17,8 +17,9 @@ import { support, supportWarning } from "./support/index.js";
 import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
 import { mail as forwardedMail, startMailReceiver } from "./mail/index.js";
+import { linkedin } from "./linkedin/index.js";
 
-export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail];
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail, linkedin];
 
 export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
 

@@ -32,6 +32,12 @@ export function readConfig(env = process.env) {
     trustedProxyHeader: (env.TAVRO_TEAMSERVER_TRUSTED_PROXY_HEADER || "").trim().toLowerCase(),
     sessionDays: Number(env.TAVRO_TEAMSERVER_SESSION_DAYS || 30),
     codeMinutes: Number(env.TAVRO_TEAMSERVER_CODE_MINUTES || 15),
+    // LinkedIn reading stays off until a member's access token is set.
+    linkedin: {
+      apiUrl: (env.TAVRO_TEAMSERVER_LINKEDIN_API_URL || "https://api.linkedin.com").replace(/\/+$/, ""),
+      accessToken: env.TAVRO_TEAMSERVER_LINKEDIN_ACCESS_TOKEN || "",
+      version: env.TAVRO_TEAMSERVER_LINKEDIN_VERSION || "202405",
+    },
     google: {
       tokenUrl: env.TAVRO_TEAMSERVER_GOOGLE_TOKEN_URL || "",
       userinfoUrl: env.TAVRO_TEAMSERVER_GOOGLE_USERINFO_URL || "",

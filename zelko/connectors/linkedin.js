@@ -3,8 +3,7 @@
 // name, the counts and the cadence of automatic imports; connecting turns
 // automatic imports on and disconnecting turns them off.
 import { readSession } from "../account/session.js";
-import { sessionRequest } from "../account/team_client.js";
-import { failure } from "./gmail_forwarding.js";
+import { NotSignedIn, TeamServerError, sessionRequest } from "../account/team_client.js";
 import { itemCount, itemReader, memoryCount } from "./items.js";
 import { readNow, scanProgress, switchOff } from "./scans.js";
 import { addStats, changeConnector, readConnector, setCadence } from "./state.js";
@@ -30,6 +29,19 @@ export function linkedinUsername(given) {
   return USERNAME.test(text) ? text : null;
 }
 
+// What the card can say about a failed pull: a team server without LinkedIn
+// reading (an older one has no such route at all) is not set up, which no
+// retry mends.
+export function importFailure(error) {
+  if (error instanceof NotSignedIn) return { ok: false, error: "sign_in_required", signedIn: false };
+  const status = error instanceof TeamServerError ? error.status : null;
+  if (error instanceof TeamServerError && error.setup) return { ok: false, error: "not_set_up" };
+  if (status === 503 || status === 404) return { ok: false, error: "not_set_up" };
+  if (status === 403) return { ok: false, error: "other_member" };
+  if (status === 429) return { ok: false, error: "rate_limited" };
+  return { ok: false, error: "unreachable" };
+}
+
 function postTitle(text, postedAt) {
   const first = text.split("\n").find((line) => line.trim() !== "")?.trim() ?? "";
   const short = first.length > 60 ? `${first.slice(0, 60).replace(/\s+\S*$/, "")}…` : first;
@@ -43,7 +55,7 @@ async function importPosts(context, { limit = null, progress = () => {} } = {}) 
   try {
     answer = await sessionRequest(context, "POST", "/v1/linkedin/posts", { body: { username: settings.username } });
   } catch (error) {
-    return failure(error);
+    return importFailure(error);
   }
   const posts = (Array.isArray(answer.posts) ? answer.posts : [])
     .filter((post) => typeof post?.id === "string" && typeof post.text === "string" && post.text.trim() !== "")

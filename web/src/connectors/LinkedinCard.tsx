@@ -8,6 +8,23 @@ import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
 const PROFILE_PREFIX = "linkedin.com/in/";
 const ALREADY = "Already pulling your latest posts. Hang on, this can take a few minutes.";
+const NOT_SET_UP = "LinkedIn reading is not set up on your team server, so Tavro cannot pull your posts. Ask whoever runs it to add a LinkedIn access token.";
+
+// Why a pull failed, in the words the user can act on.
+function pullFailure(error: unknown): string {
+  switch (error) {
+    case "not_set_up":
+      return `Could not pull posts. ${NOT_SET_UP}`;
+    case "other_member":
+      return "Could not pull posts. Your team server reads the LinkedIn posts of another member: check that your username is right.";
+    case "sign_in_required":
+      return "Could not pull posts. Sign in to Tavro first: your posts come through your team server.";
+    case "rate_limited":
+      return "Could not pull posts. LinkedIn is limiting requests right now; try again later.";
+    default:
+      return "Could not pull posts. Check that you are signed in to Tavro and that your LinkedIn username is right.";
+  }
+}
 
 export function LinkedinCard() {
   const { status, reload } = useCardStatus(() => api.linkedinStatus(), { connected: false, ready: false, stats: {} });
@@ -62,7 +79,7 @@ export function LinkedinCard() {
           setMessage(
             `Learned ${num(answer.memoriesInserted)} new memories. ${num(answer.inboxCandidates)} are waiting in your inbox to review.`,
           );
-        } else setMessage("Could not pull posts. Check that you are signed in to Tavro and that your LinkedIn username is right.");
+        } else setMessage(pullFailure(answer?.error));
         await reload();
       } catch (error) {
         setMessage(`Import failed: ${failureText(error)}`);
@@ -85,6 +102,7 @@ export function LinkedinCard() {
           <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
           <StatTile value={num(status.processedCount)} label="posts read" />
         </StatRow>
+        {status.lastError === "not_set_up" && !status.syncing ? <p className="source-message">{NOT_SET_UP}</p> : null}
         <p className="dim">
           {status.syncing
             ? `Pulling now${progress}. This keeps running even if you leave this page.`

@@ -108,6 +108,8 @@ describe("the LinkedIn card", { timeout: 20_000 }, () => {
     [{ ok: true, memoriesInserted: 3, inboxCandidates: 1 }, "Learned 3 new memories. 1 are waiting in your inbox to review."],
     [{ ok: false, error: "already_syncing" }, "Already pulling your latest posts. Hang on, this can take a few minutes."],
     [{ ok: false, error: "unavailable", memoriesInserted: 0 }, /^Could not pull posts\./],
+    [{ ok: false, error: "not_set_up" }, /^Could not pull posts\. LinkedIn reading is not set up on your team server/],
+    [{ ok: false, error: "other_member" }, /^Could not pull posts\. Your team server reads the LinkedIn posts of another member/],
   ])("a pull answered %j says %s", async (answer, message) => {
     mocked.linkedinStatus.mockResolvedValue({ connected: true, username: "jane", stats: {} });
     mocked.linkedinImportNow.mockResolvedValue(answer);
@@ -115,6 +117,12 @@ describe("the LinkedIn card", { timeout: 20_000 }, () => {
     fireEvent.click(await screen.findByRole("button", { name: "Pull latest posts" }));
     expect(await screen.findByText(message)).toBeTruthy();
     expect(mocked.linkedinImportNow).toHaveBeenCalledWith({ mode: "commit" });
+  });
+
+  it("says plainly when the last pull found LinkedIn reading not set up", async () => {
+    mocked.linkedinStatus.mockResolvedValue({ connected: true, username: "jane", stats: {}, lastError: "not_set_up" });
+    render(<LinkedinCard />);
+    expect(await screen.findByText(/^LinkedIn reading is not set up on your team server/)).toBeTruthy();
   });
 
   it("while syncing shows the progress and offers no pull", async () => {

@@ -1,6 +1,7 @@
 // A stand-in for the team server's routes that connectors use, on
 // 127.0.0.1: each route answers what the test set for it, to the one
-// session token; the test signs in to it with `signIn`.
+// session token; the test signs in to it with `signIn`. An answer set as
+// `{ refusal: [status, sentence] }` is the team server's refusal.
 import http from "node:http";
 import { saveSession } from "../../account/session.js";
 
@@ -20,6 +21,8 @@ export async function fakeTeamServer(t, answers) {
       };
       if (req.headers.authorization !== `Bearer ${SESSION}`) return reply(401, { ok: false, error: "sign in" });
       if (!(route in answers)) return reply(404, { ok: false, error: "no such route" });
+      const { refusal } = answers[route];
+      if (refusal) return reply(refusal[0], { ok: false, error: refusal[1] });
       reply(200, { ok: true, ...answers[route] });
     });
   });

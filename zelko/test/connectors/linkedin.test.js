@@ -56,11 +56,19 @@ test("posts are imported into notes and memories through the signed-in team serv
   assert.deepEqual(await call("linkedin_disconnect"), { ok: false, error: "not_connected" });
 });
 
-test("a team server without the posts service answers unreachable", async (t) => {
-  const team = await fakeTeamServer(t, {});
-  const { call, context } = connectorContext(t);
-  await team.signIn(context);
-  await call("linkedin_connect", { username: "ada-bakes" });
-  assert.deepEqual(await call("linkedin_sync", { mode: "commit", limit: null }), { ok: false, error: "unreachable" });
-  assert.equal((await call("linkedin_status")).lastError, "unreachable");
+test("a failed pull says why: not set up, another member, or out of reach", async (t) => {
+  const table = [
+    [{}, "not_set_up"],
+    [{ "POST /v1/linkedin/posts": { refusal: [503, "LinkedIn reading is not set up on this team server"] } }, "not_set_up"],
+    [{ "POST /v1/linkedin/posts": { refusal: [403, "this team server reads the LinkedIn posts of another member"] } }, "other_member"],
+    [{ "POST /v1/linkedin/posts": { refusal: [502, "LinkedIn could not be reached"] } }, "unreachable"],
+  ];
+  for (const [answers, error] of table) {
+    const team = await fakeTeamServer(t, answers);
+    const { call, context } = connectorContext(t);
+    await team.signIn(context);
+    await call("linkedin_connect", { username: "ada-bakes" });
+    assert.deepEqual(await call("linkedin_sync", { mode: "commit", limit: null }), { ok: false, error }, error);
+    assert.equal((await call("linkedin_status")).lastError, error);
+  }
 });

@@ -26,6 +26,7 @@ describe("the LinkedIn user name", () => {
   it("names the profile address for a profile that was not found, and falls back for unknown codes", () => {
     expect(linkedinErrorMessage("not_found", "janedoe")).toContain("https://www.linkedin.com/in/janedoe.");
     expect(linkedinErrorMessage("unreachable", "janedoe")).toBe(linkedinErrorMessage("zelko_down", "x"));
+    expect(linkedinErrorMessage("unconfigured", "janedoe")).toMatch(/^LinkedIn research is not set up/);
   });
 });
 

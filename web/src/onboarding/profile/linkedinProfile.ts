@@ -38,7 +38,7 @@ export function linkedinErrorMessage(code: unknown, name: string): string {
     case "rate_limited":
       return "Our LinkedIn research is busy right now. Give it a minute and try again.";
     case "unconfigured":
-      return "LinkedIn research is temporarily unavailable on our side. Try again in a bit, or skip for now.";
+      return "LinkedIn research is not set up in this version of Tavro. Fill in your profile yourself below, or skip for now.";
     case "no_data":
     case "not_found":
       return `We could not find a public LinkedIn profile at ${profileAddress(name)}. Double-check the username; the ` +
