@@ -21,17 +21,17 @@ function sourceFolder(context, id) {
   return path.join(homeOf(context), ...SOURCES[id].folder);
 }
 
-async function detect(context) {
+async function detect(context, { fresh = false } = {}) {
   const found = {};
   for (const [id, { label }] of Object.entries(SOURCES)) {
-    const files = await transcriptFiles(sourceFolder(context, id));
+    const files = await transcriptFiles(context, sourceFolder(context, id), { fresh });
     found[id] = { label, found: files !== null, noteCount: files?.length ?? 0, files };
   }
   return found;
 }
 
 async function importSources(context, ids, { limit = null, force = false, progress = () => {} } = {}) {
-  const found = await detect(context);
+  const found = await detect(context, { fresh: true });
   const reader = await itemReader(context, NAME, FOLDER);
   const total = { read: 0, memoriesInserted: 0 };
   const perSource = {};

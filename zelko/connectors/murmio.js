@@ -5,7 +5,7 @@ import path from "node:path";
 import { itemCount, itemReader, memoryCount } from "./items.js";
 import { readNow, scanProgress, startScan, switchOff } from "./scans.js";
 import { addStats, changeConnector, readConnector } from "./state.js";
-import { homeOf, readTranscripts, transcriptFiles } from "./transcripts.js";
+import { folderTooBroad, homeOf, readTranscripts, transcriptFiles } from "./transcripts.js";
 
 export const NAME = "murmio";
 const FOLDER = "Murmio";
@@ -20,7 +20,7 @@ function transcriptsFolder(context) {
 
 async function readMurmio(context, { limit = null, force = false, progress = () => {} } = {}) {
   const folder = transcriptsFolder(context);
-  const files = await transcriptFiles(folder);
+  const files = await transcriptFiles(context, folder, { fresh: true });
   if (files === null) return { ok: false, error: "not_found" };
   const reader = await itemReader(context, NAME, FOLDER);
   const counts = await readTranscripts(reader, { source: NAME, folder, files, limit, force, progress });
@@ -32,7 +32,7 @@ export const routes = {
   async murmio_status(_params, context) {
     const { db } = context;
     const state = readConnector(db, NAME);
-    const files = await transcriptFiles(transcriptsFolder(context));
+    const files = await transcriptFiles(context, transcriptsFolder(context));
     return {
       connected: state.connected,
       available: files !== null,
@@ -46,15 +46,17 @@ export const routes = {
   },
 
   async murmio_detect(_params, context) {
-    const files = await transcriptFiles(transcriptsFolder(context));
+    const files = await transcriptFiles(context, transcriptsFolder(context));
     return { found: files !== null, noteCount: files?.length ?? 0 };
   },
 
   async murmio_connect(params, context) {
     const { db } = context;
     const given = typeof params.transcriptsPath === "string" && params.transcriptsPath !== "" ? params.transcriptsPath : null;
+    if (given !== null && !path.isAbsolute(given)) return { ok: false, error: "invalid_folder" };
+    if (given !== null && folderTooBroad(context, given)) return { ok: false, error: "folder_too_broad" };
     const folder = given ?? transcriptsFolder(context);
-    if ((await transcriptFiles(folder)) === null) return { ok: false, error: given ? "folder_not_found" : "not_found" };
+    if ((await transcriptFiles(context, folder, { fresh: true })) === null) return { ok: false, error: given ? "folder_not_found" : "not_found" };
     const { settings } = readConnector(db, NAME);
     changeConnector(db, NAME, { connected: true, auto: true, settings: given ? { ...settings, transcriptsPath: given } : settings });
     const scanStarted = startScan(context, NAME, (progress) => readMurmio(context, { progress })) !== null;

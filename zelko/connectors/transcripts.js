@@ -5,8 +5,13 @@
 import fs from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
+import { ignoreFilePath, readIgnoreStore } from "../notes/ignore_file.js";
+import { isIgnoredPath } from "../notes/ignore_verdict.js";
 
 export const MAX_TRANSCRIPTS = 5_000;
+const MAX_WALKED_ENTRIES = 50_000;
+const MAX_DEPTH = 8;
+export const LISTING_LIFETIME_MS = 30_000;
 export const MAX_TRANSCRIPT_BYTES = 1_000_000;
 const KINDS = new Set([".txt", ".md", ".json"]);
 
@@ -22,16 +27,63 @@ async function isFolder(folder) {
   }
 }
 
+// A folder that holds the whole home folder (the home folder itself, one of
+// its parents, or the root) is no app's transcripts folder: reading it would
+// turn every text file the user has into memories.
+export function folderTooBroad(context, folder) {
+  const resolved = path.resolve(folder);
+  const home = path.resolve(homeOf(context));
+  return resolved === path.parse(resolved).root || resolved === home || home.startsWith(`${resolved}${path.sep}`);
+}
+
+// Walks the folder without following links, skipping dot entries (an app's
+// caches and settings, never its transcripts) and what ignore.json excludes.
+// Only the user's own rules count here: the project-folder rule is about notes.
+async function walkTranscripts(root, rules) {
+  const found = [];
+  let visited = 0;
+  const walk = async (folder, depth) => {
+    let entries;
+    try {
+      entries = await fs.readdir(folder, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const entry of entries) {
+      visited += 1;
+      if (visited > MAX_WALKED_ENTRIES) return;
+      if (entry.name.startsWith(".") || entry.isSymbolicLink()) continue;
+      const full = path.join(folder, entry.name);
+      if (isIgnoredPath(rules, full, false)) continue;
+      if (entry.isDirectory()) {
+        if (depth < MAX_DEPTH) await walk(full, depth + 1);
+      } else if (entry.isFile() && KINDS.has(path.extname(entry.name).toLowerCase())) {
+        found.push(path.relative(root, full));
+      }
+    }
+  };
+  await walk(root, 0);
+  return found.sort().slice(0, MAX_TRANSCRIPTS);
+}
+
+// Listings by context and folder: the cards poll the status every few
+// seconds, and a large history must not be walked on every poll.
+const listings = new WeakMap();
+
 // The transcript files under the folder, by path relative to it, oldest
-// name first; null when the folder is not there.
-export async function transcriptFiles(folder) {
-  if (!folder || !(await isFolder(folder))) return null;
-  const entries = await fs.readdir(folder, { recursive: true, withFileTypes: true });
-  return entries
-    .filter((entry) => entry.isFile() && KINDS.has(path.extname(entry.name).toLowerCase()) && !entry.name.startsWith("."))
-    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name)))
-    .sort()
-    .slice(0, MAX_TRANSCRIPTS);
+// name first; null when the folder is not there or is too broad. A listing
+// younger than LISTING_LIFETIME_MS is reused unless `fresh` asks for a new
+// walk, as every read does.
+export async function transcriptFiles(context, folder, { fresh = false } = {}) {
+  if (!folder || folderTooBroad(context, folder) || !(await isFolder(folder))) return null;
+  let byFolder = listings.get(context);
+  if (!byFolder) listings.set(context, (byFolder = new Map()));
+  const now = Date.now();
+  const known = byFolder.get(folder);
+  if (!fresh && known && now - known.at < LISTING_LIFETIME_MS) return known.files;
+  const files = await walkTranscripts(folder, readIgnoreStore(ignoreFilePath(homeOf(context))));
+  byFolder.set(folder, { at: now, files });
+  return files;
 }
 
 function whenOf(value) {

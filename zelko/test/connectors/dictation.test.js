@@ -60,6 +60,38 @@ test("a Murmio folder the user names must exist; disconnecting turns automatic r
   assert.equal(autoReadDue(context, READERS, later).includes("murmio"), false);
 });
 
+test("a Murmio folder as broad as the home folder is refused", async (t) => {
+  const { call, home } = connectorContext(t);
+  const table = [
+    [home, "folder_too_broad"],
+    [path.dirname(home), "folder_too_broad"],
+    ["/", "folder_too_broad"],
+    ["Murmio/Transcripts", "invalid_folder"],
+  ];
+  for (const [transcriptsPath, error] of table)
+    assert.deepEqual(await call("murmio_connect", { transcriptsPath }), { ok: false, error }, transcriptsPath);
+  assert.equal((await call("murmio_status")).connected, false);
+});
+
+test("the Murmio listing skips dot folders and what ignore.json excludes, and is reused between polls", async (t) => {
+  const { call, home } = connectorContext(t);
+  const folder = path.join(home, "Murmio", "Transcripts");
+  write(path.join(folder, "kept.txt"), "The studio lease renews every March.");
+  write(path.join(folder, "2026", "march.md"), "Order the new microphones before the tour.");
+  write(path.join(folder, ".cache", "draft.txt"), "half a sentence");
+  write(path.join(folder, ".hidden.txt"), "hidden");
+  write(path.join(folder, "private", "diary.txt"), "Never to be read.");
+  write(path.join(folder, "secret-call.json"), JSON.stringify({ text: "Not for memories." }));
+  write(path.join(home, ".tavro", "ignore.json"),
+    JSON.stringify({ folders: [path.join(folder, "private")], globs: ["secret-*"] }));
+  assert.deepEqual(await call("murmio_detect"), { found: true, noteCount: 2 });
+
+  write(path.join(folder, "later.txt"), "Call the venue about the sound check on Friday.");
+  assert.equal((await call("murmio_status")).noteCount, 2, "a poll reuses the listing");
+  assert.equal((await call("murmio_sync", {})).read, 3, "a read lists the folder again");
+  assert.equal((await call("murmio_status")).noteCount, 3);
+});
+
 test("Wispr Flow and Willow Voice are detected and imported one source at a time", async (t) => {
   const { call, home } = connectorContext(t);
   const flow = path.join(home, ".config", "Wispr Flow", "history");
