@@ -42,13 +42,13 @@ async function importSources(context, ids, { limit = null, force = false, progre
     });
     total.read += counts.read;
     total.memoriesInserted += counts.memoriesInserted;
-    perSource[id] = { memoriesInserted: counts.memoriesInserted, inboxCandidates: 0 };
+    perSource[id] = { memoriesInserted: counts.memoriesInserted };
   }
   const { stats } = readConnector(context.db, NAME);
   for (const [id, counts] of Object.entries(perSource))
-    stats[id] = { memoriesInserted: (stats[id]?.memoriesInserted ?? 0) + counts.memoriesInserted, inboxCandidates: 0 };
+    stats[id] = { ...stats[id], memoriesInserted: (stats[id]?.memoriesInserted ?? 0) + counts.memoriesInserted };
   changeConnector(context.db, NAME, { stats });
-  return { ok: true, ...total, inboxCandidates: 0, triage: {} };
+  return { ok: true, ...total, triage: {} };
 }
 
 export const routes = {
@@ -65,7 +65,7 @@ export const routes = {
     const cadenceDays = state.cadenceDays ?? CADENCE_DAYS;
     const sources = {};
     for (const [id, { label, found: there, noteCount }] of Object.entries(found)) {
-      const stats = state.stats[id] ?? { memoriesInserted: 0, inboxCandidates: 0 };
+      const stats = state.stats[id] ?? { memoriesInserted: 0 };
       sources[id] = { label, found: there, noteCount, processedCount: itemCount(db, NAME, `${id} `),
         memoryCount: memoryCount(db, NAME, `${id} `), stats };
     }

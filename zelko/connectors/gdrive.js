@@ -101,11 +101,9 @@ export const routes = {
       pickedCount: picked.size,
       pickedReadCount: readKeys.filter((key) => picked.has(key.replace(/^google /, "")) ||
         picked.has(`file:${key.replace(/^file /, "")}`)).length,
-      aiUnavailable: false,
       privateUnavailableAt: null,
       lastError: state.lastError,
       lastScan: { tooLarge: settings.tooLarge ?? 0 },
-      duplicateCount: 0,
       google,
     };
   },

@@ -187,8 +187,8 @@ export async function readDrive(context, progress = () => {}) {
     next.tooLarge = counts.tooLarge;
     next.nativeDocCount = (next.nativeDocCount ?? 0) + counts.nativeNew;
   });
-  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, inboxCandidates: 0 });
+  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted });
   return { ok: true, read: counts.read, nativeRead: counts.nativeRead, unchanged: counts.unchanged,
-    memoriesInserted: counts.memoriesInserted, inboxCandidates: 0, aiReady: reader.extractor !== "plain",
-    waitingForAi: 0, aiUnavailable: false, privateUnavailable: false };
+    memoriesInserted: counts.memoriesInserted, aiReady: reader.extractor !== "plain",
+    privateUnavailable: false };
 }

@@ -91,11 +91,11 @@ async function collect(context, progress = () => {}) {
       fetched += done.length;
     }
   } catch (error) {
-    addStats(db, NAME, { memoriesInserted, inboxCandidates: 0 });
+    addStats(db, NAME, { memoriesInserted });
     return failure(error);
   }
-  addStats(db, NAME, { memoriesInserted, inboxCandidates: 0 });
-  return { ok: true, fetched, memoriesInserted, inboxCandidates: 0, aiReady: reader.extractor !== "plain", waitingForAi: 0 };
+  addStats(db, NAME, { memoriesInserted });
+  return { ok: true, fetched, memoriesInserted, aiReady: reader.extractor !== "plain" };
 }
 
 export const routes = {

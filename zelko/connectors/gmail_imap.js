@@ -147,10 +147,10 @@ export async function readGmail(context, progress = () => {}, now = Date.now) {
     await client.logout().catch(() => {});
     changeConnector(db, NAME, { settings: { ...readConnector(db, NAME).settings, mailboxes: marks } });
   }
-  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, sentRead: counts.sentRead, inboxCandidates: 0 });
+  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, sentRead: counts.sentRead });
   changeConnector(db, NAME, { settings: { ...readConnector(db, NAME).settings, needsUser: false } });
-  return { ok: true, fetched: counts.fetched, memoriesInserted: counts.memoriesInserted, inboxCandidates: 0,
-    aiReady: reader.extractor !== "plain", waitingForAi: 0, privateUnavailable: false };
+  return { ok: true, fetched: counts.fetched, memoriesInserted: counts.memoriesInserted,
+    aiReady: reader.extractor !== "plain", privateUnavailable: false };
 }
 
 const startRead = (context) => startScan(context, NAME, (progress) => readGmail(context, progress));

@@ -70,8 +70,8 @@ async function importPosts(context, { limit = null, progress = () => {} } = {}) 
     memoriesInserted += kept.memories ?? 0;
   }
   progress(posts.length, posts.length);
-  addStats(db, NAME, { memoriesInserted, inboxCandidates: 0 });
-  return { ok: true, read: posts.length, memoriesInserted, inboxCandidates: 0, triage: {} };
+  addStats(db, NAME, { memoriesInserted });
+  return { ok: true, read: posts.length, memoriesInserted, triage: {} };
 }
 
 async function importNow(params, context) {

@@ -24,8 +24,8 @@ async function readMurmio(context, { limit = null, force = false, progress = () 
   if (files === null) return { ok: false, error: "not_found" };
   const reader = await itemReader(context, NAME, FOLDER);
   const counts = await readTranscripts(reader, { source: NAME, folder, files, limit, force, progress });
-  addStats(context.db, NAME, { memoriesInserted: counts.memoriesInserted, inboxCandidates: 0 });
-  return { ok: true, read: counts.read, memoriesInserted: counts.memoriesInserted, inboxCandidates: 0, triage: {} };
+  addStats(context.db, NAME, { memoriesInserted: counts.memoriesInserted });
+  return { ok: true, read: counts.read, memoriesInserted: counts.memoriesInserted, triage: {} };
 }
 
 export const routes = {

@@ -54,8 +54,8 @@ async function readNotion(context, { limit = null, force = false, progress = () 
     if (!(error instanceof NotionError)) throw error;
     return { ok: false, error: error.code };
   }
-  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, inboxCandidates: 0 });
-  return { ok: true, ...counts, inboxCandidates: 0, triage: {} };
+  addStats(db, NAME, { memoriesInserted: counts.memoriesInserted });
+  return { ok: true, ...counts, triage: {} };
 }
 
 export const routes = {

@@ -106,7 +106,7 @@ async function readSites(context, ids, { maxPages = null, force = false, progres
   }
   if (last === null) return { ok: false, error: "no_url" };
   if (last.error) return { ok: false, error: last.error };
-  return { ok: true, ...total, singlePage: last.singlePage, inboxCandidates: 0 };
+  return { ok: true, ...total, singlePage: last.singlePage };
 }
 
 function startSiteScan(context, ids, options = {}) {
@@ -264,7 +264,7 @@ export const routes = {
     if (!url) return { ok: false, error: "bad_url" };
     const siteId = addSite(context.db, url, { relationKind: params.relationKind, relationDetail: params.relation });
     const scanStarted = startSiteScan(context, [siteId]) !== null;
-    return { ok: true, siteId, url: url.href, relationKind: text(params.relationKind), identityWritten: false, scanStarted };
+    return { ok: true, siteId, url: url.href, relationKind: text(params.relationKind), scanStarted };
   },
 
   website_set_auto(params, { db }) {

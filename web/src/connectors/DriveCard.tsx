@@ -260,7 +260,7 @@ export function DriveCard() {
       {status.available && status.lastError && <p className="warn-box">{folderMessage(status.lastError)}</p>}
       <StatRow>
         <StatTile value={count} label="memories from your Drive" />
-        <StatTile value={num(status.inboxCandidates)} label="in your inbox to check" />
+        {num(status.inboxCandidates) > 0 && <StatTile value={num(status.inboxCandidates)} label="in your inbox to check" />}
         {mode === "manual" ? (
           <StatTile value={`${num(status.pickedReadCount)} of ${num(status.pickedCount)}`} label="chosen files read" />
         ) : (

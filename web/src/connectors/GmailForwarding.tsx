@@ -258,7 +258,7 @@ export function GmailForwarding({ onBack, onDisconnected }: Props) {
       {receiverWarning}
       <StatRow>
         <StatTile value={count} label="memories from your email" />
-        <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
+        {num(status.stats?.inboxCandidates) > 0 && <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />}
         <StatTile value={num(status.processedCount)} label="emails read" />
         <StatTile value={skippedAsAutomated(status.stats)} label="skipped as automated" />
       </StatRow>

@@ -184,7 +184,7 @@ export function GmailImap({ onBack, onDisconnected }: Props) {
       <ActiveLine detail={false} />
       <StatRow>
         <StatTile value={count} label="memories from your email" />
-        <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
+        {num(status.stats?.inboxCandidates) > 0 && <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />}
         <StatTile value={num(status.processedCount)} label={sent > 0 ? `emails read, ${sent} sent by you` : "emails read"} />
       </StatRow>
       <p className="dim">

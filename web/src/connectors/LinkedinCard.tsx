@@ -2,7 +2,7 @@
 // public posts on demand.
 import { useEffect, useState } from "react";
 import { api } from "../api";
-import { connectFailure, dateText, failureText, memoryCount, num, stopFailure } from "./cardText";
+import { connectFailure, dateText, failureText, inboxSentence, memoryCount, num, stopFailure } from "./cardText";
 import { MessageCard, StatRow, StatTile, StatusDot } from "./pieces";
 import { useBusy, useCardStatus, usePolling } from "./useCardStatus";
 
@@ -77,7 +77,7 @@ export function LinkedinCard() {
         if (answer?.error === "already_syncing") setMessage(ALREADY);
         else if (answer && answer.ok !== false) {
           setMessage(
-            `Learned ${num(answer.memoriesInserted)} new memories. ${num(answer.inboxCandidates)} are waiting in your inbox to review.`,
+            `Learned ${num(answer.memoriesInserted)} new memories.${inboxSentence(answer.inboxCandidates)}`,
           );
         } else setMessage(pullFailure(answer?.error));
         await reload();
@@ -99,7 +99,7 @@ export function LinkedinCard() {
         </div>
         <StatRow>
           <StatTile value={count} label="memories from posts" />
-          <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />
+          {num(status.stats?.inboxCandidates) > 0 && <StatTile value={num(status.stats?.inboxCandidates)} label="sent to inbox to review" />}
           <StatTile value={num(status.processedCount)} label="posts read" />
         </StatRow>
         {status.lastError === "not_set_up" && !status.syncing ? <p className="source-message">{NOT_SET_UP}</p> : null}

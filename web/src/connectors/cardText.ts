@@ -26,6 +26,15 @@ export function memoryCount(status: Status | null | undefined): number {
 /** A count from a status, 0 when missing. */
 export const num = whole;
 
+/**
+ * " N are waiting in your inbox to review." after a read that sent N items
+ * there, else nothing: a read that sent none says nothing about the inbox.
+ */
+export function inboxSentence(count: unknown): string {
+  const n = whole(count);
+  return n > 0 ? ` ${n} are waiting in your inbox to review.` : "";
+}
+
 export function plural(count: number, one: string, many: string): string {
   return count === 1 ? one : many;
 }

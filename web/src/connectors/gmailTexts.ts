@@ -1,5 +1,5 @@
 // The Gmail card's messages for failure codes and check results.
-import { num, type Status } from "./cardText";
+import { inboxSentence, num, type Status } from "./cardText";
 
 export const GMAIL_LINKS = {
   forwarding: "https://mail.google.com/mail/u/0/#settings/fwdandpop",
@@ -42,7 +42,7 @@ export function checkResultMessage(answer: Status): string {
   }
   const fetched = num(answer.fetched);
   if (fetched > 0) {
-    return `Read ${fetched} ${fetched === 1 ? "email" : "emails"} and learned ${num(answer.memoriesInserted)} new memories. ${num(answer.inboxCandidates)} are waiting in your inbox to review.`;
+    return `Read ${fetched} ${fetched === 1 ? "email" : "emails"} and learned ${num(answer.memoriesInserted)} new memories.${inboxSentence(answer.inboxCandidates)}`;
   }
   return "No new email since the last check.";
 }

@@ -111,7 +111,7 @@ export function ReadingSummary({ record, noun, lastRead, total, totalLabel, chil
       <ActiveLine count={count} noun={noun} lastRead={lastRead} />
       <StatRow>
         <StatTile value={count} label={noun} />
-        <StatTile value={num(record.stats?.inboxCandidates)} label="sent to inbox to review" />
+        {num(record.stats?.inboxCandidates) > 0 && <StatTile value={num(record.stats?.inboxCandidates)} label="sent to inbox to review" />}
         <StatTile value={`${num(record.processedCount)} of ${num(total)}`} label={totalLabel} />
       </StatRow>
       {children}

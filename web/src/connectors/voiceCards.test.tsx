@@ -106,6 +106,7 @@ describe("the LinkedIn card", { timeout: 20_000 }, () => {
 
   it.each([
     [{ ok: true, memoriesInserted: 3, inboxCandidates: 1 }, "Learned 3 new memories. 1 are waiting in your inbox to review."],
+    [{ ok: true, read: 2, memoriesInserted: 2, triage: {} }, "Learned 2 new memories."],
     [{ ok: false, error: "already_syncing" }, "Already pulling your latest posts. Hang on, this can take a few minutes."],
     [{ ok: false, error: "unavailable", memoriesInserted: 0 }, /^Could not pull posts\./],
     [{ ok: false, error: "not_set_up" }, /^Could not pull posts\. LinkedIn reading is not set up on your team server/],

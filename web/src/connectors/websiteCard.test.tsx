@@ -21,8 +21,8 @@ describe("the website scan message", { timeout: 20_000 }, () => {
   it.each([
     [{ ok: true, pagesCrawled: 5, pagesUnchanged: 5, memoriesCarriedForward: 8 }, "Nothing on acme.test has changed since the last scan, so Tavro kept the 8 memories it already has and skipped re-reading it."],
     [{ ok: true, pagesCrawled: 5, pagesUnchanged: 2, memoriesInserted: 4, inboxCandidates: 1 }, "Read 3 pages and learned 4 memories about acme.test. 2 unchanged pages were skipped. 1 are waiting in your inbox to review."],
-    [{ ok: true, pagesCrawled: 2, pagesUnchanged: 1, memoriesInserted: 1 }, "Read 1 page and learned 1 memories about acme.test. 1 unchanged page was skipped. 0 are waiting in your inbox to review."],
-    [{ ok: true, singlePage: true, pagesCrawled: 1, memoriesInserted: 2 }, "It is a single-page site, so Tavro read the whole page and learned 2 memories about acme.test. 0 are waiting in your inbox to review."],
+    [{ ok: true, pagesCrawled: 2, pagesUnchanged: 1, memoriesInserted: 1 }, "Read 1 page and learned 1 memories about acme.test. 1 unchanged page was skipped."],
+    [{ ok: true, singlePage: true, pagesCrawled: 1, memoriesInserted: 2 }, "It is a single-page site, so Tavro read the whole page and learned 2 memories about acme.test."],
     [{ ok: false, error: "already_syncing", busyWith: "other.test" }, "Already scanning other.test. Sites scan one at a time, so try again when it finishes."],
     [{ ok: false, error: "already_syncing" }, "Already scanning a site. Sites scan one at a time, so try again when it finishes."],
     [{ ok: false, error: "brain_offline" }, "Could not scan the site. Check the address and that your AI (Ollama or your cloud key) is set up."],

@@ -1,6 +1,6 @@
 // The website card's texts that depend on a scan's numbers, and the relation
 // options a site may have, which the Your company step offers too.
-import { dateText, num, type Status } from "./cardText";
+import { dateText, inboxSentence, num, type Status } from "./cardText";
 
 export const EXAMPLE_DOMAIN = "yourcompany.com";
 
@@ -38,7 +38,7 @@ export function scanMessage(result: Status | null | undefined, host: string): st
   let text = result.singlePage ? "It is a single-page site, so Tavro read the whole page" : `Read ${read} ${read === 1 ? "page" : "pages"}`;
   text += ` and learned ${num(result.memoriesInserted)} memories about ${host}.`;
   if (unchanged > 0) text += unchanged === 1 ? " 1 unchanged page was skipped." : ` ${unchanged} unchanged pages were skipped.`;
-  return `${text} ${num(result.inboxCandidates)} are waiting in your inbox to review.`;
+  return `${text}${inboxSentence(result.inboxCandidates)}`;
 }
 
 export function siteStatusLine(site: Status): string {

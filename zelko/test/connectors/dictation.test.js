@@ -36,7 +36,7 @@ test("Murmio's transcripts are found, read once into notes and memories, and rea
   assert.ok(memories.some((m) => m.text.includes("short written updates")));
   assert.ok(memories.every((m) => m.source_path.includes("/memory-files/Sources/Murmio/")));
 
-  assert.deepEqual(await call("murmio_sync", {}), { ok: true, read: 0, memoriesInserted: 0, inboxCandidates: 0, triage: {} });
+  assert.deepEqual(await call("murmio_sync", {}), { ok: true, read: 0, memoriesInserted: 0, triage: {} });
   write(path.join(folder, "2026-03-01 standup.txt"), "We agreed to ship the new onboarding flow next Friday instead.");
   assert.equal((await call("murmio_sync", {})).read, 1);
   assert.equal((await call("murmio_sync", { reextract: true })).read, 2);

@@ -120,6 +120,8 @@ test("a check reads only the mail that came since, and a second check while one 
   const status = await call("gmail_imap_status");
   assert.equal(status.processedCount, 4);
   assert.equal(status.stats.sentRead, 1);
+  // Nothing goes to the inbox and nothing waits for the model: no member says otherwise.
+  for (const member of ["inboxCandidates", "waitingForAi"]) assert.equal(member in checked || member in status.stats, false, member);
 });
 
 test("disconnecting forgets the password and keeps or deletes the memories; a refused one says why", async (t) => {

@@ -25,6 +25,7 @@ function threePages() {
 async function addSite(site, call, relationKind = "own") {
   const added = await call("website_connect", { url: site.url, relationKind, relationDetail: null, parentSiteId: null });
   assert.equal(added.ok, true);
+  assert.equal("identityWritten" in added, false, "the connect writes no identity");
   return added.siteId;
 }
 
