@@ -124,4 +124,12 @@ export const migrations = [
       db.exec("ALTER TABLE bots ADD COLUMN own_folder TEXT");
     },
   },
+  {
+    version: 8,
+    up(db) {
+      // The Taskel ticket of each chat thread and each routine, with the AI time logged on it so far.
+      db.exec(`CREATE TABLE bot_taskel_tickets (
+        key TEXT PRIMARY KEY, ticket_id TEXT NOT NULL, ai_ms INTEGER NOT NULL, updated_at INTEGER NOT NULL)`);
+    },
+  },
 ];

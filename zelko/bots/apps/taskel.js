@@ -29,6 +29,16 @@ async function state(context) {
   };
 }
 
+// What the ticket log needs, Taskel's address and the token, while logging
+// is on; else null. The setting is read first, so a run's end reads the key
+// store only when Taskel is connected with logging on.
+export async function taskelLogging(context) {
+  const kept = getSetting(context.db, SETTING);
+  if (!kept || kept.enabled === false) return null;
+  const saved = await readKey(context, TOKEN_KEY);
+  return saved ? { base: baseOf(context.db), token: saved.key } : null;
+}
+
 // The account the token belongs to, as Taskel answers it.
 async function checkToken(context, token) {
   const fetchFn = context.fetch ?? fetch;

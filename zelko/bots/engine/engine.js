@@ -17,6 +17,7 @@ import { findBot } from "../store.js";
 import { streamTurn } from "./stream.js";
 import { runTools } from "./run_tools.js";
 import { createScheduler } from "../routines/scheduler.js";
+import { logRunToTaskel } from "../apps/taskel_tickets.js";
 import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
@@ -307,5 +308,8 @@ function createEngine(context) {
   };
   Object.assign(engineRef, engine);
   engine.scheduler = createScheduler(context, engine);
+  engine.onEnd((run) => {
+    logRunToTaskel(context, run);
+  });
   return engine;
 }

@@ -38,6 +38,7 @@ test("a bots database of the first schema keeps its bots and runs when brought f
     { module: "bots", version: 5 },
     { module: "bots", version: 6 },
     { module: "bots", version: 7 },
+    { module: "bots", version: 8 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);
