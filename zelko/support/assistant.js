@@ -1,7 +1,9 @@
-// How the assistant answers one message: through the configured chat model,
-// given the best-matching help texts and the conversation so far; without a
-// model, or when the model fails, with those passages themselves. It never
-// reads the user's notes or memories.
+// How the assistant answers one message: through the AI engine's chat model,
+// else the bots' default model, given the best-matching help texts and the
+// conversation so far; without a model, or when the model fails, with those
+// passages themselves. It never reads the user's notes or memories.
+import { botChatModel } from "../bots/models/model.js";
+import { chat } from "../models/client.js";
 import { configuredChatModel } from "../models/config.js";
 
 const SYSTEM = [
@@ -9,6 +11,7 @@ const SYSTEM = [
   "Answer the user's last message only from the help texts given, briefly and plainly.",
   "If the help texts do not answer it, say so and offer to pass the chat to a person with the button Talk to a person.",
   "Never invent settings, buttons or features.",
+  "Write in Markdown: short paragraphs, lists for steps, bold for the names of buttons and settings.",
 ].join(" ");
 
 const HISTORY_TURNS = 8;
@@ -32,9 +35,18 @@ function fromPassages(passages) {
   return `Here is what the help says:\n\n${lines.join("\n\n")}`;
 }
 
+// The AI engine's model, else the bots' default for all bots (which may be
+// a provider or server of the bots' settings alone), else null.
+async function assistantModel(context) {
+  const engine = await configuredChatModel(context);
+  if (engine) return engine;
+  const config = await botChatModel(context).catch(() => null);
+  return config && { provider: config.provider, model: config.model, chat: (turn) => chat(config, turn) };
+}
+
 // { reply, model } where model names the model that wrote it, null for the passages.
 export async function composeReply(question, passages, history, context) {
-  const model = passages.length > 0 ? await configuredChatModel(context) : null;
+  const model = passages.length > 0 ? await assistantModel(context) : null;
   if (model) {
     try {
       const reply = (await model.chat({ system: SYSTEM, prompt: prompt(question, passages, history), timeoutMs: MODEL_TIMEOUT_MS })).trim();

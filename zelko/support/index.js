@@ -11,7 +11,19 @@ import { configuredTeamServer, NotSignedIn, TeamServerError, teamServerRequest }
 export { migrations } from "./migrations.js";
 
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]{2,}$/;
-const ASKS_FOR_PERSON = /\b(a (real )?(person|human)|someone (real|from the team)|(support )?agent|talk to (a|someone|the team)|human)\b/i;
+// Only an explicit request for a person hands the chat over: words such as
+// "agent" or "human" also occur in questions about Tavro itself ("How do I
+// set up a background agent?").
+const ASKS_FOR_PERSON = new RegExp(
+  [
+    "\\b(talk|speak|chat|write) (to|with) (a |an |some )?(real |actual |live )?(person|human|someone|somebody|people|the team|support|your team|a support agent|an agent|staff)\\b",
+    "\\b(a|an) (real|actual|live) (person|human|agent)\\b",
+    "\\b(contact|reach) (a person|a human|support|the team|your team|someone)\\b",
+    "\\b(need|want|get me|connect me (to|with)|pass (this|me|it) to) (a |an )?(person|human|human agent|support agent)\\b",
+    "^\\s*(a )?(human|person|agent|support agent|human agent)( please)?[.!?]*\\s*$",
+  ].join("|"),
+  "i",
+);
 
 export const HANDED_OVER = "Done. I've passed this to the team with our chat, and a person will reply by email.";
 export const ASK_FOR_EMAIL = "Sure. Which email address should the team reply to?";
@@ -50,6 +62,9 @@ async function reply(context, chat, message, turns, sent) {
     await handOver(context, chat, turns, { ...sent, email: address });
     return answer(chat, HANDED_OVER, { escalated: true });
   }
+  // A message that is no address answers the question it asks; the request
+  // for an address is dropped until a person is asked for again.
+  chat.needsEmail = false;
   if (ASKS_FOR_PERSON.test(message)) {
     if (chat.email) {
       await handOver(context, chat, turns, { ...sent, email: chat.email });

@@ -1,7 +1,10 @@
 // The assistant tab of the support dialog: the chat with Zuva and the
 // hand-over of the chat to a person.
 import { type KeyboardEvent, useEffect, useRef, useState } from "react";
+import Markdown from "react-markdown";
+import remarkGfm from "remark-gfm";
 import { api } from "../api";
+import { filterUrl } from "../notes/text/markdownSource";
 import { EMAIL_TEST, platformValue, randomId } from "./supportImages";
 
 export type Turn = {
@@ -28,6 +31,20 @@ type Props = ChatSeams & {
   toForm: (text: string) => void;
   onClose: () => void;
 };
+
+const PLUGINS = [remarkGfm];
+
+// Zuva writes Markdown; raw HTML in it is shown as text and links open outside the window.
+function ZuvaText({ text }: { text: string }) {
+  return (
+    <div className="sd-md">
+      <Markdown remarkPlugins={PLUGINS} urlTransform={filterUrl}
+        components={{ a: ({ href, children }) => <a href={href} target="_blank" rel="noreferrer">{children}</a> }}>
+        {text}
+      </Markdown>
+    </div>
+  );
+}
 
 const zuva = (text: string, more: Partial<Turn> = {}): Turn => ({ id: randomId(), role: "zuva", text, ...more });
 
@@ -100,7 +117,7 @@ export function SupportChat({ conversation: c, update, email: knownEmail, versio
         )}
         {c.turns.map((turn) => (
           <div key={turn.id} className={`sd-turn ${turn.role}${turn.failed ? " failed" : ""}`}>
-            <p>{turn.text}</p>
+            {turn.role === "zuva" ? <ZuvaText text={turn.text} /> : <p>{turn.text}</p>}
             {turn.sources && turn.sources.length > 0 && (
               <div className="sd-sources">
                 {turn.sources.map((s) => <span key={s.doc} className="sd-source" title={s.doc}><span aria-hidden="true">📖</span> {s.title}</span>)}

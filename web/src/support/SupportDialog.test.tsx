@@ -34,6 +34,17 @@ describe("the support dialog", () => {
     expect(screen.queryByRole("tablist")).toBeNull();
   });
 
+  it("draws Zuva's answer as Markdown and never runs markup in it", async () => {
+    const reply = "Open **Settings**, then:\n\n1. Press *Connect*\n2. Pick [the app](https://example.org/help)\n\n<img src=x onerror=alert(1)>";
+    open({ chat: vi.fn(async () => ({ ok: true, reply, chatId: "c1", status: "open", sources: [] })) });
+    fireEvent.click(await screen.findByRole("button", { name: "How do I connect Claude Desktop?" }));
+    const bold = await screen.findByText("Settings");
+    expect(bold.tagName).toBe("STRONG");
+    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual(["Press Connect", "Pick the app"]);
+    expect(screen.getByRole("link", { name: "the app" }).getAttribute("target")).toBe("_blank");
+    expect(document.querySelector("img")).toBeNull();
+  });
+
   it("answers with sources and hands the chat to a person at an address that passes the test", async () => {
     const chat = vi.fn(async () => ({ ok: true, reply: "Press Connect.", chatId: "c1", status: "open", sources: [{ title: "Connecting apps", doc: "connect.md" }] }));
     const escalate = vi.fn(async () => ({ ok: true }));

@@ -106,13 +106,44 @@ test("asking for a person makes the assistant ask for an address, and the addres
   const context = accountContext(t, server);
   const asked = await routes.support_chat({ message: "Can I talk to a person?", ...sent }, context);
   assert.deepEqual([asked.reply, asked.needsEmail, asked.status, asked.escalated], [ASK_FOR_EMAIL, true, "open", false]);
-  const notAddress = await routes.support_chat({ message: "not an address", chatId: asked.chatId, ...sent }, context);
-  assert.equal(notAddress.needsEmail, true);
-  assert.equal(mail.messages.length, 0);
   const given = await routes.support_chat({ message: "bo@example.test", chatId: asked.chatId, ...sent }, context);
   assert.deepEqual([given.reply, given.needsEmail, given.status, given.escalated], [HANDED_OVER, false, "escalated", true]);
   assert.match(await mail.take("support@tavro.test", /(User: Can I talk to a person\?)/), /person/);
   assert.equal(mail.messages.at(-1).replyTo, "bo@example.test");
+});
+
+test("only an explicit request for a person asks for an address, and a message that is none clears the request", async (t) => {
+  const context = modelsContext(t);
+  const table = [
+    ["How do I set up a background agent?", false],
+    ["Is the memory keeper human-readable?", false],
+    ["Which agent reads my notes?", false],
+    ["Can I talk to a person?", true],
+    ["I want to speak with a real human", true],
+    ["human please", true],
+    ["Please contact support for me", true],
+  ];
+  for (const [message, asks] of table) {
+    const answered = await routes.support_chat({ message, ...sent }, context);
+    assert.deepEqual([answered.reply === ASK_FOR_EMAIL, answered.needsEmail], [asks, asks], message);
+  }
+  const asked = await routes.support_chat({ message: "Can I talk to a person?", ...sent }, context);
+  const moved = await routes.support_chat({ message: "Actually, how do I connect Claude Desktop?", chatId: asked.chatId, ...sent }, context);
+  assert.deepEqual([moved.needsEmail, moved.sources[0]?.doc], [false, "connect-ai-apps.md"]);
+  const later = await routes.support_chat({ message: "bo@example.test", chatId: asked.chatId, ...sent }, context);
+  assert.deepEqual([later.escalated, later.needsEmail], [false, false], "an address sent later is no hand-over");
+});
+
+test("without an AI engine model the bots' default model answers, asked for Markdown", async (t) => {
+  const model = await startFakeModel({ reply: "Press **Connect** in Settings." });
+  t.after(model.close);
+  const context = modelsContext(t);
+  setSetting(context.db, "bots.ai.servers", [{ id: "srv-office", name: "Office", origin: model.url, kind: "ollama", keyless: true }]);
+  setSetting(context.db, "bots.ai", { mode: "open_model", preset: "srv-office", model: "llama3" });
+  const answer = await routes.support_chat({ message: "How do I connect Claude Desktop?", ...sent }, context);
+  assert.equal(answer.reply, "Press **Connect** in Settings.");
+  assert.equal(model.requests.at(-1).body.model, "llama3");
+  assert.match(model.requests.at(-1).body.messages[0].content, /Write in Markdown/);
 });
 
 test("failures of the hand-over and unreadable messages are route errors with a sentence", async (t) => {
