@@ -55,6 +55,23 @@ describe("the Diagnostics page", () => {
     expect(report).not.toContain("ada");
   });
 
+  it("words the search path our server was started with plainly, in the page and the report", async () => {
+    const { call, pending } = held();
+    const copy = vi.fn(async (_text: string) => {});
+    render(<DiagnosticsPage call={call} copy={copy} {...seams} />);
+    await act(async () => {
+      pending.bots_diagnostics[0].resolve({ ...LOCAL, path: { state: "done", source: "environment", shell: "zsh", ms: null, added: [] } });
+      pending.bots_agents_status[0].resolve({ agents: [] });
+      pending.bots_diagnostics_cloud[0].resolve({ state: "ok", ms: 40 });
+    });
+    expect(screen.getByText("The search path Tavro was started with")).toBeTruthy();
+    expect(screen.getByText(/does not read your login shell/)).toBeTruthy();
+    expect(screen.queryByText(/fallback/)).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Copy for support" }));
+    await screen.findByText("Copied. Paste it in your message to support.");
+    expect(copy.mock.calls[0][0]).toContain("Search path\n  Source: The search path Tavro was started with\n");
+  });
+
   it("starts no second check while one runs, and a fact that timed out keeps its late answer out", async () => {
     const { call, pending } = held();
     render(<DiagnosticsPage call={call} {...seams} timeouts={{ local: 60_000, agents: 1, cloud: 60_000 }} />);

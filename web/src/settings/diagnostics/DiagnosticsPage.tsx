@@ -156,9 +156,9 @@ export function DiagnosticsPage({ call = callBotsRoute, version: readVersion = a
       <BlockLabel>Where Tavro looks for AI apps</BlockLabel>
       <div className="b-group">
         {local.loading && !path ? <SettingsRow title="Checking..." />
-          : <SettingsRow title={<Tone d={pathWords} />} line={pathWords.fallback
+          : <SettingsRow title={<Tone d={pathWords} />} line={pathWords.line ?? (pathWords.fallback
             ? "Tavro could not read the folders your terminal uses, so an app installed with Homebrew, npm or a version manager may look missing. Open your terminal once to check it starts cleanly, then press Check again."
-            : `Tavro uses the same folders as your terminal${path?.added?.length ? `, plus ${path.added.length} it added from your shell` : ""}.`} />}
+            : `Tavro uses the same folders as your terminal${path?.added?.length ? `, plus ${path.added.length} it added from your shell` : ""}.`)} />}
       </div>
 
       <BlockLabel>Recent run problems</BlockLabel>

@@ -30,7 +30,8 @@ const APP_STATES: Record<string, Described> = {
 
 export const appState = (state: string | undefined): Described => APP_STATES[state ?? ""] ?? { tone: "off", words: "Unknown" };
 
-export function searchPathWords(path: SearchPath | null | undefined): Described & { fallback: boolean } {
+/** The search path as the page and the report word it; `line` replaces the page's sub-line where given. */
+export function searchPathWords(path: SearchPath | null | undefined): Described & { fallback: boolean; line?: string } {
   if (!path) return { tone: "warn", words: "Unknown", fallback: true };
   if (path.state === "running" || path.state === "not_started") {
     return { tone: "warn", words: "Still reading your shell settings", fallback: true };
@@ -40,6 +41,12 @@ export function searchPathWords(path: SearchPath | null | undefined): Described 
     return { tone: "ok", words: `Your login shell${shell}`, fallback: false };
   }
   if (path.source === "registry") return { tone: "ok", words: "The Windows registry", fallback: false };
+  if (path.source === "environment") {
+    return {
+      tone: "ok", words: "The search path Tavro was started with", fallback: false,
+      line: "Tavro looks for programs in the folders of the search path it was started with and does not read your login shell, so an app that only your terminal's settings put on the path may look missing.",
+    };
+  }
   if (path.source === "launchctl") {
     return { tone: "warn", words: "macOS launch settings (fallback, the login shell did not answer)", fallback: true };
   }

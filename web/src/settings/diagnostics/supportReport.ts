@@ -47,7 +47,7 @@ function agentLines({ agents, agentsError, accounts }: ReportFacts): string[] {
 
 function pathLines({ local, agents }: ReportFacts): string[] {
   const path = local?.path ?? agents?.path;
-  const lines = ["Search path", `  Source: ${searchPathWords(path).words}${path?.ms !== undefined ? `, read in ${path.ms} ms` : ""}`];
+  const lines = ["Search path", `  Source: ${searchPathWords(path).words}${typeof path?.ms === "number" ? `, read in ${path.ms} ms` : ""}`];
   if (path?.added?.length) lines.push(`  Extra folders from the shell: ${path.added.length}`);
   return lines;
 }
