@@ -2,7 +2,8 @@
 // and each routine is one ticket, tagged "tavro" and assigned to the user,
 // whose AI time grows with every run that ends in it. The work is done after
 // the run has ended, so a slow or refusing Taskel never holds a bot up; a
-// failure is logged without the token.
+// failure is logged without the token. While logging is on, a bot may also
+// look back at the tickets of its own past work.
 import { getJob } from "../routines/routines.js";
 import { firstAskOfThread } from "../threads/messages.js";
 import { threadTitle } from "../threads/title.js";
@@ -78,4 +79,42 @@ export function logRunToTaskel(context, run) {
     if (byKey.get(key) === next) byKey.delete(key);
   });
   return next;
+}
+
+const MAX_LISTED = 20;
+
+function minutes(seconds) {
+  const whole = Math.round(Number(seconds) / 60);
+  return Number.isFinite(whole) ? `${whole} min of AI time` : "AI time unknown";
+}
+
+// The bot's own tickets, newest first, as Taskel has them now.
+async function pastTickets(context, bot) {
+  const connection = await taskelLogging(context);
+  if (!connection) return "Taskel logging is off, so there are no tickets to look at.";
+  const own = new Set(context.db.prepare(
+    "SELECT ticket_id FROM bot_taskel_tickets WHERE substr(key, 1, ?) = ? ORDER BY updated_at DESC",
+  ).pluck().all(`thread:${bot.id}:`.length, `thread:${bot.id}:`));
+  if (own.size === 0) return "You have no Taskel tickets yet.";
+  const listed = await (context.fetch ?? fetch)(`${connection.base}/api/v1/tickets?tag=${TAG}&assignee=me`, {
+    headers: { authorization: `Bearer ${connection.token}`, accept: "application/json" },
+    signal: AbortSignal.timeout(REQUEST_TIMEOUT_MS),
+  });
+  if (!listed.ok) return `Taskel did not list the tickets (status ${listed.status}).`;
+  const answer = await listed.json().catch(() => null);
+  const tickets = (Array.isArray(answer?.tickets) ? answer.tickets : []).filter((t) => own.has(String(t?.id))).slice(0, MAX_LISTED);
+  if (tickets.length === 0) return "None of your tickets is on Taskel any more.";
+  return tickets.map((t) => `${t.id}: ${String(t.title ?? "")} (${minutes(t.ai_time_seconds)}${t.status ? `, ${t.status}` : ""})`).join("\n");
+}
+
+// The Taskel tool of a run: offered only while logging is on.
+export async function taskelTools(context) {
+  if (!(await taskelLogging(context))) return {};
+  return {
+    taskel_past_tickets: {
+      description: "List the Taskel tickets of your own past chats: title, AI time and state.",
+      parameters: { type: "object", properties: {} },
+      run: (_args, runContext) => pastTickets(context, runContext.bot),
+    },
+  };
 }

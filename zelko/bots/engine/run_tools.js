@@ -9,12 +9,19 @@ import { EMAIL_TOOLS } from "../code/email.js";
 import { mcpToolsFor } from "../apps/mcp_servers.js";
 import { looksOnly } from "./run_rights.js";
 import { TOOLS } from "./tools.js";
+import { taskelTools } from "../apps/taskel_tickets.js";
 
 export async function runTools(context, bot, run) {
   const folder = isGitProject(bot) ? (await ensureCopy(context, bot, run.thread)).folder : bot.folder;
   // The program's own tools come last, so a connected server named like the
   // program's own cannot stand in for one of them.
-  const tools = { ...(await mcpToolsFor(context.db, bot, context)), ...TOOLS, ...DELEGATION_TOOLS, ...EMAIL_TOOLS };
+  const tools = {
+    ...(await mcpToolsFor(context.db, bot, context)),
+    ...(await taskelTools(context)),
+    ...TOOLS,
+    ...DELEGATION_TOOLS,
+    ...EMAIL_TOOLS,
+  };
   const looks = looksOnly(context.db, bot, run);
   const list = Object.entries(tools)
     .filter(([, tool]) => !(looks && tool.changes))

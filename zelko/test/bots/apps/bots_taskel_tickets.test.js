@@ -30,6 +30,8 @@ async function fakeTaskel(t) {
       const reply = (status, json) => res.writeHead(status, { "content-type": "application/json" }).end(JSON.stringify(json));
       if (req.headers.authorization !== `Bearer ${TOKEN}`) return reply(401, { error: "bad token" });
       if (req.url === "/api/v1/me") return reply(200, { user: { name: "Ada" } });
+      if (req.method === "GET" && req.url === "/api/v1/tickets?tag=tavro&assignee=me")
+        return reply(200, { tickets: [...tickets].map(([id, ticket]) => ({ id, ...ticket, status: "open" })) });
       if (req.method === "POST" && req.url === "/api/v1/tickets") {
         const id = `T-${tickets.size + 1}`;
         tickets.set(id, sent);
@@ -67,14 +69,17 @@ async function connectedBot(t, turns) {
   setSetting(fixture.db, TASKEL_URL_SETTING, taskel.url);
   await fixture.call("bots_taskel_set", { token: TOKEN });
   const { bot } = await fixture.call("bots_ensure_standard");
-  return { ...fixture, bot, taskel, logged };
+  return { ...fixture, bot, taskel, logged, model };
 }
 
-const ticketRequests = (taskel) => taskel.seen.filter((r) => r.url.startsWith("/api/v1/tickets")).map((r) => [r.method, r.url]);
+const ticketRequests = (taskel) =>
+  taskel.seen.filter((r) => r.url.startsWith("/api/v1/tickets") && r.method !== "GET").map((r) => [r.method, r.url]);
+const offered = (request) => (request.body.tools ?? []).map((tool) => tool.function?.name ?? tool.name);
 
-test("a chat thread is one ticket whose AI time grows with each run; off sends nothing", async (t) => {
-  const { call, db, bot, taskel, logged } = await connectedBot(t, [
+test("a chat thread is one ticket whose AI time grows with each run, the bot can look back at it; off sends nothing", async (t) => {
+  const { call, db, bot, taskel, logged, model } = await connectedBot(t, [
     { text: ["First answer"], delayMs: 30 },
+    { tools: [{ name: "taskel_past_tickets", arguments: {} }] },
     { text: ["Second answer"], delayMs: 30 },
     { text: ["Third answer"] },
   ]);
@@ -92,12 +97,16 @@ test("a chat thread is one ticket whose AI time grows with each run; off sends n
   const aiMs = runs.reduce((sum, run) => sum + run.ended_at - run.started_at, 0);
   assert.equal(taskel.tickets.get("T-1").ai_time_seconds, Math.round(aiMs / 1000));
   assert.equal(db.prepare("SELECT ai_ms FROM bot_taskel_tickets").pluck().get(), aiMs);
+  assert.ok(offered(model.requests[1]).includes("taskel_past_tickets"));
+  const toolAnswer = model.requests[2].body.messages.find((m) => m.role === "tool");
+  assert.match(toolAnswer.content, /^T-1: Plan the spring newsletter \(\d+ min of AI time, open\)$/);
 
   await call("bots_taskel_set", { enabled: false });
   const third = await call("bots_send", { id: bot.id, text: "Something new", separate: true });
   await follow(call, third.run.id);
   await new Promise((resolve) => setTimeout(resolve, 50));
   assert.equal(ticketRequests(taskel).length, 2, "nothing is logged while the switch is off");
+  assert.equal(offered(model.requests[3]).includes("taskel_past_tickets"), false, "nor is the tool offered");
   for (const line of logged) assert.doesNotMatch(line, /abcdefghijklmnop/);
 });
 
