@@ -23,6 +23,8 @@ export const LIMITS = {
   support: { count: 10, windowMs: 60 * 60 * 1000 },
   // The messages that follow handed-over chats, per client address.
   supportFollowUp: { count: 30, windowMs: 60 * 60 * 1000 },
+  // LinkedIn reads per account: each spends the one member token's LinkedIn quota.
+  linkedinPosts: { count: 20, windowMs: 60 * 60 * 1000 },
 };
 
 // One lock per counted subject on PostgreSQL, held until the transaction

@@ -4,6 +4,7 @@
 // user name; only public, published posts are answered, which anyone may
 // read on LinkedIn itself. Without a token the route says it is not set up.
 import { refuse } from "../core/refusal.js";
+import { takeAttempt } from "../core/rate_limit.js";
 import { text } from "../core/validate.js";
 
 const PAGE = 50;
@@ -39,9 +40,10 @@ function postOf(element) {
   };
 }
 
-async function posts({ body }, context) {
+async function posts({ body, session }, context) {
   if (!context.config.linkedin?.accessToken) refuse(503, "LinkedIn reading is not set up on this team server");
   const username = text(body, "username", { max: 100 });
+  await takeAttempt(context.db, [["linkedinPosts", `user:${session.user.id}`]], context.now());
   const me = await linkedinGet(context, "/v2/me?projection=(id,vanityName)");
   if (typeof me.id !== "string") refuse(502, "LinkedIn did not name the member of the access token");
   if (typeof me.vanityName !== "string" || me.vanityName.toLowerCase() !== username.toLowerCase())

@@ -60,6 +60,11 @@ eachEngine((env) => {
     });
     assert.deepEqual(linkedinApi.asked.map((a) => [a.path, a.query.start ?? null, a.version]),
       [["/v2/me", null, null], ["/rest/posts", "0", "202405"], ["/rest/posts", "50", "202405"]]);
+
+    // Each read spends the one token's LinkedIn quota, so an account's reads are bounded.
+    for (let n = 1; n < 20; n += 1) await server.call("POST", "/v1/linkedin/posts", { token, body: { username: "someone-else" } });
+    const over = await server.call("POST", "/v1/linkedin/posts", { token, body: { username: "ada-bakes" } });
+    assert.deepEqual([over.status, over.body.error], [429, "too many attempts, try again later"]);
   });
 
   test("refusals: not set up, no session, another member, a token LinkedIn refuses", async () => {
