@@ -101,7 +101,6 @@ export const routes = {
       pickedCount: picked.size,
       pickedReadCount: readKeys.filter((key) => picked.has(key.replace(/^google /, "")) ||
         picked.has(`file:${key.replace(/^file /, "")}`)).length,
-      privateUnavailableAt: null,
       lastError: state.lastError,
       lastScan: { tooLarge: settings.tooLarge ?? 0 },
       google,

@@ -189,6 +189,5 @@ export async function readDrive(context, progress = () => {}) {
   });
   addStats(db, NAME, { memoriesInserted: counts.memoriesInserted });
   return { ok: true, read: counts.read, nativeRead: counts.nativeRead, unchanged: counts.unchanged,
-    memoriesInserted: counts.memoriesInserted, aiReady: reader.extractor !== "plain",
-    privateUnavailable: false };
+    memoriesInserted: counts.memoriesInserted, aiReady: reader.extractor !== "plain" };
 }

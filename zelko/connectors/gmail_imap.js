@@ -150,7 +150,7 @@ export async function readGmail(context, progress = () => {}, now = Date.now) {
   addStats(db, NAME, { memoriesInserted: counts.memoriesInserted, sentRead: counts.sentRead });
   changeConnector(db, NAME, { settings: { ...readConnector(db, NAME).settings, needsUser: false } });
   return { ok: true, fetched: counts.fetched, memoriesInserted: counts.memoriesInserted,
-    aiReady: reader.extractor !== "plain", privateUnavailable: false };
+    aiReady: reader.extractor !== "plain" };
 }
 
 const startRead = (context) => startScan(context, NAME, (progress) => readGmail(context, progress));

@@ -124,6 +124,7 @@ describe("the Drive card", { timeout: 20_000 }, () => {
     [null, "Something went wrong. Please try again."],
     [{ ok: true, aiReady: false, waitingForAi: 2 }, "Tavro's AI is not available right now. Your files will wait, and Tavro will try again by itself."],
     [{ ok: true, read: 1, nativeRead: 0, memoriesInserted: 2 }, "Tavro read 1 file and saved 2 new memories."],
+    [{ ok: true, read: 1, nativeRead: 0, unchanged: 0, memoriesInserted: 1, aiReady: false }, "Tavro read 1 file and saved 1 new memories."],
     [{ ok: true, read: 2, nativeRead: 1, inboxCandidates: 4 }, "Tavro read 3 files and saved 0 new memories. 4 are in your inbox to check."],
     [{ ok: true, read: 0 }, "There are no new or changed files."],
   ])("reads now: %j gives %s", (answer, message) => {

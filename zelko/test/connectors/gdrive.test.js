@@ -161,7 +161,7 @@ test("two documents listed, picked and read into notes; a second read finds them
   assert.equal(first.nativeRead, 2);
   const afterRead = await call("gdrive_status");
   // No copy is told apart, nothing goes to the inbox and the model's state is aiReady alone.
-  for (const member of ["duplicateCount", "aiUnavailable", "inboxCandidates", "waitingForAi"])
+  for (const member of ["duplicateCount", "aiUnavailable", "privateUnavailable", "privateUnavailableAt", "inboxCandidates", "waitingForAi"])
     assert.equal(member in afterRead || member in first, false, member);
   const notes = db.prepare("SELECT note_path FROM connector_items WHERE connector = 'gdrive'").all().map((r) => r.note_path);
   assert.equal(notes.length, 2);
