@@ -8,7 +8,9 @@ void UpdateFlow::check(std::function<void(Result)> done) {
   if (config_.endpoint.empty()) {
     pending_.reset();
     verified_.reset();
-    return done(Result(update_answer(std::nullopt)));
+    // A build without an update service cannot tell whether a newer version
+    // exists, so it says so rather than answering that none does.
+    return done(Result(json{{"available", false}, {"noService", true}}));
   }
   HttpRequest request;
   request.url = update_manifest_url(config_.endpoint);

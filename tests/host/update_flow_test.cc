@@ -75,11 +75,11 @@ TEST(UpdateFlow, a_download_that_does_not_match_its_signature_is_refused) {
   EXPECT_EQ(flow.install().error, "No verified update has been downloaded.");
 }
 
-TEST(UpdateFlow, without_an_endpoint_there_is_no_update) {
+TEST(UpdateFlow, without_an_endpoint_the_build_has_no_update_service) {
   UpdateFlow flow(UpdaterConfig{}, "1.0.98");
   Result found = run_step([&](auto done) { flow.check(done); });
   EXPECT_FALSE(found.error);
-  EXPECT_TRUE(found.value.is_null());
+  EXPECT_EQ(found.value, (json{{"available", false}, {"noService", true}}));
   EXPECT_EQ(run_step([&](auto done) { flow.download(done); }).error,
             "No update is ready to install.");
 }

@@ -18,6 +18,8 @@ export type FoundUpdate = {
   notes?: string | null;
   contentLength?: number | null;
   available?: boolean;
+  /** The build has no update service, so no check can be made. */
+  noService?: boolean;
 };
 
 export type HttpAnswer = { status: number; body: string };

@@ -19,6 +19,7 @@ describe("updates", () => {
     [{ ...UPDATE, notes: null }, { available: true, version: "1.1.0", currentVersion: "1.0.98", notes: "" }],
     [{ ...UPDATE, available: false }, { available: false }],
     [null, { available: false }],
+    [{ available: false, noService: true }, { available: false, noService: true }],
   ])("reads the check %j", async (found, expected) => {
     const { checkForUpdate } = await loadApiInShell(() => found);
     expect(await checkForUpdate()).toEqual(expected);

@@ -12,7 +12,7 @@ import {
 
 export type UpdateCheck =
   | { available: true; version: string; currentVersion: string; notes: string }
-  | { available: false; unavailable?: true; error?: string };
+  | { available: false; unavailable?: true; noService?: true; error?: string };
 
 export type InstallProgress = {
   phase: "started" | "downloading" | "installing";
@@ -37,6 +37,10 @@ export async function checkForUpdate(): Promise<UpdateCheck> {
   if (!HAS_DESKTOP_SHELL) return { available: false, unavailable: true };
   try {
     const update = await updaterCheck();
+    if (update?.noService === true) {
+      pendingUpdate = null;
+      return { available: false, noService: true };
+    }
     if (!update || update.available === false) {
       pendingUpdate = null;
       return { available: false };

@@ -19,6 +19,8 @@ describe("the update row", () => {
   it.each([
     ["The update server did not answer.", "Check for updates", updates({ check: async () => ({ available: false, error: "The update server did not answer." }) })],
     ["You have the latest version.", "Check for updates", updates()],
+    ["This build of Tavro has no update service, so it cannot check for newer versions. Get them where you got this one.", "Check for updates",
+      updates({ check: async () => ({ available: false, noService: true }) })],
     ["Version 1.5.0 is ready to install.", "Install and restart", updates({ check: async () => ({ available: true, version: "1.5.0", currentVersion: "1.4.0", notes: "" }) })],
   ])("after a check reads %j and offers %j", async (line, buttonText, seams) => {
     render(<UpdateRow seams={seams} />);

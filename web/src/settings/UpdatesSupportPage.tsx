@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { HAS_DESKTOP_SHELL } from "../api";
 import { useMemoryRebuild } from "./classic/memoryRebuild";
-import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./classic/updateCheck";
+import { NO_UPDATE_SERVICE, realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./classic/updateCheck";
 import { BlockLabel, SettingsPage, SettingsRow } from "./blocks/SettingsToggle";
 import { useOtherScreens } from "../ui/otherScreens";
 
@@ -13,6 +13,7 @@ export function UpdateRow({ seams = realUpdates }: { seams?: UpdateSeams }) {
   const { version, phase, offered, error, check, install } = useUpdateCheck(seams, "The update did not install.");
   const status = phase === "available" ? `Version ${offered} is ready to install.`
     : phase === "uptodate" ? "You have the latest version."
+      : phase === "noservice" ? NO_UPDATE_SERVICE
       : phase === "error" ? error || "Could not check for updates."
         : "Tavro checks for updates by itself. You can also check now.";
   const installing = phase === "available" || phase === "installing";

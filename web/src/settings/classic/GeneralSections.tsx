@@ -5,7 +5,7 @@ import type { Theme } from "../../api/preferences";
 import { SectionLabel } from "../../ui/Skeletons";
 import { useDiskAccess } from "./diskAccess";
 import { useMemoryRebuild } from "./memoryRebuild";
-import { realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./updateCheck";
+import { NO_UPDATE_SERVICE, realUpdates, type UpdateSeams, useAppVersion, useUpdateCheck } from "./updateCheck";
 import { useOtherScreens } from "../../ui/otherScreens";
 
 export function DiskAccessStatus() {
@@ -26,6 +26,7 @@ export function UpdatesSection({ seams = realUpdates }: { seams?: UpdateSeams })
   const { version, phase, offered, error, check, install } = useUpdateCheck(seams, "Update failed.");
   const line = phase === "available" ? `Version ${offered} is available.`
     : phase === "uptodate" ? "You're on the latest version."
+      : phase === "noservice" ? NO_UPDATE_SERVICE
       : phase === "error" ? error || "Couldn't check for updates."
         : "Tavro checks for updates automatically. You can also check now.";
   const busy = phase === "checking" || phase === "installing";

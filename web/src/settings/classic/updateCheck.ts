@@ -3,7 +3,10 @@
 import { useEffect, useRef, useState } from "react";
 import { appVersion, checkForUpdate, installUpdate } from "../../api/updates";
 
-export type UpdatePhase = "idle" | "checking" | "available" | "uptodate" | "installing" | "error";
+export type UpdatePhase = "idle" | "checking" | "available" | "uptodate" | "noservice" | "installing" | "error";
+
+/** What a build without an update service says instead of "up to date". */
+export const NO_UPDATE_SERVICE = "This build of Tavro has no update service, so it cannot check for newer versions. Get them where you got this one.";
 export type UpdateSeams = { version: typeof appVersion; check: typeof checkForUpdate; install: typeof installUpdate };
 export const realUpdates: UpdateSeams = { version: appVersion, check: checkForUpdate, install: installUpdate };
 
@@ -41,6 +44,8 @@ export function useUpdateCheck(seams: UpdateSeams, installFailed: string) {
     if (found.available) {
       setOffered(found.version);
       setPhase("available");
+    } else if (found.noService) {
+      setPhase("noservice");
     } else if (found.error) {
       setError(found.error);
       setPhase("error");
