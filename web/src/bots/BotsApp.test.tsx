@@ -1,4 +1,4 @@
-import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MarketplaceScreen } from "../marketplace/MarketplaceScreen";
 import { BotsMemoryPage } from "../memories/BotsMemoryPage";
 import { SupportDialog } from "../support/SupportDialog";
@@ -174,8 +174,21 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(document.querySelector(".b-app")?.getAttribute("data-screen")).toBe("routines");
   });
 
+  it("the Claude banner shows only when a bot's choice needs Claude Code", async () => {
+    const status = (needed: boolean) => ({
+      ok: false, version: null, summary: "", steps: [], needed,
+      error: { code: "not_installed", action: "install", message: "Claude Code is not installed on this computer.", hint: "" },
+    });
+    await mount({ bots_claude_status: () => status(false), bots_model_get: () => ({ policy: {} }) });
+    await screen.findByRole("navigation", { name: "Bots" });
+    expect(screen.queryByText("Your bots need Claude Code on this computer.")).toBeNull();
+    cleanup();
+    await mount({ bots_claude_status: () => status(true), bots_model_get: () => ({ policy: {} }) });
+    expect(await screen.findByText("Your bots need Claude Code on this computer.")).toBeTruthy();
+  });
+
   it("the Claude banner's Set up opens settings at AI and models", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, needed: true, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
     fireEvent.click(await screen.findByRole("button", { name: "Set up" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
     expect(within(nav).getByRole("button", { name: "AI and models" }).getAttribute("aria-current")).toBe("page");

@@ -326,7 +326,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   ) : null;
 
   const claude = data.claude;
-  const claudeCode = claude && claude.ok === false ? claude.error?.code : null;
+  const claudeCode = claude && claude.ok === false && claude.needed === true ? claude.error?.code : null;
   const banner = screen === "chat" && !claudeHidden && (claudeCode === "not_installed" || claudeCode === "not_signed_in");
 
   const supportDialog = support && <SupportDialog initialType={support.type} version={support.version} onClose={() => setSupport(null)} />;

@@ -84,6 +84,16 @@ function labelOf(ai, model, groups, openGroupsList, preset) {
   return { label: entry?.label ?? group?.name ?? ai, where: TOOLS[ai]?.name ?? "" };
 }
 
+// Runs think through the AI engine's model whatever subscription is picked,
+// so the menu names that model rather than the subscription.
+async function engineModelAs(context, botId, thread, open) {
+  const run = await botChatModel(context, { bot_id: botId, thread }).catch(() => null);
+  if (!run) return { ai: "open_model", model: null, preset: null, label: "No model set up", where: "" };
+  const group = open.find((g) => g.id === run.preset);
+  const entry = group?.models.find((m) => m.id === run.model);
+  return { ai: "open_model", model: run.model, preset: run.preset, label: entry?.label ?? run.model, where: group?.name ?? run.provider };
+}
+
 export async function chatModelView(context, { botId = null, thread = null } = {}) {
   const { db } = context;
   const policy = policyOf(db);
@@ -94,13 +104,14 @@ export async function chatModelView(context, { botId = null, thread = null } = {
   let current;
   if (own) current = { ai: own.ai, model: own.model ?? null, preset: own.preset ?? null, source: own.source };
   else {
-    const ai = settings.mode ?? "claude_code";
+    const ai = settings.mode ?? "open_model";
     const model = ai === "open_model" ? settings.model : (settings.cli_models[ai] ?? null);
     const connected = groups.filter((g) => g.connected);
     const only = open.length === 0 && connected.length === 1 && connected[0].ai === ai;
     current = { ai, model, preset: ai === "open_model" ? settings.preset : null, source: only ? "only" : "app" };
   }
-  Object.assign(current, labelOf(current.ai, current.model, groups, open, current.preset));
+  if (current.ai === "open_model" && current.preset) Object.assign(current, labelOf(current.ai, current.model, groups, open, current.preset));
+  else current = { ...(await engineModelAs(context, botId, thread, open)), source: current.source };
   return {
     current,
     groups,
