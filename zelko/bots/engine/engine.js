@@ -10,6 +10,7 @@
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
 import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../models/model.js";
+import { attachPlace } from "../files/bot_files.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { busyRuns, getRun, liveRunOfThread, nextQueuedOfThread, queuedRuns, setRun } from "./runs_store.js";
@@ -151,7 +152,7 @@ function createEngine(context) {
       let turn;
       try {
         turn = await streamTurn(model, {
-          messages: [system, ...conversationOf(db, run, rounds)],
+          messages: [system, ...conversationOf(db, run, rounds, { folder, attachRoot: attachPlace(bot, context.dataDir)[1] })],
           tools: list,
           signal: AbortSignal.any([state.stop.signal, state.turn.signal]),
           onText: (delta) => {
