@@ -74,6 +74,24 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(document.querySelector('[data-region="timeline"][aria-label^="Chat with "]')).toBeTruthy();
   });
 
+  it("folding the bot's threads away in the rail brings the task strip up", async () => {
+    const working = (id: number, run: string, text: string) => [
+      { id, role: "user", text, run_id: run, created_at: NOW - 60_000 + id, data: { run_id: run } },
+      { id: id + 1, role: "assistant", text: "", run_id: run, created_at: NOW - 50_000 + id, data: { streaming: true } },
+    ];
+    const w = fakeWrapper({
+      bots_messages: ({ id }) => (id === "sunny" ? [...working(1, "r1", "Check the invoices from March"), ...working(3, "r2", "Draft the weekly update")] : []),
+      bots_runstate: () => ({ live: { run_id: "r1", started_at: NOW - 50_000, followups: [] }, running: [{ run_id: "r2", started_at: NOW - 40_000, followups: [] }], queued: [], asks: [] }),
+    });
+    renderApp({ ...props, call: w.call });
+    const hide = await screen.findByRole("button", { name: "Hide Sunny's threads" }, SCREEN_LOADED);
+    await screen.findByRole("button", { name: "2 threads working" });
+    expect(screen.queryByRole("tablist", { name: "Your tasks" })).toBeNull();
+    fireEvent.click(hide);
+    const strip = await screen.findByRole("tablist", { name: "Your tasks" });
+    expect(within(strip).getAllByRole("tab").length).toBe(2);
+  });
+
   it("a pin whose route fails is taken back and the error shown", async () => {
     await mount({ bots_thread_pin: () => { throw new Error("zelko not running"); } });
     const row = screen.getByRole("button", { name: /^Check the invoices from March,/ });
