@@ -7,6 +7,7 @@
 import { inWorker } from "../core/worker_pool.js";
 import { errorText } from "../core/reply.js";
 import { moveWaitingEnv } from "./apps/app_keys.js";
+import { closeAllServers } from "./apps/mcp_servers.js";
 import { moveOwnFiles } from "./store.js";
 import * as accountRoutes from "./models/ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
@@ -82,6 +83,12 @@ const built = {
 export function start(context) {
   engineOf(context);
   moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
+}
+
+// At shutdown the MCP servers the bots started end with the server, so no
+// child process or open connection outlives it.
+export function stop(context) {
+  return closeAllServers(context.db);
 }
 
 // The first bots route of a start meets the engine first, which ends the
