@@ -39,6 +39,7 @@ import * as taskelRoutes from "./apps/taskel.js";
 import * as threadRoutes from "./threads/thread_routes.js";
 import * as workRoutes from "./code/work_routes.js";
 import { laterRoutes } from "./later_routes.js";
+import { CLOSED_KEEP_DAYS, pruneBotHistory } from "./threads/retention.js";
 
 export { migrations } from "./migrations.js";
 
@@ -82,13 +83,33 @@ const built = {
 // an upgrade took out of the database go into the key store.
 export function start(context) {
   engineOf(context);
+  keepHistoryTrimmed(context);
   moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
 }
 
 // At shutdown the MCP servers the bots started end with the server, so no
 // child process or open connection outlives it.
 export function stop(context) {
+  clearInterval(trims.get(context.db));
   return closeAllServers(context.db);
+}
+
+// Old closed threads are pruned at start and once a day after.
+const TRIM_EVERY_MS = 24 * 60 * 60 * 1000;
+const trims = new WeakMap();
+function keepHistoryTrimmed(context) {
+  const trim = () => {
+    try {
+      const { threads } = pruneBotHistory(context.db);
+      if (threads) context.log?.(`removed ${threads} threads closed for more than ${CLOSED_KEEP_DAYS} days`);
+    } catch (error) {
+      context.log?.(`old bot threads could not be pruned: ${errorText(error)}`);
+    }
+  };
+  trim();
+  const timer = setInterval(trim, TRIM_EVERY_MS);
+  timer.unref();
+  trims.set(context.db, timer);
 }
 
 // The first bots route of a start meets the engine first, which ends the

@@ -2,6 +2,7 @@
 // snooze, keep, skip approvals), the overview of every bot's threads,
 // delete, the archive of closed threads, and search.
 import { marksOf, runsParam, setMark } from "./marks.js";
+import { deleteThreadRows } from "./retention.js";
 import { messagesOfRuns, searchMessages } from "./messages.js";
 import { runsOfThread, threadOfRun } from "../engine/runs_store.js";
 import { listBotRows, requireBot } from "../store.js";
@@ -71,14 +72,7 @@ export const routes = {
       .prepare(`SELECT 1 FROM bot_approvals WHERE bot_id = ? AND status = 'pending' AND run_id IN (${list})`)
       .get(bot.id, ...ids);
     if (waiting || runs.some((run) => run.status === "live" || run.status === "queued")) throw new Error("thread_busy");
-    let deleted = 0;
-    db.transaction(() => {
-      deleted = db.prepare(`DELETE FROM bot_messages WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids).changes;
-      for (const table of ["bot_approvals", "bot_thread_marks"])
-        db.prepare(`DELETE FROM ${table} WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids);
-      db.prepare(`DELETE FROM bot_runs WHERE bot_id = ? AND id IN (${list})`).run(bot.id, ...ids);
-    })();
-    return { deleted };
+    return { deleted: deleteThreadRows(db, bot.id, ids) };
   },
 
   // Closed threads, and the finished ones that may have gone quiet: the
