@@ -149,6 +149,7 @@ function createEngine(context) {
       // Each round reads the thread again, so a message steered in before it is already in.
       state.steered = false;
       state.turn = new AbortController();
+      state.seen = db.prepare("SELECT max(id) FROM bot_messages").pluck().get() ?? 0;
       let turn;
       try {
         turn = await streamTurn(model, {
@@ -277,6 +278,10 @@ function createEngine(context) {
     },
     isWorking: (runId) => working.has(runId),
     // A run that waits for an approval cannot be redirected mid-answer.
+    // The newest message the run's model has read, while it works.
+    seenUpTo(runId) {
+      return working.get(runId)?.seen ?? null;
+    },
     steer(runId) {
       const state = working.get(runId);
       if (!state || state.waiting || !state.turn) return false;

@@ -8,6 +8,14 @@ import { bots_send } from "./send.js";
 import { findBot, requireBot } from "../store.js";
 import { runState } from "../threads/views.js";
 import { parsed } from "../json.js";
+import { TOOLS } from "./tools.js";
+
+// The bot a run works for, when another bot asked for it.
+function askerOf(db, runId) {
+  const asked = parsed(getRun(db, runId)?.asked_by, null);
+  const bot = asked?.bot_id ? findBot(db, asked.bot_id) : null;
+  return bot ? { id: bot.id, name: bot.name } : null;
+}
 
 function groupOf(createdAt, now) {
   const age = now - createdAt;
@@ -93,25 +101,43 @@ export const routes = {
   },
 
   bots_approvals_list: (_params, context) => {
+    const { db } = context;
+    const gate = engineOf(context).gate;
     const now = Date.now();
-    const rows = context.db
-      .prepare("SELECT * FROM bot_approvals WHERE status = 'pending' ORDER BY created_at DESC")
-      .all();
-    const items = rows.map((row) => {
-      const bot = findBot(context.db, row.bot_id);
-      return {
+    const rows = db.prepare("SELECT * FROM bot_approvals WHERE status = 'pending' ORDER BY created_at DESC").all();
+    const repliedAfter = db.prepare(
+      "SELECT 1 FROM bot_messages m JOIN bot_runs r ON r.id = m.run_id JOIN bot_runs a ON a.id = ? " +
+        "WHERE m.bot_id = a.bot_id AND r.thread = a.thread AND m.role = 'user' AND m.created_at > ? LIMIT 1",
+    );
+    // A repeated request of the same bot, tool and command is one item.
+    const items = [];
+    const byKey = new Map();
+    for (const row of rows) {
+      const card = parsed(row.card);
+      const question = TOOLS[row.tool]?.question === true;
+      const key = question ? row.id : JSON.stringify([row.bot_id, row.tool, card.command ?? null]);
+      const held = byKey.get(key);
+      if (held) {
+        held.count += 1;
+        held.origins.push({ bot_id: row.bot_id, run_id: row.run_id });
+        continue;
+      }
+      const bot = findBot(db, row.bot_id);
+      const item = {
         id: row.id,
         bot: { id: row.bot_id, name: bot?.name ?? "" },
-        kind: "approval",
-        card: parsed(row.card),
+        kind: question ? "choice" : "approval",
+        card,
         created_at: row.created_at,
-        stale: false,
+        stale: !gate.isWaiting(row.id) || repliedAfter.get(row.run_id, row.created_at) !== undefined,
         group: groupOf(row.created_at, now),
         count: 1,
-        from_bot: null,
+        from_bot: askerOf(db, row.run_id),
         origins: [{ bot_id: row.bot_id, run_id: row.run_id }],
       };
-    });
+      byKey.set(key, item);
+      items.push(item);
+    }
     return { items, content: { sets: [] } };
   },
 
@@ -128,5 +154,8 @@ export const routes = {
     return latestMessages(context.db, bot.id, limit);
   },
 
-  bots_runstate: (params, context) => runState(context.db, requireBot(context.db, params.id).id),
+  bots_runstate: (params, context) => {
+    const engine = engineOf(context);
+    return runState(context.db, requireBot(context.db, params.id).id, (runId) => engine.seenUpTo(runId));
+  },
 };

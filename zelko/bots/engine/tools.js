@@ -92,6 +92,23 @@ export const TOOLS = {
       return `Changed ${path}.`;
     },
   },
+  ask_user: {
+    question: true,
+    description:
+      "Ask the user a question with a few choices and wait for the answer. Use it when you cannot go on without their pick.",
+    parameters: {
+      type: "object",
+      properties: {
+        question: text("The question, in one sentence"),
+        options: { type: "array", items: { type: "string" }, description: "Two to six short answers to choose from" },
+        multi: { type: "boolean", description: "True when several answers may be chosen" },
+        why: text("Why you ask, in one sentence"),
+        context: text("What the user should know to answer, in Markdown"),
+      },
+      required: ["question", "options"],
+    },
+    run: () => "The question was not asked.",
+  },
   remember: {
     changes: true,
     description: "Remember a fact about the user for later. The user approves it first.",

@@ -130,3 +130,15 @@ test("a patch member the bot does not keep is refused and changes nothing", asyn
   const after = (await call("bots_get", { id: bot.id })).bot;
   assert.deepEqual([after.name, "live" in after, after.instructions], ["Scout", false, "\n"]);
 });
+
+test("the bots' teams are listed once each, by name, as the rail groups them", async (t) => {
+  const { call } = botsFixture(t);
+  await call("bots_ensure_standard");
+  for (const [name, team] of [["Scout", "Sales"], ["Ranger", "Marketing"], ["Pixie", "Sales"]]) {
+    const { bot } = await call("bots_create", { name });
+    await call("bots_update", { id: bot.id, patch: { team } });
+  }
+  const { teams, bots } = await call("bots_list");
+  assert.deepEqual(teams, [{ id: "Marketing", name: "Marketing" }, { id: "Sales", name: "Sales" }]);
+  assert.deepEqual(bots.map((b) => b.active_job_id), bots.map(() => null), "no routine is running");
+});
