@@ -16,6 +16,8 @@ import * as dailyReportRoutes from "./routines/daily_report.js";
 import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine/engine.js";
 import * as jobRoutes from "./routines/job_routes.js";
+import * as helperRoutes from "./routines/helper_service.js";
+import { releaseLock, takeLockForServer } from "./routines/scheduler_lock.js";
 import * as importedAppRoutes from "./apps/imported_apps.js";
 import * as importRoutes from "./imports/routes.js";
 import * as aiChoiceRoutes from "./models/ai_choice.js";
@@ -52,6 +54,7 @@ const built = {
   ...threadRoutes.routes,
   ...workRoutes.routes,
   ...jobRoutes.routes,
+  ...helperRoutes.routes,
   ...serverRoutes.routes,
   ...memoryRoutes.routes,
   ...strategyRoutes.routes,
@@ -82,6 +85,7 @@ const built = {
 // routine scheduler begins, before any route is asked; and MCP server keys
 // an upgrade took out of the database go into the key store.
 export function start(context) {
+  takeLockForServer(context.dataDir);
   engineOf(context);
   keepHistoryTrimmed(context);
   moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
@@ -91,6 +95,7 @@ export function start(context) {
 // child process or open connection outlives it.
 export function stop(context) {
   clearInterval(trims.get(context.db));
+  releaseLock(context.dataDir);
   return closeAllServers(context.db);
 }
 

@@ -7,8 +7,6 @@ const LATER = [
   "bots_content_decide",
   "bots_continue_on",
   "bots_engine_signin",
-  "bots_helper_install",
-  "bots_helper_uninstall",
   "bots_own_create",
   "bots_own_disk_delete",
   "bots_own_duplicate",

@@ -124,4 +124,14 @@ export const migrations = [
       db.exec("ALTER TABLE bots ADD COLUMN own_folder TEXT");
     },
   },
+  {
+    // Whether a routine makes up a run it missed, and when it last missed one.
+    version: 8,
+    up(db) {
+      db.exec(`
+        ALTER TABLE bot_jobs ADD COLUMN catch_up INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE bot_jobs ADD COLUMN missed_at INTEGER;
+      `);
+    },
+  },
 ];
