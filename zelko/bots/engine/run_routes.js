@@ -9,6 +9,7 @@ import { findBot, requireBot } from "../store.js";
 import { runState } from "../threads/views.js";
 import { parsed } from "../json.js";
 import { TOOLS } from "./tools.js";
+import { reviewSets } from "../code/content_sets.js";
 
 // The bot a run works for, when another bot asked for it.
 function askerOf(db, runId) {
@@ -138,7 +139,7 @@ export const routes = {
       byKey.set(key, item);
       items.push(item);
     }
-    return { items, content: { sets: [] } };
+    return { items, content: { sets: reviewSets(db, now) } };
   },
 
   bots_approval: (params, context) => {

@@ -92,7 +92,6 @@ test("routes of features not in this build answer a plain not-available error", 
     ["bots_continue_on", { message_id: 12, paused: false, bot_id: "standard", ai: "claude" }],
     ["bots_broker", {}],
     ["bots_own_wake", { id: "own_1" }],
-    ["bots_content_decide", { set_id: "set_1", action: "approve" }],
   ])
     assert.throws(() => routes[name](params, {}), { message: `not available: ${name} is not part of this build yet` });
 });

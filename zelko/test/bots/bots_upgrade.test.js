@@ -39,6 +39,7 @@ test("a bots database of the first schema keeps its bots and runs when brought f
     { module: "bots", version: 6 },
     { module: "bots", version: 7 },
     { module: "bots", version: 8 },
+    { module: "bots", version: 9 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);
@@ -103,7 +104,7 @@ test("routines of the previous schema are kept, and make up no missed run until 
     "INSERT INTO bot_jobs (id, bot_id, name, what, schedule, frequency, enabled, last_status, last_run_at, next_run_at, created_at) " +
       "VALUES ('j1', 'b1', 'Numbers', 'Send them', '{\"rrule\":\"FREQ=DAILY;BYHOUR=9\"}', 'daily', 1, 'ok', 5, 9, 1)",
   ).run();
-  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "bots", version: 8 }]);
+  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "bots", version: 8 }, { module: "bots", version: 9 }]);
   const { jobs } = await routes.bots_jobs({}, { db, dataDir, log: () => {} });
   assert.deepEqual(
     jobs.map((j) => [j.id, j.name, j.last_status, j.last_run_at, j.catch_up, j.missed_at]),
