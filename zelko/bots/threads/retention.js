@@ -7,7 +7,7 @@ import { marksOf } from "./marks.js";
 export const CLOSED_KEEP_DAYS = 90;
 const DAY_MS = 24 * 60 * 60 * 1000;
 const THREAD_TABLES = ["bot_messages", "bot_approvals", "bot_thread_marks"];
-const BOT_TABLES = ["bot_messages", "bot_runs", "bot_approvals", "bot_thread_marks", "bot_file_changes"];
+const BOT_TABLES = ["bot_messages", "bot_runs", "bot_approvals", "bot_thread_marks", "bot_file_changes", "bot_content_sets"];
 
 // Removes the rows of a thread's runs; answers how many messages went.
 export function deleteThreadRows(db, botId, ids) {
@@ -28,6 +28,8 @@ export function pruneBotHistory(db, now = Date.now()) {
   const removed = { threads: 0, messages: 0 };
   for (const table of BOT_TABLES)
     db.prepare(`DELETE FROM ${table} WHERE bot_id NOT IN (SELECT id FROM bots)`).run();
+  for (const table of ["bot_content_posts", "bot_content_checks"])
+    db.prepare(`DELETE FROM ${table} WHERE set_id NOT IN (SELECT id FROM bot_content_sets)`).run();
   const before = now - CLOSED_KEEP_DAYS * DAY_MS;
   for (const botId of db.prepare("SELECT id FROM bots").pluck().all()) {
     const closed = marksOf(db, botId).closed;
