@@ -4,8 +4,6 @@
 // the page shows its fallback instead of an empty success.
 const LATER = [
   "bots_broker",
-  "bots_continue_on",
-  "bots_engine_signin",
   "bots_own_create",
   "bots_own_disk_delete",
   "bots_own_duplicate",

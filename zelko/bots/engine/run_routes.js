@@ -9,6 +9,7 @@ import { findBot, requireBot } from "../store.js";
 import { runState } from "../threads/views.js";
 import { parsed } from "../json.js";
 import { TOOLS } from "./tools.js";
+import { setChoice, SUBSCRIPTIONS } from "../models/ai_settings.js";
 import { reviewSets } from "../code/content_sets.js";
 
 // The bot a run works for, when another bot asked for it.
@@ -92,6 +93,21 @@ export const routes = {
       ok: true,
       run: startAgain(db, engineOf(context), bot, threadOfRun(db, bot.id, message.run_id) ?? message.run_id),
     };
+  },
+
+  // The failed answer's chat moves to the AI the error offered, and the
+  // thread goes again there.
+  bots_continue_on: (params, context) => {
+    const { db } = context;
+    const message = getMessage(db, Number(params.message_id));
+    const bot = message ? findBot(db, message.bot_id) : null;
+    if (!bot || message.role === "user" || !message.run_id) throw new Error("message_not_found");
+    if (typeof params.bot_id === "string" && params.bot_id !== bot.id) throw new Error("message_not_found");
+    if (!SUBSCRIPTIONS.includes(params.ai)) return { ok: false };
+    const thread = threadOfRun(db, bot.id, message.run_id) ?? message.run_id;
+    setChoice(db, bot.id, thread, { ai: params.ai, model: null, preset: null, account: null });
+    updateMessage(db, message.id, { data: { retried: true, ...(params.paused === true ? { retry_cancelled: true } : {}) } });
+    return { ok: true, run: startAgain(db, engineOf(context), bot, thread) };
   },
 
   bots_cancel_retry: (params, context) => {

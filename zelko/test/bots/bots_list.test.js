@@ -89,7 +89,6 @@ test("a project bot needs a folder inside the path scope", async (t) => {
 test("routes of features not in this build answer a plain not-available error", () => {
   // Each with the arguments the page sends it; no screen sends the broker.
   for (const [name, params] of [
-    ["bots_continue_on", { message_id: 12, paused: false, bot_id: "standard", ai: "claude" }],
     ["bots_broker", {}],
     ["bots_own_wake", { id: "own_1" }],
   ])
