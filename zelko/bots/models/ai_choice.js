@@ -11,6 +11,7 @@ import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } f
 import { keyAccountOf, providerRecords } from "./ai_view.js";
 import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
 import { botChatModel } from "./model.js";
+import { ownConfigs } from "./own_gpu.js";
 import { requireBot } from "../store.js";
 
 const PREWARM_TIMEOUT_MS = 10_000;
@@ -70,6 +71,17 @@ async function openGroups(context) {
       models: (models.length ? models : provider.models.slice(0, 1)).map(({ id, label }) => ({ id, label })),
     });
   }
+  for (const own of ownConfigs(context.db).filter((c) => c.state === "ready"))
+    groups.push({
+      id: own.id,
+      name: own.name,
+      tag: "My GPU",
+      custom: false,
+      gpu: true,
+      status: own.status,
+      wake_s: own.wake_s,
+      models: [{ id: own.hf, label: own.name }],
+    });
   return groups;
 }
 
@@ -136,10 +148,14 @@ export async function bots_ai_choose(params, context) {
   const ai = params.ai;
   let choice = null;
   if (ai === "open_model") {
+    const own = ownConfigs(db).find((c) => c.id === params.preset && c.state === "ready");
     const provider = providerRecords(db).find((p) => p.id === params.preset);
-    if (!provider) throw new Error(`unknown provider: ${params.preset}`);
-    if (!provider.allowed) throw new Error(REFUSED_BY_RULES);
-    choice = { ai, preset: provider.id, model: optionalText(params.model) ?? provider.models[0]?.id ?? null, account: null };
+    if (own) choice = { ai, preset: own.id, model: own.hf, account: null };
+    else {
+      if (!provider) throw new Error(`unknown provider: ${params.preset}`);
+      if (!provider.allowed) throw new Error(REFUSED_BY_RULES);
+      choice = { ai, preset: provider.id, model: optionalText(params.model) ?? provider.models[0]?.id ?? null, account: null };
+    }
   } else if (SUBSCRIPTIONS.includes(ai)) {
     if (restricted(policyOf(db))) throw new Error(REFUSED_BY_RULES);
     const account = optionalText(params.account);
