@@ -33,8 +33,16 @@ const workers = createWorkerPool({ dataDir: folder, progress });
 const context = { db, dataDir: folder, progress, log, workers };
 const server = createZelkoServer({ routes, contracts, token, context, log });
 
-function shutdown() {
+// Subsystems close what they hold open, each given a short while, before
+// the database goes.
+const STOP_WAIT_MS = 2000;
+let stopping = false;
+async function shutdown() {
+  if (stopping) return;
+  stopping = true;
   server.close();
+  const stops = Object.values(SUBSYSTEMS).map((subsystem) => Promise.resolve(subsystem.stop?.(context)).catch(() => {}));
+  await Promise.race([Promise.all(stops), new Promise((resolve) => setTimeout(resolve, STOP_WAIT_MS))]);
   db.close();
   process.exit(0);
 }

@@ -41,11 +41,17 @@ function meta(db) {
   return getSetting(db, "bots.meta") ?? {};
 }
 
+// The teams the user put bots in, by name, for the rail's groups.
+function teamsOf(bots) {
+  const names = [...new Set(bots.map((bot) => bot.team).filter(Boolean))].sort((a, b) => a.localeCompare(b));
+  return names.map((name) => ({ id: name, name }));
+}
+
 function listAnswer(db, dataDir) {
   const bots = listBotRows(db);
   return {
     bots: bots.map((bot) => botListRecord(db, bot)),
-    teams: [],
+    teams: teamsOf(bots),
     rail_pins: getSetting(db, "bots.rail_pins") ?? null,
     icon_pack: getSetting(db, "bots.icon_pack") ?? "default",
     device: { name: os.hostname() },

@@ -7,6 +7,7 @@
 import { inWorker } from "../core/worker_pool.js";
 import { errorText } from "../core/reply.js";
 import { moveWaitingEnv } from "./apps/app_keys.js";
+import { closeAllServers } from "./apps/mcp_servers.js";
 import { moveOwnFiles } from "./store.js";
 import * as accountRoutes from "./models/ai_accounts.js";
 import * as botRoutes from "./bot_routes.js";
@@ -15,6 +16,8 @@ import * as dailyReportRoutes from "./routines/daily_report.js";
 import * as diagnosticsRoutes from "./diagnostics.js";
 import { engineOf } from "./engine/engine.js";
 import * as jobRoutes from "./routines/job_routes.js";
+import * as helperRoutes from "./routines/helper_service.js";
+import { releaseLock, takeLockForServer } from "./routines/scheduler_lock.js";
 import * as importedAppRoutes from "./apps/imported_apps.js";
 import * as importRoutes from "./imports/routes.js";
 import * as aiChoiceRoutes from "./models/ai_choice.js";
@@ -38,6 +41,7 @@ import * as taskelRoutes from "./apps/taskel.js";
 import * as threadRoutes from "./threads/thread_routes.js";
 import * as workRoutes from "./code/work_routes.js";
 import { laterRoutes } from "./later_routes.js";
+import { CLOSED_KEEP_DAYS, pruneBotHistory } from "./threads/retention.js";
 
 export { migrations } from "./migrations.js";
 
@@ -50,6 +54,7 @@ const built = {
   ...threadRoutes.routes,
   ...workRoutes.routes,
   ...jobRoutes.routes,
+  ...helperRoutes.routes,
   ...serverRoutes.routes,
   ...memoryRoutes.routes,
   ...strategyRoutes.routes,
@@ -80,8 +85,36 @@ const built = {
 // routine scheduler begins, before any route is asked; and MCP server keys
 // an upgrade took out of the database go into the key store.
 export function start(context) {
+  takeLockForServer(context.dataDir);
   engineOf(context);
+  keepHistoryTrimmed(context);
   moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
+}
+
+// At shutdown the MCP servers the bots started end with the server, so no
+// child process or open connection outlives it.
+export function stop(context) {
+  clearInterval(trims.get(context.db));
+  releaseLock(context.dataDir);
+  return closeAllServers(context.db);
+}
+
+// Old closed threads are pruned at start and once a day after.
+const TRIM_EVERY_MS = 24 * 60 * 60 * 1000;
+const trims = new WeakMap();
+function keepHistoryTrimmed(context) {
+  const trim = () => {
+    try {
+      const { threads } = pruneBotHistory(context.db);
+      if (threads) context.log?.(`removed ${threads} threads closed for more than ${CLOSED_KEEP_DAYS} days`);
+    } catch (error) {
+      context.log?.(`old bot threads could not be pruned: ${errorText(error)}`);
+    }
+  };
+  trim();
+  const timer = setInterval(trim, TRIM_EVERY_MS);
+  timer.unref();
+  trims.set(context.db, timer);
 }
 
 // The first bots route of a start meets the engine first, which ends the

@@ -4,19 +4,7 @@
 // the page shows its fallback instead of an empty success.
 const LATER = [
   "bots_broker",
-  "bots_content_decide",
-  "bots_continue_on",
-  "bots_engine_signin",
-  "bots_helper_install",
-  "bots_helper_uninstall",
-  "bots_own_create",
   "bots_own_disk_delete",
-  "bots_own_duplicate",
-  "bots_own_remove",
-  "bots_own_retry",
-  "bots_own_sleep",
-  "bots_own_update",
-  "bots_own_wake",
 ];
 
 export function notAvailableText(name) {

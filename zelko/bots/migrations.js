@@ -125,7 +125,38 @@ export const migrations = [
     },
   },
   {
+    // Whether a routine makes up a run it missed, and when it last missed one.
     version: 8,
+    up(db) {
+      db.exec(`
+        ALTER TABLE bot_jobs ADD COLUMN catch_up INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE bot_jobs ADD COLUMN missed_at INTEGER;
+      `);
+    },
+  },
+  {
+    // Content sets: posts a bot drafted, and the quick checks of their claims.
+    version: 9,
+    up(db) {
+      db.exec(`
+        CREATE TABLE bot_content_sets (
+          id TEXT PRIMARY KEY, bot_id TEXT NOT NULL, run_id TEXT, name TEXT NOT NULL,
+          batches TEXT NOT NULL DEFAULT '[]', created_at INTEGER NOT NULL);
+        CREATE INDEX bot_content_sets_bot ON bot_content_sets(bot_id, created_at);
+        CREATE TABLE bot_content_posts (
+          id TEXT PRIMARY KEY, set_id TEXT NOT NULL, number INTEGER NOT NULL, platforms TEXT NOT NULL DEFAULT '[]',
+          status TEXT NOT NULL DEFAULT 'pending', edited INTEGER NOT NULL DEFAULT 0, title TEXT, note TEXT,
+          copy TEXT NOT NULL DEFAULT '[]', media TEXT NOT NULL DEFAULT '[]', batch TEXT, scheduled_at TEXT,
+          schedule_label TEXT);
+        CREATE INDEX bot_content_posts_set ON bot_content_posts(set_id, number);
+        CREATE TABLE bot_content_checks (
+          id TEXT PRIMARY KEY, set_id TEXT NOT NULL, letter TEXT NOT NULL, question TEXT NOT NULL,
+          posts TEXT NOT NULL DEFAULT '[]', claim TEXT, status TEXT NOT NULL DEFAULT 'pending', answer TEXT);
+      `);
+    },
+  },
+  {
+    version: 10,
     up(db) {
       // The Taskel ticket of each chat thread and each routine, with the AI time logged on it so far.
       db.exec(`CREATE TABLE bot_taskel_tickets (

@@ -1,4 +1,4 @@
-import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MarketplaceScreen } from "../marketplace/MarketplaceScreen";
 import { BotsMemoryPage } from "../memories/BotsMemoryPage";
 import { SupportDialog } from "../support/SupportDialog";
@@ -72,6 +72,24 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(calls).toContainEqual(["bots_messages", { id: "sunny", limit: 120 }]);
     expect(screen.getByRole("button", { name: "Show details" })).toBeTruthy();
     expect(document.querySelector('[data-region="timeline"][aria-label^="Chat with "]')).toBeTruthy();
+  });
+
+  it("folding the bot's threads away in the rail brings the task strip up", async () => {
+    const working = (id: number, run: string, text: string) => [
+      { id, role: "user", text, run_id: run, created_at: NOW - 60_000 + id, data: { run_id: run } },
+      { id: id + 1, role: "assistant", text: "", run_id: run, created_at: NOW - 50_000 + id, data: { streaming: true } },
+    ];
+    const w = fakeWrapper({
+      bots_messages: ({ id }) => (id === "sunny" ? [...working(1, "r1", "Check the invoices from March"), ...working(3, "r2", "Draft the weekly update")] : []),
+      bots_runstate: () => ({ live: { run_id: "r1", started_at: NOW - 50_000, followups: [] }, running: [{ run_id: "r2", started_at: NOW - 40_000, followups: [] }], queued: [], asks: [] }),
+    });
+    renderApp({ ...props, call: w.call });
+    const hide = await screen.findByRole("button", { name: "Hide Sunny's threads" }, SCREEN_LOADED);
+    await screen.findByRole("button", { name: "2 threads working" });
+    expect(screen.queryByRole("tablist", { name: "Your tasks" })).toBeNull();
+    fireEvent.click(hide);
+    const strip = await screen.findByRole("tablist", { name: "Your tasks" });
+    expect(within(strip).getAllByRole("tab").length).toBe(2);
   });
 
   it("a pin whose route fails is taken back and the error shown", async () => {
@@ -174,8 +192,21 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(document.querySelector(".b-app")?.getAttribute("data-screen")).toBe("routines");
   });
 
+  it("the Claude banner shows only when a bot's choice needs Claude Code", async () => {
+    const status = (needed: boolean) => ({
+      ok: false, version: null, summary: "", steps: [], needed,
+      error: { code: "not_installed", action: "install", message: "Claude Code is not installed on this computer.", hint: "" },
+    });
+    await mount({ bots_claude_status: () => status(false), bots_model_get: () => ({ policy: {} }) });
+    await screen.findByRole("navigation", { name: "Bots" });
+    expect(screen.queryByText("Your bots need Claude Code on this computer.")).toBeNull();
+    cleanup();
+    await mount({ bots_claude_status: () => status(true), bots_model_get: () => ({ policy: {} }) });
+    expect(await screen.findByText("Your bots need Claude Code on this computer.")).toBeTruthy();
+  });
+
   it("the Claude banner's Set up opens settings at AI and models", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, needed: true, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
     fireEvent.click(await screen.findByRole("button", { name: "Set up" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
     expect(within(nav).getByRole("button", { name: "AI and models" }).getAttribute("aria-current")).toBe("page");

@@ -326,7 +326,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   ) : null;
 
   const claude = data.claude;
-  const claudeCode = claude && claude.ok === false ? claude.error?.code : null;
+  const claudeCode = claude && claude.ok === false && claude.needed === true ? claude.error?.code : null;
   const banner = screen === "chat" && !claudeHidden && (claudeCode === "not_installed" || claudeCode === "not_signed_in");
 
   const supportDialog = support && <SupportDialog initialType={support.type} version={support.version} onClose={() => setSupport(null)} />;
@@ -414,6 +414,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
               onOpenFiles={(path) => activeBot && setFileView({ botId: activeBot.id, path })}
               chat={{
                 call, messages: active.messages, runState, live: active.live, threads, focus, setFocus,
+                railOn: !folded.has(`th:${activeBot?.id}`),
                 reload: () => void active.reload(), reloadBots: () => void data.loadBots(), follow: active.follow, toast: show,
                 allBots: bots, approvals: data.approvals, reloadApprovals: () => void data.loadApprovals(),
                 closeThread: (t) => void closeThread(t as RailThread),

@@ -24,6 +24,8 @@ export type ChatWiring = {
   runState: RunState | null;
   live: LiveMaps;
   threads: ThreadGrouping;
+  // The bot rail draws this bot's thread list (not folded away).
+  railOn: boolean;
   focus: string | null;
   setFocus: (f: string | null) => void;
   reload: () => void;
@@ -135,7 +137,7 @@ function ChatScreen({ bot, chat }: { bot: Bot | null; chat: ChatWiring }) {
 
   return (
     <div className="b-chat-main">
-      <ChatTimeline bot={bot} messages={messages} threads={{ ...threads, railOn: true }} focus={focus} setFocus={setFocus}
+      <ChatTimeline bot={bot} messages={messages} threads={{ ...threads, railOn: chat.railOn }} focus={focus} setFocus={setFocus}
         onCloseJob={chat.closeThread} closedNow={chat.closedNow} live={live} busy={running} runState={runState}
         extraCards={[...extra, ship]} call={call} allBots={chat.allBots}
         contentSets={chat.approvals?.content?.sets ?? null}

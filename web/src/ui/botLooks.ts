@@ -1,6 +1,7 @@
 // What a bot's mark looks like: the generated body and cut from its team,
 // name and role, its state, and the pack picture each bot gets when the user
 // chose an icon pack.
+import { packDataUrl } from "./packPictures";
 
 export type MarkBot = {
   id: string;
@@ -158,4 +159,6 @@ export function setPackStore(pack: string, bots: MarkBot[]): void {
   for (const listener of listeners) listener();
 }
 
-export const packPicture = (pack: string, slot: string) => `/bot-icons/${pack}/${slot}.webp`;
+/** The picture of a pack's slot; an unknown pack or slot gives an address that fails to load, so the mark falls back. */
+export const packPicture = (pack: string, slot: string) =>
+  packDataUrl(pack, SLOTS.findIndex(([name]) => name === slot)) ?? `/bot-icons/${pack}/${slot}.svg`;

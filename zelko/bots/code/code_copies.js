@@ -10,6 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { parsePatch } from "diff";
 import { shownHunks } from "../files/file_changes.js";
+import { openPullRequest } from "./forge.js";
 import { git, gitOk, identityArgs } from "./git.js";
 import { firstAskOfThread } from "../threads/messages.js";
 import { threadOfRun } from "../engine/runs_store.js";
@@ -258,7 +259,8 @@ export async function bots_code_merge(params, { db }) {
   return { ok: true, merged: base, sha: (await gitOk(home, ["rev-parse", "--short", base])).trim() };
 }
 
-export async function bots_code_pr(params, { db }) {
+export async function bots_code_pr(params, context) {
+  const { db } = context;
   const { bot, copy, repo, home } = await requireCopy(db, params);
   const remote = await remoteOf(home);
   if (!remote) return { ok: false, error: "no_remote" };
@@ -266,7 +268,16 @@ export async function bots_code_pr(params, { db }) {
   if ((await count(repo, [`${copy.base}..HEAD`])) === 0) return { ok: false, error: "nothing_to_ship" };
   const pushed = await git(repo, ["push", "--porcelain", "-u", remote, `${copy.branch}:${copy.branch}`]);
   if (pushed.code !== 0) return { ok: false, error: "push_failed", detail: pushed.stderr.trim() };
-  return { ok: true, pushed: copy.branch, pr: false, url: null };
+  const remoteUrl = (await git(home, ["remote", "get-url", remote])).stdout?.trim() ?? "";
+  const title = typeof params.message === "string" && params.message.trim() ? params.message.trim() : suggestion(db, bot, copy.thread);
+  const opened = await openPullRequest(context, {
+    remoteUrl,
+    branch: copy.branch,
+    base: copy.base,
+    title,
+    body: `Made by ${bot.name} in Tavro.`,
+  });
+  return { ok: true, pushed: copy.branch, ...opened };
 }
 
 // Throws the copy away: its folder and its branch. Commits that are on no

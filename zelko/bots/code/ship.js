@@ -1,6 +1,7 @@
 // The ship data of a bot: what its threads made for the outside world and
 // that waits for the user's OK: e-mail drafts, content sets, the file edits
 // of runs in the bot's folder, and the code copies with work on them.
+import { shipContent } from "./content_sets.js";
 import { copiesWithWork, copyFolders } from "./code_copies.js";
 import { pendingEmail } from "./email.js";
 import { fileRecord, runsWithEdits } from "../files/file_changes.js";
@@ -25,5 +26,5 @@ export async function bots_ship(params, { db }) {
   const files = runsWithEdits(db, bot.id, { exceptFolders: copyFolders(db, bot.id) })
     .map((runId) => fileRecord(db, runId))
     .filter((record) => record.files.some((file) => !file.undone) || record.other.length);
-  return { emails: emailsOf(db, bot.id), content: [], files, code: await copiesWithWork(db, bot) };
+  return { emails: emailsOf(db, bot.id), content: shipContent(db, bot.id), files, code: await copiesWithWork(db, bot) };
 }

@@ -1,6 +1,7 @@
 // Routes of what runs make and how the user ships it: file edits, code
 // copies, e-mails, the ship data, delegations, attachments and a bot's
 // files and outputs.
+import { bots_content_decide } from "./content_sets.js";
 import * as files from "../files/bot_files.js";
 import * as code from "./code_copies.js";
 import { bots_delegations } from "../engine/delegations.js";
@@ -16,6 +17,7 @@ export const routes = {
   bots_code_commit: code.bots_code_commit,
   bots_code_merge: code.bots_code_merge,
   bots_code_pr: code.bots_code_pr,
+  bots_content_decide,
   bots_code_undo: code.bots_code_undo,
   bots_code_pending: code.bots_code_pending,
   bots_email,

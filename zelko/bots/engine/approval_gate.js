@@ -19,6 +19,7 @@ import { TOOLS, runTool } from "./tools.js";
 // unseen while the cards the page polls stay small.
 export const CARD_CHARS = 4000;
 export const DECISIONS = ["once", "always", "app", "deny", "edit", "dismiss"];
+const MAX_OPTIONS = 6;
 const GRANTED = { once: true, always: true, app: true };
 export const LOOK_ONLY_TEXT =
   "This bot may only look: it cannot change anything, so this was not done. Carry on without it.";
@@ -62,10 +63,11 @@ export function createApprovalGate({ db }, events, extra = {}) {
     return links.every((link) => link !== null && granted(link.bot, link.run, name, tool));
   }
 
-  async function ask(bot, run, call, state, tool, everyTime) {
+  async function ask(bot, run, call, state, tool, everyTime, given = null) {
     const id = `ap_${randomBytes(6).toString("hex")}`;
     const shown = tool.card(call.arguments);
-    const card = { ...shown, tool: call.name, why: `${bot.name} wants to ${shown.label}.`, status: "pending" };
+    const why = given?.why || `${bot.name} wants to ${shown.label}.`;
+    const card = { ...shown, tool: call.name, why, status: "pending" };
     if (everyTime) card.every_time = true;
     const whole = typeof card.command === "string" && card.command.length > CARD_CHARS ? card.command : null;
     if (whole !== null) Object.assign(card, { command: whole.slice(0, CARD_CHARS), command_chars: whole.length });
@@ -97,6 +99,55 @@ export function createApprovalGate({ db }, events, extra = {}) {
     return { decision, answer, messageId: message.id };
   }
 
+  // A question with choices waits like an approval; the user's picks are
+  // the tool's answer.
+  async function question(bot, run, call, state) {
+    const args = call.arguments ?? {};
+    const options = (Array.isArray(args.options) ? args.options : [])
+      .filter((o) => typeof o === "string" && o.trim())
+      .map((o) => o.trim().slice(0, 200))
+      .slice(0, MAX_OPTIONS);
+    const asked = typeof args.question === "string" ? args.question.trim().slice(0, 500) : "";
+    if (!asked || options.length < 1) return { blocked: true, result: "A question needs its text and at least one choice." };
+    const card = {
+      title: asked,
+      label: "ask you a question",
+      question: asked,
+      why: typeof args.why === "string" ? args.why.trim().slice(0, 500) : "",
+      context: typeof args.context === "string" ? args.context.slice(0, CARD_CHARS) : "",
+      options,
+      ...(args.multi === true ? { mode: "multi" } : {}),
+    };
+    const tool = { card: () => card };
+    const { decision, answer, messageId } = await ask(bot, run, call, state, tool, true, card);
+    if (decision === "answer") {
+      updateMessage(db, messageId, { data: { status: "answered", answer } });
+      return { result: `The user answered: ${answer.join("; ")}` };
+    }
+    updateMessage(db, messageId, { data: { status: decision === "stopped" ? "superseded" : "denied", decision } });
+    return { blocked: true, result: "The user did not answer. Carry on without it, or ask in your reply." };
+  }
+
+  // Pending cards the same bot asked with the same tool and command, folded
+  // into one item: deciding one decides them all.
+  function siblings(row) {
+    const command = JSON.parse(row.card).command ?? null;
+    return db
+      .prepare("SELECT * FROM bot_approvals WHERE status = 'pending' AND bot_id = ? AND tool = ? AND id <> ?")
+      .all(row.bot_id, row.tool, row.id)
+      .filter((other) => (JSON.parse(other.card).command ?? null) === command && waiting.has(other.id));
+  }
+
+  function settle(row, decision, answer) {
+    const status = decision === "answer" ? "answered" : GRANTED[decision] ? "approved" : decision === "edit" ? "edit_requested" : "denied";
+    db.prepare(
+      "UPDATE bot_approvals SET status = ?, decision = ?, decided_at = ? WHERE id = ? AND status = 'pending'",
+    ).run(status, decision, Date.now(), row.id);
+    const resolve = waiting.get(row.id);
+    waiting.delete(row.id);
+    resolve({ decision, answer });
+  }
+
   return {
     // `state.tools` is the run's tool set (its own and its MCP servers'),
     // `state.folder` the folder its file tools work in.
@@ -105,6 +156,7 @@ export function createApprovalGate({ db }, events, extra = {}) {
       const tool = Object.hasOwn(tools, call.name) ? tools[call.name] : null;
       const context = { db, bot, run, botId: bot.id, runId: run.id, folder: state.folder ?? bot.folder, ...extra };
       const go = async () => ({ result: String(await runTool(call.name, call.arguments, context, tools)) });
+      if (tool?.question) return question(bot, run, call, state);
       const asksAnyway = Boolean(tool?.asks?.(call.arguments ?? {}));
       if (!tool?.changes && !asksAnyway) return go();
       // Read fresh, so a permission changed while the run works counts at once.
@@ -134,20 +186,34 @@ export function createApprovalGate({ db }, events, extra = {}) {
     },
     // Records the user's decision once; a second decision, or one for a
     // card whose run is gone, answers approval_not_pending.
+    // A question is answered with a list of its options.
     decide(id, decision, answer) {
-      if (!DECISIONS.includes(decision)) throw new Error("unknown_decision");
       const row = db.prepare("SELECT * FROM bot_approvals WHERE id = ?").get(String(id));
-      const resolve = waiting.get(String(id));
-      if (!row || row.status !== "pending" || !resolve) throw new Error("approval_not_pending");
+      if (!row || row.status !== "pending") throw new Error("approval_not_pending");
+      if (!waiting.has(row.id)) {
+        // Nothing waits on it any more: it can only be cleared away.
+        if (decision !== "dismiss") throw new Error("approval_not_pending");
+        db.prepare("UPDATE bot_approvals SET status = 'superseded', decided_at = ? WHERE id = ?").run(Date.now(), row.id);
+        return row;
+      }
+      if (TOOLS[row.tool]?.question && Array.isArray(answer) && (decision === undefined || decision === "other")) {
+        const { options, mode } = JSON.parse(row.card);
+        const picked = [...new Set(answer)].filter((a) => options.includes(a));
+        if (picked.length === 0 || (mode !== "multi" && picked.length > 1)) throw new Error("answer_not_an_option");
+        settle(row, "answer", picked);
+        return row;
+      }
+      if (!DECISIONS.includes(decision)) throw new Error("unknown_decision");
       const everyTime = changesMemory(row.tool) || JSON.parse(row.card).every_time === true;
       if ((decision === "always" || decision === "app") && everyTime) throw new Error("always_not_allowed");
-      const status = GRANTED[decision] ? "approved" : decision === "edit" ? "edit_requested" : "denied";
-      db.prepare(
-        "UPDATE bot_approvals SET status = ?, decision = ?, decided_at = ? WHERE id = ? AND status = 'pending'",
-      ).run(status, decision, Date.now(), row.id);
-      waiting.delete(row.id);
-      resolve({ decision, answer: typeof answer === "string" ? answer.trim() : undefined });
+      const text = typeof answer === "string" ? answer.trim() : undefined;
+      const folded = everyTime ? [] : siblings(row);
+      settle(row, decision, text);
+      for (const other of folded) settle(other, decision, text);
       return row;
+    },
+    isWaiting(id) {
+      return waiting.has(String(id));
     },
     // The card's exact command whole, however long.
     wholeCommand(id) {

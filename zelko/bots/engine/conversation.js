@@ -1,6 +1,7 @@
 // What the model reads for one run: the bot's instructions and folder, what
 // the user's memories and notes say about the ask, and the thread so far.
 import { folderFileText } from "../files/folder_files.js";
+import { attachedFilesNote } from "./attached.js";
 import { parsed } from "../json.js";
 import { recall } from "../memory.js";
 import { MEMORY_FILE, readInstructions } from "../store.js";
@@ -31,22 +32,23 @@ function threadRows(db, run) {
     .map((row) => ({ ...row, data: parsed(row.data) }));
 }
 
-function asTurn(row) {
+function asTurn(row, places) {
   if (row.role === "user") {
-    const files = Array.isArray(row.data.attachments) ? row.data.attachments : [];
-    const note = files.length ? `\n\n(Attached files: ${files.join(", ")})` : "";
-    return { role: "user", content: `${row.text}${note}` };
+    const files = Array.isArray(row.data.attachments) ? row.data.attachments.filter((f) => typeof f === "string") : [];
+    return { role: "user", content: `${row.text}${attachedFilesNote(files, places)}` };
   }
   return row.text ? { role: "assistant", content: row.text } : null;
 }
 
 // The thread up to this run's reply, this run's tool rounds, then the
-// messages folded into the run while it worked.
-export function conversationOf(db, run, rounds) {
+// messages folded into the run while it worked. `places` holds the run's
+// tool folder and the bot's attachments folder.
+export function conversationOf(db, run, rounds, places = {}) {
   const rows = threadRows(db, run).filter((row) => row.data.cancelled !== true && row.data.dropped !== true);
   const history = rows.filter((row) => row.id < run.reply_message_id).slice(-HISTORY_MESSAGES);
   const folded = rows.filter((row) => row.run_id === run.id && row.role === "user" && row.id > run.reply_message_id);
-  return [...history.map(asTurn), ...rounds, ...folded.map(asTurn)].filter(Boolean);
+  const turn = (row) => asTurn(row, places);
+  return [...history.map(turn), ...rounds, ...folded.map(turn)].filter(Boolean);
 }
 
 export function systemPrompt(db, bot, run) {

@@ -10,6 +10,7 @@
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
 import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../models/model.js";
+import { attachPlace } from "../files/bot_files.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
 import { busyRuns, getRun, liveRunOfThread, nextQueuedOfThread, queuedRuns, setRun } from "./runs_store.js";
@@ -149,10 +150,11 @@ function createEngine(context) {
       // Each round reads the thread again, so a message steered in before it is already in.
       state.steered = false;
       state.turn = new AbortController();
+      state.seen = db.prepare("SELECT max(id) FROM bot_messages").pluck().get() ?? 0;
       let turn;
       try {
         turn = await streamTurn(model, {
-          messages: [system, ...conversationOf(db, run, rounds)],
+          messages: [system, ...conversationOf(db, run, rounds, { folder, attachRoot: attachPlace(bot, context.dataDir)[1] })],
           tools: list,
           signal: AbortSignal.any([state.stop.signal, state.turn.signal]),
           onText: (delta) => {
@@ -277,6 +279,10 @@ function createEngine(context) {
     },
     isWorking: (runId) => working.has(runId),
     // A run that waits for an approval cannot be redirected mid-answer.
+    // The newest message the run's model has read, while it works.
+    seenUpTo(runId) {
+      return working.get(runId)?.seen ?? null;
+    },
     steer(runId) {
       const state = working.get(runId);
       if (!state || state.waiting || !state.turn) return false;

@@ -8,6 +8,16 @@ import { bots_send } from "./send.js";
 import { findBot, requireBot } from "../store.js";
 import { runState } from "../threads/views.js";
 import { parsed } from "../json.js";
+import { TOOLS } from "./tools.js";
+import { setChoice, SUBSCRIPTIONS } from "../models/ai_settings.js";
+import { reviewSets } from "../code/content_sets.js";
+
+// The bot a run works for, when another bot asked for it.
+function askerOf(db, runId) {
+  const asked = parsed(getRun(db, runId)?.asked_by, null);
+  const bot = asked?.bot_id ? findBot(db, asked.bot_id) : null;
+  return bot ? { id: bot.id, name: bot.name } : null;
+}
 
 function groupOf(createdAt, now) {
   const age = now - createdAt;
@@ -85,6 +95,21 @@ export const routes = {
     };
   },
 
+  // The failed answer's chat moves to the AI the error offered, and the
+  // thread goes again there.
+  bots_continue_on: (params, context) => {
+    const { db } = context;
+    const message = getMessage(db, Number(params.message_id));
+    const bot = message ? findBot(db, message.bot_id) : null;
+    if (!bot || message.role === "user" || !message.run_id) throw new Error("message_not_found");
+    if (typeof params.bot_id === "string" && params.bot_id !== bot.id) throw new Error("message_not_found");
+    if (!SUBSCRIPTIONS.includes(params.ai)) return { ok: false };
+    const thread = threadOfRun(db, bot.id, message.run_id) ?? message.run_id;
+    setChoice(db, bot.id, thread, { ai: params.ai, model: null, preset: null, account: null });
+    updateMessage(db, message.id, { data: { retried: true, ...(params.paused === true ? { retry_cancelled: true } : {}) } });
+    return { ok: true, run: startAgain(db, engineOf(context), bot, thread) };
+  },
+
   bots_cancel_retry: (params, context) => {
     const message = getMessage(context.db, Number(params.message_id));
     if (!message) throw new Error("message_not_found");
@@ -93,26 +118,44 @@ export const routes = {
   },
 
   bots_approvals_list: (_params, context) => {
+    const { db } = context;
+    const gate = engineOf(context).gate;
     const now = Date.now();
-    const rows = context.db
-      .prepare("SELECT * FROM bot_approvals WHERE status = 'pending' ORDER BY created_at DESC")
-      .all();
-    const items = rows.map((row) => {
-      const bot = findBot(context.db, row.bot_id);
-      return {
+    const rows = db.prepare("SELECT * FROM bot_approvals WHERE status = 'pending' ORDER BY created_at DESC").all();
+    const repliedAfter = db.prepare(
+      "SELECT 1 FROM bot_messages m JOIN bot_runs r ON r.id = m.run_id JOIN bot_runs a ON a.id = ? " +
+        "WHERE m.bot_id = a.bot_id AND r.thread = a.thread AND m.role = 'user' AND m.created_at > ? LIMIT 1",
+    );
+    // A repeated request of the same bot, tool and command is one item.
+    const items = [];
+    const byKey = new Map();
+    for (const row of rows) {
+      const card = parsed(row.card);
+      const question = TOOLS[row.tool]?.question === true;
+      const key = question ? row.id : JSON.stringify([row.bot_id, row.tool, card.command ?? null]);
+      const held = byKey.get(key);
+      if (held) {
+        held.count += 1;
+        held.origins.push({ bot_id: row.bot_id, run_id: row.run_id });
+        continue;
+      }
+      const bot = findBot(db, row.bot_id);
+      const item = {
         id: row.id,
         bot: { id: row.bot_id, name: bot?.name ?? "" },
-        kind: "approval",
-        card: parsed(row.card),
+        kind: question ? "choice" : "approval",
+        card,
         created_at: row.created_at,
-        stale: false,
+        stale: !gate.isWaiting(row.id) || repliedAfter.get(row.run_id, row.created_at) !== undefined,
         group: groupOf(row.created_at, now),
         count: 1,
-        from_bot: null,
+        from_bot: askerOf(db, row.run_id),
         origins: [{ bot_id: row.bot_id, run_id: row.run_id }],
       };
-    });
-    return { items, content: { sets: [] } };
+      byKey.set(key, item);
+      items.push(item);
+    }
+    return { items, content: { sets: reviewSets(db, now) } };
   },
 
   bots_approval: (params, context) => {
@@ -128,5 +171,8 @@ export const routes = {
     return latestMessages(context.db, bot.id, limit);
   },
 
-  bots_runstate: (params, context) => runState(context.db, requireBot(context.db, params.id).id),
+  bots_runstate: (params, context) => {
+    const engine = engineOf(context);
+    return runState(context.db, requireBot(context.db, params.id).id, (runId) => engine.seenUpTo(runId));
+  },
 };

@@ -8,7 +8,21 @@
 // "tool", content, tool_calls?: [{ id, name, arguments }], tool_call_id?, name? }.
 import { createParser } from "eventsource-parser";
 
-export const TURN_TIMEOUT_MS = 300_000;
+// How long the model may stay silent: before its first byte and between two
+// chunks. A long answer from a slow local model keeps going while it streams.
+export const SILENCE_TIMEOUT_MS = 300_000;
+
+// An abort signal that fires once `ms` pass without a call to `heard`.
+function silenceWatch(ms) {
+  const controller = new AbortController();
+  let timer;
+  const heard = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => controller.abort(new DOMException("the model went silent", "TimeoutError")), ms);
+  };
+  heard();
+  return { signal: controller.signal, heard, stop: () => clearTimeout(timer) };
+}
 
 function openaiMessages(messages) {
   return messages.map((m) => {
@@ -210,22 +224,31 @@ async function failure(config, response) {
 
 export async function streamTurn(
   config,
-  { messages, tools, signal, onText = () => {}, onThinking = () => {}, onUsage = () => {}, timeoutMs = TURN_TIMEOUT_MS },
+  { messages, tools, signal, onText = () => {}, onThinking = () => {}, onUsage = () => {}, timeoutMs = SILENCE_TIMEOUT_MS },
 ) {
   const { url, headers, body, framing } = request(config, messages, tools);
   const turn = { text: "", toolCalls: [] };
   const read = reader(config.api, turn, { onText, onThinking, onUsage });
+  const silence = silenceWatch(timeoutMs);
+  try {
+    return await streamed(config, { url, headers, body, framing, read, turn, signal, silence });
+  } finally {
+    silence.stop();
+  }
+}
+
+async function streamed(config, { url, headers, body, framing, read, turn, signal, silence }) {
   let response;
   try {
     response = await fetch(url, {
       method: "POST",
       headers: { "Content-Type": "application/json", ...headers },
       body: JSON.stringify(body),
-      signal: AbortSignal.any([signal, AbortSignal.timeout(timeoutMs)].filter(Boolean)),
+      signal: AbortSignal.any([signal, silence.signal].filter(Boolean)),
     });
   } catch (error) {
     if (signal?.aborted) throw signal.reason;
-    if (error?.name === "TimeoutError") throw new Error(`the ${config.provider} model timed out`);
+    if (silence.signal.aborted) throw new Error(`the ${config.provider} model timed out`);
     throw new Error(`the ${config.provider} model could not be reached`);
   }
   if (!response.ok) throw await failure(config, response);
@@ -244,6 +267,7 @@ export async function streamTurn(
   let rest = "";
   try {
     for await (const bytes of response.body) {
+      silence.heard();
       const chunk = decoder.decode(bytes, { stream: true });
       if (framing === "events") parser.feed(chunk);
       else {

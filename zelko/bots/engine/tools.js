@@ -7,6 +7,7 @@
 // file tools reach one only on the user's OK, each time.
 import { recordedWrite } from "../files/file_changes.js";
 import { isDotPath, isGitControlPath, listFolderFiles, readFolderFile, writeFolderFile } from "../files/folder_files.js";
+import { draftContentSet } from "../code/content_sets.js";
 import { recall, remember } from "../memory.js";
 
 const text = (description) => ({ type: "string", description });
@@ -90,6 +91,66 @@ export const TOOLS = {
       const changed = before.replace(find, () => String(replace ?? ""));
       recordedWrite(context.db, context, path, () => writeFolderFile(context.folder, path, changed).path);
       return `Changed ${path}.`;
+    },
+  },
+  ask_user: {
+    question: true,
+    description:
+      "Ask the user a question with a few choices and wait for the answer. Use it when you cannot go on without their pick.",
+    parameters: {
+      type: "object",
+      properties: {
+        question: text("The question, in one sentence"),
+        options: { type: "array", items: { type: "string" }, description: "Two to six short answers to choose from" },
+        multi: { type: "boolean", description: "True when several answers may be chosen" },
+        why: text("Why you ask, in one sentence"),
+        context: text("What the user should know to answer, in Markdown"),
+      },
+      required: ["question", "options"],
+    },
+    run: () => "The question was not asked.",
+  },
+  draft_posts: {
+    description:
+      "Draft social-media posts as one content set for the user to review: numbered posts with their text, platforms, " +
+      "when each should go out and media files of your folder, and quick checks that ask the user whether a claim is true.",
+    parameters: {
+      type: "object",
+      properties: {
+        name: text("A short name for the set"),
+        posts: {
+          type: "array",
+          items: {
+            type: "object",
+            properties: {
+              text: text("The post's text"),
+              platforms: { type: "array", items: { type: "string" }, description: "Where it goes, e.g. LinkedIn, X" },
+              when: text("When it should go out: an ISO date and time, or words"),
+              title: text("A short title"),
+              media: { type: "array", items: { type: "string" }, description: "Paths of pictures or videos in your folder" },
+              batch: text("A batch name, to group posts"),
+            },
+            required: ["text"],
+          },
+        },
+        checks: {
+          type: "array",
+          items: {
+            type: "object",
+            properties: {
+              question: text("What to ask, e.g. Is this true as written?"),
+              posts: { type: "array", items: { type: "integer" }, description: "Numbers of the posts it is about" },
+              claim: text("The claim, word for word as in the post"),
+            },
+            required: ["question"],
+          },
+        },
+      },
+      required: ["name", "posts"],
+    },
+    run: (args, context) => {
+      const set = draftContentSet(context.db, { bot: context.bot, run: context.run, folder: context.folder }, args);
+      return `Drafted ${set.posts.length} posts as "${set.name}". They wait in Ready to ship for the user's decision on each.`;
     },
   },
   remember: {

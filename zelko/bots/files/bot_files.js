@@ -34,10 +34,14 @@ export function kindOf(name) {
 // Attachments of a project bot stay out of the user's project. The folder
 // is made and then taken by its real path, refused when a link planted in
 // its place leads out of where it belongs.
-async function attachFolder(bot, dataDir) {
-  const [within, folder] = bot.project
+export function attachPlace(bot, dataDir) {
+  return bot.project
     ? [path.join(botsFolder(dataDir), ".attachments"), path.join(botsFolder(dataDir), ".attachments", bot.id)]
     : [bot.folder, path.join(bot.folder, "attachments")];
+}
+
+async function attachFolder(bot, dataDir) {
+  const [within, folder] = attachPlace(bot, dataDir);
   await fs.mkdir(folder, { recursive: true });
   const [real, root] = await Promise.all([fs.realpath(folder), fs.realpath(within)]);
   if (!real.startsWith(`${root}${path.sep}`)) throw new Error("The attachments folder is not inside the bot's folder.");

@@ -180,7 +180,17 @@ export async function bots_account_signin(params, context) {
   return opened ? { ok: true, opened: true } : { ok: true, manual: true, command };
 }
 
+// The connect button's sign-in: the tool's own sign-in opens in a terminal.
+export async function bots_engine_signin(params, context) {
+  const tool = AI_TOOLS[params.engine === "grok_acp" ? "grok" : params.engine];
+  if (!tool) return { ok: false, error: `Unknown AI: ${params.engine}.` };
+  if (programsOf(context).find(tool.program) === null) return { ok: false, error: "not_installed" };
+  const opened = (context.openTerminal ?? openTerminal)(context, tool.login);
+  return opened ? { ok: true } : { ok: false, error: "no_terminal" };
+}
+
 export const routes = {
+  bots_engine_signin,
   bots_accounts,
   bots_account_add,
   bots_account_rename,

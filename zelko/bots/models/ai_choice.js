@@ -11,6 +11,7 @@ import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } f
 import { keyAccountOf, providerRecords } from "./ai_view.js";
 import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
 import { botChatModel } from "./model.js";
+import { ownConfigs } from "./own_gpu.js";
 import { requireBot } from "../store.js";
 
 const PREWARM_TIMEOUT_MS = 10_000;
@@ -70,6 +71,17 @@ async function openGroups(context) {
       models: (models.length ? models : provider.models.slice(0, 1)).map(({ id, label }) => ({ id, label })),
     });
   }
+  for (const own of ownConfigs(context.db).filter((c) => c.state === "ready"))
+    groups.push({
+      id: own.id,
+      name: own.name,
+      tag: "My GPU",
+      custom: false,
+      gpu: true,
+      status: own.status,
+      wake_s: own.wake_s,
+      models: [{ id: own.hf, label: own.name }],
+    });
   return groups;
 }
 
@@ -84,6 +96,16 @@ function labelOf(ai, model, groups, openGroupsList, preset) {
   return { label: entry?.label ?? group?.name ?? ai, where: TOOLS[ai]?.name ?? "" };
 }
 
+// Runs think through the AI engine's model whatever subscription is picked,
+// so the menu names that model rather than the subscription.
+async function engineModelAs(context, botId, thread, open) {
+  const run = await botChatModel(context, { bot_id: botId, thread }).catch(() => null);
+  if (!run) return { ai: "open_model", model: null, preset: null, label: "No model set up", where: "" };
+  const group = open.find((g) => g.id === run.preset);
+  const entry = group?.models.find((m) => m.id === run.model);
+  return { ai: "open_model", model: run.model, preset: run.preset, label: entry?.label ?? run.model, where: group?.name ?? run.provider };
+}
+
 export async function chatModelView(context, { botId = null, thread = null } = {}) {
   const { db } = context;
   const policy = policyOf(db);
@@ -94,13 +116,14 @@ export async function chatModelView(context, { botId = null, thread = null } = {
   let current;
   if (own) current = { ai: own.ai, model: own.model ?? null, preset: own.preset ?? null, source: own.source };
   else {
-    const ai = settings.mode ?? "claude_code";
+    const ai = settings.mode ?? "open_model";
     const model = ai === "open_model" ? settings.model : (settings.cli_models[ai] ?? null);
     const connected = groups.filter((g) => g.connected);
     const only = open.length === 0 && connected.length === 1 && connected[0].ai === ai;
     current = { ai, model, preset: ai === "open_model" ? settings.preset : null, source: only ? "only" : "app" };
   }
-  Object.assign(current, labelOf(current.ai, current.model, groups, open, current.preset));
+  if (current.ai === "open_model" && current.preset) Object.assign(current, labelOf(current.ai, current.model, groups, open, current.preset));
+  else current = { ...(await engineModelAs(context, botId, thread, open)), source: current.source };
   return {
     current,
     groups,
@@ -125,10 +148,14 @@ export async function bots_ai_choose(params, context) {
   const ai = params.ai;
   let choice = null;
   if (ai === "open_model") {
+    const own = ownConfigs(db).find((c) => c.id === params.preset && c.state === "ready");
     const provider = providerRecords(db).find((p) => p.id === params.preset);
-    if (!provider) throw new Error(`unknown provider: ${params.preset}`);
-    if (!provider.allowed) throw new Error(REFUSED_BY_RULES);
-    choice = { ai, preset: provider.id, model: optionalText(params.model) ?? provider.models[0]?.id ?? null, account: null };
+    if (own) choice = { ai, preset: own.id, model: own.hf, account: null };
+    else {
+      if (!provider) throw new Error(`unknown provider: ${params.preset}`);
+      if (!provider.allowed) throw new Error(REFUSED_BY_RULES);
+      choice = { ai, preset: provider.id, model: optionalText(params.model) ?? provider.models[0]?.id ?? null, account: null };
+    }
   } else if (SUBSCRIPTIONS.includes(ai)) {
     if (restricted(policyOf(db))) throw new Error(REFUSED_BY_RULES);
     const account = optionalText(params.account);

@@ -10,6 +10,7 @@ import { homeDir } from "../../agents/home.js";
 import { programsOf } from "../../models/local_servers.js";
 import { AI_TOOLS } from "./ai_accounts.js";
 import { agentAppsFound } from "../imports/sources.js";
+import { readAiSettings, readChoices } from "./ai_settings.js";
 
 const VERSION_TIMEOUT_MS = 10_000;
 const TINY_TIMEOUT_MS = 120_000;
@@ -76,13 +77,13 @@ async function answersTiny(context, ai, file) {
 
 const cache = new WeakMap();
 
-// The Claude status of the settings page and the banner. `error.code` is
-// what the banner reads, `error.action` what the settings block reads.
+// The Claude status of the settings page and the banner. `error.code` and
+// `needed` are what the banner reads, `error.action` what the settings block reads.
 export async function bots_claude_status(params, context) {
   const fresh = params?.fresh === true;
   const tiny = params?.tiny === true;
   const held = cache.get(context.db);
-  if (!fresh && !tiny && held && Date.now() - held.at < STATUS_MAX_AGE_MS) return held.status;
+  if (!fresh && !tiny && held && Date.now() - held.at < STATUS_MAX_AGE_MS) return { ...held.status, needed: claudeChosen(context.db) };
   const state = await toolState(context, "claude_code");
   const steps = [
     { id: "installed", label: "Claude Code is installed", ok: state.installed, skipped: false, detail: state.version ?? "" },
@@ -123,7 +124,15 @@ export async function bots_claude_status(params, context) {
     error,
   };
   cache.set(context.db, { at: Date.now(), status });
-  return status;
+  return { ...status, needed: claudeChosen(context.db) };
+}
+
+// Whether the user picked Claude Code for all bots, a bot or a chat: only
+// then is its absence worth a banner.
+function claudeChosen(db) {
+  const { bots, threads } = readChoices(db);
+  const picks = [...Object.values(bots), ...Object.values(threads).flatMap((chats) => Object.values(chats))];
+  return readAiSettings(db).mode === "claude_code" || picks.some((choice) => choice.ai === "claude_code");
 }
 
 async function installedAndSignedIn(context, ai) {

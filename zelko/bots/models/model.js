@@ -8,9 +8,14 @@ import { readKey } from "../../models/keys.js";
 import { baseUrlOf, catalogueProvider, priceOf } from "./ai_catalogue.js";
 import { apiBase } from "./ai_connection.js";
 import { choiceOf, findServer, readAiSettings, serverKeyAccount } from "./ai_settings.js";
+import { RUNPOD_KEY_ACCOUNT } from "./own_account.js";
+import { ownConfigs, ownModelBase } from "./own_gpu.js";
 
 // Where an open-model provider or server is reached, and its key's account.
-export function resolveProvider(db, id) {
+export function resolveProvider(db, id, context = {}) {
+  const own = ownConfigs(db).find((c) => c.id === id && c.state === "ready");
+  if (own)
+    return { id, name: own.name, api: "openai", base: ownModelBase(context, own), keyAccount: RUNPOD_KEY_ACCOUNT, keyless: false };
   const provider = catalogueProvider(id);
   if (provider)
     return { id, name: provider.name, api: "openai", base: baseUrlOf(db, provider), keyAccount: id, keyless: false };
@@ -48,7 +53,7 @@ export async function botChatModel(context, run = {}) {
 }
 
 async function openModel(context, choice, think) {
-  const target = resolveProvider(context.db, choice.preset);
+  const target = resolveProvider(context.db, choice.preset, context);
   if (!target) throw new Error("The model server this bot uses was removed. Choose another in Settings > AI and models.");
   const saved = await readKey(context, target.keyAccount);
   if (!saved && !target.keyless) throw new Error(`Add your ${target.name} access key in Settings > AI and models.`);

@@ -5,6 +5,7 @@ import { getSetting, setSetting } from "../../core/settings.js";
 import { accountView, routes as accountRoutes } from "./own_account.js";
 import { apiConfigs, routes as apiModelRoutes } from "./own_api_models.js";
 import { routes as checkRoutes } from "./own_check.js";
+import { ownConfigs, routes as gpuRoutes } from "./own_gpu.js";
 
 const PREFS = "bots.own.prefs";
 
@@ -20,7 +21,7 @@ export async function bots_own_view(params, context) {
   return {
     ok: true,
     ...(await accountView(context, params?.fresh === true)),
-    configs: [],
+    configs: ownConfigs(context.db),
     api_configs: await apiConfigs(context),
     month: null,
     notices: [],
@@ -34,4 +35,4 @@ export async function bots_own_prefs(params, context) {
   return { ok: true };
 }
 
-export const routes = { bots_own_view, bots_own_prefs, ...accountRoutes, ...apiModelRoutes, ...checkRoutes };
+export const routes = { bots_own_view, bots_own_prefs, ...accountRoutes, ...apiModelRoutes, ...checkRoutes, ...gpuRoutes };

@@ -99,8 +99,4 @@ export const routes = {
     }
     return { totals, routines };
   },
-
-  // Routines run while the program runs; a helper that runs them while it
-  // is closed is not part of this build.
-  bots_helper_status: () => ({ installed: false, running: false, supported: false }),
 };

@@ -29,6 +29,8 @@ export function jobRecord(row) {
     frequency: row.frequency,
     enabled: row.enabled === 1,
     skip_approvals: row.skip_approvals === 1,
+    catch_up: row.catch_up === 1,
+    missed_at: row.missed_at ?? null,
     brief: row.brief ?? "",
     apps: row.apps ? parsed(row.apps, null) : null,
     folder: row.folder ?? "",
@@ -80,8 +82,8 @@ function createJob(db, job, now) {
   const schedule = scheduleOf(job, now);
   const id = `job_${now.toString(36)}_${randomBytes(3).toString("hex")}`;
   db.prepare(
-    `INSERT INTO bot_jobs (id, bot_id, name, what, schedule, frequency, enabled, skip_approvals, next_run_at, created_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    `INSERT INTO bot_jobs (id, bot_id, name, what, schedule, frequency, enabled, skip_approvals, catch_up, next_run_at, created_at)
+     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
     id,
     bot.id,
@@ -91,6 +93,7 @@ function createJob(db, job, now) {
     frequencyOf(schedule.rrule),
     job.enabled === false ? 0 : 1,
     job.skip_approvals === true ? 1 : 0,
+    job.catch_up === true ? 1 : 0,
     planNext(db, schedule, now),
     now,
   );
@@ -116,6 +119,7 @@ function updateJob(db, row, job, now) {
   if ("apps" in job)
     changes.apps = Array.isArray(job.apps) ? JSON.stringify(job.apps.filter((a) => typeof a === "string")) : null;
   if (typeof job.skip_approvals === "boolean") changes.skip_approvals = job.skip_approvals ? 1 : 0;
+  if (typeof job.catch_up === "boolean") changes.catch_up = job.catch_up ? 1 : 0;
   setJob(db, row.id, changes);
   return getJob(db, row.id);
 }

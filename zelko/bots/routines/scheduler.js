@@ -10,6 +10,7 @@ import { insertRun, newRunId, setRun } from "../engine/runs_store.js";
 import { findBot } from "../store.js";
 
 export const LONGEST_WAIT_MS = 60_000;
+export const MISSED_AFTER_MS = 15 * 60_000;
 const LAST_STATUS = { done: "ok", error: "failed", stopped: "stopped", cancelled: "stopped" };
 
 function askText(row) {
@@ -71,7 +72,11 @@ export function createScheduler(context, engine) {
     try {
       for (const row of dueJobs(db, now)) {
         advanceJob(db, row, now);
-        runJob(row, now);
+        // A run long past its time (the computer was off, or nothing ran the
+        // routines) is made up once only when the routine says so.
+        if (now - row.next_run_at > MISSED_AFTER_MS && row.catch_up !== 1)
+          setJob(db, row.id, { last_status: "missed", missed_at: row.next_run_at });
+        else runJob(row, now);
       }
     } catch (error) {
       context.log?.(`a routine could not start: ${error instanceof Error ? error.message : String(error)}`);

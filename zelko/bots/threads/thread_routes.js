@@ -1,7 +1,8 @@
 // Routes of threads: the marks (close and reopen, rename, pin, unread,
 // snooze, keep, skip approvals), the overview of every bot's threads,
 // delete, the archive of closed threads, and search.
-import { runsParam, setMark } from "./marks.js";
+import { marksOf, runsParam, setMark } from "./marks.js";
+import { deleteThreadRows } from "./retention.js";
 import { messagesOfRuns, searchMessages } from "./messages.js";
 import { runsOfThread, threadOfRun } from "../engine/runs_store.js";
 import { listBotRows, requireBot } from "../store.js";
@@ -71,24 +72,22 @@ export const routes = {
       .prepare(`SELECT 1 FROM bot_approvals WHERE bot_id = ? AND status = 'pending' AND run_id IN (${list})`)
       .get(bot.id, ...ids);
     if (waiting || runs.some((run) => run.status === "live" || run.status === "queued")) throw new Error("thread_busy");
-    let deleted = 0;
-    db.transaction(() => {
-      deleted = db.prepare(`DELETE FROM bot_messages WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids).changes;
-      for (const table of ["bot_approvals", "bot_thread_marks"])
-        db.prepare(`DELETE FROM ${table} WHERE bot_id = ? AND run_id IN (${list})`).run(bot.id, ...ids);
-      db.prepare(`DELETE FROM bot_runs WHERE bot_id = ? AND id IN (${list})`).run(bot.id, ...ids);
-    })();
-    return { deleted };
+    return { deleted: deleteThreadRows(db, bot.id, ids) };
   },
 
+  // Closed threads, and the finished ones that may have gone quiet: the
+  // page decides which by its settle rule, which is the user's setting.
+  // `held` is a pin, a keep or a snooze, which keep a thread from going quiet.
   bots_threads_archive: (params, context) => {
     const bots = typeof params.id === "string" ? [requireBot(context.db, params.id)] : listBotRows(context.db);
     const q = query(params);
-    const threads = bots.flatMap((bot) =>
-      threadSummaries(context.db, bot.id)
-        .filter((thread) => thread.closed && (!q || matches(thread.title, q)))
-        .map((thread) => ({ ...thread, bot_id: bot.id })),
-    );
+    const threads = bots.flatMap((bot) => {
+      const marks = marksOf(context.db, bot.id);
+      const marked = (thread) => thread.runs.some((run) => run in marks.pins || run in marks.keep || run in marks.snooze);
+      return threadSummaries(context.db, bot.id)
+        .filter((thread) => (thread.closed || thread.status === "done") && (!q || matches(thread.title, q)))
+        .map((thread) => ({ ...thread, held: marked(thread), bot_id: bot.id }));
+    });
     return { threads: threads.sort((a, b) => b.at - a.at) };
   },
 

@@ -9,14 +9,32 @@ import { busyRuns, queuedRuns } from "../engine/runs_store.js";
 import { readInstructions } from "../store.js";
 import { threadTitle } from "./title.js";
 
-export function runState(db, botId) {
-  const busy = busyRuns(db, botId).map((run) => ({ run_id: run.id, started_at: run.started_at, followups: [] }));
+// User messages folded into a working run that its model has not read yet:
+// it reads them when its current turn ends.
+function followupsOf(db, run, seenUpTo) {
+  return db
+    .prepare(
+      "SELECT id FROM bot_messages WHERE bot_id = ? AND run_id = ? AND role = 'user' AND id > ? " +
+        "AND coalesce(json_extract(data, '$.cancelled'), 0) = 0 AND coalesce(json_extract(data, '$.dropped'), 0) = 0 ORDER BY id",
+    )
+    .pluck()
+    .all(run.bot_id, run.id, Math.max(run.reply_message_id ?? Number.MAX_SAFE_INTEGER, seenUpTo(run.id) ?? 0));
+}
+
+// `seenUpTo` (run id) answers the newest message id the run has read.
+export function runState(db, botId, seenUpTo = () => null) {
+  const working = busyRuns(db, botId);
+  const busy = working.map((run) => ({ run_id: run.id, started_at: run.started_at, followups: followupsOf(db, run, seenUpTo) }));
+  // Runs another bot asked this one for, as the asker's thread shows them.
+  const asks = [...working, ...queuedRuns(db, botId)]
+    .filter((run) => run.asked_by)
+    .map((run) => ({ run_id: run.id, status: run.status === "live" ? "running" : "queued", started_at: run.started_at }));
   const queued = queuedRuns(db, botId).map((run, i) => ({
     run_id: run.id,
     position: i + 1,
     message_id: run.ask_message_id,
   }));
-  return { live: busy[0] ?? null, running: busy.slice(1), queued, asks: [], ...marksOf(db, botId) };
+  return { live: busy[0] ?? null, running: busy.slice(1), queued, asks, ...marksOf(db, botId) };
 }
 
 function newest(marks, runs) {
@@ -78,6 +96,12 @@ export function threadsOverview(db, botIds, now = Date.now()) {
   return { bots: Object.fromEntries(botIds.map((id) => [id, threadSummaries(db, id)])), at: now };
 }
 
+// The routine whose run the bot is working on, if any.
+function activeJob(db, botId) {
+  const run = busyRuns(db, botId).find((r) => r.kind === "job" && r.job_id);
+  return run?.job_id ?? null;
+}
+
 export function botListRecord(db, bot) {
   const last = lastMessage(db, bot.id);
   const pending = db
@@ -90,7 +114,7 @@ export function botListRecord(db, bot) {
     instructions: readInstructions(bot),
     permissions: { ...bot.permissions, allowed_tools: allowedTools(db, bot.id) },
     active_run_id: busyRuns(db, bot.id)[0]?.id ?? null,
-    active_job_id: null,
+    active_job_id: activeJob(db, bot.id),
     pending_approvals: pending,
     last_message: last ? { text: last.text.slice(0, 200), role: last.role, created_at: last.created_at } : null,
   };

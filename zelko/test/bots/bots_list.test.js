@@ -87,12 +87,11 @@ test("a project bot needs a folder inside the path scope", async (t) => {
 });
 
 test("routes of features not in this build answer a plain not-available error", () => {
-  // Each with the arguments the page sends it; no screen sends the broker.
+  // Each with the arguments the page sends it; no screen sends the broker, and
+  // the network disk card shows only for a disk, which this build never makes.
   for (const [name, params] of [
-    ["bots_continue_on", { message_id: 12, paused: false, bot_id: "standard", ai: "claude" }],
     ["bots_broker", {}],
-    ["bots_own_wake", { id: "own_1" }],
-    ["bots_content_decide", { set_id: "set_1", action: "approve" }],
+    ["bots_own_disk_delete", {}],
   ])
     assert.throws(() => routes[name](params, {}), { message: `not available: ${name} is not part of this build yet` });
 });
@@ -129,4 +128,16 @@ test("a patch member the bot does not keep is refused and changes nothing", asyn
     await assert.rejects(call("bots_update", { id: bot.id, patch }), { message });
   const after = (await call("bots_get", { id: bot.id })).bot;
   assert.deepEqual([after.name, "live" in after, after.instructions], ["Scout", false, "\n"]);
+});
+
+test("the bots' teams are listed once each, by name, as the rail groups them", async (t) => {
+  const { call } = botsFixture(t);
+  await call("bots_ensure_standard");
+  for (const [name, team] of [["Scout", "Sales"], ["Ranger", "Marketing"], ["Pixie", "Sales"]]) {
+    const { bot } = await call("bots_create", { name });
+    await call("bots_update", { id: bot.id, patch: { team } });
+  }
+  const { teams, bots } = await call("bots_list");
+  assert.deepEqual(teams, [{ id: "Marketing", name: "Marketing" }, { id: "Sales", name: "Sales" }]);
+  assert.deepEqual(bots.map((b) => b.active_job_id), bots.map(() => null), "no routine is running");
 });

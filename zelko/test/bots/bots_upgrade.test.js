@@ -39,6 +39,8 @@ test("a bots database of the first schema keeps its bots and runs when brought f
     { module: "bots", version: 6 },
     { module: "bots", version: 7 },
     { module: "bots", version: 8 },
+    { module: "bots", version: 9 },
+    { module: "bots", version: 10 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);
@@ -94,4 +96,19 @@ test("an MCP server's environment leaves the database for the key store, and sti
 
   await routes.bots_server_remove({ name: "items" }, context);
   assert.equal(keyring.secrets.size, 0, "removing the server removes its keys");
+});
+
+test("routines of the previous schema are kept, and make up no missed run until told to", async (t) => {
+  const { dataDir, db } = databaseAt(t, 7);
+  db.prepare("INSERT INTO bots (id, name, folder, created_at, updated_at) VALUES ('b1', 'Old', ?, 1, 1)").run(path.join(dataDir, "bots", "b1"));
+  db.prepare(
+    "INSERT INTO bot_jobs (id, bot_id, name, what, schedule, frequency, enabled, last_status, last_run_at, next_run_at, created_at) " +
+      "VALUES ('j1', 'b1', 'Numbers', 'Send them', '{\"rrule\":\"FREQ=DAILY;BYHOUR=9\"}', 'daily', 1, 'ok', 5, 9, 1)",
+  ).run();
+  assert.deepEqual(migrate(db, SUBSYSTEMS).slice(0, 2), [{ module: "bots", version: 8 }, { module: "bots", version: 9 }]);
+  const { jobs } = await routes.bots_jobs({}, { db, dataDir, log: () => {} });
+  assert.deepEqual(
+    jobs.map((j) => [j.id, j.name, j.last_status, j.last_run_at, j.catch_up, j.missed_at]),
+    [["j1", "Numbers", "ok", 5, false, null]],
+  );
 });

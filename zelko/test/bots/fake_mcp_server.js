@@ -10,6 +10,8 @@ const file = process.argv[2];
 // The test runner also starts every file of this folder, without a store:
 // then there is nothing to serve.
 if (!file) process.exit(0);
+// A second argument names a file that learns this server's process id.
+if (process.argv[3]) fs.writeFileSync(process.argv[3], String(process.pid));
 const items = () => (fs.existsSync(file) ? fs.readFileSync(file, "utf8").split("\n").filter(Boolean) : []);
 
 const server = new Server({ name: "items", version: "1.0.0" }, { capabilities: { tools: {} } });

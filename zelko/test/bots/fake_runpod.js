@@ -4,7 +4,8 @@
 // refused with 401. `refuseAll()` turns it against every key, as when the
 // user deletes the key on RunPod's side; with `failWith` set it answers a
 // GraphQL error of that message, in which TOKEN stands for the token it was
-// given.
+// given. Mutations that make, change and drop serverless endpoints and
+// their templates are kept in `mutations` and answered as RunPod does.
 import { startFakeServer } from "../models/fakes.js";
 
 export const GPUS = [
@@ -22,11 +23,22 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
     if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
     if (/myself\s*{\s*clientBalance/.test(request.body?.query ?? "")) return { data: { myself: { clientBalance: fake.balance } } };
     if (/gpuTypes\s*{/.test(request.body?.query ?? "")) return { data: { gpuTypes: gpus } };
+    const mutation = /^mutation \w+\(.*?\) \{ (\w+)/.exec(request.body?.query ?? "")?.[1];
+    if (mutation) {
+      fake.mutations.push({ name: mutation, variables: request.body.variables });
+      if (mutation === "saveTemplate") return { data: { saveTemplate: { id: `tpl_${fake.mutations.length}` } } };
+      if (mutation === "saveEndpoint") {
+        const input = request.body.variables.input;
+        return { data: { saveEndpoint: { id: input.id ?? `ep_${fake.mutations.length}`, workersMin: input.workersMin } } };
+      }
+      if (mutation === "deleteEndpoint" || mutation === "deleteTemplate") return { data: { [mutation]: null } };
+    }
     return { errors: [{ message: "unknown query" }] };
   };
   const fake = await startFakeServer(t, { "POST /graphql": graphql });
   fake.balance = balance;
   fake.failWith = null;
+  fake.mutations = [];
   fake.api = `${fake.url}/graphql`;
   fake.refuseAll = () => {
     accepted = null;

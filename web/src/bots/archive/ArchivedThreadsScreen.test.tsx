@@ -8,14 +8,35 @@ configure({ asyncUtilTimeout: LOAD_TIMEOUT_MS });
 
 const NOW = Date.now();
 const BOTS = [{ id: "sunny", name: "Sunny" }, { id: "rb", name: "Report Bot" }];
+const MINUTE = 60_000;
+const DAY = 24 * 60 * MINUTE;
+// A thread as the archive route answers it.
+const thread = (run: string, bot_id: string, title: string, at: number, more: Record<string, unknown> = {}) => ({
+  run, runs: [run], status: "done", end: "ok", unread: false, closed: true, title, at, asked_by: null, held: false, bot_id, ...more,
+});
 const THREADS = [
-  { run: "r1", runs: ["r1b"], title: "Report, weekly", at: NOW - 3000, closed: true, bot_id: "sunny" },
-  { run: "r2", title: "Weekly", at: NOW - 1000, closed: true, bot_id: "rb" },
-  { run: "r3", title: "Venue list", at: NOW - 2000, closed: true, bot_id: "gone" },
+  thread("r1", "sunny", "Report, weekly", NOW - 3000, { runs: ["r1", "r1b"] }),
+  thread("r2", "rb", "Weekly", NOW - 1000),
+  thread("r3", "gone", "Venue list", NOW - 2000),
 ];
 
+describe("which finished threads went quiet", () => {
+  it.each([
+    ["read and finished a while ago", {}, 7, "quiet"],
+    ["read a moment ago", { at: NOW - 5 * MINUTE }, 7, null],
+    ["unread for less than the settle days", { unread: true }, 7, null],
+    ["unread past the settle days", { unread: true, at: NOW - 8 * DAY }, 7, "quiet"],
+    ["pinned, kept or snoozed", { held: true }, 7, null],
+    ["never going quiet by setting", {}, 0, null],
+    ["closed, whatever the setting", { closed: true }, 0, "closed"],
+  ])("%s", (_name, more, days, why) => {
+    const rows = archiveRows({ threads: [thread("q", "sunny", "Old chat", NOW - 20 * MINUTE, { closed: false, ...more })] }, NOW, days);
+    expect(rows[0]?.why ?? null).toBe(why);
+  });
+});
+
 describe("search words", () => {
-  const rows = archiveRows({ threads: THREADS });
+  const rows = archiveRows({ threads: THREADS }, NOW, 7);
   it.each([
     ["weekly report", ["r2", "r1"]],
     ["  VENUE  ", ["r3"]],

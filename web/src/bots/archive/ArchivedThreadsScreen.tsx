@@ -2,6 +2,7 @@
 // open one in its chat, restore it to its bot's list or delete it for good.
 import { useCallback, useEffect, useState } from "react";
 import { BotMark } from "../../ui/BotMark";
+import { readSettleDays } from "../../api/settleDays";
 import { threadAge } from "../data/threadSplit";
 import type { BotsCall } from "../../api/commandCall";
 import type { Bot } from "../data/useBotsData";
@@ -29,7 +30,7 @@ export function ArchivedThreadsScreen({ call, botsList, toast, onOpen, onChanged
 
   const load = useCallback(async () => {
     try {
-      setRows(archiveRows(await call("bots_threads_archive", {})));
+      setRows(archiveRows(await call("bots_threads_archive", {}), Date.now(), readSettleDays()));
       setFailed(false);
     } catch {
       setFailed(true);

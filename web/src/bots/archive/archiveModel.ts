@@ -1,15 +1,20 @@
 // The rows of the archived threads screen and the words it says about them.
-// The server answers the closed threads of every bot, newest first, each
-// with its bot id; a thread it marks as not closed went quiet.
+// The server answers every bot's closed and finished threads, newest first,
+// each with its bot id; a finished one that is not closed is a row only when
+// the settle rule has made it go quiet.
 import { errorText } from "../../api/commandCall";
+import { goesQuiet } from "../data/threadSplit";
 
 export type ArchivedRow = { run: string; runs: string[]; title: string; at: number; bot_id: string; why: "closed" | "quiet" };
 export type ArchiveTab = "all" | "closed" | "quiet";
 
-export function archiveRows(answer: any): ArchivedRow[] {
+export function archiveRows(answer: any, now: number, settleDays: number): ArchivedRow[] {
   const threads: any[] = Array.isArray(answer?.threads) ? answer.threads : [];
   return threads
     .filter((t) => typeof t?.run === "string" && typeof t?.bot_id === "string")
+    .filter((t) => t.closed !== false || (t.held !== true && goesQuiet(
+      { done: t.status === "done", busy: t.status === "live" || t.status === "queued", unread: t.unread === true, at: Number(t.at) || 0, open: false },
+      now, settleDays)))
     .map((t): ArchivedRow => ({
       run: t.run,
       runs: Array.isArray(t.runs) ? t.runs : [],

@@ -70,9 +70,19 @@ const byRail = (a: RailThread, b: RailThread) =>
   b.at - a.at;
 const untilKey = (t: RailThread) => (t.snoozedUntil ? t.snoozedUntil : Infinity);
 
+export type QuietInput = { done: boolean; busy: boolean; unread: boolean; at: number; open: boolean };
+
+/** The settle rule: a finished thread that was read goes quiet after 15 minutes, any idle one after the settle days; never with 0 days. */
+export function goesQuiet(t: QuietInput, now: number, settleDays: number): boolean {
+  const settleMs = settleDays * DAY;
+  if (settleMs <= 0) return false;
+  const seen = t.done && !t.unread && !t.open && now >= t.at + 15 * MINUTE;
+  const aged = !t.busy && now >= t.at + settleMs;
+  return seen || aged;
+}
+
 export function splitThreads({ threads, marks, now, settleDays, openRun, needsLive, woken }: SplitInput): ThreadLists {
   const lists: ThreadLists = { rail: [], snoozed: [], settled: [] };
-  const settleMs = settleDays * DAY;
   for (const thread of threads) {
     const t = marked(marks, thread);
     t.status = t.state === "wait" || (t.state === "live" && needsLive(thread)) ? "needs" : t.state;
@@ -86,9 +96,8 @@ export function splitThreads({ threads, marks, now, settleDays, openRun, needsLi
       continue;
     }
     const held = t.pinned || t.kept || woken.has(t.run);
-    const seen = settleMs > 0 && t.status === "done" && !t.unread && t.run !== openRun && now >= t.at + 15 * MINUTE;
-    const aged = settleMs > 0 && !busyState(t) && now >= t.at + settleMs;
-    if (!held && (seen || aged)) lists.settled.push({ ...t, status: "done" });
+    if (!held && goesQuiet({ done: t.status === "done", busy: busyState(t), unread: t.unread, at: t.at, open: t.run === openRun }, now, settleDays))
+      lists.settled.push({ ...t, status: "done" });
     else lists.rail.push(t);
   }
   lists.rail.sort(byRail);

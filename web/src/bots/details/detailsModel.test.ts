@@ -50,6 +50,7 @@ describe("scheduled tasks", () => {
     ["failed", { last_status: "failed" }, "Didn't finish, tap to see why", "bad"],
     ["paused", { enabled: false }, "Paused", "quiet"],
     ["never ran", {}, "Waiting for its first run", null],
+    ["missed while nothing ran it", { last_status: "missed", missed_at: Date.now() - 3 * 3_600_000 }, "Missed its run 3h ago, nothing was running it", "warn"],
   ])("status of a task %s", (_, task, text, tone) => expect(taskStatus({ id: "j", name: "Inbox", ...task }, false)).toEqual({ text, tone }));
 });
 

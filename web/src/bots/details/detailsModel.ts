@@ -78,7 +78,7 @@ export function filtered(files: Output[], key: FilterKey): Output[] {
 
 export type Task = {
   id: string; name: string; what?: string; enabled?: boolean; device?: TaskDevice; allowed_tools?: string[];
-  last_status?: string | null; last_run_at?: unknown; next_run_at?: unknown; retry_at?: unknown; when?: unknown; schedule?: { rrule?: unknown } | null;
+  last_status?: string | null; last_run_at?: unknown; next_run_at?: unknown; retry_at?: unknown; missed_at?: unknown; when?: unknown; schedule?: { rrule?: unknown } | null;
 };
 export type Tone = "live" | "bad" | "warn" | "quiet" | null;
 
@@ -92,6 +92,11 @@ export function taskStatus(t: Task, running: boolean, now = Date.now()): { text:
   const last = timeOf(t.last_run_at);
   if (t.enabled === false) return { text: last ? `Paused. Last ran ${timeSinceShort(last, now)}` : "Paused", tone: "quiet" };
   const next = timeOf(t.next_run_at);
+  const missed = timeOf(t.missed_at);
+  if (t.last_status === "missed" && missed) {
+    const missedText = `Missed its run ${timeSinceShort(missed, now)}, nothing was running it`;
+    return { text: next ? `${missedText} · Next: ${nextRunText(next, now)}` : missedText, tone: "warn" };
+  }
   const parts = [...(next ? [`Next: ${nextRunText(next, now)}`] : []), ...(last ? [`Last ran ${timeSinceShort(last, now)}`] : [])];
   return { text: parts.length ? parts.join(" · ") : "Waiting for its first run", tone: null };
 }

@@ -4,6 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { closeAllServers } from "../../../bots/apps/mcp_servers.js";
+import { stop as stopBots } from "../../../bots/index.js";
 import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
 
@@ -113,4 +114,26 @@ test("a connected server named like the program's own cannot stand in for one of
   assert.equal(asked.bot.id, scout.id, "the program's own tool asked Scout");
   assert.equal(fs.readFileSync(store, "utf8"), "", "the outside tool never ran");
   await follow(call, asked.run_id);
+});
+
+test("a bot's MCP server ends when our server stops", async (t) => {
+  const { call, context, home } = botsFixture(t);
+  t.after(async () => closeAllServers(context.db));
+  const pidFile = path.join(home, "items.pid");
+  await call("bots_server_add", { name: "items", command: process.execPath, args: [SERVER, path.join(home, "items.txt"), pidFile] });
+  const { servers } = await call("bots_connectors");
+  assert.equal(servers[0].status, "connected");
+  const pid = Number(fs.readFileSync(pidFile, "utf8"));
+  const alive = () => {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  assert.equal(alive(), true);
+  await stopBots(context);
+  for (let i = 0; i < 100 && alive(); i += 1) await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(alive(), false);
 });

@@ -1,10 +1,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
+import { memoryKeyring } from "../../models/fakes.js";
 
 const ME = ["-c", "user.name=Me", "-c", "user.email=me@example.com"];
 
@@ -140,8 +142,71 @@ test("pushing the copy's branch to the project's remote, after which throwing th
   gitIn(home, "remote", "add", "origin", remote);
 
   const pushed = await call("bots_code_pr", { ...thread, message: "Bump" });
-  assert.deepEqual(pushed, { ok: true, pushed: `tavro/${runId}`, pr: false, url: null });
+  assert.deepEqual(pushed, {
+    ok: true, pushed: `tavro/${runId}`, pr: false, url: null,
+    detail: "Tavro opens pull requests on GitHub only. Open this one on your forge's site.",
+  });
   assert.equal(execFileSync("git", ["--git-dir", remote, "show", `tavro/${runId}:app.js`], { encoding: "utf8" }), "two\n");
   assert.equal(gitIn(home, "rev-list", "--count", "main"), "1", "pushing leaves main alone");
   assert.deepEqual(await call("bots_code_undo", thread), { ok: true, discarded: true });
+});
+
+// A stand-in for GitHub's pulls API: it opens one pull request per branch and
+// answers 422 for a second, as GitHub does.
+async function fakeGithub(t) {
+  const requests = [];
+  const open = new Map();
+  const server = http.createServer((req, res) => {
+    let body = "";
+    req.on("data", (chunk) => (body += chunk));
+    req.on("end", () => {
+      requests.push({ method: req.method, url: req.url, auth: req.headers.authorization, body: body ? JSON.parse(body) : null });
+      const reply = (status, answer) => res.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(answer));
+      if (req.headers.authorization !== "Bearer ghp_test_token") return reply(401, { message: "Bad credentials" });
+      if (req.method === "POST" && req.url === "/repos/me/site/pulls") {
+        const { head, base } = JSON.parse(body);
+        if (open.has(head)) return reply(422, { message: "Validation Failed", errors: [{ message: `A pull request already exists for me:${head}.` }] });
+        open.set(head, `https://github.com/me/site/pull/${open.size + 1}`);
+        return reply(201, { html_url: open.get(head), base: { ref: base } });
+      }
+      if (req.method === "GET" && req.url.startsWith("/repos/me/site/pulls?")) {
+        const head = new URL(req.url, "http://x").searchParams.get("head").split(":")[1];
+        return reply(200, open.has(head) ? [{ html_url: open.get(head) }] : []);
+      }
+      return reply(404, { message: "Not Found" });
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => new Promise((resolve) => server.close(resolve)));
+  return { url: `http://127.0.0.1:${server.address().port}`, requests };
+}
+
+test("a GitHub remote gets its pull request through the API with the saved token, else GitHub's own page", async (t) => {
+  const { call, home, thread, runId, context } = await projectThread(t);
+  const remote = path.join(path.dirname(home), "remote.git");
+  execFileSync("git", ["init", "-q", "--bare", remote]);
+  gitIn(home, "remote", "add", "origin", "git@github.com:me/site.git");
+  gitIn(home, "remote", "set-url", "--push", "origin", remote);
+  const forge = await fakeGithub(t);
+  const keyring = memoryKeyring();
+  Object.assign(context, { keyring, githubApi: forge.url });
+  const branch = `tavro/${runId}`;
+
+  const withoutToken = await call("bots_code_pr", { ...thread, message: "Bump the app" });
+  assert.deepEqual([withoutToken.pr, withoutToken.url], [false, `https://github.com/me/site/compare/main...${encodeURIComponent(branch)}?expand=1`]);
+  assert.equal(forge.requests.length, 0);
+
+  await keyring.set("github", "ghp_test_token");
+  const opened = await call("bots_code_pr", { ...thread, message: "Bump the app" });
+  assert.deepEqual([opened.ok, opened.pushed, opened.pr, opened.url], [true, branch, true, "https://github.com/me/site/pull/1"]);
+  const { title, head, base, body } = forge.requests[0].body;
+  assert.deepEqual([title, head, base], ["Bump the app", branch, "main"]);
+  assert.match(body, /^Made by .+ in Tavro\.$/);
+  const again = await call("bots_code_pr", { ...thread });
+  assert.deepEqual([again.pr, again.url, again.detail], [true, "https://github.com/me/site/pull/1", "That pull request was open already."]);
+
+  await keyring.set("github", "ghp_wrong");
+  const refused = await call("bots_code_pr", { ...thread });
+  assert.deepEqual([refused.pr, refused.detail], [false, "GitHub did not open the pull request (GitHub did not take the saved token)."]);
+  assert.ok(forge.requests.every((r) => !JSON.stringify(r.body ?? {}).includes("ghp_")), "the token travels only in the header");
 });

@@ -85,3 +85,19 @@ test("deleting a bot while its run streams ends the run and leaves the others wo
   await follow(call, next.run.id);
   assert.equal((await call("bots_messages", { id: standard.id })).at(-1).text, "still here");
 });
+
+test("continuing a failed answer on the offered AI moves that chat to it and runs the thread again", async (t) => {
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel("http://127.0.0.1:9"));
+  const { bot } = await call("bots_ensure_standard");
+  const sent = await call("bots_send", { id: bot.id, text: "Sum up my week" });
+  await follow(call, sent.run.id);
+  const failed = (await call("bots_messages", { id: bot.id })).find((m) => m.role !== "user");
+  assert.deepEqual(await call("bots_continue_on", { message_id: failed.id, paused: false, bot_id: bot.id, ai: "gemini" }), { ok: false });
+  const moved = await call("bots_continue_on", { message_id: failed.id, paused: false, bot_id: bot.id, ai: "codex" });
+  assert.equal(moved.ok, true);
+  await follow(call, moved.run.id);
+  const view = await call("bots_ai_models", { bot_id: bot.id, thread: sent.run.id });
+  assert.equal(view.current.source, "chat");
+  assert.equal((await call("bots_messages", { id: bot.id })).find((m) => m.id === failed.id).data.retried, true);
+});

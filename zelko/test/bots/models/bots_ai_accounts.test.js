@@ -121,3 +121,16 @@ test("through the running server, accounts and their token leave no trace in ans
   const keyFile = path.join(server.home, "provider-keys.json");
   assert.equal(fs.statSync(keyFile).mode & 0o777, 0o600);
 });
+
+test("the connect button's sign-in opens the tool's own sign-in in a terminal, or says why not", async (t) => {
+  for (const c of [
+    { name: "a terminal opens", terminal: true, engine: "codex", answer: { ok: true }, opened: ["codex login"] },
+    { name: "no terminal", terminal: false, engine: "claude_code", answer: { ok: false, error: "no_terminal" }, opened: [] },
+    { name: "not installed", terminal: true, engine: "grok", answer: { ok: false, error: "not_installed" }, opened: [] },
+    { name: "unknown", terminal: true, engine: "gemini", answer: { ok: false, error: "Unknown AI: gemini." }, opened: [] },
+  ]) {
+    const { context, opened } = computer(t, { terminal: c.terminal });
+    assert.deepEqual(await call("bots_engine_signin", { engine: c.engine }, context), c.answer, c.name);
+    assert.deepEqual(opened, c.opened, c.name);
+  }
+});

@@ -6,6 +6,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { STANDARD_ID } from "../../../bots/store.js";
 import { aiFixture } from "../ai_fixture.js";
+import { ollamaModel } from "../bots_fixture.js";
 import { fakeProvider } from "../fake_provider.js";
 
 // Programs found on the PATH, their sign-in files, and what running them answers.
@@ -133,7 +134,7 @@ test("a bot's AI choice, a chat's own choice, and back to the default", async (t
   const forChat = await fixture.call("bots_ai_choose", {
     bot_id: STANDARD_ID, ai: "codex", model: "gpt-5", account: "auto", as_bot_default: false, thread: "run-1",
   });
-  assert.deepEqual([forChat.current.ai, forChat.current.source, forChat.chat_account], ["codex", "chat", null]);
+  assert.deepEqual([forChat.current.label, forChat.current.source, forChat.chat_account], ["No model set up", "chat", null]);
   const otherChat = await fixture.call("bots_ai_models", { bot_id: STANDARD_ID, thread: "run-2" });
   assert.equal(otherChat.current.source, "bot");
 
@@ -191,4 +192,22 @@ test("the bot record carries the AI it is pinned to, as the details read it", as
   await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "codex", account: "work", as_bot_default: false, thread: "run-1" });
   const listed = (await fixture.call("bots_list")).bots.find((b) => b.id === STANDARD_ID);
   assert.deepEqual([listed.ai, listed.bot_account], ["app_default", undefined]);
+});
+
+test("a subscription pick names the model runs really use, and only a Claude pick raises the banner", async (t) => {
+  const fixture = aiFixture(t);
+  withTools(fixture, {});
+  await fixture.call("bots_ensure_standard");
+  fixture.useModel(ollamaModel("http://127.0.0.1:9"));
+  const fresh = await fixture.call("bots_ai_models", { bot_id: STANDARD_ID });
+  assert.deepEqual([fresh.current.label, fresh.current.where], ["test-model", "ollama"]);
+  const status = await fixture.call("bots_claude_status");
+  assert.deepEqual([status.error.code, status.needed], ["not_installed", false]);
+
+  const picked = await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "claude_code", model: "opus", as_bot_default: true });
+  assert.deepEqual(
+    [picked.current.ai, picked.current.model, picked.current.label, picked.current.source],
+    ["open_model", "test-model", "test-model", "bot"],
+  );
+  assert.equal((await fixture.call("bots_claude_status")).needed, true);
 });

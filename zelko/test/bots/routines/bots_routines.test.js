@@ -142,3 +142,27 @@ test("a routine skips approvals only when the user set it on the routine", async
     });
   }
 });
+
+test("a run missed by hours is shown as missed, and made up once only when the routine says so", async (t) => {
+  const sunday = Date.UTC(2026, 2, 29, 6, 0);
+  const monday9 = Date.UTC(2026, 2, 30, 7, 0);
+  for (const catchUp of [false, true]) {
+    const { call, clock, bot } = await routineFixture(t, [{ text: ["Numbers sent."] }], sunday);
+    const { job } = await call("bots_job_save", {
+      job: { bot_id: bot.id, name: "Weekly numbers", what: "Send me the numbers", schedule: { rrule: "FREQ=WEEKLY;BYDAY=MO;BYHOUR=9" }, enabled: true, catch_up: catchUp },
+    });
+    assert.equal(job.catch_up, catchUp);
+    // The computer was off from Sunday until Monday noon.
+    clock.advance(monday9 + 3 * 3_600_000);
+    const [saved] = (await call("bots_jobs")).jobs;
+    assert.equal(saved.next_run_at, Date.UTC(2026, 3, 6, 7, 0), "the next run is planned either way");
+    if (catchUp) {
+      const run = await runOf(call, job.id);
+      await follow(call, run.id);
+      assert.equal((await call("bots_runs", { job_id: job.id })).length, 1, "made up once");
+    } else {
+      assert.deepEqual([saved.last_status, saved.missed_at], ["missed", monday9]);
+      assert.deepEqual(await call("bots_runs", { job_id: job.id }), []);
+    }
+  }
+});

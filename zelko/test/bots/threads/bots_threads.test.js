@@ -117,3 +117,20 @@ test("a thread that works or waits in line is not deleted, and keeps its message
   assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: queued.run.id }), { deleted: 4 });
   assert.deepEqual((await call("bots_threads_overview")).bots[bot.id], []);
 });
+
+test("the archive answers closed threads and finished ones that may go quiet, with what holds them", async (t) => {
+  const { call } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const closed = await threadOf(call, bot, "Plan the trip");
+  const quiet = await threadOf(call, bot, "Sort the receipts");
+  const pinned = await threadOf(call, bot, "Book the hotel");
+  await call("bots_task_close", { id: bot.id, runs: [closed] });
+  await call("bots_thread_pin", { id: bot.id, runs: [pinned], on: true });
+  const { threads } = await call("bots_threads_archive", {});
+  const byRun = Object.fromEntries(threads.map((th) => [th.run, [th.closed, th.held, th.status]]));
+  assert.deepEqual(byRun, {
+    [closed]: [true, false, "done"],
+    [quiet]: [false, false, "done"],
+    [pinned]: [false, true, "done"],
+  });
+});
