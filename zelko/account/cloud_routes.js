@@ -3,7 +3,7 @@
 // once, and the background sync that runs while signed in in cloud mode.
 import { getSetting, setSetting } from "../core/settings.js";
 import { deviceId } from "./device.js";
-import { syncNow, syncState } from "./cloud_sync.js";
+import { scopeOf, syncNow, syncState } from "./cloud_sync.js";
 import { readSession } from "./session.js";
 import { sessionRequest } from "./team_client.js";
 
@@ -49,7 +49,7 @@ export const routes = {
     const { db } = context;
     const session = await readSession(context);
     const mode = modeOf(db);
-    const state = syncState(db);
+    const state = syncState(db, scopeOf(session));
     let cloudCounts = state.cloudCounts;
     if (session && mode === "cloud") {
       const remote = await sessionRequest(context, "GET", "/v1/cloud/status", { query: { deviceId: deviceId(context) } }).catch(() => null);
