@@ -19,12 +19,12 @@ async function status({ session, query }, context) {
   const counted = await context.db.get("SELECT COUNT(*) AS n FROM cloud_items WHERE user_id = ? AND deleted = 0", [session.user.id]);
   const deviceId = text(query, "deviceId", { optional: true, max: 200 });
   const device = deviceId
-    ? await context.db.get("SELECT last_sync_at FROM devices WHERE user_id = ? AND device_id = ?", [session.user.id, deviceId])
+    ? await context.db.get("SELECT last_sync_at, choice FROM devices WHERE user_id = ? AND device_id = ?", [session.user.id, deviceId])
     : null;
   return {
     mode: state.mode,
     authed: true,
-    syncEnabled: state.mode === "cloud",
+    syncEnabled: state.mode === "cloud" && device?.choice !== "separate",
     lastSyncAt: device ? device.last_sync_at : state.last_sync_at,
     cloudCounts: { memories: Number(counted.n) },
     cursor: state.seq,

@@ -3,7 +3,7 @@
 // once, and the background sync that runs while signed in in cloud mode.
 import { getSetting, setSetting } from "../core/settings.js";
 import { deviceId } from "./device.js";
-import { scopeOf, syncNow, syncState } from "./cloud_sync.js";
+import { keepsToItself, scopeOf, SEPARATE_TEXT, syncNow, syncState } from "./cloud_sync.js";
 import { readSession } from "./session.js";
 import { sessionRequest } from "./team_client.js";
 
@@ -24,7 +24,9 @@ function loopOf(context) {
 // Answers whether one ran; its failure is kept in the status, as any sync's.
 export async function syncIfDue(context) {
   const loop = loopOf(context);
-  if (loop.running || modeOf(context.db) !== "cloud" || !(await readSession(context))) return false;
+  if (loop.running || modeOf(context.db) !== "cloud") return false;
+  const session = await readSession(context);
+  if (!session || keepsToItself(context.db, scopeOf(session))) return false;
   loop.running = syncNow(context)
     .catch(() => {})
     .finally(() => (loop.running = null));
@@ -49,7 +51,8 @@ export const routes = {
     const { db } = context;
     const session = await readSession(context);
     const mode = modeOf(db);
-    const state = syncState(db, scopeOf(session));
+    const scope = scopeOf(session);
+    const state = syncState(db, scope);
     let cloudCounts = state.cloudCounts;
     if (session && mode === "cloud") {
       const remote = await sessionRequest(context, "GET", "/v1/cloud/status", { query: { deviceId: deviceId(context) } }).catch(() => null);
@@ -58,7 +61,7 @@ export const routes = {
     return {
       mode,
       authed: Boolean(session),
-      syncEnabled: mode === "cloud" && Boolean(session),
+      syncEnabled: mode === "cloud" && Boolean(session) && !keepsToItself(db, scope),
       lastSyncAt: state.lastSyncAt,
       lastError: state.lastError,
       cloudCounts,
@@ -80,6 +83,7 @@ export const routes = {
   async "cloud/sync"(_params, context) {
     startBackgroundSync(context);
     if (modeOf(context.db) === "local") return { ok: false, error: "The memory is kept on this computer only: switch to cloud mode to sync." };
+    if (keepsToItself(context.db, scopeOf(await readSession(context)))) return { ok: false, error: SEPARATE_TEXT };
     try {
       return { ok: true, result: await syncNow(context) };
     } catch (error) {

@@ -15,11 +15,12 @@ import { entityFinder } from "../memories/store.js";
 import { recordAudit } from "./audit_store.js";
 import { deviceId, registerDevice } from "./device.js";
 import { readSession } from "./session.js";
-import { NotSignedIn, sessionRequest } from "./team_client.js";
+import { NotSignedIn, sessionRequest, TeamServerError } from "./team_client.js";
 
 const SYNC_SETTING = "account.cloudSync";
 const BATCH = 1000;
-const EMPTY_STATE = { cursor: 0, lastSyncAt: null, lastError: null, cloudCounts: null, result: null };
+const EMPTY_STATE = { cursor: 0, lastSyncAt: null, lastError: null, cloudCounts: null, result: null, choice: null };
+export const SEPARATE_TEXT = "This computer keeps its memories to itself. Choose to share one set of memories with your other computers to sync.";
 
 // The account a sync belongs to: the team server and the user on it.
 export const scopeOf = (session) => (session?.baseUrl && session.user?.id ? `${session.baseUrl} ${session.user.id}` : null);
@@ -28,6 +29,14 @@ export function syncState(db, scope) {
   if (!scope) return { ...EMPTY_STATE };
   return { ...EMPTY_STATE, ...(getSetting(db, SYNC_SETTING)?.[scope] ?? {}) };
 }
+
+// This computer's answer to whether it shares its memories with the user's
+// others, as the team server last gave it.
+export function recordChoice(db, scope, choice) {
+  if (scope) saveState(db, scope, { choice: choice === "unified" || choice === "separate" ? choice : null });
+}
+
+export const keepsToItself = (db, scope) => syncState(db, scope).choice === "separate";
 
 function saveState(db, scope, change) {
   const all = getSetting(db, SYNC_SETTING) ?? {};
@@ -205,6 +214,7 @@ export async function syncNow(context) {
   const now = () => (context.now ?? Date.now)();
   const scope = scopeOf(await readSession(context));
   if (!scope) throw new NotSignedIn();
+  if (keepsToItself(db, scope)) throw new TeamServerError(SEPARATE_TEXT);
   try {
     const device = await registerDevice(context);
     const total = { pushed: 0, inserted: 0, updated: 0, deleted: 0, conflicts: 0 };

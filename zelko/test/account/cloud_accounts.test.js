@@ -7,6 +7,7 @@ import { test } from "node:test";
 import Database from "better-sqlite3";
 import { migrations } from "../../account/migrations.js";
 import { memoryWriter } from "../../memories/store.js";
+import { syncIfDue } from "../../account/cloud_routes.js";
 import { accountContext, addMemory, memoryTexts, route, signInByCode, teamServer } from "./team_server.js";
 
 const sources = (context) =>
@@ -138,4 +139,39 @@ test("the upgrade gives the kept items and cursor to the account signed in at th
   const kept = Object.fromEntries(db.prepare("SELECT key, value FROM settings").all().map((row) => [row.key, JSON.parse(row.value)]));
   assert.deepEqual(kept["account.cloudSync"], { "https://team.example u1": { lastSyncAt: 5, lastError: null, cloudCounts: { memories: 2 }, result: null, cursor: 7 } });
   assert.equal(kept["account.syncCursor"], undefined);
+});
+
+test("a computer that keeps its memories to itself neither sends nor receives, until it joins again", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const laptop = accountContext(t, server, { deviceLabel: "laptop" });
+  const desktop = accountContext(t, server, { deviceLabel: "desktop" });
+  await signInByCode(laptop, mail, "ada@example.test");
+  await signInByCode(desktop, mail, "ada@example.test");
+  addMemory(laptop, "Ada prefers tea");
+  await route("cloud/sync", {}, laptop);
+  await route("multidevice_status", {}, desktop);
+
+  assert.deepEqual(await route("multidevice_choose", { choice: "separate" }, desktop), { ok: true, choice: "separate", pulled: { inserted: 0, updated: 0 } });
+  addMemory(desktop, "Desktop-only draft");
+  const refused = await route("cloud/sync", {}, desktop);
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /keeps its memories to itself/);
+  assert.equal(await syncIfDue(desktop), false);
+  const status = await route("cloud/status", {}, desktop);
+  assert.deepEqual([status.authed, status.syncEnabled], [true, false]);
+  // The team server holds to the choice too, whoever asks.
+  const deviceId = desktop.db.prepare("SELECT value FROM settings WHERE key = 'account.deviceId'").pluck().get();
+  const direct = await server.call("POST", "/v1/cloud/sync", { token: tokenOf(desktop), body: { deviceId: JSON.parse(deviceId), since: 0, changes: [] } });
+  assert.equal(direct.status, 409);
+
+  addMemory(laptop, "Standup is at nine");
+  await route("cloud/sync", {}, laptop);
+  assert.deepEqual(sources(desktop).map((row) => row.text), ["Desktop-only draft"]);
+  assert.deepEqual(sources(laptop).map((row) => row.text), ["Ada prefers tea", "Standup is at nine"]);
+  assert.equal(await cloudCount(server, laptop), 2);
+
+  const joined = await route("multidevice_choose", { choice: "unified" }, desktop);
+  assert.deepEqual(joined.pulled, { inserted: 2, updated: 0 });
+  await route("cloud/sync", {}, laptop);
+  assert.deepEqual(sources(laptop).map((row) => row.text), ["Ada prefers tea", "Desktop-only draft", "Standup is at nine"]);
 });
