@@ -1,6 +1,7 @@
 // The audit log's routes: read by filter, count, export, and hand the
 // entries not yet handed over to the signed-in team server.
 import { auditStats, exportContent, queryAudit, readFilter, recordAudit, entryOf } from "./audit_store.js";
+import { registerDevice } from "./device.js";
 import { readSession } from "./session.js";
 import { NotSignedIn, sessionRequest } from "./team_client.js";
 
@@ -25,12 +26,13 @@ export const routes = {
   async team_audit_sync(_params, context) {
     const { db } = context;
     if (!(await readSession(context))) throw new NotSignedIn();
+    const deviceId = await registerDevice(context);
     let stored = 0;
     let skipped = 0;
     for (;;) {
       const rows = db.prepare("SELECT * FROM audit_events WHERE synced_at IS NULL ORDER BY id LIMIT ?").all(SYNC_BATCH);
       if (rows.length === 0) break;
-      const answer = await sessionRequest(context, "POST", "/v1/audit/events", { body: { events: rows.map(entryOf) } });
+      const answer = await sessionRequest(context, "POST", "/v1/audit/events", { body: { deviceId, events: rows.map(entryOf) } });
       stored += answer.stored ?? 0;
       skipped += answer.skipped ?? 0;
       const mark = db.prepare("UPDATE audit_events SET synced_at = ? WHERE id = ?");
