@@ -155,7 +155,10 @@ async function itemRead({ session, params }, context) {
   const push = await teamPush(context, member, params.pushId);
   const item = await context.db.get("SELECT * FROM push_items WHERE push_id = ? AND item_key = ?", [push.id, params.itemKey]);
   if (!item) refuse(404, "no such item in this push");
-  return { item: { itemType: item.item_type, itemKey: item.item_key, name: item.name, version: item.version, content: JSON.parse(item.content) } };
+  return {
+    item: { itemType: item.item_type, itemKey: item.item_key, name: item.name, version: item.version, content: JSON.parse(item.content) },
+    teamId: member.team_id,
+  };
 }
 
 async function pushInstall({ session, params, body }, context) {
