@@ -9,7 +9,7 @@ import { isRefusal } from "../account/team_client.js";
 import { packOfCode } from "../packs/share_code.js";
 import { homeOf, setupItems } from "./local_setup.js";
 import { installItem, installedRecord, ownItemNames, removeItem } from "./setup_install.js";
-import { commandLineOf, needsReview } from "./setup_places.js";
+import { commandLineOf, needsReview, refusedDefinition } from "./setup_places.js";
 import { itemPath, myUserId, request, teamAnswer, teamPath } from "./team_call.js";
 
 async function pushes(context, teamId) {
@@ -36,13 +36,15 @@ function markShown(db, pushId, item, commandLine) {
 // version, it is added.
 async function syncItem(context, teamId, pushId, itemKey) {
   const { item, teamId: itemTeam } = await request(context, "GET", itemPath(teamId, pushId, itemKey));
+  const refused = refusedDefinition(item);
+  if (refused) return { ok: false, error: refused };
   if (needsReview(item.itemType)) {
     const commandLine = commandLineOf(item.itemType, item.content);
     if (!reviewed(context.db, pushId, item, commandLine)) {
       markShown(context.db, pushId, item, commandLine);
       return {
         ok: false, needsReview: true, commandLine,
-        error: `"${item.name}" runs: ${commandLine}. Add it again to put it on this machine.`,
+        error: `"${item.name}" runs:\n${commandLine}\nAdd it again to put it on this machine.`,
       };
     }
   }

@@ -9,7 +9,7 @@ import path from "node:path";
 import { jsonForm, readText, writeKeepingLinks } from "../agents/config_files.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { entityByName, createEntity, linkMemory } from "../entities/store.js";
-import { mcpDefinition, placeOf, SETUP_TYPES } from "./setup_places.js";
+import { mcpDefinition, placeOf, refusedDefinition, SETUP_TYPES } from "./setup_places.js";
 
 const MEMORY_TYPES = ["entity", "memory"];
 
@@ -35,6 +35,8 @@ async function ownFileThere(db, file, place) {
 async function writeSetupItem(db, home, item, place) {
   const file = placeOf(home, item.itemType, item.name);
   if (item.itemType === "mcp") {
+    const refused = refusedDefinition(item);
+    if (refused) return refused;
     const text = await readText(file);
     const read = jsonForm.read(text);
     if (read.error) return `${path.basename(file)} is ${read.error}; fix it before adding "${item.name}".`;

@@ -134,13 +134,15 @@ describe("which candidates are offered", () => {
 describe("a teammate's item action", () => {
   const row = (over: Partial<SharedItemRow>): SharedItemRow => ({
     rowKey: "p:k", pushId: "p", itemKey: "k", itemType: "skill", name: "Editor", ownerUserId: "ann", ownerLabel: "Ann",
-    pinned: false, installed: false, conflict: false, duplicate: false, duplicateName: "Editor", updateAvailable: false, ...over,
+    pinned: false, installed: false, conflict: false, duplicate: false, duplicateName: "Editor", updateAvailable: false,
+    needsReview: false, ...over,
   });
   it.each([
     [{ conflict: true, installed: true }, false, "You have your own"],
     [{ duplicate: true, duplicateName: "Editor 2" }, false, "Editor 2 already exists"],
     [{ installed: true }, true, "AddedRemove"],
     [{}, true, "Syncing automatically"],
+    [{ itemType: "mcp", needsReview: true }, true, "+"],
     [{ updateAvailable: true }, false, "Update"],
     [{}, false, "+"],
   ])("%o with auto sync %s shows %s", (over, autoSync, text) => {

@@ -18,7 +18,7 @@ export const SHARE_CATEGORIES: readonly ShareCategory[] = [
 
 export type PushItem = {
   itemType?: string; itemKey?: string; name?: string; installed?: boolean; installedVersion?: unknown;
-  conflict?: boolean; duplicate?: boolean; duplicateName?: string;
+  conflict?: boolean; duplicate?: boolean; duplicateName?: string; needsReview?: boolean;
 };
 export type Push = { push?: { id?: string; pinned?: boolean }; pack?: { ownerUserId?: string }; items?: PushItem[] };
 export type Member = { membershipId?: string; userId?: string; name?: string; email?: string; role?: string; status?: string };
@@ -70,6 +70,8 @@ export type SharedItemRow = {
   rowKey: string; pushId: string; itemKey: string; itemType: string; name: string;
   ownerUserId: string | null; ownerLabel: string;
   pinned: boolean; installed: boolean; conflict: boolean; duplicate: boolean; duplicateName: string; updateAvailable: boolean;
+  // An MCP server or command that is added only after the user saw what it runs.
+  needsReview: boolean;
 };
 
 export function sharedItemRows(pushes: readonly Push[], category: string, ownerLabel: (userId: string | null) => string): SharedItemRow[] {
@@ -86,6 +88,7 @@ export function sharedItemRows(pushes: readonly Push[], category: string, ownerL
         pinned: entry.push?.pinned === true, installed: item.installed === true, conflict: item.conflict === true,
         duplicate: item.duplicate === true, duplicateName: item.duplicateName || name,
         updateAvailable: item.installed !== true && item.installedVersion !== undefined && item.installedVersion !== null,
+        needsReview: item.needsReview === true,
       });
     }
   }
