@@ -59,9 +59,9 @@ async function write(tx, userId, change, version, seq, deviceId, exists) {
 
 export async function runSync(tx, userId, request, now) {
   await tx.run("INSERT INTO cloud_state (user_id) VALUES (?) ON CONFLICT (user_id) DO NOTHING", [userId]);
-  const state = await tx.get("UPDATE cloud_state SET seq = seq + 1, last_sync_at = ? WHERE user_id = ? RETURNING seq, mode", [now, userId]);
-  if (state.mode === "local") refuse(409, "the memory is kept on this computer only: switch to cloud mode to sync");
-  const device = await tx.get("SELECT choice FROM devices WHERE user_id = ? AND device_id = ?", [userId, request.deviceId]);
+  const state = await tx.get("UPDATE cloud_state SET seq = seq + 1, last_sync_at = ? WHERE user_id = ? RETURNING seq", [now, userId]);
+  const device = await tx.get("SELECT choice, mode FROM devices WHERE user_id = ? AND device_id = ?", [userId, request.deviceId]);
+  if (device?.mode === "local") refuse(409, "the memory is kept on this computer only: switch to cloud mode to sync");
   if (device?.choice === "separate") refuse(409, SEPARATE);
   const seq = state.seq;
   const accepted = [];

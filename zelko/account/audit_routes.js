@@ -3,7 +3,8 @@
 import { auditStats, exportContent, queryAudit, readFilter, recordAudit, entryOf } from "./audit_store.js";
 import { registerDevice } from "./device.js";
 import { readSession } from "./session.js";
-import { NotSignedIn, sessionRequest } from "./team_client.js";
+import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
+import { NotSignedIn, sessionRequest, TeamServerError } from "./team_client.js";
 
 const MAX_EXPORT = 10_000;
 const SYNC_BATCH = 500;
@@ -25,6 +26,7 @@ export const routes = {
 
   async team_audit_sync(_params, context) {
     const { db } = context;
+    if (isLocalOnly(db)) throw new TeamServerError(localOnlyText("hand the audit log to the team server"));
     if (!(await readSession(context))) throw new NotSignedIn();
     const deviceId = await registerDevice(context);
     let stored = 0;

@@ -3,6 +3,7 @@
 // The removals are worked out against the user's push as the team server
 // holds it at that moment; when it cannot be read, nothing is sent.
 import { deviceId } from "../account/device.js";
+import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
 import { withoutSecrets } from "../packs/secrets.js";
 import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
 import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
@@ -17,6 +18,7 @@ const FIELDS = [
   ["buckets", "memory"],
 ];
 
+const hasKey = (current, key) => [...current.values()].some((keys) => keys.includes(key));
 const keyOf = (type, key) => (key.startsWith(`${type}:`) ? key : `${type}:${key}`);
 const texts = (list) => (Array.isArray(list) ? list.filter((key) => typeof key === "string" && key !== "") : null);
 
@@ -70,9 +72,17 @@ async function sendShare(context, teamId, { add, remove, name, note, selection }
 // name only; the page says so rather than promising memories.
 const memoryless = (item) => item.itemType === "entity" && item.content.memories.length === 0;
 
+// Nothing new is shared in local mode, and what stays shared is not sent
+// again; taking a share back is always possible.
+const LOCAL_SHARE_TEXT = localOnlyText("share with a team");
+
 async function share(params, context) {
   const current = await sharedNow(context, params.teamId);
   const changes = shareChanges(params.selection, params.entityChanges, current);
+  if (isLocalOnly(context.db)) {
+    if (changes.add.some((key) => !hasKey(current, key))) return { ok: false, error: LOCAL_SHARE_TEXT };
+    changes.add = [];
+  }
   const { answer } = await sendShare(context, params.teamId, { ...changes, name: params.name, note: params.note, selection: params.selection });
   return answer;
 }
@@ -84,6 +94,7 @@ async function entityShareSet(params, context) {
     return context.db.prepare("SELECT canonical_key FROM entities WHERE id = ?").pluck().get(id) ?? null;
   }).filter(Boolean).map((key) => keyOf("entity", key));
   const shared = params.shared !== false;
+  if (shared && keys.length > 0 && isLocalOnly(context.db)) return { ok: false, error: LOCAL_SHARE_TEXT };
   const { answer, items } = await sendShare(context, params.teamId, { add: shared ? keys : [], remove: shared ? [] : keys });
   return { ...answer, pending: items.length > 0 && items.every(memoryless) };
 }
