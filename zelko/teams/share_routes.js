@@ -1,7 +1,8 @@
 // Sharing with a team: what this machine could share, and changes to what
-// the user shares, always sent to the team server as additions and removals.
-// The removals are worked out against the user's push as the team server
-// holds it at that moment; when it cannot be read, nothing is sent.
+// the user shares, always sent to the team server as additions and removals:
+// the page's own, or worked out from whole lists against the user's push as
+// the team server holds it at that moment; when it cannot be read, nothing
+// is sent.
 import { deviceId } from "../account/device.js";
 import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
 import { withoutSecrets } from "../packs/secrets.js";
@@ -32,12 +33,23 @@ async function sharedNow(context, teamId) {
   return byType;
 }
 
-// Additions and removals: a list of the selection names everything of its
-// type that stays shared; a list that is absent changes nothing of its
-// type; entity changes, when given, say exactly what changes for entities.
-export function shareChanges(selection, entityChanges, current) {
+// Additions and removals. `changes`, when given, says exactly what is added
+// and removed per selection list, so a list read before another computer
+// shared more cannot take that away. Without it, a list of the selection
+// names everything of its type that stays shared, and a list that is absent
+// changes nothing of its type. Entity changes, when given, say exactly what
+// changes for entities.
+export function shareChanges(selection, entityChanges, current, changes = null) {
   const add = [];
   const remove = [];
+  if (changes && typeof changes === "object") {
+    for (const [field, type] of FIELDS) {
+      const change = type === "entity" && entityChanges && typeof entityChanges === "object" ? entityChanges : changes[field];
+      add.push(...(texts(change?.add) ?? []).map((key) => keyOf(type, key)));
+      remove.push(...(texts(change?.remove) ?? []).map((key) => keyOf(type, key)));
+    }
+    return { add: [...new Set(add)], remove: [...new Set(remove)].filter((key) => !add.includes(key)) };
+  }
   for (const [field, type] of FIELDS) {
     if (type === "entity" && entityChanges && typeof entityChanges === "object") {
       add.push(...(texts(entityChanges.add) ?? []).map((key) => keyOf(type, key)));
@@ -78,7 +90,7 @@ const LOCAL_SHARE_TEXT = localOnlyText("share with a team");
 
 async function share(params, context) {
   const current = await sharedNow(context, params.teamId);
-  const changes = shareChanges(params.selection, params.entityChanges, current);
+  const changes = shareChanges(params.selection, params.entityChanges, current, params.changes);
   if (isLocalOnly(context.db)) {
     if (changes.add.some((key) => !hasKey(current, key))) return { ok: false, error: LOCAL_SHARE_TEXT };
     changes.add = [];
