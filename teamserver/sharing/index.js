@@ -193,7 +193,7 @@ async function pushDelete({ session, params }, context) {
 async function entityShares({ session }, context) {
   const rows = await context.db.all(
     `SELECT p.team_id, i.item_key FROM push_items i JOIN pushes p ON p.id = i.push_id
-     JOIN memberships m ON m.team_id = p.team_id AND m.user_id = p.owner_user_id
+     JOIN memberships m ON m.team_id = p.team_id AND m.user_id = p.owner_user_id AND m.status = 'active'
      WHERE p.owner_user_id = ? AND i.item_type = 'entity' ORDER BY p.team_id, i.item_key`,
     [session.user.id],
   );
