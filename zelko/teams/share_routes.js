@@ -8,6 +8,12 @@ import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
 import { withoutSecrets } from "../packs/secrets.js";
 import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
 import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
+import { rememberEntityShares, startEntityRefresh } from "./entity_refresh.js";
+
+// The user's active team, which a share without a team id goes to.
+async function activeTeam(context) {
+  return (await request(context, "GET", "/v1/teams").catch(() => null))?.activeTeamId ?? null;
+}
 
 // Selection list, the item type it holds and the prefix of its keys.
 const FIELDS = [
@@ -77,6 +83,9 @@ async function sendShare(context, teamId, { add, remove, name, note, selection }
   const answer = await request(context, "POST", `${teamPath(teamId)}/share`, {
     body: { name: name ?? undefined, note: note ?? undefined, selection: selection ?? undefined, add: items, remove },
   });
+  const refused = new Set((answer.refused ?? []).map((entry) => entry.itemKey));
+  rememberEntityShares(context.db, teamId ?? (await activeTeam(context)), items.filter((item) => !refused.has(item.itemKey)), remove);
+  startEntityRefresh(context);
   return { answer: { ...answer, notShared: missing }, items };
 }
 
