@@ -91,7 +91,6 @@ export const routes = {
       lastError: state.lastError,
       cloudCounts,
       localCounts: { memories: localCount(db) },
-      baseUrl: null,
       running: Boolean(loops.get(db)?.running),
     };
   },
