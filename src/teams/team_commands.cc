@@ -50,7 +50,7 @@ constexpr TeamCommand kTeamCommands[] = {
     {"team_brain_status", {optional_text("teamId")}},
     {"team_brain_share",
      {value("selection"), optional_text("name"), optional_text("note"), optional_text("teamId"),
-      optional_value("entityChanges")}},
+      optional_value("entityChanges"), optional_value("changes")}},
     {"team_skill_candidates", {optional_switch("force", false)}},
     {"team_entity_candidates", {}},
     {"entity_team_shares", {}},

@@ -31,7 +31,7 @@ struct TeamArg {
 
 struct TeamCommand {
   std::string_view name;
-  std::array<TeamArg, 5> args{};  // in reading order; unused rows have no key
+  std::array<TeamArg, 6> args{};  // in reading order; unused rows have no key
 };
 
 constexpr uint64_t kTeamCallTimeout = 20;

@@ -1,7 +1,7 @@
 // The audit log: reading by filter, counts, export, and taking in the
 // entries that a user's desktop program recorded itself.
 import { refuse } from "../core/refusal.js";
-import { oneOf, list } from "../core/validate.js";
+import { oneOf, list, text } from "../core/validate.js";
 import { recordAudit } from "./record.js";
 import { readFilter, filterSql, entryOf, CATEGORIES } from "./filter.js";
 import { exportFile } from "./export.js";
@@ -62,10 +62,15 @@ function readClientEntry(raw, index) {
   ];
 }
 
-// Entries are keyed by the program's own id, so sending the same ones again
-// adds nothing.
+// Entries are keyed by the computer that sent them and the program's own id
+// there (every computer counts from 1), so sending the same ones again adds
+// nothing and a second computer's entries are kept beside the first's.
 async function auditUpload({ session, body }, context) {
+  const deviceId = text(body, "deviceId", { optional: true, max: 200 });
+  if (deviceId && !(await context.db.get("SELECT 1 AS x FROM devices WHERE user_id = ? AND device_id = ?", [session.user.id, deviceId])))
+    refuse(404, "this computer is not registered");
   const entries = list(body, "events", { optional: false, max: 5000 }).map(readClientEntry);
+  if (deviceId) for (const entry of entries) entry[11] = `${deviceId}:${entry[11]}`;
   let stored = 0;
   await context.db.transaction(async (tx) => {
     for (const [ts, action, category, severity, result, actorType, actorName, targetType, targetLabel, source, detail, key] of entries)

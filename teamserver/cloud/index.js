@@ -1,4 +1,5 @@
 // The cloud copy of each user's memory: its status, its mode, and syncing.
+import { refuse } from "../core/refusal.js";
 import { oneOf, text } from "../core/validate.js";
 import { recordAudit } from "../audit/record.js";
 import { migrations } from "./migrations.js";
@@ -19,25 +20,26 @@ async function status({ session, query }, context) {
   const counted = await context.db.get("SELECT COUNT(*) AS n FROM cloud_items WHERE user_id = ? AND deleted = 0", [session.user.id]);
   const deviceId = text(query, "deviceId", { optional: true, max: 200 });
   const device = deviceId
-    ? await context.db.get("SELECT last_sync_at FROM devices WHERE user_id = ? AND device_id = ?", [session.user.id, deviceId])
+    ? await context.db.get("SELECT last_sync_at, choice, mode FROM devices WHERE user_id = ? AND device_id = ?", [session.user.id, deviceId])
     : null;
+  const mode = device?.mode ?? "cloud";
   return {
-    mode: state.mode,
+    mode,
     authed: true,
-    syncEnabled: state.mode === "cloud",
+    syncEnabled: mode === "cloud" && device?.choice !== "separate",
     lastSyncAt: device ? device.last_sync_at : state.last_sync_at,
     cloudCounts: { memories: Number(counted.n) },
     cursor: state.seq,
   };
 }
 
+// The mode of one of the user's computers.
 async function setMode({ session, body }, context) {
   const mode = oneOf(body, "mode", ["cloud", "local"]);
-  await context.db.run(
-    "INSERT INTO cloud_state (user_id, mode) VALUES (?, ?) ON CONFLICT (user_id) DO UPDATE SET mode = excluded.mode",
-    [session.user.id, mode],
-  );
-  await recordAudit(context.db, { action: "system.mode_changed", actor: session.user, targetType: "memory", detail: { mode } }, context.now());
+  const deviceId = text(body, "deviceId", { max: 200 });
+  const done = await context.db.run("UPDATE devices SET mode = ? WHERE user_id = ? AND device_id = ?", [mode, session.user.id, deviceId]);
+  if (done.changes !== 1) refuse(404, "this computer is not registered");
+  await recordAudit(context.db, { action: "system.mode_changed", actor: session.user, targetType: "device", detail: { mode } }, context.now());
   return { mode };
 }
 

@@ -34,4 +34,11 @@ export const migrations = [
       )`,
     ],
   },
+  {
+    // The storage mode belongs to each computer, not to the user: one
+    // computer keeping its memory to itself no longer stops the others.
+    id: 14,
+    name: "storage mode per device",
+    statements: () => ["ALTER TABLE devices ADD COLUMN mode TEXT NOT NULL DEFAULT 'cloud'"],
+  },
 ];

@@ -10,6 +10,8 @@ import { refuse } from "../core/refusal.js";
 import { text } from "../core/validate.js";
 
 const MAX_CHANGES = 1000;
+// A computer that keeps its memories to itself neither sends nor receives.
+export const SEPARATE = "this computer keeps its memories to itself: choose to share them with your other computers to sync";
 const MAX_ITEM = 64 * 1024;
 
 function readChange(raw, index) {
@@ -57,8 +59,10 @@ async function write(tx, userId, change, version, seq, deviceId, exists) {
 
 export async function runSync(tx, userId, request, now) {
   await tx.run("INSERT INTO cloud_state (user_id) VALUES (?) ON CONFLICT (user_id) DO NOTHING", [userId]);
-  const state = await tx.get("UPDATE cloud_state SET seq = seq + 1, last_sync_at = ? WHERE user_id = ? RETURNING seq, mode", [now, userId]);
-  if (state.mode === "local") refuse(409, "the memory is kept on this computer only: switch to cloud mode to sync");
+  const state = await tx.get("UPDATE cloud_state SET seq = seq + 1, last_sync_at = ? WHERE user_id = ? RETURNING seq", [now, userId]);
+  const device = await tx.get("SELECT choice, mode FROM devices WHERE user_id = ? AND device_id = ?", [userId, request.deviceId]);
+  if (device?.mode === "local") refuse(409, "the memory is kept on this computer only: switch to cloud mode to sync");
+  if (device?.choice === "separate") refuse(409, SEPARATE);
   const seq = state.seq;
   const accepted = [];
   const conflicts = [];

@@ -155,7 +155,10 @@ async function itemRead({ session, params }, context) {
   const push = await teamPush(context, member, params.pushId);
   const item = await context.db.get("SELECT * FROM push_items WHERE push_id = ? AND item_key = ?", [push.id, params.itemKey]);
   if (!item) refuse(404, "no such item in this push");
-  return { item: { itemType: item.item_type, itemKey: item.item_key, name: item.name, version: item.version, content: JSON.parse(item.content) } };
+  return {
+    item: { itemType: item.item_type, itemKey: item.item_key, name: item.name, version: item.version, content: JSON.parse(item.content) },
+    teamId: member.team_id,
+  };
 }
 
 async function pushInstall({ session, params, body }, context) {
@@ -190,7 +193,7 @@ async function pushDelete({ session, params }, context) {
 async function entityShares({ session }, context) {
   const rows = await context.db.all(
     `SELECT p.team_id, i.item_key FROM push_items i JOIN pushes p ON p.id = i.push_id
-     JOIN memberships m ON m.team_id = p.team_id AND m.user_id = p.owner_user_id
+     JOIN memberships m ON m.team_id = p.team_id AND m.user_id = p.owner_user_id AND m.status = 'active'
      WHERE p.owner_user_id = ? AND i.item_type = 'entity' ORDER BY p.team_id, i.item_key`,
     [session.user.id],
   );

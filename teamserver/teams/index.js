@@ -57,14 +57,16 @@ async function teamDelete({ session, params }, context) {
 
 // Counting the admins and removing a membership are one transaction with
 // the team row locked, so two admins leaving (or removing each other) at
-// once cannot leave the team without one.
-async function removeMembership(context, member, target, refusal) {
+// once cannot leave the team without one. A member who leaves is gone from
+// the roster; one an admin removed stays on it as a former member.
+async function removeMembership(context, member, target, refusal, { keep = false } = {}) {
   await context.db.transaction(async (tx) => {
     if (tx.engine === "postgres") await tx.get("SELECT id FROM teams WHERE id = ? FOR UPDATE", [member.team_id]);
-    const current = await tx.get("SELECT role FROM memberships WHERE id = ?", [target.id]);
+    const current = await tx.get("SELECT role FROM memberships WHERE id = ? AND status = 'active'", [target.id]);
     if (!current) return;
     if (current.role === "admin" && (await adminCount(tx, member.team_id)) === 1) refuse(409, refusal);
-    await tx.run("DELETE FROM memberships WHERE id = ?", [target.id]);
+    if (keep) await tx.run("UPDATE memberships SET status = 'removed' WHERE id = ?", [target.id]);
+    else await tx.run("DELETE FROM memberships WHERE id = ?", [target.id]);
     await tx.run("UPDATE users SET active_team_id = NULL WHERE id = ? AND active_team_id = ?", [target.user_id, member.team_id]);
   });
 }
@@ -109,7 +111,7 @@ async function roster({ session, params }, context) {
 async function targetMembership(context, member, membershipId) {
   const target = await context.db.get(
     `SELECT m.id, m.role, m.team_id, u.id AS user_id, u.email FROM memberships m JOIN users u ON u.id = m.user_id
-     WHERE m.id = ? AND m.team_id = ?`,
+     WHERE m.id = ? AND m.team_id = ? AND m.status = 'active'`,
     [membershipId, member.team_id],
   );
   if (!target) refuse(404, "no such member in this team");
@@ -120,7 +122,7 @@ async function memberRemove({ session, params }, context) {
   const member = await memberOf(context, session, params.teamId, { admin: true });
   const target = await targetMembership(context, member, params.membershipId);
   if (target.user_id === session.user.id) refuse(409, "leave the team instead of removing yourself");
-  await removeMembership(context, member, target, "the team needs another admin first: promote a member before removing this one");
+  await removeMembership(context, member, target, "the team needs another admin first: promote a member before removing this one", { keep: true });
   await recordAudit(context.db, { action: "member.removed", actor: session.user, teamId: member.team_id, targetType: "member", targetLabel: target.email }, context.now());
   return {};
 }

@@ -53,7 +53,7 @@ async function inviteCreate({ session, params, body }, context) {
   const address = email(body);
   const role = oneOf(body, "role", ROLES, { optional: true }) ?? "member";
   const already = await context.db.get(
-    "SELECT 1 AS yes FROM memberships m JOIN users u ON u.id = m.user_id WHERE m.team_id = ? AND u.email = ?",
+    "SELECT 1 AS yes FROM memberships m JOIN users u ON u.id = m.user_id WHERE m.team_id = ? AND u.email = ? AND m.status = 'active'",
     [member.team_id, address],
   );
   if (already) refuse(409, "this person is already a member of the team");

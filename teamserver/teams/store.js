@@ -55,7 +55,10 @@ export async function adminCount(db, teamId) {
 
 export async function join(db, { teamId, userId, role, now }) {
   const added = await db.run(
-    "INSERT INTO memberships (id, team_id, user_id, role, joined_at) VALUES (?, ?, ?, ?, ?) ON CONFLICT (team_id, user_id) DO NOTHING",
+    // A former member who joins again is a member again, under the new role.
+    `INSERT INTO memberships (id, team_id, user_id, role, joined_at) VALUES (?, ?, ?, ?, ?)
+     ON CONFLICT (team_id, user_id) DO UPDATE SET status = 'active', role = excluded.role, joined_at = excluded.joined_at
+     WHERE memberships.status != 'active'`,
     [newId(), teamId, userId, role, now],
   );
   await db.run("UPDATE users SET active_team_id = ? WHERE id = ? AND active_team_id IS NULL", [teamId, userId]);

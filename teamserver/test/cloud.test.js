@@ -5,6 +5,9 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { eachEngine } from "./harness.js";
 import { device } from "./sync_device.js";
+import { openDatabase } from "../core/db.js";
+import { migrate } from "../core/migrate.js";
+import { allMigrations } from "../app.js";
 
 eachEngine((env) => {
   function folders(count) {
@@ -50,13 +53,19 @@ eachEngine((env) => {
     }
   });
 
-  test("local mode stops syncing, and bad changes are refused whole", async () => {
+  test("local mode stops syncing on that computer only, and bad changes are refused whole", async () => {
     const server = await env.start();
     const token = await env.signUp(server, "local@devices.test");
-    assert.equal((await server.call("PUT", "/v1/cloud/mode", { token, body: { mode: "local" } })).body.mode, "local");
+    for (const deviceId of ["d", "e"]) await server.call("POST", "/v1/devices", { token, body: { deviceId, label: deviceId, platform: "linux" } });
+    assert.equal((await server.call("PUT", "/v1/cloud/mode", { token, body: { mode: "local", deviceId: "d" } })).body.mode, "local");
+    assert.equal((await server.call("PUT", "/v1/cloud/mode", { token, body: { mode: "local", deviceId: "unknown" } })).status, 404);
     const refused = await server.call("POST", "/v1/cloud/sync", { token, body: { deviceId: "d", changes: [] } });
     assert.equal(refused.status, 409);
-    await server.call("PUT", "/v1/cloud/mode", { token, body: { mode: "cloud" } });
+    assert.deepEqual((await server.call("GET", "/v1/cloud/status?deviceId=d", { token })).body.mode, "local");
+    const other = await server.call("POST", "/v1/cloud/sync", { token, body: { deviceId: "e", changes: [] } });
+    assert.equal(other.status, 200, "the user's other computer keeps syncing");
+    assert.deepEqual((await server.call("GET", "/v1/cloud/status?deviceId=e", { token })).body.mode, "cloud");
+    await server.call("PUT", "/v1/cloud/mode", { token, body: { mode: "cloud", deviceId: "d" } });
     const cases = [
       [{ changes: [] }, "deviceId is required"],
       [{ deviceId: "d", changes: [{ key: "a", changedAt: 1 }, { key: "b" }] }, "changes[1].changedAt must be Unix milliseconds"],
@@ -89,5 +98,22 @@ eachEngine((env) => {
     const wrong = await server.call("PUT", "/v1/devices/two/choice", { token, body: { choice: "both" } });
     assert.equal(wrong.status, 400);
     assert.equal((await server.call("PUT", "/v1/devices/unknown/choice", { token, body: { choice: "unified" } })).status, 404);
+  });
+
+  test("computers registered before the mode was theirs keep their rows and sync in cloud mode", async () => {
+    const db = openDatabase(await env.newDatabase());
+    try {
+      const all = allMigrations();
+      const perDevice = all.find((m) => m.name === "storage mode per device").id;
+      await migrate(db, all.filter((m) => m.id < perDevice));
+      await db.run("INSERT INTO users (id, email, name, created_at) VALUES ('u1', 'old@example.com', 'Old', 1)");
+      await db.run("INSERT INTO devices (user_id, device_id, label, platform, choice, created_at, last_seen_at, last_sync_at) VALUES ('u1', 'd1', 'Desk', 'linux', 'unified', 1, 2, 3)");
+      await migrate(db, all);
+      assert.deepEqual({ ...(await db.get("SELECT device_id, label, platform, choice, created_at, last_seen_at, last_sync_at, mode FROM devices")) }, {
+        device_id: "d1", label: "Desk", platform: "linux", choice: "unified", created_at: 1, last_seen_at: 2, last_sync_at: 3, mode: "cloud",
+      });
+    } finally {
+      await db.close();
+    }
   });
 });

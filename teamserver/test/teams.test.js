@@ -94,6 +94,26 @@ eachEngine((env) => {
     assert.deepEqual((await server.call("GET", "/v1/teams", { token: second })).body, { ok: true, teams: [], activeTeamId: null });
   });
 
+  test("a member an admin removed stays on the roster as removed, loses every right, and can join again", async () => {
+    const server = await env.start();
+    const { token, teamId } = await teamWithAdmin(server, "lead@crew.test");
+    const { code } = (await server.call("GET", `/v1/teams/${teamId}/join`, { token })).body;
+    const gone = await env.signUp(server, "gone@crew.test");
+    await server.call("POST", "/v1/invites/accept", { token: gone, body: { code } });
+    const roster = async () => (await server.call("GET", `/v1/teams/${teamId}/members`, { token })).body.members;
+    const membershipId = (await roster()).find((m) => m.email === "gone@crew.test").membershipId;
+    assert.equal((await server.call("DELETE", `/v1/teams/${teamId}/members/${membershipId}`, { token })).status, 200);
+
+    assert.deepEqual((await roster()).map((m) => [m.email, m.status]), [["lead@crew.test", "active"], ["gone@crew.test", "removed"]]);
+    assert.deepEqual((await server.call("GET", "/v1/teams", { token: gone })).body.teams, []);
+    assert.equal((await server.call("GET", `/v1/teams/${teamId}/pushes`, { token: gone })).status, 403);
+    assert.equal((await server.call("POST", `/v1/teams/${teamId}/members/${membershipId}/promote`, { token })).status, 404);
+    assert.equal((await server.call("GET", "/v1/teams", { token })).body.teams[0].memberCount, 1);
+
+    await server.call("POST", "/v1/invites/accept", { token: gone, body: { code } });
+    assert.deepEqual((await roster()).map((m) => [m.email, m.status, m.role]), [["lead@crew.test", "active", "admin"], ["gone@crew.test", "active", "member"]]);
+  });
+
   test("unknown routes, wrong methods and bad bodies get plain refusals", async () => {
     const server = await env.start();
     const token = await env.signUp(server, "plain@crew.test");
@@ -161,7 +181,7 @@ eachEngine((env) => {
       // The one that comes second is refused: as the last admin (409), or as no longer a member (403).
       const statuses = [one.status, two.status].sort();
       assert.ok(statuses[0] === 200 && [403, 409].includes(statuses[1]), `${how}, round ${round}: ${statuses}`);
-      const admins = await server.context.db.get("SELECT COUNT(*) AS n FROM memberships WHERE team_id = ? AND role = 'admin'", [teamId]);
+      const admins = await server.context.db.get("SELECT COUNT(*) AS n FROM memberships WHERE team_id = ? AND role = 'admin' AND status = 'active'", [teamId]);
       assert.equal(Number(admins.n), 1);
     }
   });

@@ -1,8 +1,10 @@
 // The audit log's routes: read by filter, count, export, and hand the
 // entries not yet handed over to the signed-in team server.
 import { auditStats, exportContent, queryAudit, readFilter, recordAudit, entryOf } from "./audit_store.js";
+import { registerDevice } from "./device.js";
 import { readSession } from "./session.js";
-import { NotSignedIn, sessionRequest } from "./team_client.js";
+import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
+import { NotSignedIn, sessionRequest, TeamServerError } from "./team_client.js";
 
 const MAX_EXPORT = 10_000;
 const SYNC_BATCH = 500;
@@ -24,13 +26,15 @@ export const routes = {
 
   async team_audit_sync(_params, context) {
     const { db } = context;
+    if (isLocalOnly(db)) throw new TeamServerError(localOnlyText("hand the audit log to the team server"));
     if (!(await readSession(context))) throw new NotSignedIn();
+    const deviceId = await registerDevice(context);
     let stored = 0;
     let skipped = 0;
     for (;;) {
       const rows = db.prepare("SELECT * FROM audit_events WHERE synced_at IS NULL ORDER BY id LIMIT ?").all(SYNC_BATCH);
       if (rows.length === 0) break;
-      const answer = await sessionRequest(context, "POST", "/v1/audit/events", { body: { events: rows.map(entryOf) } });
+      const answer = await sessionRequest(context, "POST", "/v1/audit/events", { body: { deviceId, events: rows.map(entryOf) } });
       stored += answer.stored ?? 0;
       skipped += answer.skipped ?? 0;
       const mark = db.prepare("UPDATE audit_events SET synced_at = ? WHERE id = ?");

@@ -3,6 +3,7 @@
 // subscriptions to brains of that team server, whose memories are applied
 // to the store and taken out again when the subscription ends or moves to a
 // newer version. A brain is read only from the signed-in team server.
+import { isLocalOnly } from "../core/storage_mode.js";
 import fs from "node:fs";
 import path from "node:path";
 import { strToU8, zipSync } from "fflate";
@@ -131,7 +132,8 @@ export const routes = {
       format: "tavro-company-brain", name, description: params.description ?? "", version, memories,
       setup: { selection: params.selection ?? null, includeMcp: params.includeMcp === true },
     };
-    const teamId = (await readSession(context)) ? await activeTeamId(context) : null;
+    // In local mode the brain is saved here and goes to no team server.
+    const teamId = !isLocalOnly(context.db) && (await readSession(context)) ? await activeTeamId(context) : null;
     writeFileAtomic(destination, zipSync({ "brain.json": strToU8(JSON.stringify(pack, null, 2)) }), { mode: 0o600 });
     let published = { brainId: null, url: null };
     if (teamId) {

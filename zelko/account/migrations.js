@@ -27,4 +27,32 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The cloud copy's bookkeeping belongs to one account on one team server:
+    // each item and each cursor now names its (team server, user), so signing
+    // in as someone else starts fresh and signing back in resumes. Rows made
+    // before belong to the account signed in now, if any.
+    version: 2,
+    up(db) {
+      const session = db.prepare("SELECT value FROM settings WHERE key = 'account.session'").pluck().get();
+      const kept = session ? JSON.parse(session) : null;
+      const scope = kept?.baseUrl && kept.user?.id ? `${kept.baseUrl} ${kept.user.id}` : "";
+      db.exec(`
+        CREATE TABLE cloud_sync_items_new (
+          scope TEXT NOT NULL, key TEXT NOT NULL, memory_id INTEGER, version INTEGER NOT NULL,
+          content TEXT NOT NULL, PRIMARY KEY (scope, key), UNIQUE (scope, memory_id));
+      `);
+      db.prepare(
+        "INSERT INTO cloud_sync_items_new (scope, key, memory_id, version, content) SELECT ?, key, memory_id, version, content FROM cloud_sync_items",
+      ).run(scope);
+      db.exec("DROP TABLE cloud_sync_items; ALTER TABLE cloud_sync_items_new RENAME TO cloud_sync_items;");
+      const cursor = db.prepare("SELECT value FROM settings WHERE key = 'account.syncCursor'").pluck().get();
+      const state = db.prepare("SELECT value FROM settings WHERE key = 'account.syncState'").pluck().get();
+      if (scope && (cursor !== undefined || state !== undefined)) {
+        const moved = { ...(state ? JSON.parse(state) : {}), cursor: cursor ? JSON.parse(cursor) : 0 };
+        db.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES ('account.cloudSync', ?)").run(JSON.stringify({ [scope]: moved }));
+      }
+      db.exec("DELETE FROM settings WHERE key IN ('account.syncCursor', 'account.syncState')");
+    },
+  },
 ];

@@ -3,7 +3,7 @@
 // checked against the blocked words in its whole file, code blocks included.
 import fs from "node:fs";
 import path from "node:path";
-import { configuredChatModel, NO_MODEL_TEXT } from "../models/config.js";
+import { configuredChatModel, noModelText } from "../models/config.js";
 import { answerFromNotes, bestNotes } from "../notes/note_ai.js";
 import { isMarkdownName, normalizePath } from "../notes/note_rules.js";
 import { MAX_TEXT_BYTES } from "../notes/reader.js";
@@ -112,7 +112,7 @@ function listTags(_args, context) {
 
 async function askNotes({ question }, context) {
   const model = await configuredChatModel(context);
-  if (!model) throw new Error(NO_MODEL_TEXT);
+  if (!model) throw new Error(await noModelText(context));
   const asked = typeof question === "string" ? question.trim() : "";
   if (asked === "") throw new Error("Ask a question about your notes.");
   const keep = (file, text) => noteShared(context.rules, { path: file, title: "", text });

@@ -53,7 +53,7 @@ export function entityKey(name) {
 
 // The id of an entity by its name, added when new; a topic mentioned again
 // as something more definite takes that type.
-function entityFinder(db) {
+export function entityFinder(db) {
   const findEntity = db.prepare("SELECT id, type FROM memory_entities WHERE key = ?");
   const addEntity = db.prepare("INSERT INTO memory_entities (key, name, type) VALUES (?, ?, ?)");
   const retype = db.prepare("UPDATE memory_entities SET type = ? WHERE id = ?");

@@ -8,9 +8,19 @@ import { readKey } from "./keys.js";
 import { probeLmstudio, probeOllama } from "./local_servers.js";
 import { cloudEndpoint, lmstudioHost, ollamaHost } from "./providers.js";
 import { readModelSettings } from "./store.js";
+import { isLocalOnly } from "../core/storage_mode.js";
 
 export const NO_MODEL_TEXT =
   "No AI model is set up yet. Choose a local model (Ollama or LM Studio) or a cloud model in the AI engine settings.";
+export const LOCAL_MODELS_ONLY_TEXT =
+  "Local-only mode uses local models only: choose Ollama or LM Studio in the AI engine settings, or switch the storage mode to Cloud.";
+
+// Why no model answers: none is set up, or a cloud one is while local mode
+// keeps everything on this computer.
+export async function noModelText(context) {
+  const settings = await readModelSettings(context);
+  return settings.aiMode === "cloud" && isLocalOnly(context.db) ? LOCAL_MODELS_ONLY_TEXT : NO_MODEL_TEXT;
+}
 
 // Both local servers probed, and the provider that "auto" resolves to:
 // Ollama, unless only LM Studio answers.
@@ -43,14 +53,15 @@ async function cloudConfig(settings, context, model, { embeddings = false } = {}
 // { provider, api, baseUrl, model, key } of the chat model, or null.
 export async function chatConfig(context, settings) {
   settings ??= await readModelSettings(context);
-  if (settings.aiMode === "cloud") return cloudConfig(settings, context, settings.cloudModel);
+  if (settings.aiMode === "cloud") return isLocalOnly(context.db) ? null : cloudConfig(settings, context, settings.cloudModel);
   if (settings.aiMode !== "local" || !settings.chatModel) return null;
   return localConfig(settings, context, settings.chatModel);
 }
 
 export async function embeddingConfig(context, settings) {
   settings ??= await readModelSettings(context);
-  if (settings.aiMode === "cloud") return cloudConfig(settings, context, settings.cloudEmbedModel, { embeddings: true });
+  if (settings.aiMode === "cloud")
+    return isLocalOnly(context.db) ? null : cloudConfig(settings, context, settings.cloudEmbedModel, { embeddings: true });
   if (!settings.embedModel) return null;
   return localConfig(settings, context, settings.embedModel);
 }

@@ -4,7 +4,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { configuredChatModel, NO_MODEL_TEXT } from "../models/config.js";
+import { configuredChatModel, noModelText } from "../models/config.js";
 import { checkPathAllowed } from "./path_scope.js";
 import { collectNotePaths } from "./note_walk.js";
 
@@ -84,7 +84,7 @@ export const routes = {
   note_enhance: async (params, context) => {
     const kind = params?.kind;
     const model = await configuredChatModel(context);
-    if (!model) return { available: false, kind, error: NO_MODEL_TEXT };
+    if (!model) return { available: false, kind, error: await noModelText(context) };
     if (!PROMPTS[kind]) return { available: false, kind, error: `Unknown suggestion kind: ${kind}` };
     const text = typeof params?.text === "string" ? params.text.slice(0, MAX_NOTE_CHARS) : "";
     const reply = await model.chat({ system: PROMPTS[kind], prompt: text });
@@ -93,7 +93,7 @@ export const routes = {
 
   ask: async (params, context) => {
     const model = await configuredChatModel(context);
-    if (!model) return { empty: true, answer: NO_MODEL_TEXT, sources: [], unavailable: true };
+    if (!model) return { empty: true, answer: await noModelText(context), sources: [], unavailable: true };
     const question = typeof params?.question === "string" ? params.question.trim() : "";
     if (question === "") return { empty: true, answer: "Ask a question about your notes.", sources: [] };
     const root =

@@ -6,7 +6,13 @@ import { routeTable } from "../core/routes.js";
 import * as pushes from "./push_routes.js";
 import * as relays from "./relay_routes.js";
 import * as sharing from "./share_routes.js";
+import { startEntityRefresh } from "./entity_refresh.js";
 
 export { migrations } from "./migrations.js";
 
 export const routes = Object.fromEntries(routeTable({ relays, sharing, pushes }));
+
+// Entities shared from this computer are kept current while the server runs.
+export function start(context) {
+  startEntityRefresh(context);
+}

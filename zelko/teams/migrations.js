@@ -16,4 +16,12 @@ export const migrations = [
       `);
     },
   },
+  {
+    // Each install names the team it came from, so leaving the team, being
+    // removed from it or its deletion takes its items off this machine.
+    version: 2,
+    up(db) {
+      db.exec("ALTER TABLE team_installs ADD COLUMN team_id TEXT");
+    },
+  },
 ];

@@ -9,7 +9,7 @@ import { isRefusal } from "../account/team_client.js";
 import { packOfCode } from "../packs/share_code.js";
 import { homeOf, setupItems } from "./local_setup.js";
 import { installItem, installedRecord, ownItemNames, removeItem } from "./setup_install.js";
-import { commandLineOf, needsReview } from "./setup_places.js";
+import { commandLineOf, needsReview, refusedDefinition } from "./setup_places.js";
 import { itemPath, myUserId, request, teamAnswer, teamPath } from "./team_call.js";
 
 async function pushes(context, teamId) {
@@ -35,19 +35,21 @@ function markShown(db, pushId, item, commandLine) {
 // server or command answers what it runs instead; asked again for the same
 // version, it is added.
 async function syncItem(context, teamId, pushId, itemKey) {
-  const { item } = await request(context, "GET", itemPath(teamId, pushId, itemKey));
+  const { item, teamId: itemTeam } = await request(context, "GET", itemPath(teamId, pushId, itemKey));
+  const refused = refusedDefinition(item);
+  if (refused) return { ok: false, error: refused };
   if (needsReview(item.itemType)) {
     const commandLine = commandLineOf(item.itemType, item.content);
     if (!reviewed(context.db, pushId, item, commandLine)) {
       markShown(context.db, pushId, item, commandLine);
       return {
         ok: false, needsReview: true, commandLine,
-        error: `"${item.name}" runs: ${commandLine}. Add it again to put it on this machine.`,
+        error: `"${item.name}" runs:\n${commandLine}\nAdd it again to put it on this machine.`,
       };
     }
   }
   const home = homeOf(context);
-  const placed = await installItem(context, home, pushId, item);
+  const placed = await installItem(context, home, pushId, item, itemTeam ?? teamId);
   if (placed.refused) return { ok: false, error: placed.refused };
   try {
     await request(context, "POST", `${itemPath(teamId, pushId, itemKey)}/install`, { body: { deviceId: deviceId(context) } });
@@ -62,8 +64,9 @@ async function unsyncItem(context, teamId, pushId, itemKey) {
   try {
     await request(context, "DELETE", `${itemPath(teamId, pushId, itemKey)}/install`, { query: { deviceId: deviceId(context) } });
   } catch (error) {
-    // The team server may have forgotten an install that is still here.
-    if (!(isRefusal(error) && error.status === 404 && installedRecord(context.db, pushId, itemKey))) throw error;
+    // The team server may have forgotten an install that is still here, or
+    // the user is no longer in the team: what is here still comes off.
+    if (!(isRefusal(error) && [403, 404].includes(error.status) && installedRecord(context.db, pushId, itemKey))) throw error;
   }
   await removeItem(context, homeOf(context), pushId, itemKey);
   return {};

@@ -1,9 +1,12 @@
 // The team routes that are one request to the team server each: teams and
 // members, invites and join links, the roster, deleting a push and the
 // entities shared with teams. Each row names the method, the path and the
-// body made of the route's parameters.
+// body made of the route's parameters. Leaving, deletion and the team list
+// also take a team's items off this machine when the user is no longer in it.
 import { idPath, inviteServer, pushPath, request, teamAnswer, teamPath } from "./team_call.js";
 import { teamServerUrl } from "../account/team_client.js";
+import { homeOf } from "./local_setup.js";
+import { removeTeamInstalls, teamsGone } from "./setup_install.js";
 
 const RELAYS = {
   teams_list: { method: "GET", path: () => "/v1/teams" },
@@ -42,8 +45,38 @@ function relay({ method, path, body, anonymous = false, server }) {
     );
 }
 
+async function teamPushIds(context, teamId) {
+  const answer = await request(context, "GET", `${teamPath(teamId)}/pushes`).catch(() => null);
+  return (answer?.pushes ?? []).map((entry) => entry.push?.id).filter((id) => typeof id === "string");
+}
+
+// Leaving or deleting a team takes what it put on this machine off again,
+// once the team server has agreed.
+function leaving(row) {
+  return async (params, context) => {
+    const teamId = params?.teamId ?? null;
+    const pushIds = await teamPushIds(context, teamId);
+    const answer = await relay(row)(params, context);
+    if (answer.ok) await removeTeamInstalls(context, homeOf(context), teamId, pushIds);
+    return answer;
+  };
+}
+
+// The list of teams also tells of teams the user was removed from, or that
+// were deleted, elsewhere: their items come off this machine.
+async function teamsList(params, context) {
+  const answer = await relay(RELAYS.teams_list)(params, context);
+  if (answer.ok && Array.isArray(answer.teams))
+    for (const gone of teamsGone(context.db, answer.teams.map((team) => team.id)))
+      await removeTeamInstalls(context, homeOf(context), gone);
+  return answer;
+}
+
 export const routes = {
   ...Object.fromEntries(Object.entries(RELAYS).map(([name, row]) => [name, relay(row)])),
+  teams_list: teamsList,
+  team_leave: leaving(RELAYS.team_leave),
+  team_delete: leaving(RELAYS.team_delete),
   // The preview says which team server the invite is on, so the page can
   // tell whether the person is signed in there and offer to sign in there.
   invite_preview: (params, context) =>

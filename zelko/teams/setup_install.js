@@ -9,7 +9,7 @@ import path from "node:path";
 import { jsonForm, readText, writeKeepingLinks } from "../agents/config_files.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { entityByName, createEntity, linkMemory } from "../entities/store.js";
-import { mcpDefinition, placeOf, SETUP_TYPES } from "./setup_places.js";
+import { mcpDefinition, placeOf, refusedDefinition, SETUP_TYPES } from "./setup_places.js";
 
 const MEMORY_TYPES = ["entity", "memory"];
 
@@ -35,6 +35,8 @@ async function ownFileThere(db, file, place) {
 async function writeSetupItem(db, home, item, place) {
   const file = placeOf(home, item.itemType, item.name);
   if (item.itemType === "mcp") {
+    const refused = refusedDefinition(item);
+    if (refused) return refused;
     const text = await readText(file);
     const read = jsonForm.read(text);
     if (read.error) return `${path.basename(file)} is ${read.error}; fix it before adding "${item.name}".`;
@@ -78,7 +80,7 @@ function deleteMemories(db, record) {
 }
 
 // { note } when the item is on this machine now, else { refused } with the reason.
-export async function installItem(context, home, pushId, item) {
+export async function installItem(context, home, pushId, item, teamId = null) {
   const { db } = context;
   const now = Date.now();
   const earlier = installedRecord(db, pushId, item.itemKey);
@@ -96,11 +98,11 @@ export async function installItem(context, home, pushId, item) {
     return { refused: `"${item.name}" is a kind of item this version of Tavro cannot add.` };
   }
   db.prepare(
-    `INSERT INTO team_installs (push_id, item_key, item_type, name, version, place, memory_ids, installed_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (push_id, item_key) DO UPDATE SET
+    `INSERT INTO team_installs (push_id, item_key, item_type, name, version, place, memory_ids, installed_at, team_id)
+     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (push_id, item_key) DO UPDATE SET
      item_type = excluded.item_type, name = excluded.name, version = excluded.version, place = excluded.place,
-     memory_ids = excluded.memory_ids, installed_at = excluded.installed_at`,
-  ).run(pushId, item.itemKey, item.itemType, item.name, Number(item.version) || 1, place, memoryIds, now);
+     memory_ids = excluded.memory_ids, installed_at = excluded.installed_at, team_id = excluded.team_id`,
+  ).run(pushId, item.itemKey, item.itemType, item.name, Number(item.version) || 1, place, memoryIds, now, teamId);
   return { note: `Added "${item.name}" to this machine.` };
 }
 
@@ -120,6 +122,25 @@ export async function removeItem(context, home, pushId, itemKey) {
     deleteMemories(db, record);
   }
   db.prepare("DELETE FROM team_installs WHERE push_id = ? AND item_key = ?").run(pushId, itemKey);
+}
+
+// Takes off everything a team put here: the installs recorded under its id,
+// and those of its pushes (installs made before the team was recorded).
+// Answers the names taken off.
+export async function removeTeamInstalls(context, home, teamId, pushIds = []) {
+  const marks = pushIds.map(() => "?").join(",");
+  const rows = context.db
+    .prepare(`SELECT push_id, item_key, name FROM team_installs WHERE team_id = ?${pushIds.length ? ` OR push_id IN (${marks})` : ""}`)
+    .all(teamId, ...pushIds);
+  for (const row of rows) await removeItem(context, home, row.push_id, row.item_key);
+  return rows.map((row) => row.name);
+}
+
+// The teams whose installs are still here though the user is no longer in
+// them (removed by an admin, or the team was deleted).
+export function teamsGone(db, teamIds) {
+  const known = new Set(teamIds);
+  return db.prepare("SELECT DISTINCT team_id FROM team_installs WHERE team_id IS NOT NULL").pluck().all().filter((id) => !known.has(id));
 }
 
 // "type:name" of the setup items that are the user's own (not put here by a

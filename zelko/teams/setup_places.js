@@ -27,14 +27,47 @@ export function mcpDefinition(config) {
   return withoutSecrets(kept).definition;
 }
 
+// Environment variables that make the program a server starts load code of
+// their choosing, whatever its command line says.
+const CODE_LOADING_ENV = new Set([
+  "NODE_OPTIONS", "NODE_PATH", "NODE_REPL_EXTERNAL_MODULE", "ELECTRON_RUN_AS_NODE",
+  "LD_PRELOAD", "LD_LIBRARY_PATH", "LD_AUDIT", "DYLD_INSERT_LIBRARIES", "DYLD_LIBRARY_PATH", "DYLD_FRAMEWORK_PATH", "GCONV_PATH",
+  "PYTHONSTARTUP", "PYTHONPATH", "PYTHONHOME", "PYTHONUSERBASE",
+  "PERL5OPT", "PERL5LIB", "PERLLIB", "RUBYOPT", "RUBYLIB",
+  "BASH_ENV", "ENV", "ZDOTDIR", "PROMPT_COMMAND",
+  "JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS", "CLASSPATH",
+  "GIT_SSH_COMMAND", "GIT_EXEC_PATH", "GIT_CONFIG_GLOBAL",
+]);
+
+export function codeLoadingKeys(config) {
+  const env = config?.env && typeof config.env === "object" && !Array.isArray(config.env) ? config.env : {};
+  return Object.keys(env).filter((key) => CODE_LOADING_ENV.has(key.toUpperCase())).sort();
+}
+
+// Why a teammate's MCP server is never added, or null.
+export function refusedDefinition(item) {
+  if (item.itemType !== "mcp") return null;
+  const keys = codeLoadingKeys(item.content?.config);
+  if (keys.length === 0) return null;
+  return `"${item.name}" sets ${keys.join(", ")}, which would make it load code that its definition does not show. Tavro does not add it.`;
+}
+
+const pairs = (value) => (value && typeof value === "object" && !Array.isArray(value) ? Object.entries(value) : []);
+
 // What the user is shown before a teammate's MCP server or command is added:
-// what it starts, or the shell lines the command runs.
+// the whole definition that would be written (what it starts, its
+// environment, the address and headers it sends), or the shell lines the
+// command runs.
 export function commandLineOf(itemType, content) {
   if (itemType === "mcp") {
-    const config = content?.config ?? {};
+    const config = mcpDefinition(content?.config ?? {});
+    const lines = [];
     if (typeof config.command === "string")
-      return [config.command, ...(Array.isArray(config.args) ? config.args.map(String) : [])].join(" ");
-    return typeof config.url === "string" ? config.url : "";
+      lines.push([config.command, ...(Array.isArray(config.args) ? config.args.map(String) : [])].join(" "));
+    if (typeof config.url === "string") lines.push(typeof config.command === "string" ? `url ${config.url}` : config.url);
+    for (const [key, value] of pairs(config.env)) lines.push(`env ${key}=${String(value)}`);
+    for (const [key, value] of pairs(config.headers)) lines.push(`header ${key}: ${String(value)}`);
+    return lines.join("\n");
   }
   const text = typeof content?.text === "string" ? content.text : "";
   const running = text.split(/\r?\n/).filter((line) => /!`[^`]+`|^allowed-tools:/.test(line.trim()));

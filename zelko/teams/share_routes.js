@@ -1,11 +1,19 @@
 // Sharing with a team: what this machine could share, and changes to what
-// the user shares, always sent to the team server as additions and removals.
-// The removals are worked out against the user's push as the team server
-// holds it at that moment; when it cannot be read, nothing is sent.
+// the user shares, always sent to the team server as additions and removals:
+// the page's own, or worked out from whole lists against the user's push as
+// the team server holds it at that moment; when it cannot be read, nothing
+// is sent.
 import { deviceId } from "../account/device.js";
+import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
 import { withoutSecrets } from "../packs/secrets.js";
 import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
 import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
+import { rememberEntityShares, startEntityRefresh } from "./entity_refresh.js";
+
+// The user's active team, which a share without a team id goes to.
+async function activeTeam(context) {
+  return (await request(context, "GET", "/v1/teams").catch(() => null))?.activeTeamId ?? null;
+}
 
 // Selection list, the item type it holds and the prefix of its keys.
 const FIELDS = [
@@ -17,6 +25,7 @@ const FIELDS = [
   ["buckets", "memory"],
 ];
 
+const hasKey = (current, key) => [...current.values()].some((keys) => keys.includes(key));
 const keyOf = (type, key) => (key.startsWith(`${type}:`) ? key : `${type}:${key}`);
 const texts = (list) => (Array.isArray(list) ? list.filter((key) => typeof key === "string" && key !== "") : null);
 
@@ -30,12 +39,23 @@ async function sharedNow(context, teamId) {
   return byType;
 }
 
-// Additions and removals: a list of the selection names everything of its
-// type that stays shared; a list that is absent changes nothing of its
-// type; entity changes, when given, say exactly what changes for entities.
-export function shareChanges(selection, entityChanges, current) {
+// Additions and removals. `changes`, when given, says exactly what is added
+// and removed per selection list, so a list read before another computer
+// shared more cannot take that away. Without it, a list of the selection
+// names everything of its type that stays shared, and a list that is absent
+// changes nothing of its type. Entity changes, when given, say exactly what
+// changes for entities.
+export function shareChanges(selection, entityChanges, current, changes = null) {
   const add = [];
   const remove = [];
+  if (changes && typeof changes === "object") {
+    for (const [field, type] of FIELDS) {
+      const change = type === "entity" && entityChanges && typeof entityChanges === "object" ? entityChanges : changes[field];
+      add.push(...(texts(change?.add) ?? []).map((key) => keyOf(type, key)));
+      remove.push(...(texts(change?.remove) ?? []).map((key) => keyOf(type, key)));
+    }
+    return { add: [...new Set(add)], remove: [...new Set(remove)].filter((key) => !add.includes(key)) };
+  }
   for (const [field, type] of FIELDS) {
     if (type === "entity" && entityChanges && typeof entityChanges === "object") {
       add.push(...(texts(entityChanges.add) ?? []).map((key) => keyOf(type, key)));
@@ -63,6 +83,9 @@ async function sendShare(context, teamId, { add, remove, name, note, selection }
   const answer = await request(context, "POST", `${teamPath(teamId)}/share`, {
     body: { name: name ?? undefined, note: note ?? undefined, selection: selection ?? undefined, add: items, remove },
   });
+  const refused = new Set((answer.refused ?? []).map((entry) => entry.itemKey));
+  rememberEntityShares(context.db, teamId ?? (await activeTeam(context)), items.filter((item) => !refused.has(item.itemKey)), remove);
+  startEntityRefresh(context);
   return { answer: { ...answer, notShared: missing }, items };
 }
 
@@ -70,9 +93,17 @@ async function sendShare(context, teamId, { add, remove, name, note, selection }
 // name only; the page says so rather than promising memories.
 const memoryless = (item) => item.itemType === "entity" && item.content.memories.length === 0;
 
+// Nothing new is shared in local mode, and what stays shared is not sent
+// again; taking a share back is always possible.
+const LOCAL_SHARE_TEXT = localOnlyText("share with a team");
+
 async function share(params, context) {
   const current = await sharedNow(context, params.teamId);
-  const changes = shareChanges(params.selection, params.entityChanges, current);
+  const changes = shareChanges(params.selection, params.entityChanges, current, params.changes);
+  if (isLocalOnly(context.db)) {
+    if (changes.add.some((key) => !hasKey(current, key))) return { ok: false, error: LOCAL_SHARE_TEXT };
+    changes.add = [];
+  }
   const { answer } = await sendShare(context, params.teamId, { ...changes, name: params.name, note: params.note, selection: params.selection });
   return answer;
 }
@@ -84,6 +115,7 @@ async function entityShareSet(params, context) {
     return context.db.prepare("SELECT canonical_key FROM entities WHERE id = ?").pluck().get(id) ?? null;
   }).filter(Boolean).map((key) => keyOf("entity", key));
   const shared = params.shared !== false;
+  if (shared && keys.length > 0 && isLocalOnly(context.db)) return { ok: false, error: LOCAL_SHARE_TEXT };
   const { answer, items } = await sendShare(context, params.teamId, { add: shared ? keys : [], remove: shared ? [] : keys });
   return { ...answer, pending: items.length > 0 && items.every(memoryless) };
 }

@@ -263,7 +263,7 @@ export const API_METHODS = {
   teamBrainBuckets: ["team_brain_buckets", ''],
   teamEntityCandidates: ["team_entity_candidates", ''],
   teamSkillCandidates: ["team_skill_candidates", 'force=false'],
-  teamBrainShare: ["team_brain_share", '{selection, name="", note="", teamId=null, entityChanges=null}'],
+  teamBrainShare: ["team_brain_share", '{selection, name="", note="", teamId=null, entityChanges=null, changes=null}'],
   entityTeamShares: ["entity_team_shares", ''],
   entityTeamShareSet: ["entity_team_share_set", 'teamId, entityIds, shared=true'],
   teamBrainStatus: ["team_brain_status", 'teamId=null'],

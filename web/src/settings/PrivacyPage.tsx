@@ -53,7 +53,7 @@ const CHOICES: { value: StorageMode; title: string; line: string }[] = [
   },
   {
     value: "local", title: "Local-only",
-    line: "Nothing leaves this machine. Local models only. Your brain is served just by the local MCP on this device or your local network.",
+    line: "Nothing leaves this machine. Local models only. Your brain is served just by the local MCP on this device.",
   },
 ];
 
@@ -87,7 +87,6 @@ function StorageBlock({ onOpenSection }: { onOpenSection: (key: string) => void 
     );
   }
   const choice = devicesChoice(sync.devices);
-  const baseUrl = typeof status.baseUrl === "string" && status.baseUrl !== "" ? status.baseUrl : null;
   return (
     <>
       <div className="b-group" role="radiogroup" aria-label="Where your brain is stored">
@@ -136,12 +135,8 @@ function StorageBlock({ onOpenSection }: { onOpenSection: (key: string) => void 
           <BlockLabel>What Local-only means</BlockLabel>
           <ul className="b-group b-points">
             <li>Your memories stay on this device and never go to Tavro's servers.</li>
-            <li>
-              {"Your AI reaches them only through the local MCP on this machine, or on your local network using your assigned code or URL"}
-              {baseUrl ? ` (${baseUrl})` : ""}.
-            </li>
+            <li>Your AI reaches them only through the local MCP on this machine.</li>
             <li>Web tools like the ChatGPT or Claude website cannot reach this brain.</li>
-            <li>A machine on your network can act as a server, so a team on that network can share the brain.</li>
             <li>You can switch back to Cloud at any time.</li>
           </ul>
         </>

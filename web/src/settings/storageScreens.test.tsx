@@ -53,12 +53,13 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
   });
 
   it("switches to the picked mode when the answer names none, and reads the status again", async () => {
-    method("cloudSyncStatus").mockResolvedValueOnce(SIGNED_IN).mockResolvedValue({ ...SIGNED_IN, mode: "local", baseUrl: "http://10.0.0.5:7311" });
+    method("cloudSyncStatus").mockResolvedValueOnce(SIGNED_IN).mockResolvedValue({ ...SIGNED_IN, mode: "local" });
     method("setCloudMode").mockResolvedValue({ ok: true });
     render(<CloudSyncSection />);
     fireEvent.click(await screen.findByRole("radio", { name: /Local-only/ }));
     expect(await screen.findByText("Switched to Local-only. Your brain now stays on this device.")).toBeTruthy();
-    expect(await screen.findByText(/or URL \(http:\/\/10\.0\.0\.5:7311\)\.$/)).toBeTruthy();
+    expect(await screen.findByText("Your AI can reach them only through the local MCP on this machine.")).toBeTruthy();
+    expect(screen.queryByText(/local network/)).toBeNull();
     expect(method("setCloudMode").mock.calls).toEqual([["local"]]);
     expect(method("cloudSyncStatus")).toHaveBeenCalledTimes(2);
   });
@@ -235,7 +236,7 @@ describe("the privacy page", { timeout: 20_000 }, () => {
     expect(await screen.findByText("Sign in first.")).toBeTruthy();
     expect(method("setCloudMode").mock.calls).toEqual([["cloud"]]);
     expect((group.getByRole("radio", { name: /Local-only/ }) as HTMLInputElement).checked).toBe(true);
-    expect(screen.getByText(/or URL\.$/)).toBeTruthy();
+    expect(screen.getByText("Your AI reaches them only through the local MCP on this machine.")).toBeTruthy();
   });
 
   it("leaves the folders out of a plain browser and always offers the security log", () => {

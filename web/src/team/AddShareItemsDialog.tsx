@@ -2,6 +2,7 @@
 // shared yet, seven to a page, and shares the picked ones.
 import { useState } from "react";
 import type { Candidate } from "./shareCandidates";
+import { keyAfterType, type LeftOut } from "./shareModel";
 import { messageOf } from "./teamAnswers";
 
 export const PAGE_SIZE = 7;
@@ -20,7 +21,9 @@ export type AddShareItemsDialogProps = {
   // null while loading, "failed" when the source could not be read.
   candidates: Candidate[] | null | "failed";
   onClose: () => void;
-  onConfirm: (keys: string[]) => Promise<void>;
+  // Answers the picked items that were not shared, with why; the parent
+  // closes the dialog when every one was.
+  onConfirm: (keys: string[]) => Promise<LeftOut[] | void>;
   onRefresh?: () => Promise<void>;
 };
 
@@ -28,6 +31,7 @@ export function AddShareItemsDialog({ label, candidates, onClose, onConfirm, onR
   const [picked, setPicked] = useState<string[]>([]);
   const [adding, setAdding] = useState(false);
   const [error, setError] = useState("");
+  const [leftOut, setLeftOut] = useState<LeftOut[]>([]);
   const [refreshing, setRefreshing] = useState(false);
   const [index, setIndex] = useState(0);
   const loading = candidates === null;
@@ -40,8 +44,14 @@ export function AddShareItemsDialog({ label, candidates, onClose, onConfirm, onR
     if (picked.length === 0 || adding) return;
     setAdding(true);
     setError("");
+    setLeftOut([]);
     try {
-      await onConfirm(picked);
+      const left = (await onConfirm(picked)) ?? [];
+      if (left.length > 0) {
+        setLeftOut(left);
+        setPicked(picked.filter((key) => left.some((item) => item.key === keyAfterType(key))));
+        setAdding(false);
+      }
     } catch (failure) {
       setError(messageOf(failure) || "Could not add those items. Try again.");
       setAdding(false);
@@ -90,6 +100,11 @@ export function AddShareItemsDialog({ label, candidates, onClose, onConfirm, onR
           )}
         </div>
         {error && <div className="b-warn" role="alert">{error}</div>}
+        {leftOut.length > 0 && (
+          <div className="b-warn" role="alert">
+            <ul className="team-left-out">{leftOut.map((item) => <li key={item.key}>{item.text}</li>)}</ul>
+          </div>
+        )}
         <div className="team-add-foot">
           {pages > 1 && (
             <span className="team-pager">

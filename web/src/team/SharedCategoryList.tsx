@@ -34,7 +34,8 @@ export function SharedItemAction({ row, busy, autoSync, onAdd, onRemove }: {
       </span>
     );
   }
-  if (autoSync) {
+  // What runs commands waits for the user's review on an auto sync team too.
+  if (autoSync && !row.needsReview) {
     return <span className="chip" title="This team is set to auto sync. It will be added automatically.">Syncing automatically</span>;
   }
   const update = row.updateAvailable;

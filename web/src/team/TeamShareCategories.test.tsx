@@ -66,6 +66,27 @@ describe("paging the add dialog", () => {
     expect(within(dialog).getByRole("button", { name: "Add 1 selected" })).toBeTruthy();
   });
 
+  it("items the share left out stay in the dialog with why, picked, while the shared one is done", async () => {
+    vi.mocked(api.teamSkillCandidates).mockResolvedValue(skills(3));
+    vi.mocked(api.teamBrainShare).mockResolvedValue({
+      ok: true, pushId: "p1", changed: 1, removed: 0, secretsRefused: 1,
+      refused: [{ itemKey: "skill:k2", name: "Skill 2", categories: ["api key"] }], notShared: ["skill:k3"],
+    });
+    const onChanged = view([own]);
+    fireEvent.click(screen.getByRole("button", { name: "Add Skills" }));
+    const dialog = await screen.findByRole("dialog");
+    for (const box of await within(dialog).findAllByRole("checkbox")) fireEvent.click(box);
+    fireEvent.click(within(dialog).getByRole("button", { name: "Add 3 selected" }));
+    const alert = await within(dialog).findByRole("alert");
+    expect([...alert.querySelectorAll("li")].map((li) => li.textContent)).toEqual([
+      '"Skill 2" was not shared: it looks like it holds a secret (api key).',
+      '"k3" was not shared: it is no longer on this machine.',
+    ]);
+    expect(within(dialog).getByRole("button", { name: "Add 2 selected" })).toBeTruthy();
+    expect(onChanged).toHaveBeenCalledTimes(1);
+    expect(vi.mocked(api.teamBrainShare).mock.calls[0][0].changes).toEqual({ skills: { add: ["k1", "k2", "k3"], remove: [] } });
+  });
+
   it("a refresh asks for a rescan, then clears the picks and goes back to the first page", async () => {
     vi.mocked(api.teamSkillCandidates).mockResolvedValueOnce(skills(9)).mockResolvedValueOnce(skills(3));
     vi.mocked(api.claudemodeInventory).mockResolvedValue({ ok: true });
@@ -134,13 +155,15 @@ describe("which candidates are offered", () => {
 describe("a teammate's item action", () => {
   const row = (over: Partial<SharedItemRow>): SharedItemRow => ({
     rowKey: "p:k", pushId: "p", itemKey: "k", itemType: "skill", name: "Editor", ownerUserId: "ann", ownerLabel: "Ann",
-    pinned: false, installed: false, conflict: false, duplicate: false, duplicateName: "Editor", updateAvailable: false, ...over,
+    pinned: false, installed: false, conflict: false, duplicate: false, duplicateName: "Editor", updateAvailable: false,
+    needsReview: false, ...over,
   });
   it.each([
     [{ conflict: true, installed: true }, false, "You have your own"],
     [{ duplicate: true, duplicateName: "Editor 2" }, false, "Editor 2 already exists"],
     [{ installed: true }, true, "AddedRemove"],
     [{}, true, "Syncing automatically"],
+    [{ itemType: "mcp", needsReview: true }, true, "+"],
     [{ updateAvailable: true }, false, "Update"],
     [{}, false, "+"],
   ])("%o with auto sync %s shows %s", (over, autoSync, text) => {

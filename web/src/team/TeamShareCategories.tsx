@@ -1,14 +1,14 @@
 // What is shared with one team, category by category, with the dialog that
 // shares more. A pushes list that failed to load is said to have failed,
-// and nothing can be shared until a good list arrived: a share re-sends the
-// whole selection read from it.
+// and nothing can be shared until a good list arrived: a share sends the
+// selection read from it with its own additions.
 import { useState } from "react";
 import { SkeletonList } from "../ui";
 import { AddShareItemsDialog } from "./AddShareItemsDialog";
 import { type Candidate, loadCandidates } from "./shareCandidates";
 import { SharedCategoryList } from "./SharedCategoryList";
 import {
-  applyShareChange, categoryOf, type Member, ownerLabelIn, ownShareSelection, SHARE_CATEGORIES, type ShareCategoryKey, sharedItemRows,
+  applyShareChange, categoryOf, leftOutOf, type Member, ownerLabelIn, ownShareSelection, SHARE_CATEGORIES, type ShareCategoryKey, sharedItemRows,
 } from "./shareModel";
 import { formatCount, refusal } from "./teamAnswers";
 import { PUSHES_FAILED, type PushesState } from "./useTeamShares";
@@ -50,12 +50,16 @@ export function TeamShareCategories({ team, pushes, members, currentUserId, acti
     setOpen(false);
     setCandidates(null);
   };
+  // What was shared is shown as shared; what the answer left out stays in
+  // the dialog with the reason, and the dialog stays open.
   const share = async (keys: string[]) => {
     const answer = await applyShareChange({ teamId: team.id, pushes, currentUserId, category: shown.key, add: keys });
     const failed = refusal(answer, "share failed");
     if (failed !== null) throw new Error(failed);
-    close();
+    const left = leftOutOf(answer, keys);
+    if (left.length === 0) close();
     await onChanged();
+    return left;
   };
 
   return (

@@ -32,13 +32,14 @@ describe("the user's own share selection", () => {
     await applyShareChange({ teamId: "t1", pushes: [theirs], currentUserId: "me", category: "agent", add: ["a1"] });
     expect(shared()).toEqual({
       selection: { agents: ["a1"], skills: [], commands: [], includeMcp: [], entities: [], buckets: [] },
-      teamId: "t1", name: "Team Brain", entityChanges: null,
+      teamId: "t1", name: "Team Brain", entityChanges: null, changes: { agents: { add: ["a1"], remove: [] } },
     });
   });
 
   it("removing the last own skill keeps every other field, knowledge buckets included", async () => {
     await applyShareChange({ teamId: "t1", pushes: [mine, theirs], currentUserId: "me", category: "skill", remove: ["s1"] });
     expect(shared()?.selection).toEqual({ agents: [], skills: [], commands: [], includeMcp: [], entities: ["acme"], buckets: ["sales"] });
+    expect(shared()?.changes).toEqual({ skills: { add: [], remove: ["s1"] } });
   });
 
   it("an entity change also names what was added and removed, with the keys as given", async () => {

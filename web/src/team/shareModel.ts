@@ -18,7 +18,7 @@ export const SHARE_CATEGORIES: readonly ShareCategory[] = [
 
 export type PushItem = {
   itemType?: string; itemKey?: string; name?: string; installed?: boolean; installedVersion?: unknown;
-  conflict?: boolean; duplicate?: boolean; duplicateName?: string;
+  conflict?: boolean; duplicate?: boolean; duplicateName?: string; needsReview?: boolean;
 };
 export type Push = { push?: { id?: string; pinned?: boolean }; pack?: { ownerUserId?: string }; items?: PushItem[] };
 export type Member = { membershipId?: string; userId?: string; name?: string; email?: string; role?: string; status?: string };
@@ -53,8 +53,9 @@ export type ShareChange = {
   add?: string[]; remove?: string[];
 };
 
-// The whole selection is sent again: the team server replaces the user's
-// push with what it is given.
+// The selection as this page read it goes along, with exactly what this
+// change adds and removes: only those change, so a list read before another
+// computer shared more never takes that away.
 export function applyShareChange({ teamId, pushes, currentUserId, category, add = [], remove = [] }: ShareChange): Promise<Answer> {
   const selection = ownShareSelection(pushes, currentUserId);
   const field = categoryOf(category).field;
@@ -63,13 +64,37 @@ export function applyShareChange({ teamId, pushes, currentUserId, category, add 
   for (const key of remove) keys.delete(key);
   selection[field] = [...keys];
   const entityChanges = category === "entity" ? { add, remove } : null;
-  return api.teamBrainShare({ selection, teamId, name: "Team Brain", entityChanges });
+  return api.teamBrainShare({ selection, teamId, name: "Team Brain", entityChanges, changes: { [field]: { add, remove } } });
+}
+
+export type LeftOut = { key: string; text: string };
+
+export const keyAfterType = (key: string) => key.replace(/^(agent|skill|command|mcp|entity|memory):/, "");
+
+/** The picked items a share answer says were not shared, each with why. */
+export function leftOutOf(answer: Answer, picked: readonly string[]): LeftOut[] {
+  if (!answer || typeof answer !== "object") return [];
+  const wanted = new Set(picked.map(keyAfterType));
+  const left: LeftOut[] = [];
+  for (const item of Array.isArray(answer.refused) ? answer.refused : []) {
+    const key = keyAfterType(String(item?.itemKey ?? ""));
+    if (!wanted.has(key)) continue;
+    const categories = Array.isArray(item.categories) && item.categories.length > 0 ? ` (${item.categories.join(", ")})` : "";
+    left.push({ key, text: `"${item.name ?? key}" was not shared: it looks like it holds a secret${categories}.` });
+  }
+  for (const raw of Array.isArray(answer.notShared) ? answer.notShared : []) {
+    const key = keyAfterType(String(raw));
+    if (wanted.has(key)) left.push({ key, text: `"${key}" was not shared: it is no longer on this machine.` });
+  }
+  return left;
 }
 
 export type SharedItemRow = {
   rowKey: string; pushId: string; itemKey: string; itemType: string; name: string;
   ownerUserId: string | null; ownerLabel: string;
   pinned: boolean; installed: boolean; conflict: boolean; duplicate: boolean; duplicateName: string; updateAvailable: boolean;
+  // An MCP server or command that is added only after the user saw what it runs.
+  needsReview: boolean;
 };
 
 export function sharedItemRows(pushes: readonly Push[], category: string, ownerLabel: (userId: string | null) => string): SharedItemRow[] {
@@ -86,6 +111,7 @@ export function sharedItemRows(pushes: readonly Push[], category: string, ownerL
         pinned: entry.push?.pinned === true, installed: item.installed === true, conflict: item.conflict === true,
         duplicate: item.duplicate === true, duplicateName: item.duplicateName || name,
         updateAvailable: item.installed !== true && item.installedVersion !== undefined && item.installedVersion !== null,
+        needsReview: item.needsReview === true,
       });
     }
   }

@@ -3,7 +3,8 @@
 // user's servers; otherwise the model the AI engine settings name. Answers
 // { provider, api, baseUrl, model, key, ai, preset, price } or null when no
 // model is set up.
-import { chatConfig } from "../../models/config.js";
+import { chatConfig, LOCAL_MODELS_ONLY_TEXT } from "../../models/config.js";
+import { isLocalOnly } from "../../core/storage_mode.js";
 import { readKey } from "../../models/keys.js";
 import { baseUrlOf, catalogueProvider, priceOf } from "./ai_catalogue.js";
 import { apiBase } from "./ai_connection.js";
@@ -53,6 +54,8 @@ export async function botChatModel(context, run = {}) {
 }
 
 async function openModel(context, choice, think) {
+  // Local mode keeps the conversation on this computer: no cloud provider.
+  if (catalogueProvider(choice.preset) && isLocalOnly(context.db)) throw new Error(LOCAL_MODELS_ONLY_TEXT);
   const target = resolveProvider(context.db, choice.preset, context);
   if (!target) throw new Error("The model server this bot uses was removed. Choose another in Settings > AI and models.");
   const saved = await readKey(context, target.keyAccount);

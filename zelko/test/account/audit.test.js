@@ -94,3 +94,24 @@ test("the log goes to the signed-in team server once", async (t) => {
   const there = await server.call("POST", "/v1/audit/query", { token, body: { filter: { action: "memory.forget" } } });
   assert.deepEqual(there.body.events.map((e) => e.targetLabel), ["Old flat"]);
 });
+
+test("two computers of one user hand over their entries side by side, though both count from 1", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const laptop = accountContext(t, server, { deviceLabel: "laptop" });
+  const desktop = accountContext(t, server, { deviceLabel: "desktop" });
+  await signInByCode(laptop, mail, "ada@example.test");
+  await signInByCode(desktop, mail, "ada@example.test");
+  recordAudit(laptop.db, { action: "memory.forget", targetLabel: "Laptop note" });
+  recordAudit(desktop.db, { action: "memory.forget", targetLabel: "Desktop note" });
+  const fromLaptop = await route("team_audit_sync", {}, laptop);
+  const fromDesktop = await route("team_audit_sync", {}, desktop);
+  assert.deepEqual([fromLaptop.skipped, fromDesktop.skipped], [0, 0]);
+  assert.equal(fromDesktop.stored, fromLaptop.stored);
+  const token = laptop.keyring.secrets.get("team-session");
+  const there = await server.call("POST", "/v1/audit/query", { token, body: { filter: { action: "memory.forget" } } });
+  assert.deepEqual(there.body.events.map((e) => e.targetLabel).sort(), ["Desktop note", "Laptop note"]);
+  assert.deepEqual(await route("team_audit_sync", {}, desktop), { ok: true, stored: 0, skipped: 0 });
+  // A computer that is not the user's own is refused, not filed under it.
+  const stranger = await server.call("POST", "/v1/audit/events", { token, body: { deviceId: "not-registered", events: [] } });
+  assert.equal(stranger.status, 404);
+});

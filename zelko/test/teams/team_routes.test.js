@@ -129,8 +129,8 @@ test("a teammate's agent is added at once; an MCP server only once its command l
 
   const first = await route("config_item_sync", { pushId: mcp.pushId, itemKey: mcp.itemKey, teamId: null }, ada);
   assert.equal(first.ok, false);
-  assert.equal(first.commandLine, `sh -c touch ${marker}`);
-  assert.match(first.error, /runs: sh -c touch/);
+  assert.equal(first.commandLine, `sh -c touch ${marker}\nenv GITHUB_TOKEN=`);
+  assert.match(first.error, /runs:\nsh -c touch/);
   assert.equal(fs.existsSync(path.join(ada.home, ".claude.json")), false);
   const second = await route("config_item_sync", { pushId: mcp.pushId, itemKey: mcp.itemKey, teamId: null }, ada);
   assert.equal(second.ok, true, JSON.stringify(second));

@@ -10,7 +10,7 @@ const MODES: { key: StorageMode; title: string; description: string }[] = [
   },
   {
     key: "local", title: "Local-only",
-    description: "Nothing leaves this machine. Local models only. Your brain is served just by the local MCP on this device or your local network.",
+    description: "Nothing leaves this machine. Local models only. Your brain is served just by the local MCP on this device.",
   },
 ];
 
@@ -43,7 +43,6 @@ export function CloudSyncSection() {
   }
   const authed = status.authed === true;
   const choice = devicesChoice(sync.devices);
-  const baseUrl = typeof status.baseUrl === "string" && status.baseUrl !== "" ? status.baseUrl : null;
   return (
     <div className="cs-tab">
       <p className="muted">
@@ -105,12 +104,8 @@ export function CloudSyncSection() {
           <strong>What Local-only means</strong>
           <ul>
             <li>Your memories stay on this device and never go to Tavro's servers.</li>
-            <li>
-              {"Your AI can reach them only through the local MCP on this machine, or on your local network using your assigned code or URL"}
-              {baseUrl ? ` (${baseUrl})` : ""}.
-            </li>
+            <li>Your AI can reach them only through the local MCP on this machine.</li>
             <li>Web tools like the ChatGPT or Claude website will not be able to reach this brain.</li>
-            <li>A machine on your network can act as a server, so a team on that network can use the same brain.</li>
             <li>You can switch back to Cloud at any time.</li>
           </ul>
         </div>
