@@ -9,6 +9,7 @@ import { errorText } from "../core/reply.js";
 import { INSTRUCTIONS, TOOLS } from "./catalogue.js";
 import { createNote } from "./create_note.js";
 import { memoryTools } from "./memory_tools.js";
+import { keptNoteIndex } from "./note_index.js";
 import { noteTools } from "./note_tools.js";
 import { sharingRules } from "./sharing.js";
 
@@ -40,7 +41,8 @@ async function access({ db, dataDir, env }) {
   return { policy, agent: record.name };
 }
 
-export function createMcpServer({ db, dataDir, home, env = process.env, version = "1.0.0" }) {
+export function createMcpServer({ db, dataDir, home, env = process.env, version = "1.0.0", watch = true }) {
+  const notes = keptNoteIndex({ db, dataDir, home, watch });
   const server = new Server(
     { name: SERVER_NAME, version },
     { capabilities: { tools: {} }, instructions: INSTRUCTIONS },
@@ -63,7 +65,8 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
       dataDir,
       home,
       env,
-      rules: sharingRules(policy, home),
+      notes,
+      rules: sharingRules(policy, home, { realPath: notes.realPath }),
       agent: agent ?? server.getClientVersion()?.name ?? "AI app",
       allowed: (tool) => toolAllowed(policy, tool),
     };

@@ -264,3 +264,63 @@ test("ask_notes answers from shared notes only, and withholds an answer naming a
   assert.doesNotMatch(second.text, /zanzibar/i);
   assert.deepEqual(second.data.sources, []);
 });
+
+test("a link never lets a private note out: neither a linked scope folder nor a private folder named through a link", async (t) => {
+  const fixture = vaultFixture(t);
+  const { home, vault, db, policyFile } = fixture;
+  const linkedVault = path.join(home, "linked");
+  const linkedPrivate = path.join(home, "hidden");
+  fs.symlinkSync(vault, linkedVault);
+  fs.symlinkSync(path.join(vault, "private"), linkedPrivate);
+  const policy = JSON.parse(fs.readFileSync(policyFile, "utf8"));
+  const scopeFile = path.join(fixture.dataDir, "memory-scope.json");
+  const cases = [
+    { scope: linkedVault, privateFolder: path.join(vault, "private") },
+    { scope: vault, privateFolder: linkedPrivate },
+    { scope: vault, privateFolder: "~/hidden" },
+  ];
+  for (const { scope, privateFolder } of cases) {
+    const where = `${scope} with ${privateFolder} private`;
+    fs.writeFileSync(scopeFile, JSON.stringify({ confirmed: true, folders: [scope] }));
+    fs.writeFileSync(policyFile, JSON.stringify({ ...policy, privateFolders: [privateFolder] }));
+    const diary = path.join(scope, "private", "diary.md");
+    const memory = addMemory(db, { text: "Diary memory kept apart", kind: "fact", sourceTitle: "Diary", extractor: "plain" });
+    db.prepare("UPDATE memories SET source_path = ? WHERE id = ?").run(diary, memory);
+    const client = await connect(t, fixture);
+    const answers = [
+      await call(client, "search_notes", { query: "tomatoes" }),
+      await call(client, "read_note", { path: diary }),
+      await call(client, "list_tags"),
+      await call(client, "recent_notes", { limit: 50 }),
+      await call(client, "recall_memories", { query: "diary" }),
+      await call(client, "get_memory_source", { id: memory }),
+    ];
+    assert.deepEqual(answers[0].data.notes.map((note) => path.basename(note.path)), ["garden.md"], where);
+    for (const answer of answers) assert.doesNotMatch(answer.text, /secret|diary/i, where);
+    assert.equal(answers[1].error, true, where);
+    assert.equal((await call(client, "update_memory", { id: memory, text: "reworded" })).error, true, where);
+    assert.equal(db.prepare("SELECT text FROM memories WHERE id = ?").get(memory).text, "Diary memory kept apart", where);
+    await client.close();
+  }
+});
+
+test("a note written while the server runs is found on the next call", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  assert.deepEqual((await call(client, "search_notes", { query: "radishes" })).data.notes, []);
+  const fresh = path.join(fixture.vault, "radishes.md");
+  write(fresh, "# Radishes\n\nSow radishes in March.\n");
+  let found = [];
+  for (let i = 0; i < 50 && found.length === 0; i += 1) {
+    found = (await call(client, "search_notes", { query: "radishes" })).data.notes;
+    if (found.length === 0) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.deepEqual(found.map((note) => note.path), [fresh]);
+  fs.rmSync(fresh);
+  let gone = false;
+  for (let i = 0; i < 50 && !gone; i += 1) {
+    gone = (await call(client, "read_note", { path: fresh })).error;
+    if (!gone) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(gone);
+});
