@@ -83,6 +83,23 @@ describe("the access panel", { timeout: 20_000 }, () => {
     expect([rules.style.opacity, rules.style.pointerEvents]).toEqual(["0.45", "none"]);
     expect(rules.textContent).toContain("Connected agents");
   });
+  // The program's own answer for a file it cannot read, and files our MCP
+  // server refuses for a member of the wrong type.
+  const UNREADABLE = "mcp.json cannot be read as JSON, so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";
+  it.each<[string, object, RegExp]>([
+    ["an unreadable file", { policy: { enabled: false, tools: {}, kinds: {}, blockedWords: [], privateFolders: [] }, error: UNREADABLE, tools: TOOLS, kinds: [] }, /cannot be read as JSON/],
+    ["private folders typed as one text", reply({ enabled: true, privateFolders: "~/notes/private" }), /"privateFolders" should be a list of folders/],
+    ["a tool switch typed as a text", reply({ tools: { search_notes: "false" } }), /"tools" should be an object of true or false per tool/],
+  ])("shows why nothing is shared for %s, with the hint, and keeps every switch from acting", async (_what, answer, shown) => {
+    mocked.getMcpPolicy.mockResolvedValue(answer);
+    const { container } = mountPanel();
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toMatch(shown);
+    expect(alert.textContent).toContain("Fix the file or remove it to start again from the default policy.");
+    const master = screen.getByText("Allow AI apps to access Tavro").closest(".card") as HTMLElement;
+    expect(master.style.pointerEvents).toBe("none");
+    expect((container.querySelector(".ai-access-rules") as HTMLElement).style.pointerEvents).toBe("none");
+  });
 });
 
 describe("the connected agents card", { timeout: 20_000 }, () => {

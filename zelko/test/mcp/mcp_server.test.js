@@ -176,6 +176,8 @@ test("the policy is read again for every call: a tool off, the master switch off
     { file: { ...policy, enabled: false }, listed: 0, refused: SWITCHED_OFF_TEXT },
     { text: '{"enabled": tru', listed: 0, refused: /shares nothing .* mended \(mcp\.json is not valid JSON\)/ },
     { text: "[]", listed: 0, refused: /shares nothing/ },
+    { file: { ...policy, privateFolders: path.join(fixture.vault, "private") }, listed: 0, refused: /shares nothing .*"privateFolders" should be a list of folders/ },
+    { text: `\uFEFF${JSON.stringify({ ...policy, tools: { read_note: false } })}`, listed: 11, refused: TOOL_OFF_TEXT },
   ];
   for (const { file, text, listed, refused } of cases) {
     fs.writeFileSync(fixture.policyFile, text ?? JSON.stringify(file));
