@@ -7,7 +7,8 @@ const READS = { readOnlyHint: true, destructiveHint: false, openWorldHint: false
 const CHANGES_MEMORY = { readOnlyHint: false, destructiveHint: true, idempotentHint: false, openWorldHint: false };
 const ADDS_NOTE = { readOnlyHint: false, destructiveHint: false, idempotentHint: false, openWorldHint: false };
 
-const text = (description) => ({ type: "string", description });
+// Every text has a cap, so that no call can store or send an outsized value.
+const text = (description, maxLength = 1000) => ({ type: "string", maxLength, description });
 const whole = (description, minimum = 1, maximum = 100) => ({ type: "integer", minimum, maximum, description });
 const schema = (properties, required = []) => ({ type: "object", properties, required, additionalProperties: false });
 
@@ -21,13 +22,13 @@ export const TOOLS = [
   {
     name: "read_note",
     description: "Read one note in full, by the path a search or listing answered.",
-    inputSchema: schema({ path: text("The note's path as answered by another tool") }, ["path"]),
+    inputSchema: schema({ path: text("The note's path as answered by another tool", 4096) }, ["path"]),
     annotations: READS,
   },
   {
     name: "related_notes",
     description: "Notes whose wording is closest to the given note.",
-    inputSchema: schema({ path: text("The note's path"), limit: whole("How many notes at most (default 5)") }, ["path"]),
+    inputSchema: schema({ path: text("The note's path", 4096), limit: whole("How many notes at most (default 5)") }, ["path"]),
     annotations: READS,
   },
   {
@@ -45,7 +46,7 @@ export const TOOLS = [
   {
     name: "ask_notes",
     description: "Ask a question; the user's own AI model answers it from the notes that speak to it, citing them.",
-    inputSchema: schema({ question: text("The question") }, ["question"]),
+    inputSchema: schema({ question: text("The question", 2000) }, ["question"]),
     annotations: READS,
   },
   {
@@ -76,7 +77,7 @@ export const TOOLS = [
     description: "Remember something new (without id) or reword an existing memory (with its id). This changes the user's memory directly.",
     inputSchema: schema({
       id: whole("The id of the memory to reword; leave out to remember something new", 1, Number.MAX_SAFE_INTEGER),
-      text: text("The memory as one plain statement"),
+      text: text("The memory as one plain statement", 2000),
       kind: { type: "string", enum: MEMORY_KINDS, description: "The kind of a new memory (default fact)" },
     }, ["text"]),
     annotations: CHANGES_MEMORY,
@@ -92,7 +93,7 @@ export const TOOLS = [
   {
     name: "create_note",
     description: "Write a new note into the user's memory files; an existing note is never replaced.",
-    inputSchema: schema({ title: text("The note's title"), content: text("The note's text, in Markdown") }, ["title", "content"]),
+    inputSchema: schema({ title: text("The note's title", 200), content: text("The note's text, in Markdown", 200_000) }, ["title", "content"]),
     annotations: ADDS_NOTE,
   },
 ];

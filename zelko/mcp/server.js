@@ -2,6 +2,7 @@
 // index, with the access policy read from mcp.json again for every request,
 // so a change on the policy screen holds from the next call on.
 import { Server } from "@modelcontextprotocol/sdk/server/index.js";
+import Ajv from "ajv";
 import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
 import { verifyAgentKey } from "../agents/agent_keys.js";
 import { readMcpPolicy, toolAllowed } from "../agents/mcp_policy.js";
@@ -19,6 +20,19 @@ export const TOOL_OFF_TEXT = "This tool is switched off in Tavro's AI access set
 export const KEY_REFUSED_TEXT = "This agent's Tavro key is not valid any more; ask for a new one in Tavro.";
 
 const HANDLERS = { ...noteTools, ...memoryTools, create_note: createNote };
+
+// Each call is held to its tool's own declared schema before it runs.
+const ajv = new Ajv({ allErrors: false, strict: true, strictSchema: false });
+const CHECKS = Object.fromEntries(TOOLS.map((tool) => [tool.name, ajv.compile(tool.inputSchema)]));
+
+function argumentFault(name, args) {
+  const check = CHECKS[name];
+  if (check(args)) return null;
+  const [error] = check.errors;
+  const member = error.params?.additionalProperty ?? error.params?.missingProperty ?? error.instancePath.replace(/^\//, "").replaceAll("/", ".");
+  if (error.keyword === "additionalProperties") return `Tavro's ${name} takes no argument named ${member}.`;
+  return `Tavro's ${name} refused the call: ${member === "" ? "the arguments" : member} ${error.message}.`;
+}
 
 function reply(value) {
   return { content: [{ type: "text", text: JSON.stringify(value, null, 2) }] };
@@ -54,12 +68,15 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
   });
 
   server.setRequestHandler(CallToolRequestSchema, async (request) => {
-    const { name, arguments: args = {} } = request.params;
+    const { name } = request.params;
+    const args = request.params.arguments ?? {};
     const handler = Object.hasOwn(HANDLERS, name) ? HANDLERS[name] : null;
     if (!handler) return refusal(`Tavro has no tool named ${name}.`);
     const { policy, refused, agent } = await access({ db, dataDir, env });
     if (refused) return refusal(refused);
     if (!toolAllowed(policy, name)) return refusal(TOOL_OFF_TEXT);
+    const fault = argumentFault(name, args);
+    if (fault !== null) return refusal(fault);
     const context = {
       db,
       dataDir,
@@ -71,7 +88,7 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
       allowed: (tool) => toolAllowed(policy, tool),
     };
     try {
-      return reply(await handler(args ?? {}, context));
+      return reply(await handler(args, context));
     } catch (error) {
       return refusal(errorText(error));
     }

@@ -326,3 +326,25 @@ test("a note written while the server runs is found on the next call", async (t)
   }
   assert.ok(gone);
 });
+
+test("every call is held to its tool's schema: unknown arguments, wrong types and outsized texts change nothing", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  const before = fixture.db.prepare("SELECT count(*) AS n FROM memories").get().n;
+  const cases = [
+    ["search_notes", { query: "tomatoes", folder: "/" }, /takes no argument named folder/],
+    ["read_note", { path: 3 }, /path must be string/],
+    ["recent_notes", { limit: 0 }, /limit must be >= 1/],
+    ["update_memory", { text: "x".repeat(5 * 1024 * 1024) }, /text must NOT have more than 2000 characters/],
+    ["update_memory", { text: "Ada likes figs", source: "me" }, /takes no argument named source/],
+    ["create_note", { title: "Big", content: "y".repeat(300_000) }, /content must NOT have more than/],
+    ["forget_memory", { ids: [] }, /ids must NOT have fewer than 1 items/],
+  ];
+  for (const [name, args, refused] of cases) {
+    const answer = await call(client, name, args);
+    assert.equal(answer.error, true, name);
+    assert.match(answer.text, refused, name);
+  }
+  assert.equal(fixture.db.prepare("SELECT count(*) AS n FROM memories").get().n, before);
+  assert.equal(fs.existsSync(path.join(fixture.dataDir, "memory-files")), false);
+});
