@@ -1,12 +1,14 @@
 // What the access panel derives from the policy and the tool and kind lists.
+import catalogue from "../../../zelko/mcp/tools.json";
 import policyRules from "../../../zelko/agents/mcp_policy.json";
 import type { McpPolicy } from "../ui/formatting";
 
 export type ToolInfo = { id: string; label: string; group?: string };
 
-// The tools that change the memory itself rather than read it.
-const MEMORY_CHANGING = new Set(["create_memory", "update_memory", "forget_memory"]);
-export const MEMORY_CHANGE_LINE = "They change your memory directly; your AI app asks you before each change.";
+// The tools that change the memory itself rather than read it, as our MCP
+// server's catalogue marks them.
+const MEMORY_CHANGING = new Set(catalogue.tools.filter((tool) => tool.use === "changes").map((tool) => tool.name));
+export const MEMORY_CHANGE_LINE = catalogue.changeLine;
 
 export const changesMemory = (toolId: string) => MEMORY_CHANGING.has(toolId);
 export const toolOn = (policy: McpPolicy, id: string) => policy.tools[id] !== false;
