@@ -36,13 +36,30 @@ export function policyFault(value) {
   return null;
 }
 
+export const NO_HOME_TEXT = "no home folder is known, so Tavro cannot find mcp.json";
+export const ELSEWHERE_TEXT = "mcp.json is missing from the .tavro folder of the home folder, where Tavro keeps it";
+
+// The one place of mcp.json: the .tavro folder of the home folder, where the
+// desktop program writes it whatever TAVRO_HOME says. A missing file there
+// is the default policy only when the server's data folder is that same
+// folder; for any other data folder the user's rules may lie elsewhere, so
+// nothing is shared.
+export function mcpPolicyPlace({ dataDir, home }) {
+  if (!home) return { folder: null, missing: NO_HOME_TEXT };
+  const folder = path.join(home, ".tavro");
+  return { folder, missing: path.resolve(dataDir) === path.resolve(folder) ? null : ELSEWHERE_TEXT };
+}
+
 // { policy, error }: `policy` always has the five members in their types.
-export async function readMcpPolicy(dataDir) {
+// `place` is a data folder, or what mcpPolicyPlace answered.
+export async function readMcpPolicy(place) {
+  const { folder, missing = null } = typeof place === "string" ? { folder: place } : place;
+  if (folder === null) return { policy: { ...SHARE_NOTHING }, error: missing };
   let text;
   try {
-    text = await fs.promises.readFile(path.join(dataDir, MCP_POLICY_FILE));
+    text = await fs.promises.readFile(path.join(folder, MCP_POLICY_FILE));
   } catch (error) {
-    if (error.code === "ENOENT") return { policy: defaultMcpPolicy() };
+    if (error.code === "ENOENT") return missing === null ? { policy: defaultMcpPolicy() } : { policy: { ...SHARE_NOTHING }, error: missing };
     return { policy: { ...SHARE_NOTHING }, error: `mcp.json cannot be read: ${error.message}` };
   }
   let value;

@@ -5,7 +5,7 @@ import { Server } from "@modelcontextprotocol/sdk/server/index.js";
 import Ajv from "ajv";
 import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
 import { verifyAgentKey } from "../agents/agent_keys.js";
-import { readMcpPolicy, toolAllowed } from "../agents/mcp_policy.js";
+import { mcpPolicyPlace, readMcpPolicy, toolAllowed } from "../agents/mcp_policy.js";
 import { errorText } from "../core/reply.js";
 import { INSTRUCTIONS, TOOLS } from "./catalogue.js";
 import { createNote } from "./create_note.js";
@@ -44,8 +44,8 @@ function refusal(text) {
 
 // The policy and the caller as they stand now; `refused` says why nothing
 // may be shared at all.
-async function access({ db, dataDir, env }) {
-  const { policy, error } = await readMcpPolicy(dataDir);
+async function access({ db, place, env }) {
+  const { policy, error } = await readMcpPolicy(place);
   if (error !== undefined) return { policy, refused: `Tavro shares nothing with AI apps until its access rules are mended (${error}).` };
   if (!policy.enabled) return { policy, refused: SWITCHED_OFF_TEXT };
   const key = env.TAVRO_AGENT_KEY;
@@ -57,13 +57,14 @@ async function access({ db, dataDir, env }) {
 
 export function createMcpServer({ db, dataDir, home, env = process.env, version = "1.0.0", watch = true }) {
   const notes = keptNoteIndex({ db, dataDir, home, watch });
+  const place = mcpPolicyPlace({ dataDir, home });
   const server = new Server(
     { name: SERVER_NAME, version },
     { capabilities: { tools: {} }, instructions: INSTRUCTIONS },
   );
 
   server.setRequestHandler(ListToolsRequestSchema, async () => {
-    const { policy, refused } = await access({ db, dataDir, env });
+    const { policy, refused } = await access({ db, place, env });
     return { tools: refused ? [] : TOOLS.filter((tool) => toolAllowed(policy, tool.name)) };
   });
 
@@ -72,7 +73,7 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
     const args = request.params.arguments ?? {};
     const handler = Object.hasOwn(HANDLERS, name) ? HANDLERS[name] : null;
     if (!handler) return refusal(`Tavro has no tool named ${name}.`);
-    const { policy, refused, agent } = await access({ db, dataDir, env });
+    const { policy, refused, agent } = await access({ db, place, env });
     if (refused) return refusal(refused);
     if (!toolAllowed(policy, name)) return refusal(TOOL_OFF_TEXT);
     const fault = argumentFault(name, args);

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { kindVisible, readMcpPolicy, toolAllowed } from "../../agents/mcp_policy.js";
+import { kindVisible, mcpPolicyPlace, readMcpPolicy, toolAllowed } from "../../agents/mcp_policy.js";
 import { tempFolder } from "../helpers.js";
 
 test("the MCP server reads the policy, and a file it cannot read shares nothing", async (t) => {
@@ -48,4 +48,10 @@ test("a member of the wrong type shares nothing and names the member, rather tha
     assert.equal(toolAllowed(policy, "search_notes"), false);
     assert.match(error, new RegExp(`"${member}"`), JSON.stringify(value));
   }
+});
+
+test("without a home folder there is no policy to read, so nothing is shared", async () => {
+  const { policy, error } = await readMcpPolicy(mcpPolicyPlace({ dataDir: "/tmp/x", home: null }));
+  assert.equal(policy.enabled, false);
+  assert.match(error, /no home folder/);
 });

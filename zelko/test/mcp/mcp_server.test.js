@@ -108,6 +108,7 @@ test("the tools are the catalogue's, marked as the policy screen and the instruc
   assert.match(client.getInstructions(), /They change your memory directly; your AI app asks you before each change\./);
 
   // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
+  fs.writeFileSync(fixture.policyFile, "{}");
   const fresh = path.join(fixture.root, "fresh");
   // A loaded test machine may take longer than a user's to start it.
   const env = { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath };
@@ -347,4 +348,21 @@ test("every call is held to its tool's schema: unknown arguments, wrong types an
   }
   assert.equal(fixture.db.prepare("SELECT count(*) AS n FROM memories").get().n, before);
   assert.equal(fs.existsSync(path.join(fixture.dataDir, "memory-files")), false);
+});
+
+test("the policy is read from the one place the program writes it, whatever data folder the server is given", async (t) => {
+  const fixture = vaultFixture(t);
+  const other = path.join(fixture.root, "elsewhere");
+  fs.cpSync(fixture.dataDir, other, { recursive: true });
+  fs.writeFileSync(path.join(other, "mcp.json"), "{}");
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, tools: { read_note: false } }));
+  const client = await connect(t, { ...fixture, dataDir: other });
+  const names = await toolNames(client);
+  assert.equal(names.length, TOOLS.length - 1);
+  assert.ok(!names.includes("read_note"));
+  assert.doesNotMatch((await call(client, "search_notes", { query: "secret" })).text, /diary/i);
+  fs.rmSync(fixture.policyFile);
+  assert.deepEqual(await toolNames(client), []);
+  assert.match((await call(client, "memory_stats")).text, /shares nothing .*missing from the \.tavro folder of the home folder/);
 });
