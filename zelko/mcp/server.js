@@ -4,8 +4,9 @@
 import { Server } from "@modelcontextprotocol/sdk/server/index.js";
 import Ajv from "ajv";
 import { CallToolRequestSchema, ListToolsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
-import { verifyAgentKey } from "../agents/agent_keys.js";
+import { agentKeyHolder, verifyAgentKey } from "../agents/agent_keys.js";
 import { mcpPolicyPlace, readMcpPolicy, toolAllowed } from "../agents/mcp_policy.js";
+import { recordAudit } from "../account/audit_store.js";
 import { errorText } from "../core/reply.js";
 import { INSTRUCTIONS, TOOLS } from "./catalogue.js";
 import { createNote } from "./create_note.js";
@@ -42,6 +43,26 @@ function refusal(text) {
   return { content: [{ type: "text", text }], isError: true };
 }
 
+// The tools that change the memory record their own entries where they act.
+const READING = new Set(TOOLS.filter((tool) => tool.annotations.readOnlyHint).map((tool) => tool.name));
+
+// Every call an AI app makes is attributed in the security log by its name.
+function logCall(db, agent, tool, refused) {
+  if (!refused && !READING.has(tool)) return;
+  recordAudit(db, {
+    action: refused ? "access.agent_denied" : "access.agent_read",
+    category: "access",
+    severity: refused ? "warning" : "info",
+    result: refused ? "denied" : "success",
+    actorType: "agent",
+    actorName: agent,
+    targetType: "mcp_tool",
+    targetLabel: tool,
+    source: "mcp",
+    detail: refused ? { tool, reason: refused } : { tool },
+  });
+}
+
 // The policy and the caller as they stand now; `refused` says why nothing
 // may be shared at all.
 async function access({ db, place, env }) {
@@ -51,7 +72,7 @@ async function access({ db, place, env }) {
   const key = env.TAVRO_AGENT_KEY;
   if (key === undefined || key === "") return { policy, agent: null };
   const record = verifyAgentKey(db, key);
-  if (!record) return { policy, refused: KEY_REFUSED_TEXT };
+  if (!record) return { policy, refused: KEY_REFUSED_TEXT, agent: agentKeyHolder(db, key) };
   return { policy, agent: record.name };
 }
 
@@ -71,11 +92,16 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
   server.setRequestHandler(CallToolRequestSchema, async (request) => {
     const { name } = request.params;
     const args = request.params.arguments ?? {};
+    const { policy, refused, agent: keyName } = await access({ db, place, env });
+    const agent = keyName ?? server.getClientVersion()?.name ?? "AI app";
+    const denied = (text) => {
+      logCall(db, agent, name, text);
+      return refusal(text);
+    };
     const handler = Object.hasOwn(HANDLERS, name) ? HANDLERS[name] : null;
-    if (!handler) return refusal(`Tavro has no tool named ${name}.`);
-    const { policy, refused, agent } = await access({ db, place, env });
-    if (refused) return refusal(refused);
-    if (!toolAllowed(policy, name)) return refusal(TOOL_OFF_TEXT);
+    if (!handler) return denied(`Tavro has no tool named ${name}.`);
+    if (refused) return denied(refused);
+    if (!toolAllowed(policy, name)) return denied(TOOL_OFF_TEXT);
     const fault = argumentFault(name, args);
     if (fault !== null) return refusal(fault);
     const context = {
@@ -85,14 +111,17 @@ export function createMcpServer({ db, dataDir, home, env = process.env, version 
       env,
       notes,
       rules: sharingRules(policy, home, { realPath: notes.realPath }),
-      agent: agent ?? server.getClientVersion()?.name ?? "AI app",
+      agent,
       allowed: (tool) => toolAllowed(policy, tool),
     };
+    let answer;
     try {
-      return reply(await handler(args, context));
+      answer = await handler(args, context);
     } catch (error) {
-      return refusal(errorText(error));
+      return denied(errorText(error));
     }
+    logCall(db, agent, name, null);
+    return reply(answer);
   });
 
   return server;

@@ -14,6 +14,7 @@ import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
 import { addMemory, memoryWriter } from "../../memories/store.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
+import { routes as auditRoutes } from "../../account/audit_routes.js";
 import { TOOLS } from "../../mcp/catalogue.js";
 import { KEY_REFUSED_TEXT, SWITCHED_OFF_TEXT, TOOL_OFF_TEXT } from "../../mcp/server.js";
 import { startFakeModel } from "../fake_model_server.js";
@@ -365,4 +366,29 @@ test("the policy is read from the one place the program writes it, whatever data
   fs.rmSync(fixture.policyFile);
   assert.deepEqual(await toolNames(client), []);
   assert.match((await call(client, "memory_stats")).text, /shares nothing .*missing from the \.tavro folder of the home folder/);
+});
+
+test("each call is in the security log under the agent's name: reads, refusals and the agent's key", async (t) => {
+  const fixture = vaultFixture(t);
+  const { db } = fixture;
+  const issued = issueAgentKey(db, { name: "Cursor agent", client: "cursor" });
+  const client = await connect(t, fixture, issued.secret);
+  await call(client, "search_notes", { query: "tomatoes" });
+  await call(client, "read_note", { path: fixture.notes.diary });
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, tools: { list_tags: false } }));
+  await call(client, "list_tags");
+  revokeAgentKey(db, issued.id);
+  await call(client, "recent_notes");
+  // The filters the security page's chips ask with.
+  const listed = (filter) => auditRoutes.audit_list(filter, { db }).events.map((e) => [e.action, e.actorName, e.targetLabel, e.detail?.reason ?? null]);
+  assert.deepEqual(listed({ actions: ["access.agent_read", "bot.tool.called"] }), [["access.agent_read", "Cursor agent", "search_notes", null]]);
+  assert.deepEqual(listed({ action: "access.agent_denied" }), [
+    ["access.agent_denied", "Cursor agent", "recent_notes", KEY_REFUSED_TEXT],
+    ["access.agent_denied", "Cursor agent", "list_tags", TOOL_OFF_TEXT],
+    ["access.agent_denied", "Cursor agent", "read_note", "That note is not shared with AI apps."],
+  ]);
+  assert.deepEqual(listed({ category: "credential" }).map(([action, , label]) => [action, label]), [
+    ["credential.revoked", "Cursor agent"], ["credential.issued", "Cursor agent"],
+  ]);
 });
