@@ -27,9 +27,15 @@ function visible(context, memories, kind) {
   return memories.filter((m) => memoryShared(context.rules, m) && (kind === undefined || m.kind === kind));
 }
 
+// A small pool first, which nearly always holds enough shared memories; the
+// whole list only when the policy hid too many of them.
 function matchingMemories(context, query, kind, limit) {
-  const { memories } = listRoutes.memories_list({ q: query ?? "", limit: MAX_LIMIT }, context);
-  return visible(context, memories, kind).slice(0, limit).map(sharedMemory);
+  for (const pool of [limit * 5, MAX_LIMIT]) {
+    const { memories } = listRoutes.memories_list({ q: query ?? "", limit: pool }, context);
+    const shown = visible(context, memories, kind);
+    if (shown.length >= limit || memories.length < pool || pool === MAX_LIMIT) return shown.slice(0, limit).map(sharedMemory);
+  }
+  return [];
 }
 
 function used(context, tool) {

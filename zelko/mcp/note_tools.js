@@ -7,9 +7,8 @@ import { configuredChatModel, NO_MODEL_TEXT } from "../models/config.js";
 import { answerFromNotes, bestNotes } from "../notes/note_ai.js";
 import { isMarkdownName, normalizePath } from "../notes/note_rules.js";
 import { sparseCosine, tfidfModel } from "../notes/similarity.js";
-import {
-  lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, termMatches, trimSpace,
-} from "../notes/words.js";
+import { lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, trimSpace } from "../notes/words.js";
+import { wholeFile } from "./note_index.js";
 import { mentionsBlocked, noteShared } from "./sharing.js";
 
 export const NOT_SHARED_TEXT = "That note is not shared with AI apps.";
@@ -32,6 +31,15 @@ export function findSharedNote(context, file) {
   return entry && noteShared(context.rules, entry) ? entry : null;
 }
 
+// How each term meets an indexed note, as keyword search counts it (the
+// last term also matches the words it begins, counted by the index).
+function termMatches(terms, lastHits, entry) {
+  return terms.map((term, j) => {
+    if (j < terms.length - 1) return { inTitle: entry.titleWords.includes(term), hits: entry.counts.get(term) ?? 0 };
+    return { inTitle: entry.titleWords.some((word) => word.startsWith(term)), hits: lastHits[entry.order] };
+  });
+}
+
 // Keyword search as our server's search route scores it, over the kept
 // index: the best shared notes first, ties in path order.
 export function searchNoteRows(context, query, limit) {
@@ -40,9 +48,10 @@ export function searchNoteRows(context, query, limit) {
   const terms = searchTerms(lower(trimmed));
   if (terms.length === 0) return [];
   const scored = [];
-  for (const entry of context.notes.candidates(terms)) {
+  const { entries, lastHits } = context.notes.candidates(terms);
+  for (const entry of entries) {
     if (!noteShared(context.rules, entry)) continue;
-    const score = scoreFromMatches(termMatches(terms, entry.titleWords, entry.textWords), Buffer.byteLength(entry.text));
+    const score = scoreFromMatches(termMatches(terms, lastHits, entry), entry.bytes);
     if (score >= 0) scored.push({ entry, score });
   }
   scored.sort((a, b) => b.score - a.score);
@@ -51,10 +60,13 @@ export function searchNoteRows(context, query, limit) {
   }));
 }
 
+// The file is read again for its answer, and held to the blocked words as
+// read, so a change the index has not seen yet never slips out.
 function readNote({ path: file }, context) {
   const entry = findSharedNote(context, file);
-  if (!entry) throw new Error(NOT_SHARED_TEXT);
-  return { ...noteSummary(entry), text: entry.whole };
+  const text = entry ? wholeFile(entry.path) : null;
+  if (text === null || mentionsBlocked(context.rules, text)) throw new Error(NOT_SHARED_TEXT);
+  return { ...noteSummary(entry), text };
 }
 
 // The word model of the shared notes, kept while the index and the policy

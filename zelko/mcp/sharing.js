@@ -27,12 +27,8 @@ export function sharingRules(policy, home, { realPath = resolveLinks } = {}) {
     const real = resolveLinks(folder);
     if (real !== null) folders.add(real);
   }
-  return {
-    kinds: policy.kinds,
-    words: policy.blockedWords.map((word) => lower(word.trim())).filter((word) => word !== ""),
-    folders: [...folders],
-    realPath,
-  };
+  const words = policy.blockedWords.map((word) => lower(word.trim())).filter((word) => word !== "");
+  return { kinds: policy.kinds, words, folders: [...folders], realPath, key: JSON.stringify([words, [...folders]]) };
 }
 
 export function mentionsBlocked(rules, ...texts) {
@@ -56,13 +52,20 @@ export function inPrivateFolder(rules, file, real) {
   return rules.folders.some((folder) => isWithin(resolved, folder));
 }
 
-// `note` may be an entry of the notes index, which carries its real path
-// and its whole file lower-cased.
-export function noteShared(rules, note) {
+function noteVerdict(rules, note) {
   if (inPrivateFolder(rules, note.path, note.real)) return false;
   if (mentionsBlocked(rules, note.path, note.title, note.text)) return false;
   if (note.wholeLower === undefined || rules.words.length === 0) return true;
   return !rules.words.some((word) => note.wholeLower.includes(word));
+}
+
+// `note` may be an entry of the notes index, which carries its real path
+// and its whole file lower-cased, and keeps its verdict while the rules
+// stand as they are.
+export function noteShared(rules, note) {
+  if (note.wholeLower === undefined) return noteVerdict(rules, note);
+  if (note.verdict?.key !== rules.key) note.verdict = { key: rules.key, shared: noteVerdict(rules, note) };
+  return note.verdict.shared;
 }
 
 export function memoryShared(rules, memory) {
