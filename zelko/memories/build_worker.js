@@ -4,7 +4,7 @@ import os from "node:os";
 import { parentPort, workerData } from "node:worker_threads";
 import { openDatabase } from "../core/db.js";
 import { errorText } from "../core/reply.js";
-import { buildFolders, buildPending, chooseExtractor, scanSources } from "./build_job.js";
+import { buildFolders, buildPending, chooseExtractor, dropOutside, scanSources } from "./build_job.js";
 
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
@@ -13,6 +13,7 @@ const report = (state) => parentPort.postMessage({ type: "progress", state });
 
 try {
   const folders = buildFolders(job.root, dataDir, os.homedir());
+  if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
   const pending = job.scan ? scanSources(db, folders, { force: job.force }) : null;
   parentPort.postMessage({ type: "scanned", pending });
   const result = job.build

@@ -6,6 +6,7 @@ import { Worker } from "node:worker_threads";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
+import { recordDecision } from "./decisions.js";
 import { MEMORY_COLUMNS, memoriesById, memoryRecord } from "./store.js";
 
 export const DEFAULT_THRESHOLD = 0.8;
@@ -62,6 +63,7 @@ function merge(params, { db }) {
     for (const id of discardIds) {
       carry.run(keepId, id);
       supersede.run(keepId, now, id);
+      recordDecision(db, id, "supersede", keepId, now);
     }
   })();
   return { ok: true, keptId: keepId, merged: discardIds.length };

@@ -3,6 +3,7 @@
 import os from "node:os";
 import { lower, trimSpace, words } from "../notes/words.js";
 import { buildFolders } from "./build_job.js";
+import { configuredChat } from "./model_extractor.js";
 import { MEMORY_COLUMNS, memoryRecord, underArgs, underClause } from "./store.js";
 
 export const DEFAULT_LIMIT = 1000;
@@ -130,13 +131,17 @@ function memoryAidStats(params, { db }, now = Date.now()) {
   };
 }
 
-function reextractStatus(_params, { db }) {
+// Memories a better reader could draw again: those of the on-device models,
+// and those of the plain extractor once a model is set up to read instead.
+async function reextractStatus(_params, context) {
+  const { db } = context;
   const marks = LOCAL_EXTRACTORS.map(() => "?").join(",");
-  const localCount = db.prepare(
-    `SELECT count(*) AS n FROM memories WHERE status = 'active' AND extractor IN (${marks})`,
-  ).get(...LOCAL_EXTRACTORS).n;
-  const total = db.prepare("SELECT count(*) AS n FROM memories WHERE status = 'active'").get().n;
-  return { localCount, total };
+  const count = (where, ...args) =>
+    db.prepare(`SELECT count(*) AS n FROM memories WHERE status = 'active' AND ${where}`).get(...args).n;
+  const localCount = count(`extractor IN (${marks})`, ...LOCAL_EXTRACTORS);
+  const plainCount = count("extractor = 'plain'");
+  const modelReady = (await configuredChat(context)) !== null;
+  return { localCount, plainCount, modelReady, total: count("1") };
 }
 
 export const routes = {

@@ -24,6 +24,8 @@ export async function cloudStatus(context, settings) {
     hasOpenrouterKey: saved.openrouter !== null,
     hasAnthropicKey: saved.anthropic !== null,
     hasOpenaiKey: saved.openai !== null,
+    // Where each provider's key is kept: "keyring", "file" or null for none.
+    keyStores: Object.fromEntries(Object.entries(saved).map(([provider, key]) => [provider, key?.holder ?? null])),
   };
 }
 

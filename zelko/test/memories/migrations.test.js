@@ -19,7 +19,9 @@ test("the first memories table and build queue are carried into the store with e
   db.exec("CREATE TABLE schema_migrations (module TEXT, version INTEGER, applied_at INTEGER, PRIMARY KEY (module, version))");
   db.prepare("INSERT INTO schema_migrations VALUES ('core', 1, 0), ('memories', 1, 0)").run();
 
-  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [{ module: "memories", version: 2 }]);
+  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [
+    { module: "memories", version: 2 }, { module: "memories", version: 3 },
+  ]);
   const listed = routes.memories_list({ status: "all" }, { db }).memories;
   assert.deepEqual(listed.map((m) => [m.id, m.text, m.sourcePath, m.createdAt, m.updatedAt, m.kind, m.status]), [
     [9, "no source", "", 6, 6, "fact", "active"],
