@@ -9,18 +9,22 @@ import { readScope } from "./scope_choice.js";
 const setting = Number(process.env.TAVRO_MEMORY_LOOK_MS);
 export const LOOK_EVERY_MS = Number.isFinite(setting) && setting > 0 ? setting : 30_000;
 
-// Starts the looks; answers the function that stops them. A look reads the
-// notes only in the worker, and builds what it queued unless the user is
-// asked first.
-export function watchNotes(context, every = LOOK_EVERY_MS) {
+// The one road by which notes changed while the program runs reach the
+// memory: it scans the memory locations in the worker and builds what the
+// scan queued, unless the user is asked first. Answers false when there is
+// nothing it may read.
+export function buildChangedNotes(context) {
+  const { confirmed, folders } = readScope(context.dataDir);
+  if (!confirmed || folders.length === 0) return false;
   const runner = buildRunner(context);
-  const look = () => {
-    const { confirmed, folders } = readScope(context.dataDir);
-    if (!confirmed || folders.length === 0) return;
-    runner.request({ root: null, scan: true, build: runner.buildsAfterScan(), quiet: true });
-  };
-  const timer = setInterval(look, every);
+  runner.request({ root: null, scan: true, build: runner.buildsAfterScan(), quiet: true });
+  return true;
+}
+
+// Starts the looks; answers the function that stops them.
+export function watchNotes(context, every = LOOK_EVERY_MS) {
+  const timer = setInterval(() => buildChangedNotes(context), every);
   timer.unref();
-  runner.publishBuild();
+  buildRunner(context).publishBuild();
   return () => clearInterval(timer);
 }
