@@ -118,6 +118,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         state.currentFile = null;
         if (ended === "engine") engineWait = { until: now() + ENGINE_WAIT_MS };
         if (state.error) log(`memory build: ${state.error}`);
+        if (result?.embedError) log(`memory build: the new memories were not embedded: ${result.embedError}`);
         if (!shown && !state.error) state = { ...before, root: before.root };
         publish();
         const next = followUp;

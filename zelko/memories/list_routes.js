@@ -1,8 +1,12 @@
 // Reading the memory: listings and searches, the counts, the entity graph,
 // and the reports on files, uses by AI tools and model-made memories.
 import os from "node:os";
+import { errorText } from "../core/reply.js";
+import { configuredEmbeddingModel } from "../models/config.js";
+import { cosine } from "../models/embedding.js";
 import { lower, trimSpace, words } from "../notes/words.js";
 import { buildFolders } from "./build_job.js";
+import { embedMemories, vectorsOf } from "./memory_vectors.js";
 import { configuredChat } from "./model_extractor.js";
 import { MEMORY_COLUMNS, memoryRecord, underArgs, underClause } from "./store.js";
 
@@ -11,19 +15,23 @@ export const MAX_LIMIT = 2000;
 const GRAPH_NODES = 300;
 const DAY_MS = 24 * 60 * 60 * 1000;
 const LOCAL_EXTRACTORS = ["ollama", "lmstudio"];
+// A search embeds at most this many memories that still lack a vector; the
+// build and re-embedding make the rest.
+const EMBED_ON_SEARCH = 256;
+// Below this likeness a memory is not about the query at all.
+export const MEANING_FLOOR = 0.3;
 
 function limitOf(value) {
   return Number.isInteger(value) ? Math.min(MAX_LIMIT, Math.max(1, value)) : DEFAULT_LIMIT;
 }
 
 // A search by words and their beginnings, ranked by how well each memory
-// matches all of them: the nearest this store has to a search by meaning.
+// matches all of them: the search when no embedding model answers.
 function searchQuery(q) {
   return [...new Set(words(lower(q)))].map((w) => `"${w}"*`).join(" OR ");
 }
 
-function listMemories(params, { db }) {
-  const q = typeof params?.q === "string" ? params.q : "";
+function listFilters(params) {
   const status = typeof params?.status === "string" && params.status !== "" ? params.status : "active";
   const filters = [];
   const args = [];
@@ -35,21 +43,68 @@ function listMemories(params, { db }) {
     filters.push("m.source_path = ?");
     args.push(params.sourcePath);
   }
-  const limit = limitOf(params?.limit);
-  const match = trimSpace(q) === "" ? "" : searchQuery(q);
-  if (trimSpace(q) !== "" && match === "") return { memories: [], count: 0 };
-  const where = filters.length > 0 ? `AND ${filters.join(" AND ")}` : "";
-  const rows = match
-    ? db.prepare(
-      `SELECT ${MEMORY_COLUMNS}, round(-bm25(memories_fts), 3) AS score FROM memories_fts
-       JOIN memories m ON m.id = memories_fts.rowid WHERE memories_fts MATCH ? ${where}
-       ORDER BY bm25(memories_fts) LIMIT ?`,
-    ).all(match, ...args, limit)
-    : db.prepare(
-      `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE 1 ${where} ORDER BY m.updated_at DESC, m.id DESC LIMIT ?`,
-    ).all(...args, limit);
+  return { where: filters.length > 0 ? `AND ${filters.join(" AND ")}` : "", args };
+}
+
+function wordSearch(db, q, { where, args }, limit) {
+  const match = searchQuery(q);
+  if (match === "") return [];
+  return db.prepare(
+    `SELECT ${MEMORY_COLUMNS}, round(-bm25(memories_fts), 3) AS score FROM memories_fts
+     JOIN memories m ON m.id = memories_fts.rowid WHERE memories_fts MATCH ? ${where}
+     ORDER BY bm25(memories_fts) LIMIT ?`,
+  ).all(match, ...args, limit);
+}
+
+// Ranks the listed memories by how near their vectors lie to the query's.
+async function meaningSearch(db, embedder, q, { where, args }, limit) {
+  await embedMemories(db, embedder, { limit: EMBED_ON_SEARCH });
+  const [query] = await embedder.embed([q]);
+  const rows = db.prepare(`SELECT m.id, m.text FROM memories m WHERE 1 ${where}`).all(...args);
+  const vectors = vectorsOf(db, embedder.model, rows);
+  const hits = rows
+    .filter((row) => vectors.has(row.id))
+    .map((row) => ({ id: row.id, score: Math.round(cosine(query, vectors.get(row.id)) * 1000) / 1000 }))
+    .filter((hit) => hit.score >= MEANING_FLOOR)
+    .sort((a, b) => b.score - a.score || b.id - a.id)
+    .slice(0, limit);
+  const full = db.prepare(`SELECT ${MEMORY_COLUMNS} FROM memories m WHERE m.id = ?`);
+  return hits.map((hit) => ({ ...full.get(hit.id), score: hit.score }));
+}
+
+function listed(rows, extra = {}) {
   const memories = rows.map(memoryRecord);
-  return { memories, count: memories.length };
+  return { memories, count: memories.length, ...extra };
+}
+
+// The listing, or a search by words, answered at once and without a model:
+// for readers that keep to what is stored, as the MCP server does.
+export function listMemoriesByWords(params, { db }) {
+  const q = typeof params?.q === "string" ? params.q : "";
+  const filter = listFilters(params);
+  const limit = limitOf(params?.limit);
+  if (trimSpace(q) !== "") return listed(wordSearch(db, q, filter, limit), { semantic: false });
+  return listed(db.prepare(
+    `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE 1 ${filter.where} ORDER BY m.updated_at DESC, m.id DESC LIMIT ?`,
+  ).all(...filter.args, limit));
+}
+
+// A listing answers at once; a search answers a promise. `semantic` says
+// which search ran: by meaning with the embedding model in force, else by
+// words, with the model's failure in `embedError`.
+function listMemories(params, context) {
+  const q = typeof params?.q === "string" ? params.q : "";
+  if (trimSpace(q) === "") return listMemoriesByWords(params, context);
+  return (async () => {
+    const embedder = await configuredEmbeddingModel(context);
+    if (!embedder) return listMemoriesByWords(params, context);
+    try {
+      const hits = await meaningSearch(context.db, embedder, q, listFilters(params), limitOf(params?.limit));
+      return listed(hits, { semantic: true, model: embedder.model });
+    } catch (error) {
+      return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
+    }
+  })();
 }
 
 function memoryStats(_params, { db }) {

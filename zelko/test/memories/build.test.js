@@ -56,7 +56,7 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
   assert.deepEqual(fromNote.map((mem) => [mem.sourceTitle, mem.noteDate, mem.noteDateSource])[0],
     ["Meeting 7", "2024-01-08", "frontmatter"]);
   assert.equal(fromNote.find((mem) => mem.text.startsWith("We agreed")).kind, "decision");
-  const found = m.call("memories_list", { q: " budget number 7 ", limit: 3 }).memories;
+  const found = (await m.call("memories_list", { q: " budget number 7 ", limit: 3 })).memories;
   assert.equal(found[0].text, "Budget number 7 was approved by the board.");
 
   const graph = m.call("memory_graph");

@@ -4,6 +4,7 @@ import Database from "better-sqlite3";
 import { migrate } from "../../core/migrate.js";
 import { migrations } from "../../memories/migrations.js";
 import { routes as uncheckedRoutes } from "../../memories/index.js";
+import { listMemoriesByWords } from "../../memories/list_routes.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { checkedRoutes } from "../helpers.js";
 
@@ -27,7 +28,7 @@ test("the first memories table and build queue are carried into the store with e
     [9, "no source", "", 6, 6, "fact", "active"],
     [4, "likes green tea", "/h/a.md", 5, 5, "fact", "active"],
   ]);
-  assert.deepEqual(routes.memories_list({ q: "tea" }, { db }).memories.map((m) => m.id), [4]);
+  assert.deepEqual(listMemoriesByWords({ q: "tea" }, { db }).memories.map((m) => m.id), [4]);
   assert.deepEqual(db.prepare("SELECT path, state, queued_at FROM memory_sources").all(),
     [{ path: "/h/b.md", state: "pending", queued_at: 7 }]);
   const id = db.prepare("INSERT INTO memories (text, created_at) VALUES ('new', 8)").run().lastInsertRowid;
