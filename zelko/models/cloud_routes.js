@@ -17,7 +17,8 @@ export async function cloudStatus(context, settings) {
     aiMode: settings.aiMode,
     cloudProvider: settings.cloudProvider,
     cloudModel: settings.cloudModel,
-    cloudEmbedModel: settings.cloudEmbedModel,
+    // The embedding model in force: the chosen one, else the provider's own.
+    cloudEmbedModel: settings.cloudEmbedModel ?? cloudEndpoint(settings.cloudProvider, context)?.embedModel ?? null,
     hasKey: chosen !== null,
     keyHint: chosen ? keyHint(chosen.key) : null,
     keyStore: chosen?.holder ?? null,
