@@ -2,6 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
+import { SNAPSHOT_DAYS } from "../../memories/forget_routes.js";
 import { memoryHome, write } from "./helpers.js";
 
 async function builtVault(t, notes) {
@@ -66,6 +67,18 @@ test("two notes of one name keep a snapshot each, and a rewritten note keeps its
   assert.equal(fs.statSync(notes[0]).mode & 0o777, 0o640);
   assert.equal(fs.statSync(applied.snapshots[0]).mode & 0o777, 0o600);
   assert.equal(fs.readFileSync(notes[0], "utf8"), "\nKeep this line in the work note.");
+});
+
+test("a note's rewrite prunes the snapshots older than the kept days and keeps the newer ones", async (t) => {
+  const m = await builtVault(t, { "a.md": "The Lisbon trip needs a booking soon.\n\nKeep this line." });
+  const folder = path.join(m.dataDir, "snapshots");
+  const day = 24 * 60 * 60 * 1000;
+  const old = path.join(folder, `${Date.now() - (SNAPSHOT_DAYS + 1) * day}-0000abcd-a.md`);
+  const recent = path.join(folder, `${Date.now() - (SNAPSHOT_DAYS - 1) * day}-0000abce-a.md`);
+  for (const file of [old, recent]) write(file, "an earlier copy");
+  const answer = await plan(m, "lisbon");
+  const applied = await m.call("forget_apply", { topic: "lisbon", mode: "forget", memories: answer.memories, files: answer.files });
+  assert.deepEqual(fs.readdirSync(folder).map((name) => path.join(folder, name)).sort(), [recent, applied.snapshots[0]].sort());
 });
 
 test("only notes the memory comes from are rewritten: no dot file, no link, nothing outside the locations", async (t) => {
