@@ -115,27 +115,77 @@ function memoryStats(_params, { db }) {
   return { active: byStatus.active ?? 0, total: all, byStatus };
 }
 
-// Entities as nodes weighted by the active memories that mention them, and
-// edges between entities that one memory mentions together.
-function memoryGraph(_params, { db }) {
-  const nodes = db.prepare(
-    `SELECT e.id, e.name, e.type, count(*) AS weight FROM memory_entities e
+// The links the map draws on: once the entity graph is built, its links
+// (with the user's own links and unlinks) and its relations; before that, the
+// entities the memory build found in each memory.
+function entityGraphBuilt(db) {
+  const table = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entity_memories'").get();
+  return table !== undefined && db.prepare("SELECT 1 FROM entity_memories WHERE detached = 0 LIMIT 1").get() !== undefined;
+}
+
+const MENTION_LINKS = {
+  nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM memory_entities e
      JOIN memory_mentions x ON x.entity_id = e.id JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
      GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
-  ).all(GRAPH_NODES);
+  links: "SELECT memory_id, entity_id FROM memory_mentions",
+};
+const ENTITY_LINKS = {
+  nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM entities e
+     JOIN entity_memories x ON x.entity_id = e.id AND x.detached = 0
+     JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
+     WHERE e.status != 'deleted' GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
+  links: "SELECT memory_id, entity_id FROM entity_memories WHERE detached = 0",
+};
+
+// Entities as nodes weighted by the active memories linked to them, and
+// edges between entities that one memory names together, under the relation
+// the graph holds between them where there is one.
+function memoryGraph(_params, { db }) {
+  const graph = entityGraphBuilt(db);
+  const source = graph ? ENTITY_LINKS : MENTION_LINKS;
+  const nodes = db.prepare(source.nodes).all(GRAPH_NODES);
   const ids = new Map(nodes.map((n) => [n.id, `e${n.id}`]));
   const marks = nodes.map(() => "?").join(",");
   const edges = nodes.length === 0 ? [] : db.prepare(
-    `SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM memory_mentions a
-     JOIN memory_mentions b ON b.memory_id = a.memory_id AND b.entity_id > a.entity_id
+    `WITH links AS (${source.links}) SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM links a
+     JOIN links b ON b.memory_id = a.memory_id AND b.entity_id > a.entity_id
      JOIN memories m ON m.id = a.memory_id AND m.status = 'active'
      WHERE a.entity_id IN (${marks}) AND b.entity_id IN (${marks})
      GROUP BY a.entity_id, b.entity_id ORDER BY weight DESC`,
   ).all(...ids.keys(), ...ids.keys());
+  const relations = new Map();
+  const aliases = new Map();
+  if (graph && nodes.length > 0) {
+    const held = db.prepare(
+      `SELECT from_id, to_id, relation FROM entity_relations WHERE state != 'denied'
+       AND from_id IN (${marks}) AND to_id IN (${marks}) ORDER BY state = 'confirmed' DESC, id`,
+    ).all(...ids.keys(), ...ids.keys());
+    for (const r of held) {
+      const key = `${Math.min(r.from_id, r.to_id)}-${Math.max(r.from_id, r.to_id)}`;
+      if (!relations.has(key)) relations.set(key, r);
+    }
+    const names = db.prepare(`SELECT entity_id, alias FROM entity_aliases WHERE entity_id IN (${marks}) ORDER BY alias`)
+      .all(...ids.keys());
+    for (const { entity_id: id, alias } of names) {
+      if (!aliases.has(id)) aliases.set(id, []);
+      aliases.get(id).push(alias);
+    }
+  }
+  const drawn = edges.map((e) => {
+    const held = relations.get(`${e.source}-${e.target}`);
+    relations.delete(`${e.source}-${e.target}`);
+    const [from, to] = held ? [held.from_id, held.to_id] : [e.source, e.target];
+    return { source: ids.get(from), target: ids.get(to), relation: held?.relation ?? "related_to", weight: e.weight };
+  });
+  // A relation the user drew between two entities no one memory names together.
+  for (const r of relations.values()) drawn.push({ source: ids.get(r.from_id), target: ids.get(r.to_id), relation: r.relation, weight: 1 });
   const totalMemories = db.prepare("SELECT count(*) AS n FROM memories WHERE status = 'active'").get().n;
   return {
-    nodes: nodes.map((n) => ({ id: ids.get(n.id), label: n.name, type: n.type, aliases: [], weight: n.weight })),
-    edges: edges.map((e) => ({ source: ids.get(e.source), target: ids.get(e.target), relation: "related_to", weight: e.weight })),
+    nodes: nodes.map((n) => ({
+      id: ids.get(n.id), label: n.name, type: n.type,
+      aliases: (aliases.get(n.id) ?? []).filter((alias) => alias !== n.name), weight: n.weight,
+    })),
+    edges: drawn,
     totalMemories,
   };
 }

@@ -200,8 +200,14 @@ export function memoryRecord(row) {
   return record;
 }
 
-export const MEMORY_COLUMNS = `m.*, (SELECT group_concat(e.name, char(31)) FROM memory_mentions x
-  JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) AS entities`;
+// The entities a memory is about: once the entity graph holds links for it,
+// those links, the user's own links and unlinks among them; before that, the
+// entities the memory build found in it.
+export const MEMORY_COLUMNS = `m.*, CASE WHEN EXISTS (SELECT 1 FROM entity_memories y WHERE y.memory_id = m.id)
+  THEN (SELECT group_concat(g.name, char(31)) FROM entity_memories y JOIN entities g ON g.id = y.entity_id
+    WHERE y.memory_id = m.id AND y.detached = 0 AND g.status != 'deleted')
+  ELSE (SELECT group_concat(e.name, char(31)) FROM memory_mentions x
+    JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) END AS entities`;
 
 export function memoriesById(db, ids) {
   if (ids.length === 0) return [];

@@ -23,6 +23,8 @@ test("the first memories table and build queue are carried into the store with e
   assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [
     { module: "memories", version: 2 }, { module: "memories", version: 3 },
   ]);
+  // The listing also reads the entity graph's links.
+  migrate(db, { entities: SUBSYSTEMS.entities });
   const listed = routes.memories_list({ status: "all" }, { db }).memories;
   assert.deepEqual(listed.map((m) => [m.id, m.text, m.sourcePath, m.createdAt, m.updatedAt, m.kind, m.status]), [
     [9, "no source", "", 6, 6, "fact", "active"],
