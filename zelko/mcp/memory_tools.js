@@ -3,7 +3,7 @@
 // the policy hides is answered as if it did not exist, also to the changing
 // tools, so they can never touch what the user keeps from AI apps.
 import { routes as forgetRoutes } from "../memories/forget_routes.js";
-import { MAX_LIMIT, routes as listRoutes } from "../memories/list_routes.js";
+import { listMemoriesByWords, MAX_LIMIT } from "../memories/list_routes.js";
 import { MEMORY_COLUMNS, addMemory, memoriesById, memoryRecord, recordMemoryUse } from "../memories/store.js";
 import { trimSpace } from "../notes/words.js";
 import { recallEntity } from "./entity_recall.js";
@@ -31,7 +31,7 @@ function visible(context, memories, kind) {
 // whole list only when the policy hid too many of them.
 function matchingMemories(context, query, kind, limit) {
   for (const pool of [limit * 5, MAX_LIMIT]) {
-    const { memories } = listRoutes.memories_list({ q: query ?? "", limit: pool }, context);
+    const { memories } = listMemoriesByWords({ q: query ?? "", limit: pool }, context);
     const shown = visible(context, memories, kind);
     if (shown.length >= limit || memories.length < pool || pool === MAX_LIMIT) return shown.slice(0, limit).map(sharedMemory);
   }
