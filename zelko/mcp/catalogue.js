@@ -1,15 +1,14 @@
 // The tools our MCP server offers, exactly those the access policy screen
 // can switch off, in the screen's order, read from the one table that the
-// instruction block written into AI apps' files is made from too. Tools that
-// change the memory are marked destructive so that AI apps ask the user
-// before each call.
+// instruction block written into AI apps' files is made from too. The tools
+// that would change the memory only suggest, for the user to approve.
 import fs from "node:fs";
 
 export const CATALOGUE = JSON.parse(fs.readFileSync(new URL("./tools.json", import.meta.url), "utf8"));
 
 const ANNOTATIONS = {
   reads: { readOnlyHint: true, destructiveHint: false, openWorldHint: false },
-  changes: { readOnlyHint: false, destructiveHint: true, idempotentHint: false, openWorldHint: false },
+  suggests: { readOnlyHint: false, destructiveHint: false, idempotentHint: false, openWorldHint: false },
   adds: { readOnlyHint: false, destructiveHint: false, idempotentHint: false, openWorldHint: false },
 };
 

@@ -7,7 +7,7 @@ export type ToolInfo = { id: string; label: string; group?: string };
 
 // The tools that change the memory itself rather than read it, as our MCP
 // server's catalogue marks them.
-const MEMORY_CHANGING = new Set(catalogue.tools.filter((tool) => tool.use === "changes").map((tool) => tool.name));
+const MEMORY_CHANGING = new Set(catalogue.tools.filter((tool) => tool.use === "suggests").map((tool) => tool.name));
 export const MEMORY_CHANGE_LINE = catalogue.changeLine;
 
 export const changesMemory = (toolId: string) => MEMORY_CHANGING.has(toolId);

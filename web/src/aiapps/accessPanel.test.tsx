@@ -47,7 +47,7 @@ describe("the access panel", { timeout: 20_000 }, () => {
     await screen.findByText("3 of 4 permissions on · 1 of 2 memory kinds visible");
     await openCard();
     expect(screen.getByText("Fine-tune notes, memories and private rules below.")).toBeTruthy();
-    const line = "They change your memory directly; your AI app asks you before each change.";
+    const line = "They only suggest: each change waits for your approval in Tavro's inbox.";
     for (const label of ["Suggest memory updates (you approve them)", "Suggest forgetting memories (you approve them)"]) {
       expect(screen.getByRole("button", { name: new RegExp(label.replace(/[()]/g, "\\$&")) }).textContent).toContain(line);
     }

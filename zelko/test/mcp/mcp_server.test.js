@@ -101,12 +101,11 @@ test("the tools are the catalogue's, marked as the policy screen and the instruc
     "search_notes", "read_note", "related_notes", "recent_notes", "list_tags", "ask_notes",
     "recall_memories", "get_memory_source", "memory_stats", "update_memory", "forget_memory", "create_note",
   ]);
-  const changing = tools.filter((tool) => tool.annotations.destructiveHint).map((tool) => tool.name);
-  assert.deepEqual(changing, ["update_memory", "forget_memory"]);
+  assert.deepEqual(tools.filter((tool) => tool.annotations.destructiveHint).map((tool) => tool.name), []);
   const reading = tools.filter((tool) => tool.annotations.readOnlyHint).map((tool) => tool.name);
   assert.equal(reading.length, 9);
-  assert.ok(!reading.includes("create_note"));
-  assert.match(client.getInstructions(), /They change your memory directly; your AI app asks you before each change\./);
+  assert.ok(!reading.includes("create_note") && !reading.includes("update_memory"));
+  assert.match(client.getInstructions(), /They only suggest: each change waits for your approval in Tavro's inbox\./);
 
   // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
   fs.writeFileSync(fixture.policyFile, "{}");
@@ -196,36 +195,60 @@ test("the policy is read again for every call: a tool off, the master switch off
   assert.equal((await toolNames(client)).length, TOOLS.length);
 });
 
-test("remembering, rewording and forgetting change the memory our running server reads", async (t) => {
+test("remembering, rewording and forgetting are suggestions the user approves in the inbox of our running server", async (t) => {
   const fixture = vaultFixture(t);
-  const { ids } = fixture;
+  const { ids, db } = fixture;
   const zelko = await startServer({ home: fixture.dataDir, env: { HOME: fixture.home } });
   t.after(() => zelko.stop({ keepHome: true }));
-  const listed = async (q) => (await post(zelko.port, "memories_list", { token: zelko.token, body: JSON.stringify({ q }) })).reply.data.memories;
+  const route = async (name, body = {}) => (await post(zelko.port, name, { token: zelko.token, body: JSON.stringify(body) })).reply.data;
+  const listed = async (q) => (await route("memories_list", { q })).memories;
   const client = await connect(t, fixture);
+  const shared = db.prepare("SELECT text FROM memories WHERE id = ?").get(ids.shared).text;
 
   const remembered = await call(client, "update_memory", { text: "  Ada's birthday is in May  ", kind: "event" });
-  assert.equal(remembered.data.remembered, true);
-  const [added] = await listed("birthday");
-  assert.deepEqual({ id: added.id, text: added.text, kind: added.kind, sourceTitle: added.sourceTitle }, {
-    id: remembered.data.id, text: "Ada's birthday is in May", kind: "event", sourceTitle: "test-app",
-  });
+  const reworded = await call(client, "update_memory", { id: ids.shared, text: "Ada grows cherry tomatoes every spring" });
+  const forgotten = await call(client, "forget_memory", { ids: [ids.shared] });
+  for (const answer of [remembered, reworded, forgotten]) {
+    assert.equal(answer.data.suggested, true);
+    assert.match(answer.data.status, /waits for the user's approval/);
+  }
+  assert.deepEqual(await listed("birthday"), [], "nothing changes before the user approves");
+  assert.equal((await listed("tomatoes")).find((m) => m.id === ids.shared).text, shared);
 
-  assert.equal((await call(client, "update_memory", { id: added.id, text: "Ada's birthday is on 3 May" })).data.updated, true);
-  assert.equal((await listed("birthday"))[0].text, "Ada's birthday is on 3 May");
-  assert.equal((await call(client, "forget_memory", { ids: [added.id] })).data.forgotten, 1);
-  assert.deepEqual(await listed("birthday"), []);
+  const inbox = await route("inbox_list");
+  const items = inbox.approvals.filter((item) => item.kind === "memory_change");
+  assert.deepEqual(items.map((item) => item.title), [
+    "test-app suggests remembering something new", "test-app suggests rewording a memory", "test-app suggests forgetting a memory",
+  ]);
+  assert.match(items[1].detail, /kept as superseded history/);
+  await route("inbox_resolve", { id: items[0].id, action: "approve" });
+  await route("inbox_resolve", { id: items[1].id, action: "approve" });
+  const after = await route("inbox_list");
+  assert.deepEqual(after.approvals.filter((item) => item.kind === "memory_change"), [], "the forget suggestion is moot once its memory is superseded");
+
+  const [added] = await listed("birthday");
+  assert.deepEqual({ text: added.text, kind: added.kind }, { text: "Ada's birthday is in May", kind: "event" });
+  const old = db.prepare("SELECT status, superseded_by FROM memories WHERE id = ?").get(ids.shared);
+  assert.equal(old.status, "superseded");
+  assert.equal(db.prepare("SELECT text FROM memories WHERE id = ?").get(old.superseded_by).text, "Ada grows cherry tomatoes every spring");
+
+  const again = await call(client, "forget_memory", { ids: [added.id] });
+  const [forgetItem] = (await route("inbox_list")).approvals.filter((item) => item.kind === "memory_change");
+  await route("inbox_resolve", { id: forgetItem.id, action: "dismiss" });
+  assert.equal(again.data.suggested, true);
+  assert.equal((await listed("birthday")).length, 1, "a dismissed suggestion changes nothing");
 
   for (const id of [ids.private, ids.blocked, ids.hiddenKind]) {
     assert.equal((await call(client, "forget_memory", { ids: [ids.shared, id] })).error, true);
     assert.equal((await call(client, "update_memory", { id, text: "changed" })).error, true);
   }
-  const kept = fixture.db.prepare("SELECT id, text FROM memories WHERE id IN (?, ?, ?, ?) ORDER BY id").all(ids.shared, ids.private, ids.blocked, ids.hiddenKind);
-  assert.equal(kept.length, 4, "a refused change touches none of the memories it names");
-  assert.ok(!kept.some((row) => row.text === "changed"));
-
+  const log = (await route("audit_list", { category: "memory" })).events.map((e) => [e.action, e.actorName]);
+  assert.deepEqual(log.filter(([action]) => action !== "memory.change_suggested"), [
+    ["memory.suggestion_dismissed", "You"], ["memory.reworded", "You"], ["memory.created", "You"],
+  ]);
+  assert.equal(log.filter(([action, who]) => action === "memory.change_suggested" && who === "test-app").length, 4);
   await call(client, "recall_memories", { query: "tomatoes" });
-  const uses = (await post(zelko.port, "memory_aid_stats", { token: zelko.token })).reply.data;
+  const uses = await route("memory_aid_stats");
   assert.ok(uses.byAgent["test-app"] > 0);
 });
 
