@@ -6,7 +6,7 @@ import { chooseFolder } from "../api/windowControls";
 import { normalizeMcpPolicy, SectionLabel, ToggleRow } from "../ui";
 import type { McpPolicy } from "../ui/formatting";
 import {
-  changesMemory, kindVisible, MEMORY_CHANGE_LINE, policyProblem, policySummary, toolGroups, type ToolInfo, toolOn,
+  changesMemory, connectorNotesFolder, kindVisible, MEMORY_CHANGE_LINE, policyProblem, policySummary, toolGroups, type ToolInfo, toolOn,
 } from "./accessModel";
 import { ConnectAiApps } from "./ConnectAiApps";
 import { ConnectedAgents } from "./ConnectedAgents";
@@ -27,6 +27,7 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
   const [word, setWord] = useState("");
   const [folder, setFolder] = useState("");
   const [open, setOpen] = useState(false);
+  const [sources, setSources] = useState<string | null>(null);
 
   useEffect(() => {
     let alive = true;
@@ -38,6 +39,7 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
       if (Array.isArray(reply?.tools)) setTools(reply.tools as ToolInfo[]);
       if (Array.isArray(reply?.kinds)) setKinds(reply.kinds as string[]);
     }, () => {});
+    void Promise.resolve(api.roots()).then((reply) => { if (alive) setSources(connectorNotesFolder(reply)); }, () => {});
     return () => { alive = false; };
   }, []);
 
@@ -71,6 +73,13 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
               label="Allow AI apps to access Tavro" sub="Claude, ChatGPT, Cursor, OpenClaw and friends. Apps cannot bypass these rules." />
           </div>
           <div className="ai-access-rules" style={shared ? undefined : OFF} aria-disabled={!shared}>
+            {sources !== null && (
+              <div className="card">
+                <ToggleRow on={policy.privateFolders.includes(sources)} label="Keep notes from connectors private"
+                  sub={`Notes your connectors wrote (mail bodies, Drive documents, website pages) are in ${sources}. AI apps can search and read them unless you keep this folder private.`}
+                  onChange={(keep) => void send({ action: keep ? "addFolder" : "removeFolder", text: sources })} />
+              </div>
+            )}
             <div className="card">
               <button type="button" className="disclosure" aria-expanded={open} onClick={() => setOpen(!open)}>
                 <span className="triangle" style={{ display: "inline-block", transform: open ? "rotate(90deg)" : "none" }}>▸</span>

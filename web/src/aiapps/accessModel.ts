@@ -65,3 +65,13 @@ export function policyProblem(reply: { policy?: unknown; error?: unknown } | nul
   }
   return null;
 }
+
+// The folder connectors write their notes into (mail bodies, Drive
+// documents, site pages): Sources in the memory files folder that `roots`
+// answers, or null while there is none.
+export function connectorNotesFolder(reply: unknown): string | null {
+  const roots = (reply as { roots?: unknown } | null)?.roots;
+  if (!Array.isArray(roots)) return null;
+  const memory = roots.find((root) => (root as { kind?: unknown })?.kind === "memory") as { path?: unknown } | undefined;
+  return typeof memory?.path === "string" && memory.path !== "" ? `${memory.path.replace(/\/+$/, "")}/Sources` : null;
+}

@@ -5,7 +5,7 @@ configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
-    getMcpPolicy: vi.fn(), setMcpPolicy: vi.fn(), claudeModeConfig: vi.fn(),
+    getMcpPolicy: vi.fn(), setMcpPolicy: vi.fn(), claudeModeConfig: vi.fn(), roots: vi.fn(),
     agentKeysList: vi.fn(), agentKeyIssue: vi.fn(), agentKeyRevoke: vi.fn(),
   },
 }));
@@ -83,6 +83,23 @@ describe("the access panel", { timeout: 20_000 }, () => {
     expect([rules.style.opacity, rules.style.pointerEvents]).toEqual(["0.45", "none"]);
     expect(rules.textContent).toContain("Connected agents");
   });
+  it("says that connector notes are shared and keeps their folder private at a click", async () => {
+    const SOURCES = "/h/.tavro/memory-files/Sources";
+    mocked.roots.mockResolvedValue({ roots: [{ name: "Notes", path: "/h/notes", kind: "scope" }, { name: "Tavro memory", path: "/h/.tavro/memory-files", kind: "memory" }], home: "/h" });
+    mocked.getMcpPolicy.mockResolvedValue(reply({}));
+    mocked.setMcpPolicy.mockResolvedValueOnce(reply({ privateFolders: [SOURCES] })).mockResolvedValueOnce(reply({ privateFolders: [] }));
+    mountPanel();
+    const row = await screen.findByRole("button", { name: /Keep notes from connectors private/ });
+    expect(row.textContent).toContain(`Notes your connectors wrote (mail bodies, Drive documents, website pages) are in ${SOURCES}.`);
+    fireEvent.click(row);
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "addFolder", text: SOURCES });
+    await waitFor(() => expect(mocked.setMcpPolicy).toHaveBeenCalledTimes(1));
+    await openCard();
+    await screen.findByTitle(SOURCES);
+    fireEvent.click(screen.getByRole("button", { name: /Keep notes from connectors private/ }));
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "removeFolder", text: SOURCES });
+  });
+
   // The program's own answer for a file it cannot read, and files our MCP
   // server refuses for a member of the wrong type.
   const UNREADABLE = "mcp.json cannot be read as JSON, so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";

@@ -415,3 +415,17 @@ test("each call is in the security log under the agent's name: reads, refusals a
     ["credential.revoked", "Cursor agent"], ["credential.issued", "Cursor agent"],
   ]);
 });
+
+test("notes the connectors wrote are searchable until their Sources folder is kept private", async (t) => {
+  const fixture = vaultFixture(t);
+  const sources = path.join(fixture.dataDir, "memory-files", "Sources");
+  const mail = path.join(sources, "Gmail", "Invoice.md");
+  write(mail, "# Invoice\n\nTomatoes invoice from the market.\n");
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  const client = await connect(t, fixture);
+  const found = async () => (await call(client, "search_notes", { query: "invoice" })).data.notes.map((note) => note.path);
+  assert.deepEqual(await found(), [mail]);
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, privateFolders: [...policy.privateFolders, sources] }));
+  assert.deepEqual(await found(), []);
+  assert.equal((await call(client, "read_note", { path: mail })).error, true);
+});
