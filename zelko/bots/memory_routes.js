@@ -2,6 +2,7 @@
 // to keep, related memories of the user's brain, and its memory.md rules.
 // Forgetting answers whether a memory was really removed.
 import path from "node:path";
+import { forgetMemory, rewordMemory } from "../memories/decisions.js";
 import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
 import { folderFileText, writeFolderFile } from "./files/folder_files.js";
 import { botExtractor } from "./memory.js";
@@ -67,11 +68,7 @@ export const routes = {
     const text = typeof params.text === "string" ? params.text.trim() : "";
     if (!text) throw new Error("text required");
     if (!memoryExists(db, params.memory_id)) throw new Error("memory_not_found");
-    db.prepare("UPDATE memories SET text = ?, updated_at = ? WHERE id = ?").run(
-      text.slice(0, 2000),
-      Date.now(),
-      Number(params.memory_id),
-    );
+    rewordMemory(db, Number(params.memory_id), text.slice(0, 2000));
     return { ok: true, updated: true };
   },
 
@@ -79,10 +76,7 @@ export const routes = {
     requireBot(db, params.id);
     if (!memoryExists(db, params.memory_id)) return { ok: true, deleted: false };
     const id = Number(params.memory_id);
-    const deleted = db.transaction(() => {
-      db.prepare("DELETE FROM memory_mentions WHERE memory_id = ?").run(id);
-      return db.prepare("DELETE FROM memories WHERE id = ?").run(id).changes > 0;
-    })();
+    const deleted = forgetMemory(db, id) > 0;
     return { ok: true, deleted };
   },
 

@@ -4,6 +4,7 @@
 // questions, answered on the desktop side.
 import fs from "node:fs";
 import path from "node:path";
+import { ITEM_PREFIX, settleSuggestion, suggestionItems } from "../agents/memory_suggestions.js";
 import { mergeEntities } from "./edit_routes.js";
 import { mergeSuggestions } from "./similarity.js";
 import { entityRecord, ENTITY_COLUMNS } from "./store.js";
@@ -66,6 +67,7 @@ function questionItems(context, settled) {
 export function inboxList(_params, context) {
   const settled = settledIds(context.db);
   const approvals = [...entityItems(context.db), ...mergeItems(context.db)].filter((item) => !settled.has(item.id));
+  approvals.push(...suggestionItems(context.db));
   const questions = questionItems(context, settled);
   return {
     items: [...approvals, ...questions],
@@ -104,6 +106,7 @@ export function inboxResolve(params, context) {
   if (entity) resolveEntity(context.db, Number(entity[1]), action);
   else if (merge) resolveMerge(context.db, id, Number(merge[1]), Number(merge[2]), action);
   else if (id.startsWith("aboutme:")) settle(context.db, id, action);
+  else if (id.startsWith(ITEM_PREFIX)) settleSuggestion(context.db, id, action);
   return inboxList({}, context);
 }
 

@@ -1,10 +1,11 @@
 // The memory tools, on the memory store and its routes: recalling, counting
-// and tracing memories, remembering, rewording and forgetting them. A memory
-// the policy hides is answered as if it did not exist, also to the changing
-// tools, so they can never touch what the user keeps from AI apps.
-import { routes as forgetRoutes } from "../memories/forget_routes.js";
-import { MAX_LIMIT, routes as listRoutes } from "../memories/list_routes.js";
-import { MEMORY_COLUMNS, addMemory, memoriesById, memoryRecord, recordMemoryUse } from "../memories/store.js";
+// and tracing memories, and suggesting new ones, new wordings and
+// forgetting. A memory the policy hides is answered as if it did not exist,
+// also to the suggesting tools, so they never touch what the user keeps
+// from AI apps.
+import { suggestMemoryChange } from "../agents/memory_suggestions.js";
+import { listMemoriesByWords, MAX_LIMIT } from "../memories/list_routes.js";
+import { MEMORY_COLUMNS, memoriesById, memoryRecord, recordMemoryUse } from "../memories/store.js";
 import { trimSpace } from "../notes/words.js";
 import { recallEntity } from "./entity_recall.js";
 import { MEMORY_KINDS } from "./catalogue.js";
@@ -27,9 +28,15 @@ function visible(context, memories, kind) {
   return memories.filter((m) => memoryShared(context.rules, m) && (kind === undefined || m.kind === kind));
 }
 
+// A small pool first, which nearly always holds enough shared memories; the
+// whole list only when the policy hid too many of them.
 function matchingMemories(context, query, kind, limit) {
-  const { memories } = listRoutes.memories_list({ q: query ?? "", limit: MAX_LIMIT }, context);
-  return visible(context, memories, kind).slice(0, limit).map(sharedMemory);
+  for (const pool of [limit * 5, MAX_LIMIT]) {
+    const { memories } = listMemoriesByWords({ q: query ?? "", limit: pool }, context);
+    const shown = visible(context, memories, kind);
+    if (shown.length >= limit || memories.length < pool || pool === MAX_LIMIT) return shown.slice(0, limit).map(sharedMemory);
+  }
+  return [];
 }
 
 function used(context, tool) {
@@ -88,28 +95,32 @@ function statement(value) {
   return trimSpace(value);
 }
 
-async function updateMemory({ id, text, kind }, context) {
+// The changing tools only suggest: the user approves each change in the
+// inbox, so an AI app can never reword or forget a memory on its own.
+const PENDING_TEXT = "Suggested: it waits for the user's approval in Tavro's inbox, and nothing changes until then.";
+
+function updateMemory({ id, text, kind }, context) {
   const wording = statement(text);
   if (id === undefined) {
     const newKind = kind ?? "fact";
     if (!MEMORY_KINDS.includes(newKind)) throw new Error(`kind must be one of ${MEMORY_KINDS.join(", ")}`);
-    const added = addMemory(context.db, { text: wording, kind: newKind, sourceTitle: context.agent, extractor: "mcp" });
-    return { remembered: true, id: added };
+    const [suggestion] = suggestMemoryChange(context.db, { action: "remember", text: wording, kind: newKind, agent: context.agent });
+    used(context, "update_memory");
+    return { suggested: true, suggestion, status: PENDING_TEXT };
   }
   memoryOf(context, id);
-  const applied = await forgetRoutes.forget_apply(
-    { topic: wording, mode: "update", memories: [{ id, action: "update", newFact: wording }], files: [] }, context,
-  );
-  return { updated: applied.updatedCount > 0, id };
+  const [suggestion] = suggestMemoryChange(context.db, { action: "reword", memoryIds: [id], text: wording, agent: context.agent });
+  used(context, "update_memory");
+  return { suggested: true, suggestion, id, status: PENDING_TEXT };
 }
 
-async function forgetMemory({ ids }, context) {
+function forgetMemory({ ids }, context) {
   if (!Array.isArray(ids) || ids.length === 0) throw new Error("Name the memories to forget by their ids.");
-  for (const id of ids) memoryOf(context, id);
-  const applied = await forgetRoutes.forget_apply(
-    { topic: "memories named by id", mode: "forget", memories: ids.map((id) => ({ id, action: "delete" })), files: [] }, context,
-  );
-  return { forgotten: applied.deletedCount };
+  const named = [...new Set(ids)];
+  for (const id of named) memoryOf(context, id);
+  const suggestions = suggestMemoryChange(context.db, { action: "forget", memoryIds: named, agent: context.agent });
+  used(context, "forget_memory");
+  return { suggested: true, suggestions, status: PENDING_TEXT };
 }
 
 export const memoryTools = {

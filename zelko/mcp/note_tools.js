@@ -1,107 +1,116 @@
-// The notes tools: our notes index over the confirmed memory scope (the home
-// folder stands for it), with every note the policy hides left out. A note is
-// checked against the blocked words in its whole file, code blocks included.
-import fs from "node:fs";
+// The notes tools: the notes index our MCP server keeps over the confirmed
+// memory scope (the home folder stands for it), with every note the policy
+// hides left out. A note is checked against the blocked words in its whole
+// file, code blocks included.
 import path from "node:path";
 import { configuredChatModel, noModelText } from "../models/config.js";
 import { answerFromNotes, bestNotes } from "../notes/note_ai.js";
 import { isMarkdownName, normalizePath } from "../notes/note_rules.js";
-import { MAX_TEXT_BYTES } from "../notes/reader.js";
-import { routes as searchRoutes } from "../notes/search.js";
-import { indexRoot, notesOfRoot } from "../notes/store.js";
 import { sparseCosine, tfidfModel } from "../notes/similarity.js";
+import { lower, makeSnippet, roundedScore, scoreFromMatches, searchTerms, trimSpace } from "../notes/words.js";
+import { wholeFile } from "./note_index.js";
 import { mentionsBlocked, noteShared } from "./sharing.js";
 
 export const NOT_SHARED_TEXT = "That note is not shared with AI apps.";
-const SEARCH_POOL = 200;
 
-function fileText(file) {
-  try {
-    return fs.statSync(file).size <= MAX_TEXT_BYTES ? fs.readFileSync(file, "utf8") : "";
-  } catch {
-    return null;
-  }
-}
-
-function shared(context, row) {
-  if (!noteShared(context.rules, row)) return false;
-  const whole = fileText(row.path);
-  return whole !== null && !mentionsBlocked(context.rules, whole);
-}
-
-function indexedNotes(context, { refresh = true } = {}) {
-  if (refresh) indexRoot(context.db, context.home, { dataDir: context.dataDir, reuse: false });
-  return notesOfRoot(context.db, context.home);
-}
-
-function visibleNotes(context, options) {
-  return indexedNotes(context, options).filter((row) => noteShared(context.rules, row));
-}
-
-// The first `limit` rows that survive the whole-file check.
-function firstShared(context, rows, limit) {
-  const out = [];
-  for (const row of rows) {
-    if (out.length >= limit) break;
-    if (shared(context, row)) out.push(row);
-  }
-  return out;
-}
-
-function noteSummary(row) {
-  return { path: row.path, title: row.title, tags: JSON.parse(row.tags ?? "[]"), mtime: row.mtime };
+function noteSummary(entry) {
+  return { path: entry.path, title: entry.title, tags: entry.tags, mtime: entry.mtime };
 }
 
 function limitOf(value, fallback) {
   return Number.isInteger(value) && value > 0 ? Math.min(value, 100) : fallback;
 }
 
-export function findSharedNote(context, file) {
-  if (typeof file !== "string" || !path.isAbsolute(file) || !isMarkdownName(path.basename(file))) return null;
-  const target = normalizePath(file);
-  const row = indexedNotes(context).find((note) => note.path === target);
-  return row && shared(context, row) ? row : null;
+function visibleNotes(context) {
+  return context.notes.notes().filter((entry) => noteShared(context.rules, entry));
 }
 
+export function findSharedNote(context, file) {
+  if (typeof file !== "string" || !path.isAbsolute(file) || !isMarkdownName(path.basename(file))) return null;
+  const entry = context.notes.note(normalizePath(file));
+  return entry && noteShared(context.rules, entry) ? entry : null;
+}
+
+// How each term meets an indexed note, as keyword search counts it (the
+// last term also matches the words it begins, counted by the index).
+function termMatches(terms, lastHits, entry) {
+  return terms.map((term, j) => {
+    if (j < terms.length - 1) return { inTitle: entry.titleWords.includes(term), hits: entry.counts.get(term) ?? 0 };
+    return { inTitle: entry.titleWords.some((word) => word.startsWith(term)), hits: lastHits[entry.order] };
+  });
+}
+
+// Keyword search as our server's search route scores it, over the kept
+// index: the best shared notes first, ties in path order.
 export function searchNoteRows(context, query, limit) {
-  const answer = searchRoutes.search_notes({ root: context.home, q: query, limit: SEARCH_POOL }, context);
-  const rows = new Map(indexedNotes(context, { refresh: false }).map((row) => [row.path, row]));
-  const hits = answer.results.filter((hit) => rows.has(hit.path));
-  const kept = new Set(firstShared(context, hits.map((hit) => rows.get(hit.path)), limit).map((row) => row.path));
-  return hits.filter((hit) => kept.has(hit.path)).map((hit) => ({
-    path: hit.path, title: hit.title, snippet: hit.snippet, score: hit.score,
+  const trimmed = trimSpace(String(query ?? ""));
+  if (Buffer.byteLength(trimmed) < 2) return [];
+  const terms = searchTerms(lower(trimmed));
+  if (terms.length === 0) return [];
+  const scored = [];
+  const { entries, lastHits } = context.notes.candidates(terms);
+  for (const entry of entries) {
+    if (!noteShared(context.rules, entry)) continue;
+    const score = scoreFromMatches(termMatches(terms, lastHits, entry), entry.bytes);
+    if (score >= 0) scored.push({ entry, score });
+  }
+  scored.sort((a, b) => b.score - a.score);
+  return scored.slice(0, limit).map(({ entry, score }) => ({
+    path: entry.path, title: entry.title, snippet: makeSnippet(entry.text, terms), score: roundedScore(score),
   }));
 }
 
+// The file is read again for its answer, and held to the blocked words as
+// read, so a change the index has not seen yet never slips out.
 function readNote({ path: file }, context) {
-  const row = findSharedNote(context, file);
-  if (!row) throw new Error(NOT_SHARED_TEXT);
-  return { ...noteSummary(row), text: fileText(row.path) ?? "" };
+  const entry = findSharedNote(context, file);
+  const text = entry ? wholeFile(entry.path) : null;
+  if (text === null || mentionsBlocked(context.rules, text)) throw new Error(NOT_SHARED_TEXT);
+  return { ...noteSummary(entry), text };
+}
+
+// The word model of the shared notes, kept while the index and the policy
+// stand as they were.
+const relatedModels = new WeakMap();
+
+function relatedModel(context, rows) {
+  const key = `${context.notes.version()}\n${JSON.stringify([context.rules.folders, context.rules.words])}`;
+  const cached = relatedModels.get(context.notes);
+  if (cached?.key === key) return cached;
+  const model = { key, rows, tfidf: tfidfModel(rows.map((row) => `${row.title}\n${row.title}\n${row.text}`)) };
+  relatedModels.set(context.notes, model);
+  return model;
 }
 
 function relatedNotes({ path: file, limit }, context) {
   const target = findSharedNote(context, file);
   if (!target) throw new Error(NOT_SHARED_TEXT);
-  const rows = visibleNotes(context, { refresh: false });
-  const model = tfidfModel(rows.map((row) => `${row.title}\n${row.title}\n${row.text}`));
-  const query = model.vectors[rows.findIndex((row) => row.path === target.path)];
+  const { rows, tfidf } = relatedModel(context, visibleNotes(context));
+  const query = tfidf.vectors[rows.indexOf(target)];
   const ranked = rows
-    .map((row, i) => ({ row, score: sparseCosine(query, model.vectors[i]) }))
-    .filter(({ row, score }) => row.path !== target.path && score > 0)
+    .map((row, i) => ({ row, score: sparseCosine(query, tfidf.vectors[i]) }))
+    .filter(({ row, score }) => row !== target && score > 0)
     .sort((a, b) => b.score - a.score);
-  const kept = firstShared(context, ranked.map(({ row }) => row), limitOf(limit, 5));
-  return { notes: kept.map(noteSummary) };
+  return { notes: ranked.slice(0, limitOf(limit, 5)).map(({ row }) => noteSummary(row)) };
 }
 
 function recentNotes({ limit }, context) {
-  const rows = visibleNotes(context).sort((a, b) => b.mtime - a.mtime);
-  return { notes: firstShared(context, rows, limitOf(limit, 10)).map(noteSummary) };
+  const count = limitOf(limit, 10);
+  const newest = [];
+  for (const entry of context.notes.notes()) {
+    if (newest.length === count && entry.mtime <= newest[count - 1].mtime) continue;
+    if (!noteShared(context.rules, entry)) continue;
+    newest.push(entry);
+    newest.sort((a, b) => b.mtime - a.mtime);
+    if (newest.length > count) newest.pop();
+  }
+  return { notes: newest.map(noteSummary) };
 }
 
 function listTags(_args, context) {
   const counts = new Map();
-  for (const row of visibleNotes(context)) {
-    for (const tag of JSON.parse(row.tags ?? "[]")) counts.set(tag, (counts.get(tag) ?? 0) + 1);
+  for (const entry of visibleNotes(context)) {
+    for (const tag of entry.tags) counts.set(tag, (counts.get(tag) ?? 0) + 1);
   }
   const tags = [...counts]
     .filter(([tag]) => !mentionsBlocked(context.rules, tag))

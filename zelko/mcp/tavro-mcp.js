@@ -13,7 +13,7 @@ import { errorText } from "../core/reply.js";
 import { homeFolder } from "../notes/path_scope.js";
 import { createMcpServer } from "./server.js";
 
-const TABLES_USED = ["memories", "memory_entities", "memory_uses", "notes", "agent_keys"];
+const TABLES_USED = ["memories", "memory_entities", "memory_uses", "notes", "agent_keys", "audit_events", "memory_suggestions"];
 
 // The Zelko server keeps the tables up to date at each start; the whole
 // server is loaded here only for a database it has never opened. It may be

@@ -46,7 +46,7 @@ function rootsOutside(home, dataDir) {
 
 // The absolute path with every link of its existing part followed as the
 // system follows it; null when the links loop.
-function resolveLinks(target) {
+export function resolveLinks(target) {
   const pending = target.split("/").reverse();
   const walked = [];
   const joined = () => `/${walked.join("/")}`;

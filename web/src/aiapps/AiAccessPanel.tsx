@@ -5,34 +5,41 @@ import { api } from "../api";
 import { chooseFolder } from "../api/windowControls";
 import { normalizeMcpPolicy, SectionLabel, ToggleRow } from "../ui";
 import type { McpPolicy } from "../ui/formatting";
-import { changesMemory, kindVisible, MEMORY_CHANGE_LINE, policySummary, toolGroups, type ToolInfo, toolOn } from "./accessModel";
+import {
+  changesMemory, connectorNotesFolder, kindVisible, MEMORY_CHANGE_LINE, policyProblem, policySummary, toolGroups, type ToolInfo, toolOn,
+} from "./accessModel";
 import { ConnectAiApps } from "./ConnectAiApps";
 import { ConnectedAgents } from "./ConnectedAgents";
 import { useMcpSetup } from "./useMcpSetup";
 import "./aiapps.css";
 
 type Props = { showIntro?: boolean; showOpenClaw?: boolean; showPolicy?: boolean; showApps?: boolean };
-type PolicyReply = { policy?: unknown; tools?: unknown; kinds?: unknown } | null;
+type PolicyReply = { policy?: unknown; tools?: unknown; kinds?: unknown; error?: unknown } | null;
 
 const OFF: CSSProperties = { opacity: 0.45, pointerEvents: "none" };
 
 export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolicy = true, showApps = true }: Props) {
   const [policy, setPolicy] = useState<McpPolicy | null>(null);
+  const [problem, setProblem] = useState<string | null>(null);
   const [tools, setTools] = useState<ToolInfo[]>([]);
   const [kinds, setKinds] = useState<string[]>([]);
   const setup = useMcpSetup();
   const [word, setWord] = useState("");
   const [folder, setFolder] = useState("");
   const [open, setOpen] = useState(false);
+  const [sources, setSources] = useState<string | null>(null);
 
   useEffect(() => {
     let alive = true;
     void Promise.resolve(api.getMcpPolicy()).then((reply: PolicyReply) => {
       if (!alive) return;
-      setPolicy(normalizeMcpPolicy(reply?.policy));
+      const fault = policyProblem(reply);
+      setPolicy(normalizeMcpPolicy(reply?.policy) ?? (fault === null ? null : normalizeMcpPolicy({ enabled: false })));
+      setProblem(fault);
       if (Array.isArray(reply?.tools)) setTools(reply.tools as ToolInfo[]);
       if (Array.isArray(reply?.kinds)) setKinds(reply.kinds as string[]);
     }, () => {});
+    void Promise.resolve(api.roots()).then((reply) => { if (alive) setSources(connectorNotesFolder(reply)); }, () => {});
     return () => { alive = false; };
   }, []);
 
@@ -41,8 +48,14 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
   const send = async (action: Record<string, unknown>) => {
     const reply = (await Promise.resolve(api.setMcpPolicy(action)).catch(() => null)) as PolicyReply;
     const next = normalizeMcpPolicy(reply?.policy);
-    if (next) setPolicy(next);
+    if (next) {
+      setPolicy(next);
+      setProblem(policyProblem(reply));
+    }
   };
+  // A damaged or mistyped file shares nothing; no switch may seem to work
+  // until the user mends it, and a click would overwrite what they typed.
+  const shared = policy.enabled && problem === null;
   const addFolder = (path: string) => { if (path.trim() !== "") void send({ action: "addFolder", text: path.trim() }); };
   const choose = async () => {
     const path = await chooseFolder("Choose a private folder").catch(() => null);
@@ -54,11 +67,19 @@ export function AiAccessPanel({ showIntro = true, showOpenClaw = true, showPolic
       {showPolicy && (
         <>
           {showIntro && <p className="muted">Claude, ChatGPT, Cursor, OpenClaw and other MCP apps can query Tavro only through these rules. The enforcement happens inside Tavro on this machine.</p>}
-          <div className={`card${policy.enabled ? " accent" : ""}`}>
-            <ToggleRow on={policy.enabled} onChange={(enabled) => void send({ action: "setEnabled", enabled })}
+          {problem !== null && <p className="card error" role="alert">{problem}</p>}
+          <div className={`card${shared ? " accent" : ""}`} style={problem === null ? undefined : OFF} aria-disabled={problem !== null}>
+            <ToggleRow on={shared} onChange={(enabled) => void send({ action: "setEnabled", enabled })}
               label="Allow AI apps to access Tavro" sub="Claude, ChatGPT, Cursor, OpenClaw and friends. Apps cannot bypass these rules." />
           </div>
-          <div className="ai-access-rules" style={policy.enabled ? undefined : OFF} aria-disabled={!policy.enabled}>
+          <div className="ai-access-rules" style={shared ? undefined : OFF} aria-disabled={!shared}>
+            {sources !== null && (
+              <div className="card">
+                <ToggleRow on={policy.privateFolders.includes(sources)} label="Keep notes from connectors private"
+                  sub={`Notes your connectors wrote (mail bodies, Drive documents, website pages) are in ${sources}. AI apps can search and read them unless you keep this folder private.`}
+                  onChange={(keep) => void send({ action: keep ? "addFolder" : "removeFolder", text: sources })} />
+              </div>
+            )}
             <div className="card">
               <button type="button" className="disclosure" aria-expanded={open} onClick={() => setOpen(!open)}>
                 <span className="triangle" style={{ display: "inline-block", transform: open ? "rotate(90deg)" : "none" }}>▸</span>

@@ -5,7 +5,7 @@ configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../api", () => ({
   api: {
-    getMcpPolicy: vi.fn(), setMcpPolicy: vi.fn(), claudeModeConfig: vi.fn(),
+    getMcpPolicy: vi.fn(), setMcpPolicy: vi.fn(), claudeModeConfig: vi.fn(), roots: vi.fn(),
     agentKeysList: vi.fn(), agentKeyIssue: vi.fn(), agentKeyRevoke: vi.fn(),
   },
 }));
@@ -47,7 +47,7 @@ describe("the access panel", { timeout: 20_000 }, () => {
     await screen.findByText("3 of 4 permissions on · 1 of 2 memory kinds visible");
     await openCard();
     expect(screen.getByText("Fine-tune notes, memories and private rules below.")).toBeTruthy();
-    const line = "They change your memory directly; your AI app asks you before each change.";
+    const line = "They only suggest: each change waits for your approval in Tavro's inbox.";
     for (const label of ["Suggest memory updates (you approve them)", "Suggest forgetting memories (you approve them)"]) {
       expect(screen.getByRole("button", { name: new RegExp(label.replace(/[()]/g, "\\$&")) }).textContent).toContain(line);
     }
@@ -82,6 +82,40 @@ describe("the access panel", { timeout: 20_000 }, () => {
     const rules = container.querySelector(".ai-access-rules") as HTMLElement;
     expect([rules.style.opacity, rules.style.pointerEvents]).toEqual(["0.45", "none"]);
     expect(rules.textContent).toContain("Connected agents");
+  });
+  it("says that connector notes are shared and keeps their folder private at a click", async () => {
+    const SOURCES = "/h/.tavro/memory-files/Sources";
+    mocked.roots.mockResolvedValue({ roots: [{ name: "Notes", path: "/h/notes", kind: "scope" }, { name: "Tavro memory", path: "/h/.tavro/memory-files", kind: "memory" }], home: "/h" });
+    mocked.getMcpPolicy.mockResolvedValue(reply({}));
+    mocked.setMcpPolicy.mockResolvedValueOnce(reply({ privateFolders: [SOURCES] })).mockResolvedValueOnce(reply({ privateFolders: [] }));
+    mountPanel();
+    const row = await screen.findByRole("button", { name: /Keep notes from connectors private/ });
+    expect(row.textContent).toContain(`Notes your connectors wrote (mail bodies, Drive documents, website pages) are in ${SOURCES}.`);
+    fireEvent.click(row);
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "addFolder", text: SOURCES });
+    await waitFor(() => expect(mocked.setMcpPolicy).toHaveBeenCalledTimes(1));
+    await openCard();
+    await screen.findByTitle(SOURCES);
+    fireEvent.click(screen.getByRole("button", { name: /Keep notes from connectors private/ }));
+    expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "removeFolder", text: SOURCES });
+  });
+
+  // The program's own answer for a file it cannot read, and files our MCP
+  // server refuses for a member of the wrong type.
+  const UNREADABLE = "mcp.json cannot be read as JSON, so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";
+  it.each<[string, object, RegExp]>([
+    ["an unreadable file", { policy: { enabled: false, tools: {}, kinds: {}, blockedWords: [], privateFolders: [] }, error: UNREADABLE, tools: TOOLS, kinds: [] }, /cannot be read as JSON/],
+    ["private folders typed as one text", reply({ enabled: true, privateFolders: "~/notes/private" }), /"privateFolders" should be a list of folders/],
+    ["a tool switch typed as a text", reply({ tools: { search_notes: "false" } }), /"tools" should be an object of true or false per tool/],
+  ])("shows why nothing is shared for %s, with the hint, and keeps every switch from acting", async (_what, answer, shown) => {
+    mocked.getMcpPolicy.mockResolvedValue(answer);
+    const { container } = mountPanel();
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toMatch(shown);
+    expect(alert.textContent).toContain("Fix the file or remove it to start again from the default policy.");
+    const master = screen.getByText("Allow AI apps to access Tavro").closest(".card") as HTMLElement;
+    expect(master.style.pointerEvents).toBe("none");
+    expect((container.querySelector(".ai-access-rules") as HTMLElement).style.pointerEvents).toBe("none");
   });
 });
 

@@ -1,3 +1,4 @@
+import catalogue from "../../../zelko/mcp/tools.json";
 import { MEMORY_CHANGE_LINE } from "./accessModel";
 import {
   addBlock, BEGIN_MARKER, END_MARKER, type FileCalls, INSTRUCTION_BLOCK, instructionFile, removeBlock, writeInstructionBlock,
@@ -36,10 +37,13 @@ describe("the instruction block in a text", () => {
     expect(removeBlock(text)).toBe(removed);
   });
 
-  it("tells the AI app that the memory-changing tools act directly, as the access panel says", () => {
-    for (const tool of ["`create_memory`", "`update_memory`", "`forget_memory`"]) expect(B).toContain(tool);
-    expect(B).toContain("These apply immediately");
-    expect(MEMORY_CHANGE_LINE).toBe("They change your memory directly; your AI app asks you before each change.");
+  it("names every tool our MCP server lists and no other, and says that the changing ones only suggest", () => {
+    const named = new Set([...B.matchAll(/`([a-z]+(?:_[a-z]+)+)`/g)].map((m) => m[1]));
+    expect([...named].sort()).toEqual(catalogue.tools.map((tool) => tool.name).sort());
+    for (const gone of ["create_memory", "get_brain_index", "get_entity_profile", "rename_entity", "ignore_file"]) expect(B).not.toContain(gone);
+    expect(B).toContain("The changing tools only suggest: nothing changes until I approve it in Tavro's inbox, and an approved rewording keeps the old memory as superseded history.");
+    expect(B).not.toMatch(/apply immediately|deletes a memory/);
+    expect(MEMORY_CHANGE_LINE).toBe("They only suggest: each change waits for your approval in Tavro's inbox.");
   });
 });
 

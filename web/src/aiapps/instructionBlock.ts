@@ -1,5 +1,15 @@
 // The instruction block written into an AI app's own instruction file, and
 // the short instruction the user pastes into Claude's settings by hand.
+import catalogue from "../../../zelko/mcp/tools.json";
+
+type CatalogueTool = (typeof catalogue.tools)[number];
+
+// The tools part of the block comes from the table our MCP server's
+// catalogue is read from, so the block names only tools the server has.
+function toolLines(which: (tool: CatalogueTool) => boolean): string {
+  return catalogue.tools.filter(which).map((tool) => tool.instruction).join("; ");
+}
+
 export const BEGIN_MARKER = "<!-- tavro:begin -->";
 export const END_MARKER = "<!-- tavro:end -->";
 
@@ -17,9 +27,9 @@ export const INSTRUCTION_BLOCK = [
   "",
   "Each memory must be concrete and stand on its own: specific enough that, read alone months later, it tells you something real about me or my world. Capture the actual fact, not a vague label. Bad: \"likes React\". Good: \"chose React over Vue for Tavro's desktop UI because the team already knew it and the ecosystem was deeper\". Before adding, search first (`recall_memories` / `search_notes`) for an existing memory on the same point: if a close or matching one exists, UPDATE it (`update_memory`) rather than duplicating; only add a new memory when it is genuinely net-new. When unsure, lean toward not saving. Tell me what you saved or changed, and prefer to confirm before deleting.",
   "",
-  "Tools to read: `recall_memories` returns relevant facts (pass an entity to scope it); `get_brain_index` gives a top-down map of my world; `get_entity_profile` returns everything on one person, company, product, project, tool, or topic; `search_notes` + `read_note` open raw notes; `get_memory_source` opens the original note behind any memory.",
+  `Tools to read: ${toolLines((tool) => tool.use === "reads")}.`,
   "",
-  "Tools to keep it current: `create_memory` adds a single memory immediately, no waiting for the next build pass (set `kind` and `importance`, and list every person/company/product/project/tool/topic in `entities` so it is found-or-created and linked into my knowledge graph); `create_note` instead saves a longer freeform markdown note whose facts get learned into memories on the next pass; `update_memory` corrects a fact (the old one is kept as superseded history); `forget_memory` deletes a memory so it is not re-learned. To fix the brain's structure: `rename_entity`, `retype_entity`, `merge_entities`, `delete_entity`, and `ignore_file` (stop learning from a note). These apply immediately and show in my Activity log.",
+  `Tools to keep it current: ${toolLines((tool) => tool.use !== "reads")}. ${catalogue.blockChangeLine}`,
   END_MARKER,
 ].join("\n");
 

@@ -4,7 +4,8 @@ import { useMemo, useState } from "react";
 import { api } from "../api";
 import { homePathDisplay } from "../ui";
 import {
-  type ApplyResult, type ComposerMode, applyChanges, candidatesFor, composerReady, proposalsFrom, rememberProposals,
+  type ApplyResult, type ComposerMode, type ForgetPlan, applyChanges, candidatesFor, candidatesFromPlan, composerReady, planChanges,
+  proposalsFrom, rememberProposals,
 } from "./composerModel";
 import type { MemoryItem } from "./memoryModel";
 import "./memories.css";
@@ -32,10 +33,16 @@ export function MemoryComposer({ onClose, initialMode = "update", memories = [] 
   const [unticked, setUnticked] = useState<Record<string, boolean>>({});
   const [result, setResult] = useState<ApplyResult>({ filesRewritten: 0, notesSkipped: false, saved: false });
   const [applying, setApplying] = useState(false);
+  // The server's plan, asked for when the review opens: the review shows it, and applying sends it.
+  const [plan, setPlan] = useState<ForgetPlan | null>(null);
+  const [planning, setPlanning] = useState(false);
 
   const proposals = useMemo(() => (mode === "remember" ? proposalsFrom(story) : []), [mode, story]);
-  const candidates = useMemo(
-    () => (mode === "remember" ? [] : candidatesFor(topic, memories, mode, replacement)), [mode, topic, memories, replacement]);
+  const candidates = useMemo(() => {
+    if (mode === "remember") return [];
+    return plan ? candidatesFromPlan(plan, mode, replacement) : candidatesFor(topic, memories, mode, replacement);
+  }, [mode, topic, memories, replacement, plan]);
+  const notes = plan && rewrite && mode !== "remember" && Array.isArray(plan.files) ? plan.files : [];
   const isTicked = (id: string) => unticked[id] !== false;
   const tickedCount = mode === "remember" ? proposals.filter((p) => isTicked(p.id)).length
     : candidates.filter((c) => isTicked(c.id)).length;
@@ -45,10 +52,24 @@ export function MemoryComposer({ onClose, initialMode = "update", memories = [] 
     setApplying(true);
     const r = mode === "remember"
       ? await rememberProposals(api, proposals.filter((p) => isTicked(p.id)))
-      : await applyChanges(api, mode, topic, replacement, candidates.filter((c) => isTicked(c.id)), rewrite);
+      : await applyChanges(api, mode, topic, replacement, candidates.filter((c) => isTicked(c.id)), rewrite, plan,
+        new Set(notes.filter((n) => isTicked(`note:${n.path}`)).map((n) => n.path)));
     setResult(r);
     setApplying(false);
     setStep(2);
+  };
+
+  const preview = async () => {
+    setUnticked({});
+    if (mode === "remember") {
+      setStep(1);
+      return;
+    }
+    setPlanning(true);
+    const found = await planChanges(api, mode, topic, replacement);
+    setPlan(found);
+    setPlanning(false);
+    setStep(1);
   };
 
   const toggle = (id: string) => setUnticked((u) => ({ ...u, [id]: isTicked(id) ? false : true }));
@@ -101,8 +122,8 @@ export function MemoryComposer({ onClose, initialMode = "update", memories = [] 
             )}
             <div className="dialog-actions">
               <button type="button" className="btn" onClick={onClose}>Cancel</button>
-              <button type="button" className="btn btn-primary" disabled={!ready} style={{ opacity: ready ? 1 : 0.4 }}
-                onClick={() => setStep(1)}>{mode === "remember" ? "Distill into memories" : "Preview changes"}</button>
+              <button type="button" className="btn btn-primary" disabled={!ready || planning} style={{ opacity: ready ? 1 : 0.4 }}
+                onClick={() => void preview()}>{mode === "remember" ? "Distill into memories" : planning ? "Looking…" : "Preview changes"}</button>
             </div>
           </>
         )}
@@ -130,10 +151,27 @@ export function MemoryComposer({ onClose, initialMode = "update", memories = [] 
                     </div>
                   </div>
                 ))}
+                {notes.length > 0 && <div className="section-label">Lines in your notes · {notes.reduce((n, f) => n + (f.lines?.length ?? 0), 0)}</div>}
+                {notes.map((n) => (
+                  <div key={n.path} className="mc-item">
+                    {check(`note:${n.path}`)}
+                    <div>
+                      <div><strong>{n.title || n.path.split("/").pop()}</strong></div>
+                      {(n.lines ?? []).map((l) => (
+                        <div key={l.line}>
+                          <div><span className="mc-mark">line {l.line}</span> {l.text}</div>
+                          {mode === "update"
+                            ? <div><span className="mc-mark">after</span> <strong>{replacement.trim()}</strong></div>
+                            : <div className="mc-removed"><span className="mc-mark">after</span> line removed</div>}
+                        </div>
+                      ))}
+                    </div>
+                  </div>
+                ))}
               </>
             )}
             <div className="dialog-actions">
-              <button type="button" className="btn" onClick={() => setStep(0)}>Back</button>
+              <button type="button" className="btn" onClick={() => { setStep(0); setPlan(null); }}>Back</button>
               <button type="button" className={`btn ${mode === "forget" ? "mc-danger" : "btn-primary"}`}
                 disabled={tickedCount === 0 || applying} onClick={() => void apply()}>
                 {mode === "remember" ? `Save ${tickedCount} ${plural(tickedCount, "memory", "memories")}`

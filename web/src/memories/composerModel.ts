@@ -8,6 +8,8 @@ export type ComposerMode = "remember" | "update" | "forget";
 export type Proposal = { id: string; text: string; kind: string };
 export type Candidate = { id: string; realId: unknown; oldText: string; newText: string | null };
 export type ApplyResult = { filesRewritten: number; notesSkipped: boolean; saved: boolean };
+export type PlannedNote = { path: string; title?: string; lines?: { line: number; text: string }[] };
+export type ForgetPlan = { memories?: unknown[]; files?: PlannedNote[]; unavailable?: boolean };
 
 export function splitIntoFacts(text: string): string[] {
   return text
@@ -35,18 +37,41 @@ export function proposalsFrom(story: string): Proposal[] {
   }));
 }
 
+const escapeWord = (w: string) => w.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+/** Whether the text holds one of the words whole, as the server's forget plan matches them. */
+export function mentionsWord(text: string, words: string[]): boolean {
+  if (words.length === 0) return false;
+  return new RegExp(`(?<![\\p{Alphabetic}\\p{N}])(?:${words.map(escapeWord).join("|")})(?![\\p{Alphabetic}\\p{N}])`, "iu").test(text);
+}
+
 export function candidatesFor(topic: string, memories: MemoryItem[], mode: ComposerMode, replacement: string): Candidate[] {
-  const words = topic.toLowerCase().split(/\s+/).filter((w) => w.length > 3);
+  const words = topic.toLowerCase().match(/[\p{Alphabetic}\p{N}]+/gu)?.filter((w) => [...w].length > 3) ?? [];
   return memories
-    .filter((m) => {
-      const text = (m.text ?? "").toLowerCase();
-      return words.some((w) => text.includes(w));
-    })
+    .filter((m) => mentionsWord(m.text ?? "", words))
     .slice(0, 8)
     .map((m) => ({
       id: String(m.id), realId: m.id, oldText: m.text ?? "",
       newText: mode === "update" ? replacement.trim() : null,
     }));
+}
+
+/** The plan the review shows, or null when the server cannot plan. */
+export async function planChanges(apiCalls: ComposerApi, mode: "update" | "forget", topic: string, replacement: string): Promise<ForgetPlan | null> {
+  try {
+    const plan = await apiCalls.forgetPlan(topic.trim(), mode, mode === "update" ? replacement.trim() : null);
+    return plan && typeof plan === "object" && plan.unavailable !== true ? plan : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The memories a plan found, as the review lists them. */
+export function candidatesFromPlan(plan: ForgetPlan, mode: ComposerMode, replacement: string): Candidate[] {
+  return (Array.isArray(plan.memories) ? plan.memories : []).map((m: any) => ({
+    id: String(m?.id), realId: m?.id, oldText: String(m?.text ?? m?.fact ?? ""),
+    newText: mode === "update" ? replacement.trim() : null,
+  }));
 }
 
 export function composerReady(mode: ComposerMode, story: string, topic: string, replacement: string): boolean {
@@ -89,16 +114,22 @@ function changeMade(answer: any, mode: ComposerMode): boolean {
 
 export async function applyChanges(
   apiCalls: ComposerApi, mode: "update" | "forget", topic: string, replacement: string,
-  ticked: Candidate[], rewriteNotes: boolean,
+  ticked: Candidate[], rewriteNotes: boolean, reviewed: ForgetPlan | null = null, tickedNotes: Set<string> | null = null,
 ): Promise<ApplyResult> {
   const fallback = ticked.map((c) => ({ id: c.realId, fact: c.oldText }));
   const cleanTopic = topic.trim();
   const newText = replacement.trim();
   try {
-    const plan = await apiCalls.forgetPlan(cleanTopic, mode, mode === "update" ? newText : null);
+    // The plan the user reviewed is the one applied; without one, a plan is asked for now.
+    const plan = reviewed ?? await apiCalls.forgetPlan(cleanTopic, mode, mode === "update" ? newText : null);
     if (plan && plan.unavailable !== true) {
-      const files = rewriteNotes && Array.isArray(plan.files) ? plan.files : [];
-      const memories = Array.isArray(plan.memories) ? plan.memories : fallback;
+      const planned = rewriteNotes && Array.isArray(plan.files) ? plan.files : [];
+      const files = tickedNotes ? planned.filter((f: PlannedNote) => tickedNotes.has(f?.path)) : planned;
+      // Only what the user reviewed and left ticked is applied, whatever else the plan found.
+      const tickedIds = new Set(ticked.map((c) => c.realId));
+      const memories = Array.isArray(plan.memories)
+        ? plan.memories.filter((m: { id?: unknown }) => tickedIds.has(m?.id as number | string))
+        : fallback;
       const answer = await apiCalls.forgetApply(cleanTopic, mode, memories, files);
       const rewritten = typeof answer?.filesChanged === "number" ? answer.filesChanged
         : savedNothing(answer) ? 0 : files.length;

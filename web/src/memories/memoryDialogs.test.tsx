@@ -57,22 +57,57 @@ describe("the composer's done step", { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByLabelText("What's out of date?"), { target: { value: "pricing" } });
     fireEvent.change(screen.getByLabelText("What's true now?"), { target: { value: "$50 a month" } });
     click("Preview changes");
-    click("Apply to 1 memory");
+    click(await screen.findByRole("button", { name: "Apply to 1 memory" }).then((b) => b.textContent!));
     await screen.findByText("Nothing was saved.");
     expect(screen.queryByText("The old facts now read the way you wrote them.")).toBeNull();
     expect(mocked.forget).toHaveBeenCalledWith([4]);
   });
 
   it("in forget, says the topic is gone and counts the cleaned notes when the server made the change", async () => {
-    mocked.forgetPlan.mockResolvedValue({ memories: [{ id: 4, action: "delete" }], files: [{ path: "/home/u/p.md" }] });
+    mocked.forgetPlan.mockResolvedValue({ memories: [{ id: 4, text: "Pricing is $30 a month", action: "delete" }],
+      files: [{ path: "/home/u/p.md", title: "p", lines: [{ line: 2, text: "Pricing is $30 a month" }] }] });
     mocked.forgetApply.mockResolvedValue({ applied: true, deleted: true, deletedCount: 1, filesChanged: 1 });
     render(<MemoryComposer initialMode="forget" memories={MEMORIES} onClose={() => {}} />);
     fireEvent.change(screen.getByLabelText("What should be forgotten?"), { target: { value: "pricing" } });
     click("Preview changes");
-    expect(screen.getByText("removed entirely - and never re-learned")).toBeTruthy();
+    expect(await screen.findByText("removed entirely - and never re-learned")).toBeTruthy();
     click("Apply to 1 memory");
     await screen.findByText("That topic is gone from your memories - and it won't be re-learned.");
     expect(screen.getByText(/1 source note cleaned up too/)).toBeTruthy();
+  });
+});
+
+describe("the composer's review", { timeout: 20_000 }, () => {
+  const PLAN = {
+    topic: "the old $30 per month pricing", mode: "forget", words: ["pricing"], count: 2,
+    memories: [
+      { id: 4, text: "Pricing is $30 a month", action: "delete" },
+      { id: 9, text: "Old pricing ended in May", action: "delete" },
+    ],
+    files: [
+      { path: "/home/u/p.md", title: "p", lines: [{ line: 2, text: "Pricing is $30 a month" }], occurrences: 1, action: "remove" },
+      { path: "/home/u/q.md", title: "q", lines: [{ line: 5, text: "Old pricing ended in May" }], occurrences: 1, action: "remove" },
+    ],
+  };
+
+  it("shows what the server's plan found, note lines included, and applies only that plan's ticked parts", async () => {
+    mocked.forgetPlan.mockResolvedValue(PLAN);
+    mocked.forgetApply.mockResolvedValue({ applied: true, deleted: true, deletedCount: 1, filesChanged: 1 });
+    render(<MemoryComposer initialMode="forget" memories={[]} onClose={() => {}} />);
+    fireEvent.change(screen.getByLabelText("What should be forgotten?"), { target: { value: "the old $30 per month pricing" } });
+    click("Preview changes");
+    await screen.findByText("Lines in your notes · 2");
+    expect(mocked.forgetPlan).toHaveBeenCalledWith("the old $30 per month pricing", "forget", null);
+    expect(screen.getByText("Memories · 2")).toBeTruthy();
+    expect(screen.getAllByText("line removed")).toHaveLength(2);
+    const boxes = screen.getAllByRole("checkbox");
+    expect(boxes).toHaveLength(4);
+    fireEvent.click(boxes[1]);
+    fireEvent.click(boxes[3]);
+    click("Apply to 1 memory");
+    await screen.findByText("That topic is gone from your memories - and it won't be re-learned.");
+    expect(mocked.forgetPlan).toHaveBeenCalledTimes(1);
+    expect(mocked.forgetApply).toHaveBeenCalledWith("the old $30 per month pricing", "forget", [PLAN.memories[0]], [PLAN.files[0]]);
   });
 });
 
@@ -105,6 +140,18 @@ describe("the duplicates dialog", { timeout: 20_000 }, () => {
     mocked.memoriesFindDuplicates.mockResolvedValue(answer);
     render(<DuplicatesDialog onClose={() => {}} />);
     await screen.findByText(text);
+  });
+
+  it.each<[unknown, string]>([
+    [{ scanned: 5, withoutEmbeddings: 5, clusters: [], threshold: 0.8, by: "words" }, "Compared 5 memories by their words, since no embedding model is set up."],
+    [{ scanned: 5, withoutEmbeddings: 5, clusters: [], threshold: 0.8, by: "words", embedError: "the ollama embedding model could not be reached" },
+      "Compared 5 memories by their words, since the embedding model did not answer."],
+  ])("a scan by words says so rather than counting embedded memories: %j", async (answer, text) => {
+    mocked.memoriesFindDuplicates.mockResolvedValue(answer);
+    render(<DuplicatesDialog onClose={() => {}} />);
+    await screen.findByText(text, { exact: false });
+    expect(screen.queryByText(/embedded memories/)).toBeNull();
+    expect(screen.queryByText(/have no embeddings yet/)).toBeNull();
   });
 
   it("shows a rejected scan with Try again, and a rejected merge under the groups", async () => {

@@ -2,7 +2,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { routes as uncheckedRoutes, verifyAgentKey } from "../../agents/agent_keys.js";
+import { routes as auditRoutes } from "../../account/audit_routes.js";
+import { issueAgentKey, revokeAgentKey, rotateAgentKey, routes as uncheckedRoutes, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext } from "./agents_fixture.js";
 import { checkedRoutes } from "../helpers.js";
 
@@ -54,4 +55,17 @@ test("a key needs a name", async (t) => {
   for (const name of [null, "", "   "]) assert.deepEqual(routes.agent_key_issue({ name, client: null }, context), { ok: false, error: "Name the agent first." });
   assert.throws(() => routes.agent_key_issue({ name: 7, client: null }, context), { message: "bad_request: name must be string or null" });
   assert.deepEqual(routes.agent_keys_list({}, context).keys, []);
+});
+
+test("making, changing and turning off a key are in the security log's Keys under the agent's name", (t) => {
+  const { db } = agentsContext(t);
+  const issued = issueAgentKey(db, { name: "Scout", client: "codex" });
+  rotateAgentKey(db, issued.id);
+  revokeAgentKey(db, issued.id);
+  revokeAgentKey(db, issued.id);
+  const keys = auditRoutes.audit_list({ category: "credential" }, { db }).events;
+  assert.deepEqual(keys.map((e) => [e.action, e.targetLabel]), [
+    ["credential.revoked", "Scout"], ["credential.rotated", "Scout"], ["credential.issued", "Scout"],
+  ]);
+  assert.ok(!JSON.stringify(keys).includes(issued.secret));
 });

@@ -14,6 +14,7 @@ import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
 import { addMemory, memoryWriter } from "../../memories/store.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
+import { routes as auditRoutes } from "../../account/audit_routes.js";
 import { TOOLS } from "../../mcp/catalogue.js";
 import { KEY_REFUSED_TEXT, SWITCHED_OFF_TEXT, TOOL_OFF_TEXT } from "../../mcp/server.js";
 import { startFakeModel } from "../fake_model_server.js";
@@ -100,14 +101,14 @@ test("the tools are the catalogue's, marked as the policy screen and the instruc
     "search_notes", "read_note", "related_notes", "recent_notes", "list_tags", "ask_notes",
     "recall_memories", "get_memory_source", "memory_stats", "update_memory", "forget_memory", "create_note",
   ]);
-  const changing = tools.filter((tool) => tool.annotations.destructiveHint).map((tool) => tool.name);
-  assert.deepEqual(changing, ["update_memory", "forget_memory"]);
+  assert.deepEqual(tools.filter((tool) => tool.annotations.destructiveHint).map((tool) => tool.name), []);
   const reading = tools.filter((tool) => tool.annotations.readOnlyHint).map((tool) => tool.name);
   assert.equal(reading.length, 9);
-  assert.ok(!reading.includes("create_note"));
-  assert.match(client.getInstructions(), /They change your memory directly; your AI app asks you before each change\./);
+  assert.ok(!reading.includes("create_note") && !reading.includes("update_memory"));
+  assert.match(client.getInstructions(), /They only suggest: each change waits for your approval in Tavro's inbox\./);
 
   // A data folder the Zelko server has never opened: the MCP server makes the tables itself.
+  fs.writeFileSync(fixture.policyFile, "{}");
   const fresh = path.join(fixture.root, "fresh");
   // A loaded test machine may take longer than a user's to start it.
   const env = { PATH: process.env.PATH, HOME: fixture.home, TAVRO_MCP_ENTRY: SCRIPT, TAVRO_MCP_NODE: process.execPath };
@@ -176,6 +177,8 @@ test("the policy is read again for every call: a tool off, the master switch off
     { file: { ...policy, enabled: false }, listed: 0, refused: SWITCHED_OFF_TEXT },
     { text: '{"enabled": tru', listed: 0, refused: /shares nothing .* mended \(mcp\.json is not valid JSON\)/ },
     { text: "[]", listed: 0, refused: /shares nothing/ },
+    { file: { ...policy, privateFolders: path.join(fixture.vault, "private") }, listed: 0, refused: /shares nothing .*"privateFolders" should be a list of folders/ },
+    { text: `\uFEFF${JSON.stringify({ ...policy, tools: { read_note: false } })}`, listed: 11, refused: TOOL_OFF_TEXT },
   ];
   for (const { file, text, listed, refused } of cases) {
     fs.writeFileSync(fixture.policyFile, text ?? JSON.stringify(file));
@@ -192,36 +195,60 @@ test("the policy is read again for every call: a tool off, the master switch off
   assert.equal((await toolNames(client)).length, TOOLS.length);
 });
 
-test("remembering, rewording and forgetting change the memory our running server reads", async (t) => {
+test("remembering, rewording and forgetting are suggestions the user approves in the inbox of our running server", async (t) => {
   const fixture = vaultFixture(t);
-  const { ids } = fixture;
+  const { ids, db } = fixture;
   const zelko = await startServer({ home: fixture.dataDir, env: { HOME: fixture.home } });
   t.after(() => zelko.stop({ keepHome: true }));
-  const listed = async (q) => (await post(zelko.port, "memories_list", { token: zelko.token, body: JSON.stringify({ q }) })).reply.data.memories;
+  const route = async (name, body = {}) => (await post(zelko.port, name, { token: zelko.token, body: JSON.stringify(body) })).reply.data;
+  const listed = async (q) => (await route("memories_list", { q })).memories;
   const client = await connect(t, fixture);
+  const shared = db.prepare("SELECT text FROM memories WHERE id = ?").get(ids.shared).text;
 
   const remembered = await call(client, "update_memory", { text: "  Ada's birthday is in May  ", kind: "event" });
-  assert.equal(remembered.data.remembered, true);
-  const [added] = await listed("birthday");
-  assert.deepEqual({ id: added.id, text: added.text, kind: added.kind, sourceTitle: added.sourceTitle }, {
-    id: remembered.data.id, text: "Ada's birthday is in May", kind: "event", sourceTitle: "test-app",
-  });
+  const reworded = await call(client, "update_memory", { id: ids.shared, text: "Ada grows cherry tomatoes every spring" });
+  const forgotten = await call(client, "forget_memory", { ids: [ids.shared] });
+  for (const answer of [remembered, reworded, forgotten]) {
+    assert.equal(answer.data.suggested, true);
+    assert.match(answer.data.status, /waits for the user's approval/);
+  }
+  assert.deepEqual(await listed("birthday"), [], "nothing changes before the user approves");
+  assert.equal((await listed("tomatoes")).find((m) => m.id === ids.shared).text, shared);
 
-  assert.equal((await call(client, "update_memory", { id: added.id, text: "Ada's birthday is on 3 May" })).data.updated, true);
-  assert.equal((await listed("birthday"))[0].text, "Ada's birthday is on 3 May");
-  assert.equal((await call(client, "forget_memory", { ids: [added.id] })).data.forgotten, 1);
-  assert.deepEqual(await listed("birthday"), []);
+  const inbox = await route("inbox_list");
+  const items = inbox.approvals.filter((item) => item.kind === "memory_change");
+  assert.deepEqual(items.map((item) => item.title), [
+    "test-app suggests remembering something new", "test-app suggests rewording a memory", "test-app suggests forgetting a memory",
+  ]);
+  assert.match(items[1].detail, /kept as superseded history/);
+  await route("inbox_resolve", { id: items[0].id, action: "approve" });
+  await route("inbox_resolve", { id: items[1].id, action: "approve" });
+  const after = await route("inbox_list");
+  assert.deepEqual(after.approvals.filter((item) => item.kind === "memory_change"), [], "the forget suggestion is moot once its memory is superseded");
+
+  const [added] = await listed("birthday");
+  assert.deepEqual({ text: added.text, kind: added.kind }, { text: "Ada's birthday is in May", kind: "event" });
+  const old = db.prepare("SELECT status, superseded_by FROM memories WHERE id = ?").get(ids.shared);
+  assert.equal(old.status, "superseded");
+  assert.equal(db.prepare("SELECT text FROM memories WHERE id = ?").get(old.superseded_by).text, "Ada grows cherry tomatoes every spring");
+
+  const again = await call(client, "forget_memory", { ids: [added.id] });
+  const [forgetItem] = (await route("inbox_list")).approvals.filter((item) => item.kind === "memory_change");
+  await route("inbox_resolve", { id: forgetItem.id, action: "dismiss" });
+  assert.equal(again.data.suggested, true);
+  assert.equal((await listed("birthday")).length, 1, "a dismissed suggestion changes nothing");
 
   for (const id of [ids.private, ids.blocked, ids.hiddenKind]) {
     assert.equal((await call(client, "forget_memory", { ids: [ids.shared, id] })).error, true);
     assert.equal((await call(client, "update_memory", { id, text: "changed" })).error, true);
   }
-  const kept = fixture.db.prepare("SELECT id, text FROM memories WHERE id IN (?, ?, ?, ?) ORDER BY id").all(ids.shared, ids.private, ids.blocked, ids.hiddenKind);
-  assert.equal(kept.length, 4, "a refused change touches none of the memories it names");
-  assert.ok(!kept.some((row) => row.text === "changed"));
-
+  const log = (await route("audit_list", { category: "memory" })).events.map((e) => [e.action, e.actorName]);
+  assert.deepEqual(log.filter(([action]) => action !== "memory.change_suggested"), [
+    ["memory.suggestion_dismissed", "You"], ["memory.reworded", "You"], ["memory.created", "You"],
+  ]);
+  assert.equal(log.filter(([action, who]) => action === "memory.change_suggested" && who === "test-app").length, 4);
   await call(client, "recall_memories", { query: "tomatoes" });
-  const uses = (await post(zelko.port, "memory_aid_stats", { token: zelko.token })).reply.data;
+  const uses = await route("memory_aid_stats");
   assert.ok(uses.byAgent["test-app"] > 0);
 });
 
@@ -263,4 +290,142 @@ test("ask_notes answers from shared notes only, and withholds an answer naming a
   const second = await call(client, "ask_notes", { question: "Where do tomatoes go?" });
   assert.doesNotMatch(second.text, /zanzibar/i);
   assert.deepEqual(second.data.sources, []);
+});
+
+test("a link never lets a private note out: neither a linked scope folder nor a private folder named through a link", async (t) => {
+  const fixture = vaultFixture(t);
+  const { home, vault, db, policyFile } = fixture;
+  const linkedVault = path.join(home, "linked");
+  const linkedPrivate = path.join(home, "hidden");
+  fs.symlinkSync(vault, linkedVault);
+  fs.symlinkSync(path.join(vault, "private"), linkedPrivate);
+  const policy = JSON.parse(fs.readFileSync(policyFile, "utf8"));
+  const scopeFile = path.join(fixture.dataDir, "memory-scope.json");
+  const cases = [
+    { scope: linkedVault, privateFolder: path.join(vault, "private") },
+    { scope: vault, privateFolder: linkedPrivate },
+    { scope: vault, privateFolder: "~/hidden" },
+  ];
+  for (const { scope, privateFolder } of cases) {
+    const where = `${scope} with ${privateFolder} private`;
+    fs.writeFileSync(scopeFile, JSON.stringify({ confirmed: true, folders: [scope] }));
+    fs.writeFileSync(policyFile, JSON.stringify({ ...policy, privateFolders: [privateFolder] }));
+    const diary = path.join(scope, "private", "diary.md");
+    const memory = addMemory(db, { text: "Diary memory kept apart", kind: "fact", sourceTitle: "Diary", extractor: "plain" });
+    db.prepare("UPDATE memories SET source_path = ? WHERE id = ?").run(diary, memory);
+    const client = await connect(t, fixture);
+    const answers = [
+      await call(client, "search_notes", { query: "tomatoes" }),
+      await call(client, "read_note", { path: diary }),
+      await call(client, "list_tags"),
+      await call(client, "recent_notes", { limit: 50 }),
+      await call(client, "recall_memories", { query: "diary" }),
+      await call(client, "get_memory_source", { id: memory }),
+    ];
+    assert.deepEqual(answers[0].data.notes.map((note) => path.basename(note.path)), ["garden.md"], where);
+    for (const answer of answers) assert.doesNotMatch(answer.text, /secret|diary/i, where);
+    assert.equal(answers[1].error, true, where);
+    assert.equal((await call(client, "update_memory", { id: memory, text: "reworded" })).error, true, where);
+    assert.equal(db.prepare("SELECT text FROM memories WHERE id = ?").get(memory).text, "Diary memory kept apart", where);
+    await client.close();
+  }
+});
+
+test("a note written while the server runs is found on the next call", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  assert.deepEqual((await call(client, "search_notes", { query: "radishes" })).data.notes, []);
+  const fresh = path.join(fixture.vault, "radishes.md");
+  write(fresh, "# Radishes\n\nSow radishes in March.\n");
+  let found = [];
+  for (let i = 0; i < 50 && found.length === 0; i += 1) {
+    found = (await call(client, "search_notes", { query: "radishes" })).data.notes;
+    if (found.length === 0) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.deepEqual(found.map((note) => note.path), [fresh]);
+  fs.rmSync(fresh);
+  let gone = false;
+  for (let i = 0; i < 50 && !gone; i += 1) {
+    gone = (await call(client, "read_note", { path: fresh })).error;
+    if (!gone) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(gone);
+});
+
+test("every call is held to its tool's schema: unknown arguments, wrong types and outsized texts change nothing", async (t) => {
+  const fixture = vaultFixture(t);
+  const client = await connect(t, fixture);
+  const before = fixture.db.prepare("SELECT count(*) AS n FROM memories").get().n;
+  const cases = [
+    ["search_notes", { query: "tomatoes", folder: "/" }, /takes no argument named folder/],
+    ["read_note", { path: 3 }, /path must be string/],
+    ["recent_notes", { limit: 0 }, /limit must be >= 1/],
+    ["update_memory", { text: "x".repeat(5 * 1024 * 1024) }, /text must NOT have more than 2000 characters/],
+    ["update_memory", { text: "Ada likes figs", source: "me" }, /takes no argument named source/],
+    ["create_note", { title: "Big", content: "y".repeat(300_000) }, /content must NOT have more than/],
+    ["forget_memory", { ids: [] }, /ids must NOT have fewer than 1 items/],
+  ];
+  for (const [name, args, refused] of cases) {
+    const answer = await call(client, name, args);
+    assert.equal(answer.error, true, name);
+    assert.match(answer.text, refused, name);
+  }
+  assert.equal(fixture.db.prepare("SELECT count(*) AS n FROM memories").get().n, before);
+  assert.equal(fs.existsSync(path.join(fixture.dataDir, "memory-files")), false);
+});
+
+test("the policy is read from the one place the program writes it, whatever data folder the server is given", async (t) => {
+  const fixture = vaultFixture(t);
+  const other = path.join(fixture.root, "elsewhere");
+  fs.cpSync(fixture.dataDir, other, { recursive: true });
+  fs.writeFileSync(path.join(other, "mcp.json"), "{}");
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, tools: { read_note: false } }));
+  const client = await connect(t, { ...fixture, dataDir: other });
+  const names = await toolNames(client);
+  assert.equal(names.length, TOOLS.length - 1);
+  assert.ok(!names.includes("read_note"));
+  assert.doesNotMatch((await call(client, "search_notes", { query: "secret" })).text, /diary/i);
+  fs.rmSync(fixture.policyFile);
+  assert.deepEqual(await toolNames(client), []);
+  assert.match((await call(client, "memory_stats")).text, /shares nothing .*missing from the \.tavro folder of the home folder/);
+});
+
+test("each call is in the security log under the agent's name: reads, refusals and the agent's key", async (t) => {
+  const fixture = vaultFixture(t);
+  const { db } = fixture;
+  const issued = issueAgentKey(db, { name: "Cursor agent", client: "cursor" });
+  const client = await connect(t, fixture, issued.secret);
+  await call(client, "search_notes", { query: "tomatoes" });
+  await call(client, "read_note", { path: fixture.notes.diary });
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, tools: { list_tags: false } }));
+  await call(client, "list_tags");
+  revokeAgentKey(db, issued.id);
+  await call(client, "recent_notes");
+  // The filters the security page's chips ask with.
+  const listed = (filter) => auditRoutes.audit_list(filter, { db }).events.map((e) => [e.action, e.actorName, e.targetLabel, e.detail?.reason ?? null]);
+  assert.deepEqual(listed({ actions: ["access.agent_read", "bot.tool.called"] }), [["access.agent_read", "Cursor agent", "search_notes", null]]);
+  assert.deepEqual(listed({ action: "access.agent_denied" }), [
+    ["access.agent_denied", "Cursor agent", "recent_notes", KEY_REFUSED_TEXT],
+    ["access.agent_denied", "Cursor agent", "list_tags", TOOL_OFF_TEXT],
+    ["access.agent_denied", "Cursor agent", "read_note", "That note is not shared with AI apps."],
+  ]);
+  assert.deepEqual(listed({ category: "credential" }).map(([action, , label]) => [action, label]), [
+    ["credential.revoked", "Cursor agent"], ["credential.issued", "Cursor agent"],
+  ]);
+});
+
+test("notes the connectors wrote are searchable until their Sources folder is kept private", async (t) => {
+  const fixture = vaultFixture(t);
+  const sources = path.join(fixture.dataDir, "memory-files", "Sources");
+  const mail = path.join(sources, "Gmail", "Invoice.md");
+  write(mail, "# Invoice\n\nTomatoes invoice from the market.\n");
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  const client = await connect(t, fixture);
+  const found = async () => (await call(client, "search_notes", { query: "invoice" })).data.notes.map((note) => note.path);
+  assert.deepEqual(await found(), [mail]);
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, privateFolders: [...policy.privateFolders, sources] }));
+  assert.deepEqual(await found(), []);
+  assert.equal((await call(client, "read_note", { path: mail })).error, true);
 });
