@@ -5,7 +5,7 @@
 // from the words between the names. The brain pages are written afterwards.
 import { configuredChat } from "../memories/model_extractor.js";
 import { writeBrainPages } from "./brain_pages.js";
-import { mergeSuggestions } from "./similarity.js";
+import { storeMergeSuggestions } from "./similarity.js";
 import { relationBetween } from "./relation_words.js";
 import {
   addAlias, addRelation, createEntity, entityByName, entityRecord, ENTITY_COLUMNS, linkMemory, TYPES,
@@ -183,7 +183,7 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
   const promoted = promote(db, now);
   const pages = writeBrainPages(context);
   const total = db.prepare("SELECT count(*) AS n FROM entities WHERE status != 'deleted'").get().n;
-  const suggestions = mergeSuggestions(db).length;
+  const suggestions = storeMergeSuggestions(db);
   report(context.progress, { phase: "done", op, label, paid, done: memories.length, total: memories.length, error: null });
   return {
     created, promoted, total, relationships, entitiesTyped, mergeSuggestions: suggestions,
