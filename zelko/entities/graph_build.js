@@ -6,7 +6,7 @@
 import { configuredChat } from "../memories/model_extractor.js";
 import { writeBrainPages } from "./brain_pages.js";
 import { storeMergeSuggestions } from "./similarity.js";
-import { relationBetween } from "./relation_words.js";
+import { adjacentRelations } from "./relation_words.js";
 import {
   addAlias, addRelation, createEntity, entityByName, entityRecord, ENTITY_COLUMNS, linkMemory, TYPES,
 } from "./store.js";
@@ -81,7 +81,7 @@ function linkAll(db, memories, now) {
         if (!entity) continue;
         if (entity.created) created += 1;
         linkMemory(db, entity.id, memory.id);
-        linked.push({ id: entity.id, name: found.name });
+        linked.push({ id: entity.id, name: found.name, type: found.type });
       }
       ids.set(memory.id, linked);
     }
@@ -90,10 +90,7 @@ function linkAll(db, memories, now) {
 }
 
 function plainRelations(memory, linked) {
-  const out = [];
-  for (let i = 0; i < linked.length; i += 1)
-    for (let j = i + 1; j < linked.length; j += 1) out.push(relationBetween(memory.text, linked[i].name, linked[j].name));
-  return out;
+  return adjacentRelations(memory.text, linked);
 }
 
 function parseModelRelations(reply) {
