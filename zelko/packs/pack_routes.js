@@ -139,7 +139,11 @@ function installFile(params, context) {
   const file = pack.files.find((candidate) => candidate.id === params?.fileId);
   if (!file) throw new Error("This pack has no such file.");
   const folder = checkPathAllowed(params?.folder, context);
-  if (!fs.statSync(folder, { throwIfNoEntry: false })?.isDirectory()) throw new Error("Choose an existing folder.");
+  // The default folder for playbooks does not exist until the first one goes
+  // in; inside the path scope it is made then.
+  const there = fs.statSync(folder, { throwIfNoEntry: false });
+  if (!there) fs.mkdirSync(folder, { recursive: true });
+  else if (!there.isDirectory()) throw new Error(`${path.basename(folder)} is a file, not a folder. Choose a folder.`);
   const target = path.join(folder, file.fileName);
   if (!writeFileAtomic(target, file.content, { exclusive: true }))
     throw new Error(`A note named ${file.fileName} is already in that folder.`);

@@ -101,10 +101,23 @@ test("a pack's file is installed as a new note inside the path scope only", (t) 
   t.after(() => fs.rmSync(outside, { recursive: true, force: true }));
   const link = path.join(m.home, "away");
   fs.symlinkSync(outside, link);
-  for (const folder of ["notes", outside, link, `${notes}/../../${path.basename(outside)}`])
+  for (const folder of ["notes", outside, link, `${notes}/../../${path.basename(outside)}`, path.join(link, "Playbooks")])
     assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder }),
       { message: "Path is outside your home folder and your memory locations." }, folder);
   assert.deepEqual(fs.readdirSync(outside), []);
+});
+
+test("the default playbook folder is made on the first file, and a file in its place is named", (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  const playbooks = path.join(m.home, "Playbooks");
+  const installed = m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: playbooks });
+  assert.equal(installed.path, path.join(playbooks, "Weekly review.md"));
+  assert.ok(fs.statSync(installed.path).isFile());
+  const taken = path.join(m.home, "Taken");
+  fs.writeFileSync(taken, "");
+  assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: taken }),
+    { message: "Taken is a file, not a folder. Choose a folder." });
 });
 
 test("picks made before stance memories were kept stay picked when the schema is brought forward", (t) => {
