@@ -118,8 +118,12 @@ std::optional<std::string> parse_auth_callback_url(std::string_view link) {
   return std::string(text);
 }
 
+// Our server's share codes carry the whole pack, so they run to hundreds or
+// thousands of letters; the bound is the one the server reads codes up to.
+constexpr size_t kMaxImportCode = 200000;
+
 std::optional<std::string> parse_import_link(std::string_view link) {
-  return first_code(link, "tavro://import", 4, 64);
+  return first_code(link, "tavro://import", 4, kMaxImportCode);
 }
 
 namespace {

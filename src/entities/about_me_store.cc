@@ -63,12 +63,12 @@ std::string edit_about_me(const std::function<void(json& document)>& change) {
   return write_json_pretty_at(path, document);
 }
 
-void store_about_me_fact(const AboutMeFactInput& input) {
+std::string store_about_me_fact(const AboutMeFactInput& input) {
   std::string key(trim_space(input.key));
-  if (key.empty()) return;
+  if (key.empty()) return "";
   std::string value(trim_space(input.value.value_or("")));
   const IdentityField* field = identity_field(key);
-  edit_about_me([&](json& document) {
+  return edit_about_me([&](json& document) {
     json kept = json::array();
     for (json& fact : document["facts"]) {
       bool same = fact.is_object() && fact.contains("key") && fact["key"] == key;

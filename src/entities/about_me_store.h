@@ -31,8 +31,8 @@ json load_about_me();
 std::string edit_about_me(const std::function<void(json& document)>& change);
 
 // Stores the fact (or, with a blank value, clears every fact of its key). A
-// blank key changes nothing.
-void store_about_me_fact(const AboutMeFactInput& input);
+// blank key changes nothing. Answers the write's failure, or an empty text.
+std::string store_about_me_fact(const AboutMeFactInput& input);
 
 // The same, answering `about_me_get`.
 json set_about_me_fact(const AboutMeFactInput& input);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "entities/about_me_store.h"
+#include "entities/entity_edits.h"
 #include "entities/identity_fields.h"
 #include "lib/unicode_text.h"
 #include "memories/memory_route.h"
@@ -53,32 +54,44 @@ std::string stored_key(std::string_view key) {
   return std::string(kCustomPrefix) + std::string(key);
 }
 
-void store_fact(std::string_view key, std::string value) {
-  store_about_me_fact({.key = stored_key(key), .value = std::move(value), .label = std::nullopt,
-                     .section = std::nullopt, .source = "inbox"});
+std::string store_fact(std::string_view key, std::string value) {
+  return store_about_me_fact({.key = stored_key(key), .value = std::move(value), .label = std::nullopt,
+                              .section = std::nullopt, .source = "inbox"});
 }
 
-void dismiss(std::string_view key, const std::string& value) {
-  edit_about_me([&](json& document) {
+std::string dismiss(std::string_view key, const std::string& value) {
+  return edit_about_me([&](json& document) {
     document["dismissed"].push_back({{"dismissedAt", now_ms()}, {"key", key}, {"value", value}});
   });
 }
 
-void resolve_about_me(std::string_view id, const std::string& action, const std::optional<std::string>& answer) {
+// The write's failure, or an empty text when it was written or nothing was
+// to be written.
+std::string resolve_about_me(std::string_view id, const std::string& action, const std::optional<std::string>& answer) {
   std::vector<std::string_view> parts = split_parts(id);
-  if (parts.size() < 3) return;
+  if (parts.size() < 3) return "";
   std::string_view kind = parts[1];
   std::string_view key = parts[2];
   if (kind == "missing") {
     if (action != "answer") return dismiss(key, kMissingMarker);
     std::string value(trim_space(answer.value_or("")));
-    if (!value.empty()) store_fact(key, std::move(value));
-  } else if (kind == "suggest") {
-    std::string value = parts.size() > 3 ? decode_hex_value(parts[3]) : "";
-    if (trim_space(value).empty()) return;
-    if (action == "approve") store_fact(key, std::move(value));
-    else dismiss(key, value);
+    return value.empty() ? "" : store_fact(key, std::move(value));
   }
+  if (kind == "suggest") {
+    std::string value = parts.size() > 3 ? decode_hex_value(parts[3]) : "";
+    if (trim_space(value).empty()) return "";
+    return action == "approve" ? store_fact(key, std::move(value)) : dismiss(key, value);
+  }
+  return "";
+}
+
+// The inbox as it now stands, with the failure that kept the user's answer
+// from being kept, so the page can keep what they typed.
+json failed_resolve(std::string error) {
+  json inbox = fetch_inbox();
+  inbox["ok"] = false;
+  inbox["error"] = std::move(error);
+  return inbox;
 }
 
 }  // namespace
@@ -112,11 +125,15 @@ json inbox_list() { return fetch_inbox(); }
 json inbox_resolve(std::string id, std::optional<std::string> action, std::optional<std::string> answer) {
   std::string settled = action.value_or("dismiss");
   if (id.starts_with(kAboutMePrefix)) {
-    resolve_about_me(id, settled, answer);
+    std::string error = resolve_about_me(id, settled, answer);
+    if (!error.empty()) return failed_resolve("Your answer could not be saved: " + error);
     return fetch_inbox();
   }
   json params = {{"id", id}, {"action", settled}, {"answer", answer ? json(*answer) : json(nullptr)}};
-  if (auto reply = inbox_reply("inbox_resolve", params, 120)) return normalize_inbox(std::move(*reply));
+  json reply = call_entity_op("inbox_resolve", params, 120);
+  if (reply.is_object() && reply.contains("counts")) return normalize_inbox(std::move(reply));
+  if (reply.is_object() && reply.value("ok", true) == false)
+    return failed_resolve(reply.value("error", std::string("The inbox could not be changed.")));
   return fetch_inbox();
 }
 

@@ -3,7 +3,7 @@
 // URLs; files holding anything that looks like a key are refused whole, so a
 // seller's secret never reaches a buyer.
 import { refuse } from "../core/refusal.js";
-import { secretCategories } from "../sharing/secrets.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 
 export const TERMS = {
   minCents: 500,

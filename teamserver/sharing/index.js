@@ -7,7 +7,7 @@ import { refuse } from "../core/refusal.js";
 import { text, list } from "../core/validate.js";
 import { recordAudit } from "../audit/record.js";
 import { memberOf } from "../teams/store.js";
-import { secretCategories } from "./secrets.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 import { migrations } from "./migrations.js";
 import { pushesList, brainStatus } from "./pushes_view.js";
 

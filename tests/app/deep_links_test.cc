@@ -44,13 +44,19 @@ json parsed(Form form, const std::string& link) {
 json pair(std::string code, std::string state) { return json{{"code", code}, {"state", state}}; }
 
 TEST(LinkParser, accepts_each_form_only_within_its_rules) {
-  const std::string c4(4, 'a'), c7(7, 'b'), c8(8, 'b'), c64(64, 'C'), c65(65, 'C');
+  const std::string c4(4, 'a'), c7(7, 'b'), c8(8, 'b'), c64(64, 'C');
   const std::string c128(128, '_'), c129(129, '_');
+  // A pack's compressed JSON in URL-safe letters behind its version mark:
+  // a few hundred letters for a small setup, up to the server's bound.
+  const std::string share_code = "tp1-" + std::string(120, 'q') + "_-Zz09" + std::string(400, 'K');
+  const std::string longest(200000, 'p');
   const LinkCase cases[] = {
       {"import code of 4", "tavro://import?code=" + c4, Form::import, c4},
       {"import code of 3", "tavro://import?code=abc", Form::none, nullptr},
       {"import code of 64", "tavro://import?code=" + c64, Form::import, c64},
-      {"import code of 65", "tavro://import?code=" + c65, Form::none, nullptr},
+      {"a share code as our server makes it", "tavro://import?code=" + share_code, Form::import, share_code},
+      {"import code at the server's bound", "tavro://import?code=" + longest, Form::import, longest},
+      {"import code past the server's bound", "tavro://import?code=" + longest + "x", Form::none, nullptr},
       {"all allowed characters", "tavro://import?code=Az09-_", Form::import, "Az09-_"},
       {"percent-encoded value is not decoded", "tavro://import?code=ab%41cd", Form::none, nullptr},
       {"plus is not a space", "tavro://import?code=ab+cd", Form::none, nullptr},

@@ -194,7 +194,12 @@ TEST_F(EntityCommands, with_the_server_down_each_answers_its_fallback_at_once) {
       {"entity_set_relationship", {{"relId", 1}, {"state", "confirmed"}}, not_running},
       {"entity_manual_add", {{"name", "x"}}, not_running},
       {"inbox_list", json::object(), empty_inbox},
-      {"inbox_resolve", {{"id", "memory:4"}}, empty_inbox},
+      {"inbox_resolve", {{"id", "memory:4"}}, [&] {
+         json failed = empty_inbox;
+         failed["ok"] = false;
+         failed["error"] = not_running["error"];
+         return failed;
+       }()},
       {"about_you_list", json::object(), {{"facts", json::array()}}},
       {"about_you_edit", {{"id", 1}, {"fact", "x"}}, {{"ok", false}, {"error", "About you is not available right now."}}},
       {"about_you_remove", {{"id", 1}}, {{"ok", false}, {"error", "About you is not available right now."}}},

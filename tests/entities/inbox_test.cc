@@ -15,6 +15,7 @@ namespace {
 
 using testing::call_command;
 using testing::EntityCommands;
+using testing::error_reply;
 using testing::ok_reply;
 
 json about_me() {
@@ -65,6 +66,32 @@ TEST_F(EntityCommands, an_inbox_reply_without_counts_is_not_an_inbox) {
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1].route, "inbox_resolve");
   EXPECT_EQ(calls[2].route, "inbox_list");
+}
+
+TEST_F(EntityCommands, a_resolve_that_failed_says_so_with_the_inbox_as_it_stands) {
+  serve(error_reply("entity 4 is gone"));
+  json answer = call_command("inbox_resolve", {{"id", "entity:4"}, {"action", "approve"}}).value();
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_EQ(answer["error"], "entity 4 is gone");
+  EXPECT_EQ(answer["counts"]["total"], 0);
+
+  // An answer about the user that could not be written is not taken as kept.
+  const json inbox = {{"approvals", json::array()}, {"questions", {{{"id", "aboutme:missing:timezone"}}}},
+                      {"counts", json::object()}};
+  serve(ok_reply(inbox));
+  std::filesystem::create_directories(data_file_path("about_me.json") / "in-the-way");
+  answer = call_command("inbox_resolve", {{"id", "aboutme:missing:timezone"}, {"action", "answer"}, {"answer", "UTC+1"}})
+               .value();
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_TRUE(answer["error"].get<std::string>().starts_with("Your answer could not be saved: ")) << answer["error"];
+  EXPECT_EQ(answer["questions"], inbox["questions"]);
+
+  // A resolve that worked answers the inbox alone.
+  std::filesystem::remove_all(data_file_path("about_me.json"));
+  answer = call_command("inbox_resolve", {{"id", "aboutme:missing:timezone"}, {"action", "answer"}, {"answer", "UTC+1"}})
+               .value();
+  EXPECT_FALSE(answer.contains("ok"));
+  EXPECT_EQ(about_me()["facts"][0]["value"], "UTC+1");
 }
 
 TEST_F(EntityCommands, about_me_ids_change_about_me_json_and_never_reach_the_server_resolve) {

@@ -10,7 +10,7 @@ import { writeFileAtomic } from "../core/atomic_file.js";
 import { exists, jsonForm, readText, writeKeepingLinks } from "./config_files.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
 import { homeDir, shownPath } from "./home.js";
-import { withoutSecrets } from "./secrets.js";
+import { secretCategories, withoutSecrets } from "../../data/secret_rule.mjs";
 import { FILES_PREFIX, MANIFEST, readSetupZip, unsafeEntryName, writeZip } from "./zip_files.js";
 
 const NS = "claude";
@@ -92,8 +92,17 @@ export async function exportSetup({ selection, includeMcp, destZip, overwrite },
   }
   const entries = [];
   const files = [];
+  // Every file goes through the secret rule, the dotfiles of a skill folder
+  // too; one that carries a secret stays on this computer.
+  const heldBack = [];
   for (const { file, rel, item } of byRel.values()) {
-    entries.push({ name: `${FILES_PREFIX}${NS}/${rel}`, data: await fs.promises.readFile(file) });
+    const data = await fs.promises.readFile(file);
+    const categories = secretCategories(data.toString("utf8"));
+    if (categories.length > 0) {
+      heldBack.push({ rel, categories });
+      continue;
+    }
+    entries.push({ name: `${FILES_PREFIX}${NS}/${rel}`, data });
     files.push({ ns: NS, rel, type: String(item.type ?? "file"), name: String(item.name ?? path.basename(rel)) });
   }
   const targets = mcpTargets(home);
@@ -104,13 +113,16 @@ export async function exportSetup({ selection, includeMcp, destZip, overwrite },
     if (!target || typeof wanted.name !== "string") continue;
     const servers = await readServers(target.file);
     if (!Object.hasOwn(servers, wanted.name)) continue;
-    const { definition, leftOut } = withoutSecrets(servers[wanted.name]);
+    const { value: definition, leftOut } = withoutSecrets(servers[wanted.name]);
     secretsLeftOut += leftOut.length;
-    mcp.push({ key: `${wanted.target}:${wanted.name}`, name: wanted.name, target: wanted.target, config: definition, secretsLeftOut: leftOut });
+    mcp.push({
+      key: `${wanted.target}:${wanted.name}`, name: wanted.name, target: wanted.target, config: definition,
+      secretsLeftOut: [...new Set(leftOut.map((entry) => entry.path))],
+    });
   }
   entries.push({ name: MANIFEST, data: JSON.stringify({ version: 1, files, mcp }, null, 2) });
   await writeZip(destZip, entries);
-  return { ok: true, count: files.length, mcpCount: mcp.length, zipPath: destZip, secretsLeftOut };
+  return { ok: true, count: files.length, mcpCount: mcp.length, zipPath: destZip, secretsLeftOut: secretsLeftOut + heldBack.length, heldBack };
 }
 
 // The zip's files, each with its place on this computer.

@@ -5,6 +5,7 @@
 import { recordDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
 import { addAlias, addRelation, createEntity, entityRecord, entityRow, findEntity, freeKey, linkMemory, TYPES } from "./store.js";
+import { nameAt } from "./relation_words.js";
 
 const UNKNOWN = { ok: false, error: "That entity is not in your memory any more." };
 
@@ -139,9 +140,12 @@ function manualAdd(params, { db }) {
   let linked = 0;
   const id = db.transaction(() => {
     const made = createEntity(db, { name, type, status: "active", origin: "user", confirmed: 1 });
+    // A name of fewer than three letters is found inside too many words to
+    // link by its text; a longer one links memories naming it as a word.
+    const letters = name.match(/\p{L}/gu)?.length ?? 0;
     const like = `%${name.toLowerCase().replace(/[\\%_]/g, (c) => `\\${c}`)}%`;
-    const memories = db.prepare("SELECT id FROM memories WHERE status = 'active' AND lower(text) LIKE ? ESCAPE '\\'")
-      .pluck().all(like);
+    const memories = letters < 3 ? [] : db.prepare("SELECT id, text FROM memories WHERE status = 'active' AND lower(text) LIKE ? ESCAPE '\\'")
+      .all(like).filter((memory) => nameAt(memory.text, name) >= 0).map((memory) => memory.id);
     for (const memoryId of memories) linkMemory(db, made, memoryId);
     linked = memories.length;
     return made;

@@ -5,8 +5,8 @@
 // from the words between the names. The brain pages are written afterwards.
 import { configuredChat } from "../memories/model_extractor.js";
 import { writeBrainPages } from "./brain_pages.js";
-import { mergeSuggestions } from "./similarity.js";
-import { relationBetween } from "./relation_words.js";
+import { storeMergeSuggestions } from "./similarity.js";
+import { adjacentRelations } from "./relation_words.js";
 import {
   addAlias, addRelation, createEntity, entityByName, entityRecord, ENTITY_COLUMNS, linkMemory, TYPES,
 } from "./store.js";
@@ -83,7 +83,7 @@ function linkAll(db, memories, now) {
         if (!entity) continue;
         if (entity.created) created += 1;
         linkMemory(db, entity.id, memory.id);
-        linked.push({ id: entity.id, name: found.name });
+        linked.push({ id: entity.id, name: found.name, type: found.type });
       }
       ids.set(memory.id, linked);
     }
@@ -92,10 +92,7 @@ function linkAll(db, memories, now) {
 }
 
 function plainRelations(memory, linked) {
-  const out = [];
-  for (let i = 0; i < linked.length; i += 1)
-    for (let j = i + 1; j < linked.length; j += 1) out.push(relationBetween(memory.text, linked[i].name, linked[j].name));
-  return out;
+  return adjacentRelations(memory.text, linked);
 }
 
 function parseModelRelations(reply) {
@@ -185,7 +182,7 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
   const promoted = promote(db, now);
   const pages = writeBrainPages(context);
   const total = db.prepare("SELECT count(*) AS n FROM entities WHERE status != 'deleted'").get().n;
-  const suggestions = mergeSuggestions(db).length;
+  const suggestions = storeMergeSuggestions(db);
   report(context.progress, { phase: "done", op, label, paid, done: memories.length, total: memories.length, error: null });
   return {
     created, promoted, total, relationships, entitiesTyped, mergeSuggestions: suggestions,

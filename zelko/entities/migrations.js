@@ -32,4 +32,17 @@ export const migrations = [
       `);
     },
   },
+  {
+    // Merge suggestions are worked out by the build and kept, so that the
+    // inbox reads rows instead of comparing every pair of entities per call.
+    version: 2,
+    up(db) {
+      db.exec(`
+        CREATE TABLE entity_merge_suggestions (
+          survivor_id INTEGER NOT NULL, loser_id INTEGER NOT NULL, score REAL NOT NULL, reason TEXT NOT NULL,
+          PRIMARY KEY (survivor_id, loser_id));
+        CREATE INDEX entity_merge_suggestions_score ON entity_merge_suggestions(score DESC);
+      `);
+    },
+  },
 ];

@@ -17,14 +17,38 @@ const RELATION_WORDS = [
   [/\bcreated by\b|\bmade by\b/i, "created_by"],
 ];
 
-// { from, to, relation } for the two names in the order the text gives them.
-export function relationBetween(text, a, b) {
-  const lower = text.toLowerCase();
-  const at = lower.indexOf(a.toLowerCase());
-  const bt = lower.indexOf(b.toLowerCase());
+const escaped = (name) => name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+// Where a name stands in a text as a whole word (any letter case), or -1:
+// "AI" is not found inside "said".
+export function nameAt(text, name) {
+  const pattern = new RegExp(`(?<![\\p{L}\\p{N}])${escaped(name)}(?![\\p{L}\\p{N}])`, "iu");
+  return text.search(pattern);
+}
+
+// { from, to, relation } for two names in the order the text gives them.
+export function relationBetween(text, a, b, { people = false } = {}) {
+  const at = nameAt(text, a);
+  const bt = nameAt(text, b);
   if (at < 0 || bt < 0) return { from: a, to: b, relation: "related_to" };
   const [first, second, start, end] = at <= bt ? [a, b, at + a.length, bt] : [b, a, bt + b.length, at];
+  // Verbs between two people say what one does, not how the two relate.
+  if (people) return { from: first, to: second, relation: "related_to" };
   const between = text.slice(start, Math.max(start, end));
   const found = RELATION_WORDS.find(([pattern]) => pattern.test(between));
   return { from: first, to: second, relation: found ? found[1] : "related_to" };
+}
+
+// The relations of the names one memory gives, between names next to each
+// other only: in "Ada leads the launch with Grace", "leads" ties Ada to the
+// launch, not to Grace.
+export function adjacentRelations(text, names) {
+  const placed = names.map((entry) => ({ ...entry, at: nameAt(text, entry.name) }))
+    .filter((entry) => entry.at >= 0).sort((x, y) => x.at - y.at);
+  const out = [];
+  for (let i = 0; i + 1 < placed.length; i += 1) {
+    const [a, b] = [placed[i], placed[i + 1]];
+    out.push(relationBetween(text, a.name, b.name, { people: a.type === "person" && b.type === "person" }));
+  }
+  return out;
 }

@@ -91,9 +91,18 @@ function react(params, { db }) {
   return { memorySaved: fact !== null, fact };
 }
 
+// Suggestions made before the latest memory build are out of date: a first
+// look before any build would otherwise leave them empty for good.
+function madeBeforeLastBuild(db) {
+  const made = db.prepare("SELECT made_at FROM discover_made WHERE one = 1").pluck().get();
+  if (made === undefined) return true;
+  const built = db.prepare("SELECT max(built_at) FROM memory_sources WHERE state = 'done'").pluck().get();
+  return built !== null && built >= made;
+}
+
 export const routes = {
   discover_get: (_params, { db }) => {
-    if (!db.prepare("SELECT 1 FROM discover_made WHERE one = 1").get()) makeSuggestions(db, null);
+    if (madeBeforeLastBuild(db)) makeSuggestions(db, null);
     return discoveryState(db);
   },
   discover_refresh: (params, { db }) => {

@@ -30,4 +30,12 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The stance memory a fork's pick saved, so that a changed pick rewords
+    // it instead of adding a contradicting one.
+    version: 2,
+    up(db) {
+      db.exec("ALTER TABLE pack_forks ADD COLUMN stance_memory INTEGER");
+    },
+  },
 ];

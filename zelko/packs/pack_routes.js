@@ -114,12 +114,21 @@ function answerFork(params, { db }) {
   if (!option) throw new Error("That answer is not one of the question's options.");
   const now = Date.now();
   db.transaction(() => {
+    const earlier = db.prepare("SELECT stance_memory FROM pack_forks WHERE pack_id = ? AND fork_id = ?").get(pack.id, fork.id);
+    const kept = earlier?.stance_memory ?? null;
+    const live = kept !== null && db.prepare("SELECT 1 FROM memories WHERE id = ? AND status = 'active'").get(kept);
+    // One stance memory per question: a changed pick rewords it in place, so
+    // contradicting stances never pile up and the memory keeps its id.
+    let stanceMemory = live ? kept : null;
+    if (option.stance && (live || params.remember === true)) {
+      if (live) db.prepare("UPDATE memories SET text = ?, updated_at = ? WHERE id = ? AND text != ?").run(option.stance, now, kept, option.stance);
+      else stanceMemory = addMemory(db, { text: option.stance, kind: "preference", sourceTitle: "Library stance", confidence: 0.9, extractor: "pack" }, now);
+    }
     db.prepare(
-      `INSERT INTO pack_forks (pack_id, fork_id, option_id, chosen_at) VALUES (?, ?, ?, ?)
-       ON CONFLICT(pack_id, fork_id) DO UPDATE SET option_id = excluded.option_id, chosen_at = excluded.chosen_at`,
-    ).run(pack.id, fork.id, option.id, now);
-    if (params.remember === true && option.stance)
-      addMemory(db, { text: option.stance, kind: "preference", sourceTitle: "Library stance", confidence: 0.9, extractor: "pack" }, now);
+      `INSERT INTO pack_forks (pack_id, fork_id, option_id, chosen_at, stance_memory) VALUES (?, ?, ?, ?, ?)
+       ON CONFLICT(pack_id, fork_id) DO UPDATE SET option_id = excluded.option_id, chosen_at = excluded.chosen_at,
+         stance_memory = excluded.stance_memory`,
+    ).run(pack.id, fork.id, option.id, now, stanceMemory);
   })();
   return { chosen: option.id, pack: packRecord(db, pack) };
 }
@@ -130,7 +139,11 @@ function installFile(params, context) {
   const file = pack.files.find((candidate) => candidate.id === params?.fileId);
   if (!file) throw new Error("This pack has no such file.");
   const folder = checkPathAllowed(params?.folder, context);
-  if (!fs.statSync(folder, { throwIfNoEntry: false })?.isDirectory()) throw new Error("Choose an existing folder.");
+  // The default folder for playbooks does not exist until the first one goes
+  // in; inside the path scope it is made then.
+  const there = fs.statSync(folder, { throwIfNoEntry: false });
+  if (!there) fs.mkdirSync(folder, { recursive: true });
+  else if (!there.isDirectory()) throw new Error(`${path.basename(folder)} is a file, not a folder. Choose a folder.`);
   const target = path.join(folder, file.fileName);
   if (!writeFileAtomic(target, file.content, { exclusive: true }))
     throw new Error(`A note named ${file.fileName} is already in that folder.`);

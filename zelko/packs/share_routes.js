@@ -3,7 +3,7 @@
 // shipped with the program and the packs this user listed).
 import { homeFolder } from "../notes/path_scope.js";
 import { MARKETPLACE } from "./catalogue.js";
-import { withoutSecrets } from "./secrets.js";
+import { withoutSecrets } from "../../data/secret_rule.mjs";
 import { selectedItems } from "./setup_items.js";
 import { itemCounts, packCode, packOfCode } from "./share_code.js";
 
@@ -12,20 +12,23 @@ const INVALID_CODE = "That import code is not valid.";
 const NOTHING_TO_SHARE = "Nothing to share yet: choose at least one kind of item that your setup has.";
 
 // Text items that carry a secret are held back whole; an MCP server keeps
-// its other settings and loses only the values that look secret.
+// its other settings and loses the values that look secret (every value of
+// its `env` and `headers`). The answer names both, so the user sees what the
+// code keeps.
 function shareable(items) {
   const kept = [];
-  let secretsExcluded = 0;
+  const heldBack = [];
+  const leftOut = [];
   for (const item of items) {
-    const { value, excluded } = withoutSecrets(item);
-    if (item.type !== "mcp" && excluded > 0) {
-      secretsExcluded += 1;
+    const { value, leftOut: found } = withoutSecrets(item);
+    if (item.type !== "mcp" && found.length > 0) {
+      heldBack.push({ type: item.type, name: item.name, categories: [...new Set(found.map((entry) => entry.category))].sort() });
       continue;
     }
-    secretsExcluded += excluded;
+    for (const entry of found) leftOut.push({ type: item.type, name: item.name, path: entry.path.replace(/^config\./, ""), category: entry.category });
     kept.push(value);
   }
-  return { kept, secretsExcluded };
+  return { kept, heldBack, leftOut, secretsExcluded: heldBack.length + leftOut.length };
 }
 
 function textOr(value, fallback) {
@@ -44,8 +47,8 @@ function codeAnswer(pack) {
 
 async function createShareLink(params, { db, home = homeFolder() }) {
   const selection = params?.selection ?? null;
-  const { kept, secretsExcluded } = shareable(await selectedItems(selection, home));
-  if (kept.length === 0) return { ok: false, error: NOTHING_TO_SHARE, secretsExcluded };
+  const { kept, heldBack, leftOut, secretsExcluded } = shareable(await selectedItems(selection, home));
+  if (kept.length === 0) return { ok: false, error: NOTHING_TO_SHARE, secretsExcluded, heldBack, leftOut };
   const listed = selection.listed === true;
   const category = listed && typeof selection.category === "string" && selection.category.trim() !== ""
     ? selection.category.trim()
@@ -68,6 +71,8 @@ async function createShareLink(params, { db, home = homeFolder() }) {
     itemCount: kept.length,
     counts: itemCounts(kept),
     secretsExcluded,
+    heldBack,
+    leftOut,
     listed,
   };
 }

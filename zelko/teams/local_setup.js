@@ -4,7 +4,7 @@
 import { homeDir } from "../agents/home.js";
 import { frontMatter } from "../agents/claude_inventory.js";
 import { selectedItems } from "../packs/setup_items.js";
-import { withoutSecrets } from "../packs/secrets.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 import { mcpDefinition } from "./setup_places.js";
 
 export const homeOf = (context) => context.home ?? homeDir();
@@ -20,7 +20,7 @@ export async function setupItems(context) {
 export function shareableItem(item) {
   if (item.type === "mcp")
     return { itemType: "mcp", itemKey: `mcp:${item.name}`, name: item.name, content: { config: mcpDefinition(item.config) } };
-  if (withoutSecrets(item.content).excluded > 0) return null;
+  if (secretCategories(item.content).length > 0) return null;
   return { itemType: item.type, itemKey: `${item.type}:${item.name}`, name: item.name, content: { text: item.content } };
 }
 
@@ -45,7 +45,7 @@ function entityItem(db, key) {
   if (!entity) return null;
   const memories = db.prepare(
     `SELECT m.text FROM entity_memories em JOIN memories m ON m.id = em.memory_id WHERE em.entity_id = ? AND m.${ACTIVE} ORDER BY m.id`,
-  ).pluck().all(entity.id).filter((text) => withoutSecrets(text).excluded === 0);
+  ).pluck().all(entity.id).filter((text) => secretCategories(text).length === 0);
   return { itemType: "entity", itemKey: `entity:${key}`, name: entity.name, content: { name: entity.name, type: entity.type, memories } };
 }
 
@@ -58,7 +58,7 @@ export function buckets(db) {
 
 function bucketItem(db, kind) {
   const memories = db.prepare(`SELECT text FROM memories WHERE ${ACTIVE} AND kind = ? AND ${OWN} ORDER BY id`)
-    .pluck().all(kind).filter((text) => withoutSecrets(text).excluded === 0);
+    .pluck().all(kind).filter((text) => secretCategories(text).length === 0);
   if (memories.length === 0) return null;
   return { itemType: "memory", itemKey: `memory:${kind}`, name: bucketLabel(kind), content: { label: bucketLabel(kind), memories } };
 }

@@ -3,7 +3,7 @@
 // MCP servers as their definition with secret-looking values emptied. A
 // name that could lead out of its folder has no place.
 import path from "node:path";
-import { withoutSecrets } from "../agents/secrets.js";
+import { withoutSecrets } from "../../data/secret_rule.mjs";
 
 const SAFE_NAME = /^[\p{L}\p{N}][\p{L}\p{N} ._-]{0,99}$/u;
 export const SETUP_TYPES = ["agent", "skill", "command", "mcp"];
@@ -24,7 +24,7 @@ export function placeOf(home, itemType, name) {
 export function mcpDefinition(config) {
   const kept = {};
   for (const member of MCP_MEMBERS) if (config?.[member] !== undefined) kept[member] = config[member];
-  return withoutSecrets(kept).definition;
+  return withoutSecrets(kept).value;
 }
 
 // Environment variables that make the program a server starts load code of

@@ -5,7 +5,7 @@
 // is sent.
 import { deviceId } from "../account/device.js";
 import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
-import { withoutSecrets } from "../packs/secrets.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
 import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
 import { rememberEntityShares, startEntityRefresh } from "./entity_refresh.js";
@@ -138,7 +138,7 @@ async function summary(context) {
 async function skillCandidates(context) {
   const setup = await setupItems(context);
   return {
-    skills: setup.filter((item) => item.type === "skill" && withoutSecrets(item.content).excluded === 0)
+    skills: setup.filter((item) => item.type === "skill" && secretCategories(item.content).length === 0)
       .map((item) => ({ key: item.name, name: item.name, description: describe(item) })),
   };
 }

@@ -9,7 +9,12 @@ import {
 type Obj = Record<string, unknown>;
 type Phase = "loading" | "ready" | "creating" | "done" | "error";
 type Bucket = { id: string; label: string; facts?: number; defaultOn?: boolean };
-type Created = { url: string; code: string; itemCount: number; counts: Obj; secretsExcluded: number; listed: boolean };
+type HeldBack = { type: string; name: string; categories: string[] };
+type LeftOut = { type: string; name: string; path: string; category: string };
+type Created = {
+  url: string; code: string; itemCount: number; counts: Obj; secretsExcluded: number; listed: boolean;
+  heldBack: HeldBack[]; leftOut: LeftOut[];
+};
 
 const DEFAULT_NAME = "My Tavro setup";
 const num = (v: unknown) => Number(v ?? 0) || 0;
@@ -69,6 +74,8 @@ export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
           counts: answer.counts && typeof answer.counts === "object" ? answer.counts : {},
           secretsExcluded: num(answer.secretsExcluded),
           listed: answer.listed === true,
+          heldBack: Array.isArray(answer.heldBack) ? answer.heldBack : [],
+          leftOut: Array.isArray(answer.leftOut) ? answer.leftOut : [],
         });
         setPhase("done");
         return;
@@ -102,7 +109,6 @@ export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
       {label} <span className="mk-dim mk-small">{note}</span>
     </label>
   );
-  const excluded: Obj[] = Array.isArray(summary?.secretsExcludedItems) ? (summary.secretsExcludedItems as Obj[]) : [];
 
   return (
     <div className="mk-backdrop" onClick={close}>
@@ -170,15 +176,25 @@ export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
               <input readOnly value={created.url} aria-label="Public link" onFocus={(e) => e.target.select()} style={{ flex: 1 }} />
               <button type="button" className="btn" onClick={copy}>{copied ? "Copied" : "Copy"}</button>
             </div>
-            <p className="mk-dim mk-small">0 secrets included</p>
             {created.listed && <p>Listed on the Marketplace.</p>}
-            {created.secretsExcluded > 0 && (
+            {created.secretsExcluded === 0 && <p className="mk-dim mk-small">Nothing in these items looked like a secret.</p>}
+            {created.heldBack.length > 0 && (
               <div>
-                <p>{`We held ${plural(created.secretsExcluded, "item")} back because they look like they contain secrets. These never leave your machine.`}</p>
-                {excluded.map((item, i) => (
-                  <div className="mk-row" key={i}>
-                    {String(item.title ?? "")}
-                    {(Array.isArray(item.categories) ? item.categories : []).map((c, j) => <span className="chip" key={j}>{underscoresAsSpaces(c)}</span>)}
+                <p>{`We held ${plural(created.heldBack.length, "item")} back because they look like they contain secrets. These never leave your machine.`}</p>
+                {created.heldBack.map((item) => (
+                  <div className="mk-row" key={`${item.type}:${item.name}`}>
+                    {item.name}
+                    {item.categories.map((c) => <span className="chip" key={c}>{underscoresAsSpaces(c)}</span>)}
+                  </div>
+                ))}
+              </div>
+            )}
+            {created.leftOut.length > 0 && (
+              <div>
+                <p>{`The code keeps these items without ${plural(created.leftOut.length, "value")} that could be secret; whoever adds them fills those in:`}</p>
+                {created.leftOut.map((entry) => (
+                  <div className="mk-row mk-small" key={`${entry.name}:${entry.path}`}>
+                    <b>{entry.name}</b> <code>{entry.path}</code> <span className="chip">{entry.category}</span>
                   </div>
                 ))}
               </div>

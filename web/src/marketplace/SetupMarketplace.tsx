@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { api } from "../api";
 import { PublicLinkDialog } from "./PublicLinkDialog";
 import { SharedPackCard } from "./SharedPackCard";
+import { PasteImportCode } from "./PasteImportCode";
 import { messageOf } from "./shareRules";
 import "./marketplace.css";
 
@@ -48,6 +49,7 @@ export function SetupMarketplace() {
           {!loading && <button type="button" className="btn" onClick={() => void load()}>Refresh</button>}
           <button type="button" className="btn btn-primary" onClick={() => setSharing(true)}>Share your own</button>
         </div>
+        <PasteImportCode />
         {loading ? (
           <p className="mk-dim">Loading the marketplace…</p>
         ) : error !== null ? (

@@ -2,7 +2,7 @@
 // code up, confirm the number of items, then import it.
 import { useState } from "react";
 import { api } from "../api";
-import { isSignInError, messageOf, openWebAddress, plural, publicPackUrl, underscoresAsSpaces } from "./shareRules";
+import { isSignInError, messageOf, plural, underscoresAsSpaces } from "./shareRules";
 
 type Obj = Record<string, unknown>;
 type Phase = "idle" | "importing" | "confirming" | "done" | "error";
@@ -85,9 +85,6 @@ export function SharedPackCard({ pack }: { pack: Obj }) {
         <div className="mk-row">
           <button type="button" className="btn btn-primary" disabled={phase === "importing" || !code} onClick={() => void lookUp()}>
             {phase === "importing" ? "Checking…" : "Add to my setup"}
-          </button>
-          <button type="button" className="btn" disabled={!code} onClick={() => void openWebAddress(publicPackUrl(code))}>
-            Open page
           </button>
         </div>
       )}

@@ -1,7 +1,6 @@
 // The share screen's rules: when an error asks the user to sign in, what a
 // public link carries, and where a shared pack has its page.
 import { api } from "../api";
-import { publicSiteBase } from "../api/pageSettings";
 
 const SIGN_IN_WORDS = ["not signed in", "not on a team", "unauthorized", "401", "sign in", "no active", "no session"];
 
@@ -40,25 +39,6 @@ export async function buildShareSelection(choices: ShareChoices, listed: boolean
   return selection;
 }
 
-export function publicPackUrl(code: unknown): string {
-  return `${publicSiteBase()}/s/${encodeURIComponent(typeof code === "string" ? code : "")}`;
-}
-
-/** Opens a web address with the system; a plain browser tab when that is not possible. */
-export async function openWebAddress(url: string) {
-  let opened = false;
-  try {
-    opened = (await api.openExternal(url))?.unavailable !== true;
-  } catch {
-    opened = false;
-  }
-  if (opened) return;
-  try {
-    window.open(url, "_blank", "noreferrer");
-  } catch {
-    // nothing more to try
-  }
-}
 
 export const plural = (n: number, one: string) => `${n} ${one}${n === 1 ? "" : "s"}`;
 export const underscoresAsSpaces = (v: unknown) => String(v ?? "").replace(/_/g, " ");

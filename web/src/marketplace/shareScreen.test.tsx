@@ -55,15 +55,6 @@ describe("the share rules", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { module } = await loadInShell(() => import("./shareRules"), answerer);
     expect(await module.buildShareSelection(choices, listed, category)).toEqual(expected);
   });
-
-  it("opens a shared pack's page in a browser window when the program cannot open it", async () => {
-    answers = { open_settings_pane: () => ({ unavailable: true }) };
-    const { module, invoke } = await loadInShell(() => import("./shareRules"), answerer);
-    const opened = vi.spyOn(window, "open").mockReturnValue(null);
-    await module.openWebAddress(module.publicPackUrl("a b/c"));
-    expect(invoke).toHaveBeenCalledWith("open_settings_pane", { url: "https://tavro.app/s/a%20b%2Fc" });
-    expect(opened).toHaveBeenCalledWith("https://tavro.app/s/a%20b%2Fc", "_blank", "noreferrer");
-  });
 });
 
 describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
@@ -95,7 +86,7 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("by ada")).toBeTruthy();
     const addButtons = screen.getAllByRole("button", { name: "Add to my setup" }) as HTMLButtonElement[];
     expect(addButtons[1].disabled).toBe(true);
-    expect((screen.getAllByRole("button", { name: "Open page" })[1] as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.queryByRole("button", { name: "Open page" })).toBeNull();
     fireEvent.click(addButtons[0]);
     await flush();
     expect(screen.getByText("Add 3 items to your Claude setup?")).toBeTruthy();
@@ -103,6 +94,35 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
     await flush();
     expect(invoke).toHaveBeenCalledWith("config_import_code", { importCode: "ABC" });
     expect(screen.getByText("Added 3 items.")).toBeTruthy();
+  });
+
+  it.each([
+    ["a code", " tp1-AbC_09-x \n", "tp1-AbC_09-x"],
+    ["the whole link", "tavro://import?code=tp1-AbC_09-x", "tp1-AbC_09-x"],
+    ["a link with other members first", "tavro://import?from=mail&code=tp1-Zz#top", "tp1-Zz"],
+  ])("opens %s pasted into the import field in the shared-setup dialog", async (_label, pasted, code) => {
+    answers = { marketplace_list: () => ({ packs: [] }) };
+    await renderMarket();
+    const opened: unknown[] = [];
+    const seen = (e: Event) => opened.push((e as CustomEvent).detail);
+    window.addEventListener("tavro:import-code", seen);
+    fireEvent.change(screen.getByLabelText("Paste an import code"), { target: { value: pasted } });
+    fireEvent.click(screen.getByRole("button", { name: "Open" }));
+    window.removeEventListener("tavro:import-code", seen);
+    expect(opened).toEqual([{ code }]);
+    expect((screen.getByLabelText("Paste an import code") as HTMLInputElement).value).toBe("");
+  });
+
+  it.each([["text with spaces"], ["https://tavro.app/s/abc"], ["tavro://import?code="]])("refuses %j as an import code", async (pasted) => {
+    answers = { marketplace_list: () => ({ packs: [] }) };
+    await renderMarket();
+    const opened = vi.fn();
+    window.addEventListener("tavro:import-code", opened);
+    fireEvent.change(screen.getByLabelText("Paste an import code"), { target: { value: pasted } });
+    fireEvent.click(screen.getByRole("button", { name: "Open" }));
+    window.removeEventListener("tavro:import-code", opened);
+    expect(opened).not.toHaveBeenCalled();
+    expect(screen.getByRole("alert").textContent).toBe("That is not an import code. Paste the code or the whole link you were sent.");
   });
 
   it("asks to sign in, without Try again, when the import says so", async () => {

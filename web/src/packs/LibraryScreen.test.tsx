@@ -226,6 +226,19 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("lives in ~/Notes/Playbooks")).toBeTruthy();
   });
 
+  it("says so when the playbook could not be added to the notes", async () => {
+    answers.roots = () => ({ home: "/home/ada" });
+    answers.pack_install_file = () => {
+      throw new Error("Path is outside your home folder and your memory locations.");
+    };
+    await openWriting();
+    fireEvent.click(screen.getByRole("button", { name: "Add to my notes…" }));
+    await tick(0);
+    expect(screen.getByRole("status").textContent)
+      .toBe("The playbook was not added to your notes. Path is outside your home folder and your memory locations.");
+    expect(screen.queryByText("✓ in your notes")).toBeNull();
+  });
+
   it("stays on Loading… when the pack cannot be loaded", async () => {
     answers.get_pack = () => {
       throw new Error("Unknown pack.");

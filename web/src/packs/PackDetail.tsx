@@ -87,8 +87,10 @@ export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
       await api.packInstallFile(text(pack.id), text(file.id), folder);
       const fresh = await api.getPack(text(pack.id));
       setPack(obj(fresh?.pack));
-    } catch {
-      // the attempt ends silently
+      setNotice("");
+    } catch (error) {
+      const reason = error instanceof Error ? error.message : typeof error === "string" ? error : "";
+      setNotice(`The playbook was not added to your notes.${reason ? ` ${reason}` : ""}`);
     } finally {
       setBusy(false);
     }

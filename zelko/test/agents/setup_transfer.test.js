@@ -17,6 +17,7 @@ function claudeSetup(home) {
   writeFile(path.join(claude, "agents/writer.md"), "---\nname: writer\ndescription: Writes\n---\nWrite well.\n");
   writeFile(path.join(claude, "skills/review/SKILL.md"), SKILL);
   writeFile(path.join(claude, "skills/review/checklist.md"), "- tests\n");
+  writeFile(path.join(claude, "skills/review/.env"), "STRIPE_KEY=sk_live_51HxAbcdEfghIjklMnop\n");
   writeFile(path.join(claude, "CLAUDE.md"), "Be brief.\n");
   writeFile(path.join(home, ".claude.json"), JSON.stringify({
     mcpServers: {
@@ -39,9 +40,12 @@ test("export, preview, apply and undo: the zip carries no secrets and undo resto
   const claude = claudeSetup(context.home);
   const zipPath = path.join(context.home, "my-claude-setup.zip");
   const exported = await routes.claude_export({ selection: selection(claude), includeMcp: servers, destZip: zipPath }, context);
-  assert.deepEqual(exported, { ok: true, count: 4, mcpCount: 2, zipPath, secretsLeftOut: 3 });
+  assert.deepEqual(exported, {
+    ok: true, count: 4, mcpCount: 2, zipPath, secretsLeftOut: 6,
+    heldBack: [{ rel: "skills/review/.env", categories: ["api key"] }],
+  });
   const bytes = fs.readFileSync(zipPath);
-  assert.equal(bytes.includes("ghp_abcdefghijklmnopqrstuvwx"), false);
+  for (const secret of ["ghp_abcdefghijklmnopqrstuvwx", "sk_live_", "Zm9vYmFy", "plain"]) assert.equal(bytes.includes(secret), false, secret);
 
   // The other computer: one file changed, one missing, one server changed.
   fs.writeFileSync(path.join(claude, "CLAUDE.md"), "Be thorough.\n");
@@ -58,8 +62,8 @@ test("export, preview, apply and undo: the zip carries no secrets and undo resto
   });
   const shown = Object.fromEntries(preview.mcp.map((s) => [s.name, [s.status, s.command, s.args, s.secretsLeftOut]]));
   assert.deepEqual(shown, {
-    github: ["differs", "npx", ["-y", "@x/github"], ["GITHUB_TOKEN"]],
-    search: ["missing", "search-mcp", [], ["API_KEY", "BLOB"]],
+    github: ["differs", "npx", ["-y", "@x/github"], ["env.GITHUB_TOKEN", "env.LOG_LEVEL"]],
+    search: ["missing", "search-mcp", [], ["env.API_KEY", "env.REGION", "env.BLOB"]],
   });
   assert.deepEqual(snapshot(claude), before.claude, "a preview writes nothing");
 
@@ -73,7 +77,7 @@ test("export, preview, apply and undo: the zip carries no secrets and undo resto
   assert.equal(fs.readFileSync(path.join(claude, "skills/review/SKILL.md"), "utf8"), SKILL);
   const config = JSON.parse(fs.readFileSync(path.join(context.home, ".claude.json"), "utf8"));
   assert.equal(config.theme, "dark");
-  assert.deepEqual(config.mcpServers.github.env, { GITHUB_TOKEN: "", LOG_LEVEL: "info" });
+  assert.deepEqual(config.mcpServers.github.env, { GITHUB_TOKEN: "", LOG_LEVEL: "" });
 
   const undone = await routes.claude_import_undo({ backupDir: applied.backupDir }, context);
   assert.equal(undone.ok, true);

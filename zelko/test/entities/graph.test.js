@@ -55,6 +55,9 @@ test("a build over the stored memories gives entities whose relations the detail
   const screen = call("entities_list", { q: "", type: "", status: "active", limit: 50, offset: 0, onlyLinked: false });
   assert.deepEqual(screen.entities.map((e) => e.displayName).sort(), list.entities.map((e) => e.displayName).sort());
   assert.equal(screen.entities.filter((e) => e.inferred && !e.userConfirmed && !e.autoResolved).length, 2);
+  // The merge and connection pickers search as the program relays them, eight at a time: a guess is found.
+  const picked = call("entities_list", { q: "Ada", type: "", status: "active", limit: 8, offset: 0, onlyLinked: false });
+  assert.deepEqual(picked.entities.map((e) => [e.displayName, e.inferred]).sort(), [["Ada Lovelace", true], ["Ada", true]]);
   assert.deepEqual(
     call("entities_list", { q: "", type: "", status: "suggested", limit: 50, offset: 0, onlyLinked: false }).entities
       .map((e) => e.inferred),

@@ -44,6 +44,18 @@ test("suggestions come from what the memories mention most, and a reaction becom
     assert.throws(() => m.pack("discover_react", params), { message: error });
 });
 
+test("a first look before any build is worked out again once a build has run", async (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  assert.deepEqual(m.pack("discover_get").suggestions, []);
+  write(path.join(m.vault, "a.md"), "# A\n\nWe agreed that [[Atlas]] ships from [[Berlin]].\n");
+  write(path.join(m.vault, "b.md"), "# B\n\nThe [[Atlas]] budget was approved in [[Berlin]].\n");
+  await m.build(m.vault);
+  assert.deepEqual(m.pack("discover_get").niches, ["Atlas", "Berlin"]);
+  m.pack("discover_react", { id: "entity:atlas", stance: "skip" });
+  assert.deepEqual(m.pack("discover_get").suggestions.map((s) => s.id), ["entity:berlin"], "no build since: the answered one stays out");
+});
+
 test("a refresh for a folder draws only on the memories from that folder", async (t) => {
   const m = await homeWithMemories(t);
   write(path.join(m.home, "other", "d.md"), "# D\n\nThe [[Coffee]] order goes out on Monday.\n");

@@ -3,6 +3,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { LIBRARY_PACKS } from "../../packs/catalogue.js";
+import { openDatabase } from "../../core/db.js";
+import { migrate } from "../../core/migrate.js";
+import { SUBSYSTEMS } from "../../subsystems.js";
+import { scratchFolder } from "../scratch.js";
 import { packsHome } from "./helpers.js";
 
 test("every shipped pack has the members the library relies on", () => {
@@ -38,6 +42,19 @@ test("a fork's memories stay locked until its option is picked, and a pick remem
   const stances = m.call("memories_list", { q: "" }).memories.filter((mem) => mem.sourceTitle === "Library stance");
   assert.deepEqual(stances.map((mem) => [mem.text, mem.kind, mem.confidence]),
     [["I plan focused work as fixed blocks spread over the week.", "preference", 0.9]]);
+
+  // A changed pick rewords the one stance memory; picking it again changes nothing.
+  const stanceOf = () => m.call("memories_list", { q: "" }).memories.filter((mem) => mem.sourceTitle === "Library stance")
+    .map((mem) => [mem.id, mem.text]);
+  const [[id]] = stanceOf();
+  for (const [optionId, remember, text] of [
+    ["mornings", true, "I do my best focused work in the morning and keep it free of meetings."],
+    ["blocks", false, "I plan focused work as fixed blocks spread over the week."],
+    ["blocks", true, "I plan focused work as fixed blocks spread over the week."],
+  ]) {
+    m.pack("pack_answer_fork", { id: "deep-work", forkId: "focus-time", optionId, remember });
+    assert.deepEqual(stanceOf(), [[id, text]], `${optionId} ${remember}`);
+  }
 
   for (const [params, error] of [
     [{ id: "nope", forkId: "focus-time", optionId: "blocks" }, "Unknown pack."],
@@ -84,8 +101,35 @@ test("a pack's file is installed as a new note inside the path scope only", (t) 
   t.after(() => fs.rmSync(outside, { recursive: true, force: true }));
   const link = path.join(m.home, "away");
   fs.symlinkSync(outside, link);
-  for (const folder of ["notes", outside, link, `${notes}/../../${path.basename(outside)}`])
+  for (const folder of ["notes", outside, link, `${notes}/../../${path.basename(outside)}`, path.join(link, "Playbooks")])
     assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder }),
       { message: "Path is outside your home folder and your memory locations." }, folder);
   assert.deepEqual(fs.readdirSync(outside), []);
+});
+
+test("the default playbook folder is made on the first file, and a file in its place is named", (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  const playbooks = path.join(m.home, "Playbooks");
+  const installed = m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: playbooks });
+  assert.equal(installed.path, path.join(playbooks, "Weekly review.md"));
+  assert.ok(fs.statSync(installed.path).isFile());
+  const taken = path.join(m.home, "Taken");
+  fs.writeFileSync(taken, "");
+  assert.throws(() => m.pack("pack_install_file", { id: "deep-work", fileId: "weekly-review", folder: taken }),
+    { message: "Taken is a file, not a folder. Choose a folder." });
+});
+
+test("picks made before stance memories were kept stay picked when the schema is brought forward", (t) => {
+  const dataDir = path.join(scratchFolder(t), ".tavro");
+  const db = openDatabase(dataDir);
+  t.after(() => db.close());
+  const atFirst = { ...SUBSYSTEMS.packs, migrations: SUBSYSTEMS.packs.migrations.slice(0, 1) };
+  migrate(db, { ...SUBSYSTEMS, packs: atFirst });
+  db.prepare("INSERT INTO pack_forks (pack_id, fork_id, option_id, chosen_at) VALUES ('deep-work', 'focus-time', 'blocks', 5)").run();
+  db.prepare("INSERT INTO shared_packs (code, name, description, listed, item_count, created_at) VALUES ('tp1-x', 'Kit', '', 1, 2, 6)").run();
+  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "packs", version: 2 }]);
+  assert.deepEqual(db.prepare("SELECT * FROM pack_forks").all(),
+    [{ pack_id: "deep-work", fork_id: "focus-time", option_id: "blocks", chosen_at: 5, stance_memory: null }]);
+  assert.equal(db.prepare("SELECT count(*) FROM shared_packs").pluck().get(), 1);
 });

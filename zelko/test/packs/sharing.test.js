@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { MARKETPLACE } from "../../packs/catalogue.js";
-import { looksSecret } from "../../packs/secrets.js";
+import { looksSecret } from "../../../data/secret_rule.mjs";
 import { write } from "../memories/helpers.js";
 import { packsHome } from "./helpers.js";
 
@@ -17,6 +17,9 @@ function writeSetup(home) {
     mcpServers: {
       github: { command: "npx", args: ["github-mcp"], env: { GITHUB_TOKEN: "ghp_abcdefghijklmnopqrstuvwxyz0123", LOG: "info" } },
       files: { command: "files-mcp", args: ["--root", "/srv"] },
+      db: { command: "db-mcp", args: ["--url", "postgres://admin:hunter22@db.internal/app", "--key=sk_live_51HxAbcdEfghIjklMnop"] },
+      remote: { type: "http", url: "https://mcp.example.com/sse?token=abc123&team=7", headers: { Authorization: "Bearer abcdefghijklmnopqrstuv" } },
+      stripe: { command: "stripe-mcp", env: { STRIPE_KEY: "rk_abc", GH: "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqr" } },
     },
   }));
 }
@@ -28,9 +31,14 @@ test("an import code made in one data folder opens the same pack in another, wit
   const code = made.code;
   await a.close();
   assert.equal(made.ok, true);
-  assert.deepEqual(made.counts, { agent: 1, command: 1, mcp: 2, skill: 1 });
-  assert.equal(made.itemCount, 5);
-  assert.equal(made.secretsExcluded, 2, "the deploy skill held back, the GitHub token left out");
+  assert.deepEqual(made.counts, { agent: 1, command: 1, mcp: 5, skill: 1 });
+  assert.equal(made.itemCount, 8);
+  assert.deepEqual(made.heldBack, [{ type: "skill", name: "deploy", categories: ["api key"] }]);
+  assert.deepEqual(made.leftOut.map((entry) => `${entry.name}:${entry.path}:${entry.category}`), [
+    "db:args[1]:password", "db:args[2]:api key", "github:env.GITHUB_TOKEN:token", "github:env.LOG:api key",
+    "remote:url:token", "remote:headers.Authorization:token", "stripe:env.STRIPE_KEY:api key", "stripe:env.GH:token",
+  ]);
+  assert.equal(made.secretsExcluded, 9);
   assert.equal(made.listed, false);
   assert.match(code, /^[A-Za-z0-9_-]+$/);
   assert.equal(made.url, `tavro://import?code=${code}`);
@@ -41,11 +49,15 @@ test("an import code made in one data folder opens the same pack in another, wit
   assert.equal(opened.ok, true);
   assert.deepEqual(opened.pack, { name: "Team kit", description: "" });
   assert.deepEqual([opened.itemCount, opened.counts], [made.itemCount, made.counts]);
-  const github = opened.items.find((item) => item.name === "github");
-  assert.deepEqual(github.config, { command: "npx", args: ["github-mcp"], env: { LOG: "info" } });
-  assert.equal(JSON.stringify(opened.items).includes("sk-proj"), false);
+  const config = (name) => opened.items.find((item) => item.name === name).config;
+  assert.deepEqual(config("github"), { command: "npx", args: ["github-mcp"], env: { GITHUB_TOKEN: "", LOG: "" } });
+  assert.deepEqual(config("db").args, ["--url", "postgres://db.internal/app", "--key="]);
+  assert.deepEqual([config("remote").url, config("remote").headers], ["https://mcp.example.com/sse?token=&team=7", { Authorization: "" }]);
+  const carried = JSON.stringify(opened.items);
+  for (const secret of ["sk-proj", "ghp_", "hunter22", "sk_live_", "abc123", "Bearer", "rk_abc", "github_pat_"])
+    assert.equal(carried.includes(secret), false, secret);
   assert.deepEqual(opened.items.map((item) => `${item.type}:${item.name}`),
-    ["agent:helper", "skill:brief", "command:review", "mcp:files", "mcp:github"]);
+    ["agent:helper", "skill:brief", "command:review", "mcp:db", "mcp:files", "mcp:github", "mcp:remote", "mcp:stripe"]);
 });
 
 test("a selection names what goes in; an empty one makes no code", async (t) => {

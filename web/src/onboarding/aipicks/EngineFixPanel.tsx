@@ -21,18 +21,18 @@ export function EngineFixPanel({ ai, result, demo, recheck, test, armRecheck }: 
   const fix = result.fix ?? {};
   const command = fix.command ?? "";
   const { terminal, enterKey } = platformWords();
+  const Terminal = terminal.charAt(0).toUpperCase() + terminal.slice(1);
 
   const signIn = async () => {
     const answer = await callBotsRoute("bots_engine_signin", { engine: ai }).catch(() => null);
     if (demo) {
-      return setNote(`This is the demo, so nothing opens. In the real app, Terminal opens and runs ${command} so you can ` +
+      return setNote(`This is the demo, so nothing opens. In the real app, ${Terminal} opens and runs ${command} so you can ` +
         "sign in. Press Check again to see what happens next.");
     }
     if (answer?.ok) {
       armRecheck();
-      return setNote("Terminal is open. Finish signing in there and come back. Tavro checks again when you return.");
+      return setNote(`${Terminal} is open. Finish signing in there and come back. Tavro checks again when you return.`);
     }
-    const Terminal = terminal.charAt(0).toUpperCase() + terminal.slice(1);
     setNote(await copyToClipboard(command)
       ? `${Terminal} did not open. We copied ${command}, so paste it into ${terminal} yourself and press ${enterKey}.`
       : `${Terminal} did not open. Run this in ${terminal} yourself: ${command}`);
@@ -40,8 +40,8 @@ export function EngineFixPanel({ ai, result, demo, recheck, test, armRecheck }: 
 
   const copyInstall = async () => {
     setNote(await copyToClipboard(command)
-      ? "Copied. Paste it into Terminal and press Return, then check again."
-      : `Copy this into Terminal: ${command}`);
+      ? `Copied. Paste it into ${terminal} and press ${enterKey}, then check again.`
+      : `Copy this into ${terminal}: ${command}`);
   };
 
   const openGuide = async () => {
@@ -66,7 +66,7 @@ export function EngineFixPanel({ ai, result, demo, recheck, test, armRecheck }: 
   }
   buttons.push(<button key="r" type="button" className="btn" onClick={recheck}>Check again</button>);
 
-  const before = fix.kind === "signin" ? "Opens Terminal and runs this for you."
+  const before = fix.kind === "signin" ? `Opens ${terminal} and runs this for you.`
     : fix.kind === "test" ? "Sends one short message, which counts toward your plan." : null;
 
   return (
