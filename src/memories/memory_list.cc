@@ -48,6 +48,10 @@ json list_memories(std::optional<std::string> q, std::optional<std::string> stat
     if (copy.is_object() && !copy.contains("text") && copy.contains("fact")) copy["text"] = copy["fact"];
     memories.push_back(std::move(copy));
   }
+  // A search that our server ran by words, for want of an embedding model,
+  // is not called a search by meaning.
+  auto said = answer.data.find("semantic");
+  if (semantic && said != answer.data.end() && said->is_boolean()) semantic = said->get<bool>();
   return {{"memories", std::move(memories)}, {"semantic", semantic}};
 }
 

@@ -109,6 +109,27 @@ TEST_F(MemoryCommands, list_memories_clamps_the_limit_and_times_queries_by_their
   EXPECT_TRUE(seen(server).empty());
 }
 
+TEST_F(MemoryCommands, list_memories_calls_a_search_by_meaning_only_what_the_server_ran_so) {
+  struct Case {
+    std::string q;
+    json said;
+    bool semantic;
+  };
+  const std::vector<Case> cases = {
+      {"ada", false, false}, {"ada", true, true}, {"ada", "yes", true}, {"ada", nullptr, true}, {"", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.q + " " + c.said.dump());
+    json reply = {{"memories", json::array()}};
+    if (!c.said.is_null()) reply["semantic"] = c.said;
+    FakeHttpServer server(ok_reply(reply));
+    serve(server);
+    auto answer = call_command("list_memories", {{"q", c.q}});
+    ASSERT_TRUE(answer.resolved) << answer.payload;
+    EXPECT_EQ(answer.value(), (json{{"memories", json::array()}, {"semantic", c.semantic}}));
+  }
+}
+
 TEST_F(MemoryCommands, list_and_graph_fall_back_on_unusable_replies) {
   const json list_fallback = {{"memories", json::array()}, {"semantic", false}, {"unavailable", true}};
   const json graph_fallback = {{"edges", json::array()}, {"nodes", json::array()}, {"totalMemories", 0},

@@ -294,7 +294,7 @@ function FirstRun() {
       if (folder !== null) {
         const answer = await api.memoryScope("add", [folder]);
         setLine(answer?.ok === false ? answer.error || "That did not work."
-          : "Added. Tavro is reading it now, and memories show up here as they land.");
+          : answer?.building === true ? "Added. Tavro is reading it now, and memories show up here as they land." : "Added.");
       }
     } catch (e) {
       setLine(e instanceof Error ? e.message : String(e));

@@ -115,6 +115,16 @@ describe.each([
     expect(screen.getByText("Notes")).toBeTruthy();
   });
 
+  it.each([
+    [{ ok: true, removed: true, folders: ["/home/u/Notes"], memoriesDropped: 12, building: false }, "Removed, with the 12 memories made from it."],
+    [{ ok: true, removed: true, folders: ["/home/u/Notes"], memoriesDropped: 0, building: false }, "Removed."],
+  ])("says what removing a folder dropped: %j", { timeout: 20_000 }, async (answer, text) => {
+    scopeAnswers(scope([NOTES, SHARE]), { remove: answer });
+    render(element());
+    fireEvent.click((await screen.findAllByRole("button", { name: "Remove" }))[1]);
+    expect(await screen.findByText(text)).toBeTruthy();
+  });
+
   it("keeps a pasted path the program refused, and empties the field once one is added", { timeout: 20_000 }, async () => {
     scopeAnswers(scope([NOTES]), { add: { ok: false, error: "/mnt/x is not a folder that can be reached" } });
     render(element());
@@ -126,7 +136,7 @@ describe.each([
     fireEvent.keyDown(field, { key: "Enter" });
     expect(await screen.findByText("/mnt/x is not a folder that can be reached")).toBeTruthy();
     expect(field.value).toBe(" /mnt/x ");
-    scopeAnswers(scope([NOTES]), { add: { ok: true } });
+    scopeAnswers(scope([NOTES]), { add: { ok: true, added: true, folders: ["/mnt/x"], memoriesDropped: 0, building: true } });
     fireEvent.click(screen.getByRole("button", { name: "Add" }));
     expect(await screen.findByText("Added. Tavro is reading it now.")).toBeTruthy();
     expect(field.value).toBe("");

@@ -46,7 +46,7 @@ export function MemoryLocationsSection() {
         )}
       </div>
       {locations.length > 0 && (
-        <p className="muted">Removing a folder stops new reading there. Memories already made from it stay.</p>
+        <p className="muted">Removing a folder stops reading there and drops the memories made from it.</p>
       )}
 
       <SectionLabel>Tavro memory folder</SectionLabel>

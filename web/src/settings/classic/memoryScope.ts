@@ -11,7 +11,7 @@ import { useSequence } from "./useSequence";
 export type ScopeLocation = { label: string; kind: string; path: string; reachable: boolean };
 export type MemoryScope = { locations: ScopeLocation[]; wholeHome: boolean; store: { dir: string; isDefault: boolean } };
 export type ScopeOp = "add" | "remove" | "store_set" | "legacy_move";
-export type ScopeAnswer = { ok?: unknown; error?: unknown; moved?: unknown; skipped?: unknown };
+export type ScopeAnswer = { ok?: unknown; error?: unknown; moved?: unknown; skipped?: unknown; building?: unknown; memoriesDropped?: unknown };
 export type SuccessText = string | ((answer: ScopeAnswer) => string);
 
 const countIn = (value: unknown): number => (isNumber(value) ? value : 0);
@@ -55,15 +55,19 @@ export const movedNotesText = (answer: ScopeAnswer): string =>
 
 export const skippedCount = (answer: ScopeAnswer): number => countIn(answer.skipped);
 
-export const ADDED = "Added. Tavro is reading it now.";
-export const REMOVED = "Removed. Memories already made from it stay.";
+// What a change of the locations did, as its answer tells: a build started, memories dropped.
+export const ADDED = (answer: ScopeAnswer) => (answer.building === true ? "Added. Tavro is reading it now." : "Added.");
+export const REMOVED = (answer: ScopeAnswer) => {
+  const dropped = countIn(answer.memoriesDropped);
+  return dropped > 0 ? `Removed, with the ${plural(dropped, "memory", "memories")} made from it.` : "Removed.";
+};
 export const BACK_TO_DEFAULT = "Back to the default memory folder.";
 export const DID_NOT_WORK = "That did not work.";
 export const ADD_TITLE = "Add a folder for Tavro to read";
 export const STORE_TITLE = "Choose the Tavro memory folder";
 
 export const removeTooltip = (count: number) =>
-  count < 2 ? "Add another folder first" : "Stop reading this folder. Memories already made stay.";
+  count < 2 ? "Add another folder first" : "Stop reading this folder. The memories made from it go too.";
 
 export const pathExample = (kind: PlatformKind = platformKind()) =>
   kind === "windows" ? "D:\\Notes or \\\\server\\share" : "/Volumes/Drive/Notes";
