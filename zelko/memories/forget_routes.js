@@ -4,6 +4,7 @@
 // rewritten.
 import fs from "node:fs/promises";
 import path from "node:path";
+import { actorOf, recordAudit } from "../account/audit_store.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
@@ -127,6 +128,12 @@ async function forgetApply(params, context, now = Date.now()) {
   for (const entry of params.files) {
     const snapshot = await rewriteNote(entry, topic, mode, context, now);
     if (snapshot) snapshots.push(snapshot);
+  }
+  if (deleted > 0 || (mode === "forget" && snapshots.length > 0)) {
+    recordAudit(db, {
+      action: "memory.forget", targetType: "memory", targetLabel: topic, ...actorOf(context),
+      detail: { memories: deleted, files: snapshots.length },
+    }, now);
   }
   return {
     applied: true,

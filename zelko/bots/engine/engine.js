@@ -20,6 +20,7 @@ import { createScheduler } from "../routines/scheduler.js";
 import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
+import { toolCalled } from "./audit_entries.js";
 
 export const MAX_TOOL_ROUNDS = 8;
 export const MAX_LIVE_RUNS_PER_BOT = 3;
@@ -216,6 +217,7 @@ function createEngine(context) {
         updateMessage(db, run.reply_message_id, { data: { steps: state.steps } });
         events.emit(runId, "step", step);
         const outcome = await gate.run(bot, run, call, state);
+        if (!outcome.blocked) toolCalled(db, bot, runId, call);
         Object.assign(step, { status: outcome.blocked ? "blocked" : "done", summary: outcome.result.slice(0, 200) });
         updateMessage(db, run.reply_message_id, { data: { steps: state.steps } });
         events.emit(runId, "step", step);
