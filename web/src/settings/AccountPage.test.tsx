@@ -82,7 +82,7 @@ describe("the bot icons choice", () => {
 describe("the profile block", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(resetPage);
 
-  it.each([
+  it.each<[string, Record<string, unknown>, string]>([
     ["our server is down", { signedIn: false, unavailable: true }, "Could not read your Tavro account just now."],
     ["the read failed", { ok: false, error: "timed out" }, "Could not read your Tavro account just now."],
     ["signed in", { signedIn: true, user: { email: "ana@example.com" } }, "Sign out"],

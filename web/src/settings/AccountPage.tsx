@@ -68,7 +68,7 @@ function ProfileBlock({ onAuthChanged }: { onAuthChanged?: () => void }) {
         <SkeletonCard lines={1} />
       ) : session === "unknown" ? (
         <div className="b-row">
-          <div className="b-row-text"><div className="b-row-line" role="status">{SESSION_UNKNOWN}</div></div>
+          <div className="b-row-text"><div className="b-row-line">{SESSION_UNKNOWN}</div></div>
           <button type="button" className="btn" onClick={() => void read()}>Try again</button>
         </div>
       ) : session?.signedIn ? (
