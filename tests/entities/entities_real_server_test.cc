@@ -23,6 +23,9 @@ using testing::call_command;
 class EntitiesRealServer : public testing::RealServerTest {
  protected:
   void build_memories(const fs::path& vault, int notes) {
+    // The vault is the memory's one chosen folder, as the user confirms it.
+    testing::write_file(temp.home() / ".tavro" / "memory-scope.json",
+                        json({{"confirmed", true}, {"folders", {vault.string()}}}).dump());
     ASSERT_EQ(call_command("build_memories", {{"root", vault.string()}}).value()["started"], true);
     json coverage;
     for (int i = 0; i < 600; ++i) {

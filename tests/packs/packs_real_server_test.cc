@@ -40,6 +40,9 @@ class PacksRealServer : public testing::RealServerTest {
     return false;
   }
   void build(const fs::path& vault, int notes) {
+    // The vault is the memory's one chosen folder, as the user confirms it.
+    testing::write_file(temp.home() / ".tavro" / "memory-scope.json",
+                        json({{"confirmed", true}, {"folders", {vault.string()}}}).dump());
     ASSERT_EQ(call_command("build_memories", {{"root", vault.string()}}).value()["started"], true);
     for (int i = 0; i < 600; ++i) {
       json coverage = call_command("build_coverage", {{"root", vault.string()}}).value();

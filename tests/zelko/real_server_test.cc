@@ -36,7 +36,8 @@ TEST_F(RealServer, answers_routes_with_its_token_and_refuses_another) {
 
   ZelkoCallResult progress = zelko_call("progress", json::object(), 20);
   ASSERT_TRUE(progress.ok()) << *progress.error;
-  EXPECT_EQ(progress.data, json::parse(R"({"dedup":null,"index":null,"memories":null})"));
+  for (const char* job : {"dedup", "index", "memories"}) EXPECT_TRUE(progress.data[job].is_null()) << progress.data.dump();
+  EXPECT_TRUE(progress.data["build"].is_object()) << progress.data.dump();
   EXPECT_EQ(bots_call("bots_jobs", std::nullopt), json::parse(R"({"ok":true,"data":{"jobs":[]}})"));
   EXPECT_EQ(bots_call("bots_broker", std::nullopt),
             json::parse(R"({"ok":false,"error":"not available: bots_broker is not part of this build yet"})"));

@@ -3,6 +3,7 @@
 // Forgetting answers whether a memory was really removed.
 import path from "node:path";
 import { recordAudit } from "../account/audit_store.js";
+import { forgetMemory, rewordMemory } from "../memories/decisions.js";
 import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
 import { folderFileText, writeFolderFile } from "./files/folder_files.js";
 import { botExtractor } from "./memory.js";
@@ -68,11 +69,7 @@ export const routes = {
     const text = typeof params.text === "string" ? params.text.trim() : "";
     if (!text) throw new Error("text required");
     if (!memoryExists(db, params.memory_id)) throw new Error("memory_not_found");
-    db.prepare("UPDATE memories SET text = ?, updated_at = ? WHERE id = ?").run(
-      text.slice(0, 2000),
-      Date.now(),
-      Number(params.memory_id),
-    );
+    rewordMemory(db, Number(params.memory_id), text.slice(0, 2000));
     return { ok: true, updated: true };
   },
 
@@ -81,10 +78,7 @@ export const routes = {
     if (!memoryExists(db, params.memory_id)) return { ok: true, deleted: false };
     const id = Number(params.memory_id);
     const text = db.prepare("SELECT text FROM memories WHERE id = ?").pluck().get(id);
-    const deleted = db.transaction(() => {
-      db.prepare("DELETE FROM memory_mentions WHERE memory_id = ?").run(id);
-      return db.prepare("DELETE FROM memories WHERE id = ?").run(id).changes > 0;
-    })();
+    const deleted = forgetMemory(db, id) > 0;
     if (deleted) recordAudit(db, { action: "memory.forget", targetType: "memory", targetLabel: text, detail: { memories: 1, bot: bot.name } });
     return { ok: true, deleted };
   },

@@ -3,6 +3,7 @@
 // left, with the aliases, memories and relations of both), detach a memory,
 // add a relation or set its state, and add an entity by hand.
 import { recordAudit } from "../account/audit_store.js";
+import { recordDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
 import { addAlias, addRelation, createEntity, entityRecord, entityRow, findEntity, freeKey, linkMemory, TYPES } from "./store.js";
 
@@ -103,10 +104,13 @@ function detach(params, { db }) {
   const row = findEntity(db, params?.key, params?.id);
   if (!row) return UNKNOWN;
   if (!Number.isInteger(params?.memoryId)) return { ok: false, error: "Which memory should be unlinked?" };
-  db.prepare(
-    `INSERT INTO entity_memories (entity_id, memory_id, detached) VALUES (?, ?, 1)
-     ON CONFLICT(entity_id, memory_id) DO UPDATE SET detached = 1`,
-  ).run(row.id, params.memoryId);
+  db.transaction(() => {
+    db.prepare(
+      `INSERT INTO entity_memories (entity_id, memory_id, detached) VALUES (?, ?, 1)
+       ON CONFLICT(entity_id, memory_id) DO UPDATE SET detached = 1`,
+    ).run(row.id, params.memoryId);
+    recordDecision(db, params.memoryId, "detach", row.id);
+  })();
   return answered(db, row.id);
 }
 

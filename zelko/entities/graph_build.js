@@ -39,9 +39,11 @@ function mentionedMemories(db) {
 }
 
 // Drops what an earlier build made and nobody confirmed; entities the user
-// deleted stay deleted, and detached memories stay detached.
+// deleted stay deleted, and one the user unlinked a memory from stays with
+// that memory detached, since dropping it would drop the decision too.
 function clearBuilt(db) {
-  const built = "SELECT id FROM entities WHERE origin = 'build' AND confirmed = 0 AND status != 'deleted'";
+  const built = `SELECT id FROM entities WHERE origin = 'build' AND confirmed = 0 AND status != 'deleted'
+    AND id NOT IN (SELECT entity_id FROM entity_memories WHERE detached = 1)`;
   db.exec(`
     DELETE FROM entity_relations WHERE origin = 'build' AND state = 'suggested';
     DELETE FROM entity_memories WHERE detached = 0 AND entity_id IN (${built});

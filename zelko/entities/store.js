@@ -1,6 +1,7 @@
 // The entity graph in the database: entities named by a canonical key made
 // from their name, the aliases they are found under, the memories linked to
 // them and the relations between them.
+import { dropDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
 
 export const TYPES = [
@@ -74,6 +75,7 @@ export function attachMemory(db, entityId, memoryId) {
     `INSERT INTO entity_memories (entity_id, memory_id, detached) VALUES (?, ?, 0)
      ON CONFLICT(entity_id, memory_id) DO UPDATE SET detached = 0`,
   ).run(entityId, memoryId);
+  dropDecision(db, memoryId, "detach", entityId);
 }
 
 // The entities a memory is linked to, by name.

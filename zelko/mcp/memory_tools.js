@@ -3,7 +3,7 @@
 // the policy hides is answered as if it did not exist, also to the changing
 // tools, so they can never touch what the user keeps from AI apps.
 import { routes as forgetRoutes } from "../memories/forget_routes.js";
-import { MAX_LIMIT, routes as listRoutes } from "../memories/list_routes.js";
+import { listMemoriesByWords, MAX_LIMIT } from "../memories/list_routes.js";
 import { MEMORY_COLUMNS, addMemory, memoriesById, memoryRecord, recordMemoryUse } from "../memories/store.js";
 import { trimSpace } from "../notes/words.js";
 import { recallEntity } from "./entity_recall.js";
@@ -28,7 +28,7 @@ function visible(context, memories, kind) {
 }
 
 function matchingMemories(context, query, kind, limit) {
-  const { memories } = listRoutes.memories_list({ q: query ?? "", limit: MAX_LIMIT }, context);
+  const { memories } = listMemoriesByWords({ q: query ?? "", limit: MAX_LIMIT }, context);
   return visible(context, memories, kind).slice(0, limit).map(sharedMemory);
 }
 

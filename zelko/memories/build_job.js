@@ -2,9 +2,13 @@
 // queue the new and changed ones, then read and extract them one by one,
 // obeying the control word between notes.
 import fs from "node:fs";
+import { isPassingFailure } from "../models/http.js";
+import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
+import { memoryFilesFolder } from "../notes/path_scope.js";
 import { configuredChat, modelExtractor } from "./model_extractor.js";
 import { readNoteSource } from "./note_source.js";
+import { readScope } from "./scope_choice.js";
 import { plainMemories } from "./plain_extractor.js";
 import { memoryWriter, removeMemoriesUnder, underArgs, underClause } from "./store.js";
 
@@ -17,9 +21,12 @@ const REPORT_MS = 100;
 const ENGINE_FAILURES = 3;
 
 // The folders a build root stands for: the scope folders for the home folder
-// (and for no root), else the root itself.
+// (and for no root), else the root itself when it lies in one of them. A
+// folder outside the memory locations never feeds the memory.
 export function buildFolders(root, dataDir, home) {
-  return noteRoots(root ?? home, { dataDir, home });
+  const scope = noteRoots(home, { dataDir, home });
+  if (root === null || root === undefined || root === home) return scope;
+  return scope.some((folder) => isWithin(root, folder)) ? [root] : [];
 }
 
 // The one walk of the notes that the build may read: ignore.json and the
@@ -64,16 +71,31 @@ export function scanSources(db, folders, { force = false, now = Date.now() } = {
   return sourcesUnder(db, folders, "state = 'pending'").length;
 }
 
+// Notes that no folder of the scope holds any more lose their memories: a
+// build that ran while a folder left the scope may have written some. The
+// folders count as listed, so a drive that is out now keeps its memories.
+export function dropOutside(db, dataDir) {
+  const { confirmed, folders } = readScope(dataDir);
+  if (!confirmed || folders.length === 0) return;
+  const kept = [...folders, memoryFilesFolder(dataDir)];
+  const inside = (file) => kept.some((folder) => isWithin(file, folder));
+  const notes = db.prepare(
+    "SELECT path FROM memory_sources UNION SELECT DISTINCT source_path FROM memories WHERE source_path IS NOT NULL",
+  ).pluck().all();
+  db.transaction(() => notes.filter((note) => !inside(note)).forEach((note) => removeMemoriesUnder(db, note)))();
+}
+
+export function pendingUnder(db, folders) {
+  const count = db.prepare(`SELECT count(*) AS n FROM memory_sources WHERE state = 'pending' AND ${underClause("path")}`);
+  return folders.reduce((sum, folder) => sum + count.get(...underArgs(folder)).n, 0);
+}
+
 export function requeueFailed(db, folders, transientOnly) {
   const where = transientOnly ? "state = 'failed' AND transient = 1" : "state = 'failed'";
   const rows = sourcesUnder(db, folders, where);
   const queue = db.prepare("UPDATE memory_sources SET state = 'pending', error = NULL, transient = 0 WHERE path = ?");
   db.transaction(() => rows.forEach((row) => queue.run(row.path)))();
   return rows.length;
-}
-
-function transientFailure(text) {
-  return /timed out|could not be reached|failed: |overloaded/i.test(text);
 }
 
 function sleep(ms) {
@@ -140,7 +162,7 @@ export async function buildPending(db, folders, { extractor, control, report, no
         failuresInRow = 0;
       } catch (error) {
         const text = error instanceof Error ? error.message : String(error);
-        const transient = transientFailure(text);
+        const transient = isPassingFailure(error);
         begin();
         writer.fail(file, text, transient, now());
         state.done += 1;
@@ -149,8 +171,7 @@ export async function buildPending(db, folders, { extractor, control, report, no
         continue;
       }
       begin();
-      writer.write(note, memories, extractor.name, now());
-      state.added += memories.length;
+      state.added += writer.write(note, memories, extractor.name, now());
       state.done += 1;
       if (now() - batchStart >= BATCH_MS) commit();
       tell();

@@ -23,7 +23,20 @@ function folders(root, context) {
   return buildFolders(root, context.dataDir, os.homedir());
 }
 
-function started(runner, job) {
+export const CHOOSE_FOLDERS_TEXT = "Choose the folders Tavro may read first.";
+export const OUTSIDE_LOCATIONS_TEXT = "That folder is not one of your memory locations. Add it to them first.";
+
+// A build reads only the memory locations: without any, or for a folder
+// outside them, it answers why and starts nothing.
+function started(context, job) {
+  const runner = buildRunner(context);
+  if (folders(job.root, context).length === 0) {
+    const none = folders(null, context).length === 0;
+    return {
+      ok: false, started: false, running: runner.running(), root: job.root, needsChoice: none,
+      error: none ? CHOOSE_FOLDERS_TEXT : OUTSIDE_LOCATIONS_TEXT,
+    };
+  }
   const scan = runner.start(job);
   return { ok: true, started: scan !== null, running: true, root: job.root };
 }
@@ -69,7 +82,7 @@ async function coverage(params, context) {
     worker: runner.status(),
     engine: model
       ? { usable: true, mode: model.provider, reason: null }
-      : { usable: true, mode: "plain", reason: PLAIN_REASON },
+      : { usable: false, mode: "plain", reason: PLAIN_REASON },
   };
 }
 
@@ -105,9 +118,9 @@ const control = {
 
 export const routes = {
   memories_build: (params, context) =>
-    started(buildRunner(context), { root: requiredRoot(params, context), scan: true, build: true }),
+    started(context, { root: requiredRoot(params, context), scan: true, build: true }),
   build_rebuild_all: (params, context) =>
-    started(buildRunner(context), { root: requiredRoot(params, context), scan: true, force: true, build: true }),
+    started(context, { root: requiredRoot(params, context), scan: true, force: true, build: true }),
   build_scan_new: scanNew,
   build_retry_failed: retryFailed,
   build_coverage: coverage,

@@ -1,9 +1,11 @@
 // The main thread's side of the memory build: it starts one worker per job,
 // steers it through a shared control word, keeps its last reported state and
 // hands that to the progress report. Nothing here waits for a note.
+import os from "node:os";
 import { Worker } from "node:worker_threads";
 import { getSetting, setSetting } from "../core/settings.js";
-import { CONTROL } from "./build_job.js";
+import { buildFolders, CONTROL, pendingUnder } from "./build_job.js";
+import { readScopeChoice } from "./scope_choice.js";
 
 const WORKER = new URL("./build_worker.js", import.meta.url);
 export const SNOOZE_MS = 60 * 60 * 1000;
@@ -35,12 +37,8 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
   let finished = Promise.resolve();
   let state = { phase: "idle", done: 0, total: 0, added: 0, currentFile: null, error: null, root: null };
   let engineWait = null;
-
-  const publish = () => {
-    const { phase, done, total, added, currentFile } = state;
-    const label = phase === "idle" ? "Memories built" : `Building memories ${done}/${total}`;
-    progress.report("memories", { phase, kind: "memories", done, total, added, currentFile, label });
-  };
+  // A job asked for while another ran: a scan of every location after it.
+  let followUp = null;
 
   const approvalMode = () => (getSetting(db, MODE_KEY) === "ask" ? "ask" : "auto");
   const snoozedUntil = () => {
@@ -48,14 +46,49 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     return typeof until === "number" && until > now() ? until : null;
   };
 
+  // What waits to be read, and whether the user is asked first: the shell's
+  // folder choice and read approval prompts follow this member.
+  const buildMember = () => {
+    const scope = readScopeChoice(dataDir);
+    const idle = worker === null;
+    const pending = idle ? pendingUnder(db, buildFolders(null, dataDir, os.homedir())) : 0;
+    const mode = approvalMode();
+    const asks = idle && pending > 0 && (mode === "ask" || snoozedUntil() !== null);
+    return {
+      pending,
+      pausedByUser: state.phase === "paused",
+      approval: {
+        needed: scope.needsChoice || asks,
+        mode,
+        pending,
+        imports: [],
+        resumable: pending > 0 && state.done > 0,
+        scope,
+      },
+    };
+  };
+
+  // A job may end after the server closed its database on the way out.
+  const publishBuild = () => db.open && progress.report("build", buildMember());
+  const publish = () => {
+    const { phase, done, total, added, currentFile } = state;
+    const label = phase === "idle" ? "Memories built" : `Building memories ${done}/${total}`;
+    progress.report("memories", { phase, kind: "memories", done, total, added, currentFile, label });
+    publishBuild();
+  };
+
   // Starts a job unless one runs. Answers null when busy, else a promise of
-  // the number the scan left pending (null without a scan).
+  // the number the scan left pending (null without a scan). A quiet job (the
+  // periodic look for changed notes) shows itself only once it has notes to
+  // read, so the background pill does not blink every time it looks.
   function start(job) {
     if (worker) return null;
     Atomics.store(control, 0, CONTROL.run);
+    const before = state;
+    let shown = !job.quiet;
     state = { phase: "running", done: 0, total: 0, added: 0, currentFile: null, error: null, root: job.root };
     engineWait = null;
-    publish();
+    if (shown) publish();
     let scanned;
     const pending = new Promise((resolve) => (scanned = resolve));
     const running = new Worker(WORKER, { workerData: { dataDir, job, control: control.buffer } });
@@ -65,7 +98,8 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
       if (message.type === "progress") {
         const paused = state.phase === "paused" && message.state.phase === "running";
         Object.assign(state, message.state, paused ? { phase: "paused" } : {});
-        publish();
+        shown ||= state.total > 0;
+        if (shown) publish();
       } else if (message.type === "scanned") {
         scanned(message.pending);
       } else {
@@ -84,15 +118,32 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         state.currentFile = null;
         if (ended === "engine") engineWait = { until: now() + ENGINE_WAIT_MS };
         if (state.error) log(`memory build: ${state.error}`);
+        if (result?.embedError) log(`memory build: the new memories were not embedded: ${result.embedError}`);
+        if (!shown && !state.error) state = { ...before, root: before.root };
         publish();
+        const next = followUp;
+        followUp = null;
+        if (next) start(next);
         resolve(result);
       });
     });
     return pending;
   }
 
+  // A job that must happen though one may run now: a scan (and, unless the
+  // user is asked first, a build) of every location once the running job ends.
+  function request(job) {
+    if (start(job) !== null) return true;
+    followUp = {
+      root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
+    };
+    return false;
+  }
+
   return {
     start,
+    request,
+    publishBuild,
     running: () => worker !== null,
     // Resolves when the job that runs now has ended.
     finished: () => finished,
@@ -122,11 +173,13 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     },
     setMode(mode) {
       setSetting(db, MODE_KEY, mode);
+      publishBuild();
       return mode;
     },
     snooze() {
       const until = now() + SNOOZE_MS;
       setSetting(db, SNOOZE_KEY, until);
+      publishBuild();
       return until;
     },
     approve(root) {

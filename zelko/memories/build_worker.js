@@ -4,7 +4,9 @@ import os from "node:os";
 import { parentPort, workerData } from "node:worker_threads";
 import { openDatabase } from "../core/db.js";
 import { errorText } from "../core/reply.js";
-import { buildFolders, buildPending, chooseExtractor, scanSources } from "./build_job.js";
+import { configuredEmbeddingModel } from "../models/config.js";
+import { buildFolders, buildPending, chooseExtractor, dropOutside, scanSources } from "./build_job.js";
+import { embedMemories } from "./memory_vectors.js";
 
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
@@ -13,11 +15,16 @@ const report = (state) => parentPort.postMessage({ type: "progress", state });
 
 try {
   const folders = buildFolders(job.root, dataDir, os.homedir());
+  if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
   const pending = job.scan ? scanSources(db, folders, { force: job.force }) : null;
   parentPort.postMessage({ type: "scanned", pending });
   const result = job.build
     ? await buildPending(db, folders, { extractor: await chooseExtractor({ dataDir, env: process.env }), control: flags, report })
     : { ended: "done", done: 0, total: 0, added: 0 };
+  // New memories are embedded as they are made, so search by meaning and the
+  // duplicate search find them; a failing embedding model fails no note.
+  const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
+  if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
   parentPort.postMessage({ type: "done", result });
 } catch (error) {
   parentPort.postMessage({ type: "done", result: { ended: "error", error: errorText(error) } });

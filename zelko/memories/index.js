@@ -7,8 +7,14 @@ import * as build from "./build_routes.js";
 import * as forget from "./forget_routes.js";
 import * as library from "./library_routes.js";
 import * as list from "./list_routes.js";
+import { watchNotes } from "./note_watch.js";
 import * as scope from "./scope_routes.js";
 
 export { migrations } from "./migrations.js";
+
+// The server's start: changed notes are noticed and built while it runs.
+export function start(context) {
+  watchNotes(context);
+}
 
 export const routes = Object.fromEntries(routeTable({ build, forget, library, list, scope }));

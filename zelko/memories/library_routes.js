@@ -6,12 +6,19 @@ import { Worker } from "node:worker_threads";
 import { recordAudit } from "../account/audit_store.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
+import { errorText } from "../core/reply.js";
+import { configuredEmbeddingModel } from "../models/config.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
+import { recordDecision } from "./decisions.js";
+import { embedMemories } from "./memory_vectors.js";
 import { MEMORY_COLUMNS, memoriesById, memoryRecord } from "./store.js";
 
 export const DEFAULT_THRESHOLD = 0.8;
 export const EXPORTS_FOLDER = "exports";
 const WORKER = new URL("./duplicates_worker.js", import.meta.url);
+// A duplicate search embeds at most this many memories that still lack a
+// vector; the answer counts the rest.
+const EMBED_ON_SCAN = 2000;
 
 function thresholdOf(value) {
   if (value === undefined || value === null) return DEFAULT_THRESHOLD;
@@ -19,24 +26,35 @@ function thresholdOf(value) {
   return value;
 }
 
-function duplicateGroups(dataDir, threshold) {
+function duplicateGroups(dataDir, threshold, model) {
   return new Promise((resolve, reject) => {
-    const worker = new Worker(WORKER, { workerData: { dataDir, threshold } });
+    const worker = new Worker(WORKER, { workerData: { dataDir, threshold, model } });
     worker.once("message", resolve);
     worker.once("error", reject);
     worker.once("exit", (code) => reject(new Error(`the duplicate search stopped (${code})`)));
   });
 }
 
-async function findDuplicates(params, { db, dataDir }) {
+// With an embedding model, memories are compared by meaning; without one,
+// or when it fails, by their words, and `by` says which.
+async function findDuplicates(params, context) {
+  const { db, dataDir } = context;
   const threshold = thresholdOf(params?.threshold);
-  const { scanned, clusters } = await duplicateGroups(dataDir, threshold);
+  const embedder = await configuredEmbeddingModel(context);
+  let embedError;
+  if (embedder) {
+    await embedMemories(db, embedder, { limit: EMBED_ON_SCAN }).catch((error) => (embedError = errorText(error)));
+  }
+  const model = embedder && embedError === undefined ? embedder.model : null;
+  const { scanned, withoutEmbeddings, clusters } = await duplicateGroups(dataDir, threshold, model);
   const byId = new Map(memoriesById(db, clusters.flat()).map((m) => [m.id, m]));
   return {
     clusters: clusters.map((ids) => ids.map((id) => byId.get(id)).filter(Boolean)).filter((c) => c.length > 1),
     scanned,
-    withoutEmbeddings: 0,
+    withoutEmbeddings,
     threshold,
+    by: model ? "embeddings" : "words",
+    ...(embedError === undefined ? {} : { embedError }),
   };
 }
 
@@ -63,6 +81,7 @@ function merge(params, { db }) {
     for (const id of discardIds) {
       carry.run(keepId, id);
       supersede.run(keepId, now, id);
+      recordDecision(db, id, "supersede", keepId, now);
     }
   })();
   return { ok: true, keptId: keepId, merged: discardIds.length };

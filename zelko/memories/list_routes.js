@@ -1,8 +1,13 @@
 // Reading the memory: listings and searches, the counts, the entity graph,
 // and the reports on files, uses by AI tools and model-made memories.
 import os from "node:os";
+import { errorText } from "../core/reply.js";
+import { configuredEmbeddingModel } from "../models/config.js";
+import { cosine } from "../models/embedding.js";
 import { lower, trimSpace, words } from "../notes/words.js";
 import { buildFolders } from "./build_job.js";
+import { embedMemories, vectorsOf } from "./memory_vectors.js";
+import { configuredChat } from "./model_extractor.js";
 import { MEMORY_COLUMNS, memoryRecord, underArgs, underClause } from "./store.js";
 
 export const DEFAULT_LIMIT = 1000;
@@ -10,19 +15,23 @@ export const MAX_LIMIT = 2000;
 const GRAPH_NODES = 300;
 const DAY_MS = 24 * 60 * 60 * 1000;
 const LOCAL_EXTRACTORS = ["ollama", "lmstudio"];
+// A search embeds at most this many memories that still lack a vector; the
+// build and re-embedding make the rest.
+const EMBED_ON_SEARCH = 256;
+// Below this likeness a memory is not about the query at all.
+export const MEANING_FLOOR = 0.3;
 
 function limitOf(value) {
   return Number.isInteger(value) ? Math.min(MAX_LIMIT, Math.max(1, value)) : DEFAULT_LIMIT;
 }
 
 // A search by words and their beginnings, ranked by how well each memory
-// matches all of them: the nearest this store has to a search by meaning.
+// matches all of them: the search when no embedding model answers.
 function searchQuery(q) {
   return [...new Set(words(lower(q)))].map((w) => `"${w}"*`).join(" OR ");
 }
 
-function listMemories(params, { db }) {
-  const q = typeof params?.q === "string" ? params.q : "";
+function listFilters(params) {
   const status = typeof params?.status === "string" && params.status !== "" ? params.status : "active";
   const filters = [];
   const args = [];
@@ -34,21 +43,68 @@ function listMemories(params, { db }) {
     filters.push("m.source_path = ?");
     args.push(params.sourcePath);
   }
-  const limit = limitOf(params?.limit);
-  const match = trimSpace(q) === "" ? "" : searchQuery(q);
-  if (trimSpace(q) !== "" && match === "") return { memories: [], count: 0 };
-  const where = filters.length > 0 ? `AND ${filters.join(" AND ")}` : "";
-  const rows = match
-    ? db.prepare(
-      `SELECT ${MEMORY_COLUMNS}, round(-bm25(memories_fts), 3) AS score FROM memories_fts
-       JOIN memories m ON m.id = memories_fts.rowid WHERE memories_fts MATCH ? ${where}
-       ORDER BY bm25(memories_fts) LIMIT ?`,
-    ).all(match, ...args, limit)
-    : db.prepare(
-      `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE 1 ${where} ORDER BY m.updated_at DESC, m.id DESC LIMIT ?`,
-    ).all(...args, limit);
+  return { where: filters.length > 0 ? `AND ${filters.join(" AND ")}` : "", args };
+}
+
+function wordSearch(db, q, { where, args }, limit) {
+  const match = searchQuery(q);
+  if (match === "") return [];
+  return db.prepare(
+    `SELECT ${MEMORY_COLUMNS}, round(-bm25(memories_fts), 3) AS score FROM memories_fts
+     JOIN memories m ON m.id = memories_fts.rowid WHERE memories_fts MATCH ? ${where}
+     ORDER BY bm25(memories_fts) LIMIT ?`,
+  ).all(match, ...args, limit);
+}
+
+// Ranks the listed memories by how near their vectors lie to the query's.
+async function meaningSearch(db, embedder, q, { where, args }, limit) {
+  await embedMemories(db, embedder, { limit: EMBED_ON_SEARCH });
+  const [query] = await embedder.embed([q]);
+  const rows = db.prepare(`SELECT m.id, m.text FROM memories m WHERE 1 ${where}`).all(...args);
+  const vectors = vectorsOf(db, embedder.model, rows);
+  const hits = rows
+    .filter((row) => vectors.has(row.id))
+    .map((row) => ({ id: row.id, score: Math.round(cosine(query, vectors.get(row.id)) * 1000) / 1000 }))
+    .filter((hit) => hit.score >= MEANING_FLOOR)
+    .sort((a, b) => b.score - a.score || b.id - a.id)
+    .slice(0, limit);
+  const full = db.prepare(`SELECT ${MEMORY_COLUMNS} FROM memories m WHERE m.id = ?`);
+  return hits.map((hit) => ({ ...full.get(hit.id), score: hit.score }));
+}
+
+function listed(rows, extra = {}) {
   const memories = rows.map(memoryRecord);
-  return { memories, count: memories.length };
+  return { memories, count: memories.length, ...extra };
+}
+
+// The listing, or a search by words, answered at once and without a model:
+// for readers that keep to what is stored, as the MCP server does.
+export function listMemoriesByWords(params, { db }) {
+  const q = typeof params?.q === "string" ? params.q : "";
+  const filter = listFilters(params);
+  const limit = limitOf(params?.limit);
+  if (trimSpace(q) !== "") return listed(wordSearch(db, q, filter, limit), { semantic: false });
+  return listed(db.prepare(
+    `SELECT ${MEMORY_COLUMNS} FROM memories m WHERE 1 ${filter.where} ORDER BY m.updated_at DESC, m.id DESC LIMIT ?`,
+  ).all(...filter.args, limit));
+}
+
+// A listing answers at once; a search answers a promise. `semantic` says
+// which search ran: by meaning with the embedding model in force, else by
+// words, with the model's failure in `embedError`.
+function listMemories(params, context) {
+  const q = typeof params?.q === "string" ? params.q : "";
+  if (trimSpace(q) === "") return listMemoriesByWords(params, context);
+  return (async () => {
+    const embedder = await configuredEmbeddingModel(context);
+    if (!embedder) return listMemoriesByWords(params, context);
+    try {
+      const hits = await meaningSearch(context.db, embedder, q, listFilters(params), limitOf(params?.limit));
+      return listed(hits, { semantic: true, model: embedder.model });
+    } catch (error) {
+      return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
+    }
+  })();
 }
 
 function memoryStats(_params, { db }) {
@@ -59,27 +115,77 @@ function memoryStats(_params, { db }) {
   return { active: byStatus.active ?? 0, total: all, byStatus };
 }
 
-// Entities as nodes weighted by the active memories that mention them, and
-// edges between entities that one memory mentions together.
-function memoryGraph(_params, { db }) {
-  const nodes = db.prepare(
-    `SELECT e.id, e.name, e.type, count(*) AS weight FROM memory_entities e
+// The links the map draws on: once the entity graph is built, its links
+// (with the user's own links and unlinks) and its relations; before that, the
+// entities the memory build found in each memory.
+function entityGraphBuilt(db) {
+  const table = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entity_memories'").get();
+  return table !== undefined && db.prepare("SELECT 1 FROM entity_memories WHERE detached = 0 LIMIT 1").get() !== undefined;
+}
+
+const MENTION_LINKS = {
+  nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM memory_entities e
      JOIN memory_mentions x ON x.entity_id = e.id JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
      GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
-  ).all(GRAPH_NODES);
+  links: "SELECT memory_id, entity_id FROM memory_mentions",
+};
+const ENTITY_LINKS = {
+  nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM entities e
+     JOIN entity_memories x ON x.entity_id = e.id AND x.detached = 0
+     JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
+     WHERE e.status != 'deleted' GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
+  links: "SELECT memory_id, entity_id FROM entity_memories WHERE detached = 0",
+};
+
+// Entities as nodes weighted by the active memories linked to them, and
+// edges between entities that one memory names together, under the relation
+// the graph holds between them where there is one.
+function memoryGraph(_params, { db }) {
+  const graph = entityGraphBuilt(db);
+  const source = graph ? ENTITY_LINKS : MENTION_LINKS;
+  const nodes = db.prepare(source.nodes).all(GRAPH_NODES);
   const ids = new Map(nodes.map((n) => [n.id, `e${n.id}`]));
   const marks = nodes.map(() => "?").join(",");
   const edges = nodes.length === 0 ? [] : db.prepare(
-    `SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM memory_mentions a
-     JOIN memory_mentions b ON b.memory_id = a.memory_id AND b.entity_id > a.entity_id
+    `WITH links AS (${source.links}) SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM links a
+     JOIN links b ON b.memory_id = a.memory_id AND b.entity_id > a.entity_id
      JOIN memories m ON m.id = a.memory_id AND m.status = 'active'
      WHERE a.entity_id IN (${marks}) AND b.entity_id IN (${marks})
      GROUP BY a.entity_id, b.entity_id ORDER BY weight DESC`,
   ).all(...ids.keys(), ...ids.keys());
+  const relations = new Map();
+  const aliases = new Map();
+  if (graph && nodes.length > 0) {
+    const held = db.prepare(
+      `SELECT from_id, to_id, relation FROM entity_relations WHERE state != 'denied'
+       AND from_id IN (${marks}) AND to_id IN (${marks}) ORDER BY state = 'confirmed' DESC, id`,
+    ).all(...ids.keys(), ...ids.keys());
+    for (const r of held) {
+      const key = `${Math.min(r.from_id, r.to_id)}-${Math.max(r.from_id, r.to_id)}`;
+      if (!relations.has(key)) relations.set(key, r);
+    }
+    const names = db.prepare(`SELECT entity_id, alias FROM entity_aliases WHERE entity_id IN (${marks}) ORDER BY alias`)
+      .all(...ids.keys());
+    for (const { entity_id: id, alias } of names) {
+      if (!aliases.has(id)) aliases.set(id, []);
+      aliases.get(id).push(alias);
+    }
+  }
+  const drawn = edges.map((e) => {
+    const held = relations.get(`${e.source}-${e.target}`);
+    relations.delete(`${e.source}-${e.target}`);
+    const [from, to] = held ? [held.from_id, held.to_id] : [e.source, e.target];
+    return { source: ids.get(from), target: ids.get(to), relation: held?.relation ?? "related_to", weight: e.weight };
+  });
+  // A relation the user drew between two entities no one memory names together.
+  for (const r of relations.values()) drawn.push({ source: ids.get(r.from_id), target: ids.get(r.to_id), relation: r.relation, weight: 1 });
   const totalMemories = db.prepare("SELECT count(*) AS n FROM memories WHERE status = 'active'").get().n;
   return {
-    nodes: nodes.map((n) => ({ id: ids.get(n.id), label: n.name, type: n.type, aliases: [], weight: n.weight })),
-    edges: edges.map((e) => ({ source: ids.get(e.source), target: ids.get(e.target), relation: "related_to", weight: e.weight })),
+    nodes: nodes.map((n) => ({
+      id: ids.get(n.id), label: n.name, type: n.type,
+      aliases: (aliases.get(n.id) ?? []).filter((alias) => alias !== n.name), weight: n.weight,
+    })),
+    edges: drawn,
     totalMemories,
   };
 }
@@ -130,13 +236,17 @@ function memoryAidStats(params, { db }, now = Date.now()) {
   };
 }
 
-function reextractStatus(_params, { db }) {
+// Memories a better reader could draw again: those of the on-device models,
+// and those of the plain extractor once a model is set up to read instead.
+async function reextractStatus(_params, context) {
+  const { db } = context;
   const marks = LOCAL_EXTRACTORS.map(() => "?").join(",");
-  const localCount = db.prepare(
-    `SELECT count(*) AS n FROM memories WHERE status = 'active' AND extractor IN (${marks})`,
-  ).get(...LOCAL_EXTRACTORS).n;
-  const total = db.prepare("SELECT count(*) AS n FROM memories WHERE status = 'active'").get().n;
-  return { localCount, total };
+  const count = (where, ...args) =>
+    db.prepare(`SELECT count(*) AS n FROM memories WHERE status = 'active' AND ${where}`).get(...args).n;
+  const localCount = count(`extractor IN (${marks})`, ...LOCAL_EXTRACTORS);
+  const plainCount = count("extractor = 'plain'");
+  const modelReady = (await configuredChat(context)) !== null;
+  return { localCount, plainCount, modelReady, total: count("1") };
 }
 
 export const routes = {

@@ -73,4 +73,22 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The user's decisions about the memories a note gives, kept apart from
+    // the rows a rebuild replaces: each names the note and the wording the
+    // note gave (`drawn_text`, which every memory now keeps beside the text
+    // the user may have changed), so a later build of that note applies it
+    // again. Memories keep their rows; their drawn wording starts as their text.
+    version: 3,
+    up(db) {
+      db.exec(`
+        ALTER TABLE memories ADD COLUMN drawn_text TEXT;
+        UPDATE memories SET drawn_text = text WHERE source_path IS NOT NULL;
+        CREATE TABLE memory_decisions (
+          id INTEGER PRIMARY KEY AUTOINCREMENT, source_path TEXT NOT NULL, drawn_key TEXT NOT NULL,
+          drawn_text TEXT NOT NULL, action TEXT NOT NULL, value TEXT, decided_at INTEGER NOT NULL);
+        CREATE INDEX memory_decisions_source ON memory_decisions(source_path);
+      `);
+    },
+  },
 ];

@@ -59,7 +59,9 @@ export function readNoteSource(file) {
   const raw = stat.size <= MAX_TEXT_BYTES ? fs.readFileSync(file, "utf8") : "";
   const name = path.basename(file);
   const { title, text } = parseNote(raw, baseName(name));
-  const { front, body } = splitFrontMatter(text);
+  const { front, body: written } = splitFrontMatter(text);
+  // A comment is the writer's aside, never meant to be read as the note.
+  const body = written.replace(/<!--[\s\S]*?(?:-->|$)/g, "");
   return {
     path: file,
     title,

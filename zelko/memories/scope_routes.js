@@ -7,29 +7,17 @@ import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { memoryFilesFolder } from "../notes/path_scope.js";
 import { walkFolders } from "../notes/note_walk.js";
+import { isWithin } from "../notes/note_rules.js";
+import { buildRunner } from "./build_runner.js";
+import { readScope, SCOPE_FILE } from "./scope_choice.js";
+import { removeMemoriesUnder, underArgs, underClause } from "./store.js";
 
-export const SCOPE_FILE = "memory-scope.json";
+export { SCOPE_FILE };
+
 export const STORE_FILE = "memory-store.json";
 export const CONVERTED_FOLDER = "converted";
 const VOLUME_ROOTS = ["/media/", "/run/media/", "/mnt/"];
 const NETWORK_ROOTS = ["/net/", "/smb/", "/nfs/"];
-
-function readJson(file) {
-  try {
-    const value = JSON.parse(fs.readFileSync(file, "utf8"));
-    return value && typeof value === "object" && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
-
-function readScope(dataDir) {
-  const scope = readJson(path.join(dataDir, SCOPE_FILE)) ?? {};
-  const folders = Array.isArray(scope.folders)
-    ? scope.folders.filter((f) => typeof f === "string" && path.isAbsolute(f))
-    : [];
-  return { confirmed: scope.confirmed === true, folders };
-}
 
 function writeJson(dataDir, name, value) {
   fs.mkdirSync(dataDir, { recursive: true });
@@ -74,26 +62,60 @@ async function scopeGet(_params, { dataDir }) {
   return { confirmed, needsChoice: !confirmed, folders, locations, wholeHome: folders.includes(home), store: storeAnswer(dataDir) };
 }
 
-function scopeSet(params, { dataDir }) {
-  if (!Array.isArray(params?.folders)) throw new Error("folders required");
-  const folders = writeScope(dataDir, params.folders.map((f) => folderText(f, "each folder")));
-  return { ok: true, folders };
+// The notes under the folders that left the scope lose their memories, but
+// not those that a folder still in the scope holds.
+function dropLeftFolders(db, before, after) {
+  const kept = (file) => after.some((folder) => isWithin(file, folder));
+  const gone = before.filter((folder) => !kept(folder));
+  if (gone.length === 0) return 0;
+  const notes = db.prepare(
+    `SELECT path FROM memory_sources WHERE ${underClause("path")} UNION
+     SELECT DISTINCT source_path FROM memories WHERE ${underClause("source_path")}`,
+  ).pluck();
+  return db.transaction(() => {
+    let dropped = 0;
+    for (const folder of gone)
+      for (const note of notes.all(...underArgs(folder), ...underArgs(folder)))
+        if (!kept(note)) dropped += removeMemoriesUnder(db, note);
+    return dropped;
+  })();
 }
 
-async function scopeAdd(params, { dataDir }) {
+// A changed scope is read at once: the new folders are scanned and built, and
+// a build running over the old scope makes way.
+function changeScope(context, before, folders, { build }) {
+  const memoriesDropped = dropLeftFolders(context.db, before, folders);
+  const runner = buildRunner(context);
+  if (memoriesDropped > 0 && runner.running()) runner.cancel();
+  const building = build && folders.length > 0;
+  if (building) runner.request({ root: null, scan: true, build: true });
+  else runner.publishBuild();
+  return { memoriesDropped, building };
+}
+
+function scopeSet(params, context) {
+  if (!Array.isArray(params?.folders)) throw new Error("folders required");
+  const before = readScope(context.dataDir).folders;
+  const folders = writeScope(context.dataDir, params.folders.map((f) => folderText(f, "each folder")));
+  return { ok: true, folders, ...changeScope(context, before, folders, { build: true }) };
+}
+
+async function scopeAdd(params, context) {
   const folder = folderText(params?.folder, "folder");
   const stat = await fs.promises.stat(folder).catch(() => null);
   if (!stat?.isDirectory()) throw new Error(`${folder} is not a folder that can be reached`);
-  const { folders } = readScope(dataDir);
-  const added = !folders.includes(folder);
-  return { ok: true, added, folders: writeScope(dataDir, [...folders, folder]) };
+  const { folders: before } = readScope(context.dataDir);
+  const added = !before.includes(folder);
+  const folders = writeScope(context.dataDir, [...before, folder]);
+  return { ok: true, added, folders, ...changeScope(context, before, folders, { build: true }) };
 }
 
-function scopeRemove(params, { dataDir }) {
+function scopeRemove(params, context) {
   const folder = folderText(params?.folder, "folder");
-  const { folders } = readScope(dataDir);
-  const kept = folders.filter((f) => path.resolve(f) !== folder);
-  return { ok: true, removed: kept.length < folders.length, folders: writeScope(dataDir, kept) };
+  const { folders: before } = readScope(context.dataDir);
+  const kept = before.filter((f) => path.resolve(f) !== folder);
+  const folders = writeScope(context.dataDir, kept);
+  return { ok: true, removed: kept.length < before.length, folders, ...changeScope(context, before, folders, { build: false }) };
 }
 
 function moveEntry(from, to) {

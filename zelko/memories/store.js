@@ -1,6 +1,7 @@
 // The memory store: each memory names the note it was drawn from and the
 // entities it mentions; each note the build knows is a source row, which
 // also queues it while its state is "pending".
+import { decisionsOf, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
 
 // SQL that keeps the rows whose column is the path or lies under it, with
 // the three arguments of `underArgs`.
@@ -85,15 +86,35 @@ export function addMemory(db, { text, kind, sourceTitle, confidence = null, enti
 }
 
 // A writer of one note's memories at a time, its statements prepared once.
-// `write` replaces what the note gave before with the new memories.
+// `write` carries what the note gave before over to what it gives now: a
+// memory the note still gives keeps its row, id and the user's changes, one
+// it gives no more goes, and a new one takes a fresh row on which the user's
+// recorded decisions about that wording are applied again.
 export function memoryWriter(db) {
-  const drop = db.prepare("DELETE FROM memories WHERE source_path = ?");
+  const existing = db.prepare(
+    "SELECT id, text, drawn_text, status, updated_at FROM memories WHERE source_path = ? ORDER BY id",
+  );
+  const dropOne = db.prepare("DELETE FROM memories WHERE id = ?");
   const insert = db.prepare(
-    `INSERT INTO memories (text, source_path, created_at, updated_at, kind, status, source_title,
+    `INSERT INTO memories (text, drawn_text, source_path, created_at, updated_at, kind, status, source_title,
        note_date, note_date_source, confidence, importance, extractor)
-     VALUES (?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?)`,
+     VALUES (?, ?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?)`,
+  );
+  const keep = db.prepare(
+    `UPDATE memories SET text = ?, drawn_text = ?, updated_at = ?, kind = ?, source_title = ?, note_date = ?,
+       note_date_source = ?, confidence = ?, importance = ?, extractor = ? WHERE id = ?`,
+  );
+  const reword = db.prepare("UPDATE memories SET text = ? WHERE id = ?");
+  const supersede = db.prepare(
+    "UPDATE memories SET status = 'superseded', superseded_by = ? WHERE id = ? AND EXISTS (SELECT 1 FROM memories WHERE id = ?)",
+  );
+  const linkTable = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entity_memories'").get();
+  const detach = linkTable && db.prepare(
+    `INSERT INTO entity_memories (entity_id, memory_id, detached) VALUES (?, ?, 1)
+     ON CONFLICT(entity_id, memory_id) DO UPDATE SET detached = 1`,
   );
   const entityId = entityFinder(db);
+  const unmention = db.prepare("DELETE FROM memory_mentions WHERE memory_id = ?");
   const mention = db.prepare("INSERT OR IGNORE INTO memory_mentions (memory_id, entity_id) VALUES (?, ?)");
   const done = db.prepare(
     `INSERT INTO memory_sources (path, title, size, mtime, state, memories, built_at)
@@ -104,17 +125,51 @@ export function memoryWriter(db) {
   const failed = db.prepare(
     "UPDATE memory_sources SET state = 'failed', error = ?, transient = ?, built_at = ? WHERE path = ?",
   );
+  const applyDecisions = (id, text, decisions) => {
+    for (const decision of decisions) {
+      if (!sameMemory(decision.drawn_text, text)) continue;
+      moveDecisions(db, decision.source_path, decision.drawn_text, text);
+      if (decision.action === "reword") reword.run(decision.value, id);
+      else if (decision.action === "supersede") supersede.run(Number(decision.value), id, Number(decision.value));
+      else if (decision.action === "detach" && detach) detach.run(Number(decision.value), id);
+    }
+  };
   return {
+    // Answers the number of memories the note gives now.
     write(note, memories, extractor, now = Date.now()) {
-      drop.run(note.path);
-      for (const memory of memories) {
-        const id = insert.run(
-          memory.text, note.path, now, now, memory.kind, note.title, note.date, note.dateSource,
-          memory.confidence, memory.importance, extractor,
-        ).lastInsertRowid;
+      const decisions = decisionsOf(db, note.path);
+      const forgotten = decisions.filter((d) => d.action === "forget");
+      const given = memories.filter((m) => !forgotten.some((d) => sameMemory(d.drawn_text, m.text)));
+      const rows = existing.all(note.path);
+      const match = matchDrawn(rows.map((r) => r.drawn_text ?? r.text), given.map((m) => m.text));
+      const kept = new Set();
+      given.forEach((memory, j) => {
+        const row = match[j] === -1 ? null : rows[match[j]];
+        let id;
+        if (row) {
+          id = row.id;
+          kept.add(id);
+          const drawn = row.drawn_text ?? row.text;
+          const reworded = row.text !== drawn;
+          moveDecisions(db, note.path, drawn, memory.text);
+          const text = reworded ? row.text : memory.text;
+          keep.run(
+            text, memory.text, text === row.text ? row.updated_at ?? now : now, memory.kind, note.title, note.date,
+            note.dateSource, memory.confidence, memory.importance, extractor, id,
+          );
+          unmention.run(id);
+        } else {
+          id = Number(insert.run(
+            memory.text, memory.text, note.path, now, now, memory.kind, note.title, note.date, note.dateSource,
+            memory.confidence, memory.importance, extractor,
+          ).lastInsertRowid);
+          applyDecisions(id, memory.text, decisions.filter((d) => d.action !== "forget"));
+        }
         for (const entity of memory.entities) mention.run(id, entityId(entity));
-      }
-      done.run(note.path, note.title, note.size, note.mtime, memories.length, now);
+      });
+      for (const row of rows) if (!kept.has(row.id)) dropOne.run(row.id);
+      done.run(note.path, note.title, note.size, note.mtime, given.length, now);
+      return given.length;
     },
     fail(notePath, error, transient, now = Date.now()) {
       failed.run(error, transient ? 1 : 0, now, notePath);
@@ -145,8 +200,14 @@ export function memoryRecord(row) {
   return record;
 }
 
-export const MEMORY_COLUMNS = `m.*, (SELECT group_concat(e.name, char(31)) FROM memory_mentions x
-  JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) AS entities`;
+// The entities a memory is about: once the entity graph holds links for it,
+// those links, the user's own links and unlinks among them; before that, the
+// entities the memory build found in it.
+export const MEMORY_COLUMNS = `m.*, CASE WHEN EXISTS (SELECT 1 FROM entity_memories y WHERE y.memory_id = m.id)
+  THEN (SELECT group_concat(g.name, char(31)) FROM entity_memories y JOIN entities g ON g.id = y.entity_id
+    WHERE y.memory_id = m.id AND y.detached = 0 AND g.status != 'deleted')
+  ELSE (SELECT group_concat(e.name, char(31)) FROM memory_mentions x
+    JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) END AS entities`;
 
 export function memoriesById(db, ids) {
   if (ids.length === 0) return [];

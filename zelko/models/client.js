@@ -1,10 +1,11 @@
 // One chat turn with the configured model: Ollama's chat API, the
 // OpenAI-compatible chat completions of LM Studio, OpenRouter and OpenAI, or
 // Anthropic's messages API. Answers the reply's text or throws.
-import { requestJson, replyError } from "./http.js";
+import { modelError, requestJson, replyError } from "./http.js";
 import { keyHeaders } from "./providers.js";
 
-export const CHAT_TIMEOUT_MS = 80_000;
+const setting = Number(process.env.TAVRO_CHAT_TIMEOUT_MS);
+export const CHAT_TIMEOUT_MS = Number.isFinite(setting) && setting > 0 ? setting : 80_000;
 
 function request(config, system, prompt) {
   const messages = [
@@ -39,7 +40,10 @@ export async function chat(config, { system, prompt, timeoutMs = CHAT_TIMEOUT_MS
     timeoutMs,
     name: `the ${config.provider} model`,
   });
-  if (!answer.ok) throw new Error(`the ${config.provider} model failed: ${replyError(answer, config.key)}`);
+  if (!answer.ok) {
+    const busy = answer.status === 429 || answer.status >= 500;
+    throw modelError(`the ${config.provider} model failed: ${replyError(answer, config.key)}`, busy ? "MODEL_BUSY" : "MODEL_REFUSED");
+  }
   const content = read(answer.reply);
   if (typeof content !== "string") throw new Error(`the ${config.provider} model gave no text`);
   return content.trim();

@@ -17,13 +17,16 @@ export async function cloudStatus(context, settings) {
     aiMode: settings.aiMode,
     cloudProvider: settings.cloudProvider,
     cloudModel: settings.cloudModel,
-    cloudEmbedModel: settings.cloudEmbedModel,
+    // The embedding model in force: the chosen one, else the provider's own.
+    cloudEmbedModel: settings.cloudEmbedModel ?? cloudEndpoint(settings.cloudProvider, context)?.embedModel ?? null,
     hasKey: chosen !== null,
     keyHint: chosen ? keyHint(chosen.key) : null,
     keyStore: chosen?.holder ?? null,
     hasOpenrouterKey: saved.openrouter !== null,
     hasAnthropicKey: saved.anthropic !== null,
     hasOpenaiKey: saved.openai !== null,
+    // Where each provider's key is kept: "keyring", "file" or null for none.
+    keyStores: Object.fromEntries(Object.entries(saved).map(([provider, key]) => [provider, key?.holder ?? null])),
   };
 }
 

@@ -24,9 +24,42 @@ export async function localServers(settings, context) {
   return { ollama, lmstudio, provider };
 }
 
-async function localConfig(settings, context, model) {
-  const provider =
-    settings.chatProvider === "auto" ? (await localServers(settings, context)).provider : settings.chatProvider;
+const EMBEDDING = /embed|bge|minilm|e5-|gte-|nomic-bert|arctic-embed/i;
+// The chat models "Tavro chooses" prefers, best first, when the server holds several.
+const PREFERRED_CHAT = [/^llama3\.2/i, /^llama3/i, /^qwen/i, /^mistral/i, /^gemma/i, /^phi/i];
+
+function isEmbedding(model) {
+  return EMBEDDING.test(model.name) || EMBEDDING.test(model.family ?? "");
+}
+
+// The automatic choice among the models a server holds: a chat model (the
+// first preferred one, else the first that is not for embeddings) and an
+// embedding model.
+export function automaticModels(models) {
+  const chats = models.filter((m) => !isEmbedding(m));
+  const preferred = PREFERRED_CHAT.map((p) => chats.find((m) => p.test(m.name))).find(Boolean);
+  return { chatModel: (preferred ?? chats[0])?.name ?? null, embedModel: models.find(isEmbedding)?.name ?? null };
+}
+
+// The local models in force: those the user set, and where the user left
+// the choice to Tavro ("auto"), the automatic pick from the answering
+// server's list for each model not named. A server the user chose keeps
+// exactly the models named for it, none where none is named.
+export async function effectiveLocalModels(settings, context, servers) {
+  if (settings.chatProvider !== "auto")
+    return { provider: settings.chatProvider, chatModel: settings.chatModel, embedModel: settings.embedModel };
+  const found = servers ?? (await localServers(settings, context));
+  const provider = found.provider;
+  const listed = found[provider]?.running ? found[provider].models : [];
+  const automatic = automaticModels(listed);
+  return {
+    provider,
+    chatModel: settings.chatModel ?? automatic.chatModel,
+    embedModel: settings.embedModel ?? automatic.embedModel,
+  };
+}
+
+async function localConfig(settings, context, model, provider) {
   if (provider === "lmstudio")
     return { provider, api: "openai", baseUrl: `${lmstudioHost(settings)}/v1`, model, key: null };
   return { provider: "ollama", api: "ollama", baseUrl: ollamaHost(settings, context.env), model, key: null };
@@ -44,15 +77,19 @@ async function cloudConfig(settings, context, model, { embeddings = false } = {}
 export async function chatConfig(context, settings) {
   settings ??= await readModelSettings(context);
   if (settings.aiMode === "cloud") return cloudConfig(settings, context, settings.cloudModel);
-  if (settings.aiMode !== "local" || !settings.chatModel) return null;
-  return localConfig(settings, context, settings.chatModel);
+  if (settings.aiMode !== "local") return null;
+  const effective = await effectiveLocalModels(settings, context);
+  return effective.chatModel ? localConfig(settings, context, effective.chatModel, effective.provider) : null;
 }
 
 export async function embeddingConfig(context, settings) {
   settings ??= await readModelSettings(context);
-  if (settings.aiMode === "cloud") return cloudConfig(settings, context, settings.cloudEmbedModel, { embeddings: true });
-  if (!settings.embedModel) return null;
-  return localConfig(settings, context, settings.embedModel);
+  if (settings.aiMode === "cloud") {
+    const model = settings.cloudEmbedModel ?? cloudEndpoint(settings.cloudProvider, context)?.embedModel ?? null;
+    return cloudConfig(settings, context, model, { embeddings: true });
+  }
+  const effective = await effectiveLocalModels(settings, context);
+  return effective.embedModel ? localConfig(settings, context, effective.embedModel, effective.provider) : null;
 }
 
 // The configured chat model: { provider, model, chat({ system, prompt, timeoutMs }) }, or null.

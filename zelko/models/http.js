@@ -1,6 +1,18 @@
 // JSON over HTTP to model servers and providers. Failures become plain
 // sentences that name the server, never the request's headers or body, which
 // may carry a key.
+// The codes of failures that pass: the server was slow, away or busy. Others
+// (a refused request, a reply that makes no sense) fail the same way again.
+export const PASSING_FAILURES = new Set(["MODEL_TIMEOUT", "MODEL_UNREACHABLE", "MODEL_BUSY"]);
+
+export function modelError(text, code) {
+  return Object.assign(new Error(text), { code });
+}
+
+export function isPassingFailure(error) {
+  return PASSING_FAILURES.has(error?.code);
+}
+
 export async function requestJson(url, { method = "GET", headers = {}, body, timeoutMs = 15_000, signal, name }) {
   let response;
   try {
@@ -11,9 +23,9 @@ export async function requestJson(url, { method = "GET", headers = {}, body, tim
       signal: signal ?? AbortSignal.timeout(timeoutMs),
     });
   } catch (error) {
-    if (error?.name === "TimeoutError") throw new Error(`${name} did not answer in time`);
+    if (error?.name === "TimeoutError") throw modelError(`${name} did not answer in time`, "MODEL_TIMEOUT");
     if (error?.name === "AbortError") throw error;
-    throw new Error(`${name} could not be reached`);
+    throw modelError(`${name} could not be reached`, "MODEL_UNREACHABLE");
   }
   const reply = await response.json().catch(() => null);
   return { ok: response.ok, status: response.status, reply };

@@ -1,6 +1,6 @@
 // The local model servers and the local model settings: status, hosts,
 // diagnosis, starting Ollama and LM Studio, and saving settings.
-import { localServers } from "./config.js";
+import { effectiveLocalModels, localServers } from "./config.js";
 import { ensureRunning, probeOllama, programsOf } from "./local_servers.js";
 import { DEFAULT_OLLAMA_HOST, isLoopback, ollamaHost, lmstudioHost } from "./providers.js";
 import { startReembedIfModelChanged } from "./reembed.js";
@@ -13,11 +13,13 @@ function shownSettings(settings) {
 
 export async function localModelsStatus(context, settings) {
   settings ??= await readModelSettings(context);
-  const { ollama, lmstudio, provider } = await localServers(settings, context);
+  const servers = await localServers(settings, context);
+  const { ollama, lmstudio } = servers;
+  const effective = await effectiveLocalModels(settings, context, servers);
   const programs = programsOf(context);
   return {
     settings: shownSettings(settings),
-    effective: { chatProvider: provider, chatModel: settings.chatModel, embedModel: settings.embedModel },
+    effective: { chatProvider: effective.provider, chatModel: effective.chatModel, embedModel: effective.embedModel },
     ollama: {
       host: ollama.host,
       configured: settings.ollamaHost,

@@ -39,8 +39,8 @@ async function run(context, config, record) {
       "ON CONFLICT(path, model) DO UPDATE SET mtime = excluded.mtime, vector = excluded.vector",
   );
   const putMemory = db.prepare(
-    "INSERT INTO memory_embeddings (memory_id, model, vector) VALUES (?, ?, ?) " +
-      "ON CONFLICT(memory_id, model) DO UPDATE SET vector = excluded.vector",
+    "INSERT INTO memory_embeddings (memory_id, model, vector, text) VALUES (?, ?, ?, ?) " +
+      "ON CONFLICT(memory_id, model) DO UPDATE SET vector = excluded.vector, text = excluded.text",
   );
   Object.assign(record, {
     total: notes.length + memories.length,
@@ -49,7 +49,7 @@ async function run(context, config, record) {
   });
   const parts = [
     { items: notes, count: record.notes, text: noteEmbeddingText, put: (n, v) => putNote.run(n.path, config.model, n.mtime, v) },
-    { items: memories, count: record.memories, text: (m) => m.text, put: (m, v) => putMemory.run(m.id, config.model, v) },
+    { items: memories, count: record.memories, text: (m) => m.text, put: (m, v) => putMemory.run(m.id, config.model, v, m.text) },
   ];
   try {
     for (const part of parts) {

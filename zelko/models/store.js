@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { readJsonObject, serialised } from "./files.js";
-import { CLOUD_PROVIDERS, DEFAULT_LMSTUDIO_HOST } from "./providers.js";
+import { checkedHost, CLOUD_PROVIDERS, DEFAULT_LMSTUDIO_HOST } from "./providers.js";
 import { removeKey, saveKey } from "./keys.js";
 
 export const MODEL_SETTINGS_FILE = "local-models.json";
@@ -41,12 +41,17 @@ function textOrNull(value, name) {
   return value.trim() === "" ? null : value.trim();
 }
 
+function hostOrNull(value, name) {
+  const text = textOrNull(value, name);
+  return text === null ? null : checkedHost(text);
+}
+
 const RULES = {
   chatProvider: oneOf("auto", "ollama", "lmstudio"),
   chatModel: textOrNull,
   embedModel: textOrNull,
-  lmstudioHost: (value, name) => textOrNull(value, name) ?? DEFAULT_LMSTUDIO_HOST,
-  ollamaHost: textOrNull,
+  lmstudioHost: (value, name) => hostOrNull(value, name) ?? DEFAULT_LMSTUDIO_HOST,
+  ollamaHost: hostOrNull,
   aiMode: oneOf("local", "cloud", "managed", "subscription"),
   subscriptionEngine: textOrNull,
   engineChosen: (value, name) => {

@@ -98,7 +98,7 @@ test("a database made before migrations is adopted with every row kept", async (
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
     [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["bots", 3], ["bots", 4], ["bots", 5], ["bots", 6], ["bots", 7], ["connectors", 1], ["core", 1], ["entities", 1], ["memories", 1],
-      ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1], ["support", 1], ["teams", 1]]);
+      ["memories", 2], ["memories", 3], ["models", 1], ["models", 2], ["notes", 1], ["packs", 1], ["support", 1], ["teams", 1]]);
   db.close();
 
   await startAndStop(home);
@@ -156,6 +156,6 @@ test("a migration that fails leaves the database as it was and the server does n
   const names = after.prepare("SELECT name FROM sqlite_master WHERE name IN ('notes', 'note_embeddings')").all();
   assert.deepEqual(names, [], "the failed step left none of its tables");
   assert.deepEqual(records(after).map((r) => [r.module, r.version]),
-    [["core", 1], ["memories", 1], ["memories", 2], ["models", 1]]);
+    [["core", 1], ["memories", 1], ["memories", 2], ["memories", 3], ["models", 1], ["models", 2]]);
   after.close();
 });

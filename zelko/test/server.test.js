@@ -24,7 +24,10 @@ test("announces a loopback port and a random token", () => {
 test("progress answers the three kinds the page waits for", async () => {
   const { status, reply } = await post(server.port, "progress", { token: server.token });
   assert.equal(status, 200);
-  assert.deepEqual(reply, { ok: true, data: { dedup: null, index: null, memories: null } });
+  const { build, ...kinds } = reply.data;
+  assert.deepEqual(kinds, { dedup: null, index: null, memories: null });
+  assert.deepEqual([build.pending, build.approval.needed, build.approval.scope.needsChoice], [0, true, true],
+    "a new data folder asks which folders to read");
 });
 
 test("refuses requests without the token or for another host", async () => {

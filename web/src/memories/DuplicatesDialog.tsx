@@ -6,7 +6,7 @@ import { formatNoteDate, memoryConfidence } from "./memoryModel";
 import "./memories.css";
 
 type DuplicateMemory = { id: number | string; fact?: string; sourceTitle?: string; noteDate?: string; confidence?: number };
-type ScanAnswer = { clusters?: unknown; scanned?: number; withoutEmbeddings?: number };
+type ScanAnswer = { clusters?: unknown; scanned?: number; withoutEmbeddings?: number; by?: string; embedError?: string };
 
 const failureText = (e: unknown, fallback: string) =>
   e instanceof Error && e.message ? e.message : typeof e === "string" && e ? e : fallback;
@@ -96,9 +96,18 @@ export function DuplicatesDialog({ onClose }: { onClose: () => void }) {
     }
   };
 
-  const without = Number(answer?.withoutEmbeddings) || 0;
+  const byWords = answer?.by === "words";
+  const without = byWords ? 0 : Number(answer?.withoutEmbeddings) || 0;
+  const scannedText = () => {
+    if (!answer || !("scanned" in answer)) return "";
+    if (!byWords) return ` Scanned ${answer.scanned} embedded memories.`;
+    const why = answer.embedError ? "the embedding model did not answer" : "no embedding model is set up";
+    return ` Compared ${answer.scanned} memories by their words, since ${why}.`;
+  };
   const emptyText = () => {
-    if (answer?.scanned === 0) return "No embedded memories found. Run a memory build first so embeddings are generated.";
+    if (answer?.scanned === 0) {
+      return byWords ? "No memories to compare yet." : "No embedded memories found. Run a memory build first so embeddings are generated.";
+    }
     if (without > 0 && groups.length === 0) return `No duplicates found. (${without} memories have no embeddings yet.)`;
     if (merged.size > 0) return "All duplicates merged. Clean library.";
     return "No duplicates found. Clean library.";
@@ -112,7 +121,7 @@ export function DuplicatesDialog({ onClose }: { onClose: () => void }) {
           <button type="button" className="btn" onClick={onClose}>Close</button>
         </div>
         <p className="muted">Memories that say roughly the same thing. Select which one to keep, then merge.
-          {answer && "scanned" in answer ? ` Scanned ${answer.scanned} embedded memories.` : ""}</p>
+          {scannedText()}</p>
         {phase === "loading" && <div><p>Comparing memories...</p><p className="muted">This may take a moment for large libraries.</p></div>}
         {phase === "error" && (
           <div><p className="mc-removed">{error}</p><button type="button" className="btn" onClick={() => void scan()}>Try again</button></div>

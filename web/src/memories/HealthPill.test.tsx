@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { useState } from "react";
 import { HealthPill } from "./HealthPill";
 
 const api = vi.hoisted(() => ({
@@ -28,5 +29,37 @@ describe("HealthPill's start of the engine", () => {
     expect(setBrain).toHaveBeenLastCalledWith(state);
     expect(api.brainDownloadStart).toHaveBeenCalledTimes(downloads);
     api.brainDownloadStart.mockClear();
+  });
+});
+
+// The shell keeps the engine state; the pill reads and sets it.
+function Shell({ seen }: { seen: string[] }) {
+  const [brain, setBrain] = useState("off");
+  seen.push(brain);
+  return <HealthPill brain={brain} setBrain={setBrain} aiMode="local" go={() => {}} />;
+}
+
+describe("HealthPill follows a download it started", { timeout: 15_000 }, () => {
+  const GETTING = { state: "checking", status: "Getting llama3.2:3b ready", percent: 0, total: 0, completed: 0, model: "llama3.2:3b" };
+  it.each([
+    ["ready", { ...GETTING, state: "ready", status: "Ready", percent: 100 }, "ready", "Memory is live"],
+    ["failed", { ...GETTING, state: "error", status: "Ollama could not fetch llama3.2:3b (status 500)" }, "off", "Model download failed"],
+    ["no Ollama", { ...GETTING, state: "no-ollama", status: "Ollama is installed but not running. Start it, then hit Recheck." }, "off", "Turn on your memory"],
+  ])("to its end when %s", async (_case, ended, engine, title) => {
+    api.ollamaEnsureRunning.mockResolvedValue({ running: true, installed: true });
+    api.brainDownloadStart.mockResolvedValue(GETTING);
+    api.zelkoProgress.mockResolvedValue({ download: { state: "error", status: "an older failure" } });
+    const seen: string[] = [];
+    render(<Shell seen={seen} />);
+    await act(async () => {});
+    api.zelkoProgress.mockResolvedValue({ download: GETTING });
+    fireEvent.click(screen.getByText("Model download failed"));
+    await screen.findByText("Getting the model");
+    api.zelkoProgress.mockResolvedValue({ download: ended });
+    await waitFor(() => expect(seen.at(-1)).toBe(engine), { timeout: 5000 });
+    await screen.findByText(title);
+    if (ended.state === "error") expect(screen.getByText(ended.status)).toBeTruthy();
+    api.brainDownloadStart.mockReset();
+    api.zelkoProgress.mockReset();
   });
 });

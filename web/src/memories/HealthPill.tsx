@@ -6,8 +6,8 @@ import { Spinner } from "../ui";
 import { startOutcome } from "../models/localModels";
 import { probeMcp } from "./DashboardView";
 import {
-  type Download, type HealthInputs, type Job, type McpState, countsCaption, downloadCaption, isCloudLike, pickHealthCard,
-  progressPercent,
+  type Download, type HealthInputs, type Job, type McpState, countsCaption, downloadCaption, engineAfterDownload, isCloudLike,
+  pickHealthCard, progressPercent,
 } from "./healthModel";
 import "./memories.css";
 
@@ -57,18 +57,28 @@ export function HealthPill({ brain, setBrain, aiMode, go }: Props) {
   const checkedLocal = useRef(false);
   const brainRef = useRef(brain);
   brainRef.current = brain;
+  // A progress answer asked for before the latest start tells of an older download.
+  const starts = useRef(0);
   const cloudLike = isCloudLike(aiMode);
   const reembed = useReembed(cloudLike ? 1 : 0);
 
   useEffect(() => () => { alive.current = false; }, []);
 
+  // While the engine reads as downloading, the pill follows the download to
+  // its end: the model ready, or the download's failure shown.
+  const followDownload = (d: Download | null) => {
+    setDownload(d);
+    const state = d?.state;
+    if ((state === "downloading" || state === "verifying") && brainRef.current !== "downloading") setBrain("downloading");
+    const after = engineAfterDownload(d);
+    if (after && brainRef.current === "downloading") setBrain(after);
+  };
   usePoll(() => {
+    const asked = starts.current;
     api.zelkoProgress().then((p: any) => {
-      if (!alive.current || !p) return;
+      if (!alive.current || !p || asked !== starts.current) return;
       setJob([p.memories, p.index, p.dedup].find((j) => j?.phase === "running") ?? null);
-      setDownload(p.download ?? null);
-      const state = p.download?.state;
-      if ((state === "downloading" || state === "verifying") && brainRef.current !== "downloading") setBrain("downloading");
+      followDownload(p.download ?? null);
     }, () => {});
   }, PROGRESS_MS, [brain]);
   usePoll(() => {
@@ -106,8 +116,13 @@ export function HealthPill({ brain, setBrain, aiMode, go }: Props) {
         // The fallback of a server that is not there: nothing downloads, so the pill offers the start again.
         setBrain("off");
       } else {
+        starts.current += 1;
+        setDownload(null);
         setBrain("downloading");
-        api.brainDownloadStart().catch(() => {});
+        brainRef.current = "downloading";
+        api.brainDownloadStart().then((d: any) => {
+          if (alive.current && d && typeof d === "object" && !d.unavailable) followDownload(d);
+        }, () => {});
       }
     } catch {
       setBrain("off");
@@ -161,6 +176,8 @@ export function HealthPill({ brain, setBrain, aiMode, go }: Props) {
     case "download":
       return show(download?.state === "verifying" ? "Verifying model" : "Getting the model", null, "var(--accent)", undefined,
         bar(typeof download?.percent === "number" ? download.percent : 0, downloadCaption(download)));
+    case "download-failed":
+      return show("Model download failed", download?.status || "Try again", "var(--warn)", () => void startEngine(), undefined, download?.status);
     case "ollama": {
       const status = diagnosis?.status;
       return show(status === "wrong-port" ? "Ollama on a different port" : status === "remote-unreachable" ? "Can't reach your Ollama" : "Ollama unreachable",

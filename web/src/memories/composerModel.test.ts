@@ -59,6 +59,11 @@ describe("the composer's readiness and candidates", () => {
     expect(found.map((c) => c.realId)).toEqual([1, 10, 11, 12, 13, 14, 15, 16]);
     expect(found[0]).toEqual({ id: "1", realId: 1, oldText: "The old pricing was $30", newText: "$50 a month" });
   });
+
+  it("takes a word only whole, as the forget plan does", () => {
+    const memories = [{ id: 1, text: "Our partners run startServer" }, { id: 2, text: "Part of the plan" }];
+    expect(candidatesFor("part", memories, "forget", "").map((c) => c.realId)).toEqual([2]);
+  });
 });
 
 // A fake of the four commands that writes down every call in order.
@@ -94,6 +99,15 @@ describe("the composer's call sequences", () => {
       ["forgetApply", "pricing", "update", PLAN.memories, []],
     ]);
     expect(result).toEqual({ filesRewritten: 0, notesSkipped: false, saved: true });
+  });
+
+  it("plan road: a memory the plan found but the user did not tick is left alone", async () => {
+    const { api, calls } = fakeApi({
+      forgetPlan: () => ({ memories: [{ id: 4, action: "delete" }, { id: 9, action: "delete" }], files: [] }),
+      forgetApply: () => ({ applied: true, deleted: true, deletedCount: 1, filesChanged: 0 }),
+    });
+    await applyChanges(api, "forget", "pricing", "", ticked, false);
+    expect(calls[1]).toEqual(["forgetApply", "pricing", "forget", [{ id: 4, action: "delete" }], []]);
   });
 
   it("plan road, switch on: the plan's files, and the fallback list when the plan has no memories", async () => {

@@ -35,13 +35,18 @@ export function proposalsFrom(story: string): Proposal[] {
   }));
 }
 
+const escapeWord = (w: string) => w.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+/** Whether the text holds one of the words whole, as the server's forget plan matches them. */
+export function mentionsWord(text: string, words: string[]): boolean {
+  if (words.length === 0) return false;
+  return new RegExp(`(?<![\\p{Alphabetic}\\p{N}])(?:${words.map(escapeWord).join("|")})(?![\\p{Alphabetic}\\p{N}])`, "iu").test(text);
+}
+
 export function candidatesFor(topic: string, memories: MemoryItem[], mode: ComposerMode, replacement: string): Candidate[] {
-  const words = topic.toLowerCase().split(/\s+/).filter((w) => w.length > 3);
+  const words = topic.toLowerCase().match(/[\p{Alphabetic}\p{N}]+/gu)?.filter((w) => [...w].length > 3) ?? [];
   return memories
-    .filter((m) => {
-      const text = (m.text ?? "").toLowerCase();
-      return words.some((w) => text.includes(w));
-    })
+    .filter((m) => mentionsWord(m.text ?? "", words))
     .slice(0, 8)
     .map((m) => ({
       id: String(m.id), realId: m.id, oldText: m.text ?? "",
@@ -98,7 +103,11 @@ export async function applyChanges(
     const plan = await apiCalls.forgetPlan(cleanTopic, mode, mode === "update" ? newText : null);
     if (plan && plan.unavailable !== true) {
       const files = rewriteNotes && Array.isArray(plan.files) ? plan.files : [];
-      const memories = Array.isArray(plan.memories) ? plan.memories : fallback;
+      // Only what the user reviewed and left ticked is applied, whatever else the plan found.
+      const tickedIds = new Set(ticked.map((c) => c.realId));
+      const memories = Array.isArray(plan.memories)
+        ? plan.memories.filter((m: { id?: unknown }) => tickedIds.has(m?.id as number | string))
+        : fallback;
       const answer = await apiCalls.forgetApply(cleanTopic, mode, memories, files);
       const rewritten = typeof answer?.filesChanged === "number" ? answer.filesChanged
         : savedNothing(answer) ? 0 : files.length;

@@ -18,6 +18,8 @@ describe("the health pill's order of priority", () => {
     ["5 a running job", { job: { phase: "running", kind: "memories" }, brain: "downloading" }, "job"],
     ["6 a download", { download: { state: "verifying" }, diagnosis: { status: "wrong-port" } }, "download"],
     ["6 the shell's downloading state", { brain: "downloading" }, "download"],
+    ["6 a failed download, while the model is not there", { download: { state: "error", status: "x" }, brain: "off", diagnosis: { status: "wrong-port" } }, "download-failed"],
+    ["6 an old failed download once the model is there", { download: { state: "error" }, brain: "ready" }, "mcp"],
     ["7 Ollama on another port", { diagnosis: { status: "wrong-port" }, brain: "off" }, "ollama"],
     ["8 the start beats the Ollama diagnosis", { diagnosis: { status: "remote-unreachable" }, starting: true }, "starting"],
     ["9 not installed", { notInstalled: true, brain: "off" }, "not-installed"],

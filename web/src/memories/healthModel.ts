@@ -3,7 +3,7 @@
 
 export type McpState = { ok: boolean; toolCount: number; connected: number } | null;
 export type Job = { phase?: string; kind?: string; done?: number; total?: number; label?: string };
-export type Download = { state?: string; percent?: number; completed?: number; total?: number };
+export type Download = { state?: string; status?: string; percent?: number; completed?: number; total?: number };
 export type HealthInputs = {
   brain: string;
   aiMode: string;
@@ -18,7 +18,7 @@ export type HealthInputs = {
 };
 
 export type HealthCard =
-  | "reindexing" | "cloud-checking" | "cloud-mcp" | "cloud-setup" | "job" | "download" | "ollama"
+  | "reindexing" | "cloud-checking" | "cloud-mcp" | "cloud-setup" | "job" | "download" | "download-failed" | "ollama"
   | "starting" | "not-installed" | "turn-on" | "local-checking" | "mcp";
 
 export const isCloudLike = (mode: string) => mode === "cloud" || mode === "managed" || mode === "subscription";
@@ -35,6 +35,7 @@ export function pickHealthCard(s: HealthInputs): HealthCard {
   }
   if (s.job) return "job";
   if (DOWNLOADING.includes(s.download?.state ?? "") || s.brain === "downloading") return "download";
+  if (s.download?.state === "error" && s.brain !== "ready") return "download-failed";
   if (OLLAMA_TROUBLE.includes(s.diagnosis?.status ?? "") && !s.starting) return "ollama";
   if (s.starting) return "starting";
   if (s.notInstalled) return "not-installed";
@@ -63,4 +64,12 @@ export function countsCaption(done: unknown, total: unknown, label: string | und
   const t = Number(total);
   if (t > 0) return `${(Number(done) || 0).toLocaleString()} / ${t.toLocaleString()}`;
   return label || "starting…";
+}
+
+// Where the engine stands once a download the pill follows has ended: the
+// model is there, or the download failed or found no Ollama; null while it runs.
+export function engineAfterDownload(d: Download | null): "ready" | "off" | null {
+  if (d?.state === "ready") return "ready";
+  if (d?.state === "error" || d?.state === "no-ollama") return "off";
+  return null;
 }

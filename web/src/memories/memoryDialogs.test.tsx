@@ -107,6 +107,18 @@ describe("the duplicates dialog", { timeout: 20_000 }, () => {
     await screen.findByText(text);
   });
 
+  it.each<[unknown, string]>([
+    [{ scanned: 5, withoutEmbeddings: 5, clusters: [], threshold: 0.8, by: "words" }, "Compared 5 memories by their words, since no embedding model is set up."],
+    [{ scanned: 5, withoutEmbeddings: 5, clusters: [], threshold: 0.8, by: "words", embedError: "the ollama embedding model could not be reached" },
+      "Compared 5 memories by their words, since the embedding model did not answer."],
+  ])("a scan by words says so rather than counting embedded memories: %j", async (answer, text) => {
+    mocked.memoriesFindDuplicates.mockResolvedValue(answer);
+    render(<DuplicatesDialog onClose={() => {}} />);
+    await screen.findByText(text, { exact: false });
+    expect(screen.queryByText(/embedded memories/)).toBeNull();
+    expect(screen.queryByText(/have no embeddings yet/)).toBeNull();
+  });
+
   it("shows a rejected scan with Try again, and a rejected merge under the groups", async () => {
     mocked.memoriesFindDuplicates.mockRejectedValueOnce(new Error("Memory server is offline")).mockResolvedValue(GROUPS);
     mocked.memoriesMerge.mockRejectedValue("database is locked");

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { callsTo, fakeProgram } from "./modelsTesting";
@@ -56,5 +56,17 @@ describe("cloud key card", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("sk-ant-…9f")).toBeTruthy();
     expect(callsTo(invoke, "local_models_set")[0]).toEqual({ settings: { aiMode: "cloud", cloudProvider: "anthropic", anthropicKey: "sk-ant-1" } });
     expect(callsTo(invoke, "cloud_status").length).toBeGreaterThanOrEqual(2);
+  });
+
+  it("says where the saved key is kept", async () => {
+    for (const [holder, text] of [["file", /Kept in a file only your account can read/], ["keyring", /Kept in your system keyring/]] as const) {
+      await card({
+        cloud_status: { aiMode: "cloud", cloudProvider: "openrouter", hasOpenrouterKey: true, keyHint: "…9f", keyStore: holder,
+          keyStores: { openrouter: holder, anthropic: null, openai: null } },
+      });
+      expect(await screen.findByText(text)).toBeTruthy();
+      cleanup();
+      resetPage();
+    }
   });
 });

@@ -3,8 +3,9 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { api } from "../api";
 import { Spinner } from "../ui";
+import { platformWords } from "../ui/platformWording";
 import {
-  type CloudStatus, DEFAULT_CLOUD_MODEL, hasSavedKey, keySavePatch, modelPresetsOf, PROVIDER_PRESETS, type ProviderId,
+  type CloudStatus, DEFAULT_CLOUD_MODEL, hasSavedKey, keyPlace, keySavePatch, modelPresetsOf, PROVIDER_PRESETS, type ProviderId,
   providerPreset, recommendedModel,
 } from "./cloudPresets";
 import { saveHappened } from "./localModels";
@@ -43,6 +44,7 @@ export function CloudKeyCard() {
 
   const preset = providerPreset(provider);
   const saved = hasSavedKey(status, provider);
+  const place = saved ? keyPlace(status, provider, platformWords().keyStore) : null;
   const trimmed = key.trim();
 
   const pick = (id: ProviderId) => {
@@ -125,7 +127,8 @@ export function CloudKeyCard() {
       )}
       {saved && !replacing ? (
         <div className="lm-row">
-          <span className="lm-small">Connected. Tavro will use your saved {preset.label} key for model calls.</span>
+          <span className="lm-small">Connected. Tavro will use your saved {preset.label} key for model calls.
+            {place && ` ${place}`}</span>
           {testButton}
           <button type="button" className="btn" onClick={() => { setReplacing(true); setMessage(null); setTest(null); }}>Replace key</button>
         </div>

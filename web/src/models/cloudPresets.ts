@@ -57,7 +57,16 @@ export function recommendedModel(provider: string): string | null {
 export type CloudStatus = {
   aiMode?: string; cloudProvider?: string; cloudModel?: string | null; keyHint?: string;
   hasOpenrouterKey?: boolean; hasAnthropicKey?: boolean; hasOpenaiKey?: boolean; unavailable?: boolean;
+  keyStore?: "keyring" | "file" | null; keyStores?: Record<string, "keyring" | "file" | null>;
 };
+
+/** Where the saved key of a provider is kept, in words; null when the answer does not say. */
+export function keyPlace(status: CloudStatus | null, provider: string, keyring: string): string | null {
+  const holder = status?.keyStores?.[provider] ?? (status?.cloudProvider === provider ? status?.keyStore : null);
+  if (holder === "keyring") return `Kept in ${keyring}.`;
+  if (holder === "file") return "Kept in a file only your account can read, since no system keyring answered.";
+  return null;
+}
 
 export function hasSavedKey(status: CloudStatus | null, provider: string): boolean {
   if (!status) return false;

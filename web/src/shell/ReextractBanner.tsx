@@ -23,6 +23,9 @@ export function ReextractBanner() {
   const [stage, setStage] = useState<Stage>({ kind: "hidden" });
   const [count, setCount] = useState(0);
   const [home, setHome] = useState<string | null>(null);
+  // Memories drawn without any model, offered to the model set up since.
+  const [withoutModel, setWithoutModel] = useState(false);
+  const better = withoutModel ? "your AI model" : BETTER;
 
   useEffect(() => {
     let alive = true;
@@ -30,11 +33,15 @@ export function ReextractBanner() {
       ([cloud, reextract, roots, progress]) => {
         if (!alive) return;
         const local = typeof reextract?.localCount === "number" ? reextract.localCount : 0;
+        const plain = typeof reextract?.plainCount === "number" && reextract.modelReady === true ? reextract.plainCount : 0;
         const dismissedAt = Number(readStored(DISMISSED_AT_KEY) ?? 0) || 0;
         setHome(typeof roots?.home === "string" ? roots.home : null);
-        setCount(local);
+        const better = PLAN_MODES.includes(cloud?.aiMode) && local > 0;
+        const shown = better ? local : plain;
+        setCount(shown);
+        setWithoutModel(!better);
         const building = progress?.memories?.phase === "running";
-        if (PLAN_MODES.includes(cloud?.aiMode) && local > 0 && local > dismissedAt && !building) {
+        if (shown > 0 && shown > dismissedAt && !building) {
           setStage({ kind: "offer", explained: false, error: null });
         }
       },
@@ -99,7 +106,7 @@ export function ReextractBanner() {
     return (
       <div className="banner reextract-banner" role="status">
         <span>
-          Rebuilding your memories with {BETTER}…{counted} You can keep working; this runs in the background.
+          Rebuilding your memories with {better}…{counted} You can keep working; this runs in the background.
         </span>
       </div>
     );
@@ -107,7 +114,7 @@ export function ReextractBanner() {
   if (stage.kind === "finished") {
     return (
       <div className="banner reextract-banner" role="status">
-        <span>Done. Your memories were rebuilt with {BETTER}.</span>
+        <span>Done. Your memories were rebuilt with {better}.</span>
         <button type="button" className="banner-x" aria-label="Dismiss" onClick={() => setStage({ kind: "hidden" })}>×</button>
       </div>
     );
@@ -116,8 +123,8 @@ export function ReextractBanner() {
     <div className="banner reextract-banner" role="status">
       <span>
         {stage.explained
-          ? `This re-reads your notes and remakes ${count}${count === 1 ? " memory" : " memories"} with ${BETTER}. It runs in the background and makes one AI call per note, so it can take a while.`
-          : `${count} of your ${count === 1 ? "memory was" : "memories were"} built on the basic on-device model. Rebuild them with ${BETTER} for sharper, higher-quality memories.`}
+          ? `This re-reads your notes and remakes ${count}${count === 1 ? " memory" : " memories"} with ${better}. It runs in the background and makes one AI call per note, so it can take a while.`
+          : `${count} of your ${count === 1 ? "memory was" : "memories were"} ${withoutModel ? "drawn without an AI model" : "built on the basic on-device model"}. Rebuild them with ${better} for sharper, higher-quality memories.`}
       </span>
       {stage.error && <span className="banner-error">{stage.error}</span>}
       <button type="button" className="btn btn-primary"

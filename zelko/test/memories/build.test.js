@@ -39,7 +39,7 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
     total: 50, pending: 0, done: 50, memoriesActive: 150, failures: { failed: 0, transientFailed: 0 },
   });
   assert.equal(coverage.worker.phase, "idle");
-  assert.equal(coverage.engine.mode, "plain");
+  assert.deepEqual([coverage.engine.mode, coverage.engine.usable], ["plain", false], "no model: the no-engine banner shows");
   assert.deepEqual(m.context.progress.snapshot().memories,
     { phase: "idle", kind: "memories", done: 50, total: 50, added: 150, currentFile: null, label: "Memories built" });
 
@@ -56,7 +56,7 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
   assert.deepEqual(fromNote.map((mem) => [mem.sourceTitle, mem.noteDate, mem.noteDateSource])[0],
     ["Meeting 7", "2024-01-08", "frontmatter"]);
   assert.equal(fromNote.find((mem) => mem.text.startsWith("We agreed")).kind, "decision");
-  const found = m.call("memories_list", { q: " budget number 7 ", limit: 3 }).memories;
+  const found = (await m.call("memories_list", { q: " budget number 7 ", limit: 3 })).memories;
   assert.equal(found[0].text, "Budget number 7 was approved by the board.");
 
   const graph = m.call("memory_graph");
@@ -67,13 +67,13 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
   assert.ok(graph.edges.some((e) => [e.source, e.target].includes(atlas.id) && [e.source, e.target].includes(person2.id)));
   assert.equal(graph.totalMemories, 150);
 
-  const plan = await m.call("forget_plan", { topic: "budget number 1", mode: "forget", includeFiles: true });
+  const plan = await m.call("forget_plan", { topic: "the board", mode: "forget", includeFiles: true });
   const planned = plan.memories.map((mem) => mem.id).sort((a, b) => a - b);
-  assert.equal(planned.length, 11, "budget number 1 and 10 to 19");
-  assert.equal(plan.files.length, 11);
+  assert.equal(planned.length, 50, "every note's budget line names the board");
+  assert.equal(plan.files.length, 50);
   const chosen = plan.memories.slice(0, 4);
   const applied = await m.call("forget_apply",
-    { topic: "budget number 1", mode: "forget", memories: chosen, files: plan.files.slice(0, 1) });
+    { topic: "the board", mode: "forget", memories: chosen, files: plan.files.slice(0, 1) });
   assert.deepEqual([applied.applied, applied.deleted, applied.deletedCount, applied.filesChanged], [true, true, 4, 1]);
   const left = new Set(m.call("memories_list", { limit: 2000 }).memories.map((mem) => mem.id));
   assert.equal(left.size, 146);
@@ -148,7 +148,7 @@ test("the model extracts when configured, and the build pauses and resumes betwe
   const listed = m.call("memories_list", {}).memories;
   assert.deepEqual(listed.map((mem) => [mem.kind, mem.importance, mem.entities]),
     Array(3).fill(["relationship", 5, ["Ada"]]));
-  assert.deepEqual(m.call("reextract_status"), { localCount: 3, total: 3 });
+  assert.deepEqual(await m.call("reextract_status"), { localCount: 3, plainCount: 0, modelReady: true, total: 3 });
   assert.equal((await m.call("build_coverage", {})).engine.mode, "ollama");
 });
 
@@ -187,4 +187,45 @@ test("showing a hidden folder again queues its notes and starts their build", as
   assert.deepEqual([shown.requeued, shown.buildKicked], [1, true]);
   await buildRunner(m.context).finished();
   assert.deepEqual(m.call("memories_list", {}).memories.map((mem) => mem.text), ["The old folder holds this fact."]);
+});
+
+test("a model that does not answer in time fails notes for a passing reason: the build stops and a retry requeues them", async (t) => {
+  const m = memoryHome();
+  let release;
+  const gate = new Promise((resolve) => (release = resolve));
+  const model = await startFakeModel({ reply: async () => (await gate, "[]") });
+  const saved = process.env.TAVRO_CHAT_TIMEOUT_MS;
+  t.after(async () => {
+    release();
+    await m.close();
+    await model.close();
+  });
+  fs.writeFileSync(path.join(m.dataDir, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3.2:3b", ollamaHost: model.url }));
+  for (let i = 0; i < 5; i += 1) write(path.join(m.vault, `n${i}.md`), `Note ${i} says something useful.`);
+  process.env.TAVRO_CHAT_TIMEOUT_MS = "150";
+  const runner = buildRunner(m.context);
+  m.call("memories_build", { root: m.vault });
+  process.env.TAVRO_CHAT_TIMEOUT_MS = saved ?? "";
+  if (saved === undefined) delete process.env.TAVRO_CHAT_TIMEOUT_MS;
+  await runner.finished();
+  const coverage = await m.call("build_coverage", { root: m.vault });
+  assert.deepEqual(coverage.coverage.failures, { failed: 3, transientFailed: 3 }, "the third failure in a row stops the build");
+  assert.equal(coverage.worker.phase, "error");
+  assert.match(coverage.worker.error, /did not answer in time/);
+  assert.ok(runner.status().engineWait);
+  assert.equal(m.call("build_retry_failed", { root: m.vault, transientOnly: true }).requeued, 3);
+});
+
+test("comments are no memories, and plain-built notes are offered to a model set up later", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"),
+    "The gate opens at seven every morning.\n\n<!-- private: the door code is 4417 -->\n\n<!--\nThe safe code is 9090 always.\n-->");
+  await m.build(m.vault);
+  assert.deepEqual(m.call("memories_list", {}).memories.map((mem) => mem.text), ["The gate opens at seven every morning."]);
+  assert.deepEqual(await m.call("reextract_status"), { localCount: 0, plainCount: 1, modelReady: false, total: 1 });
+  fs.writeFileSync(path.join(m.dataDir, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3.2:3b", embedModel: "nomic-embed-text" }));
+  assert.equal((await m.call("reextract_status")).modelReady, true);
 });

@@ -17,7 +17,8 @@ export function write(file, text) {
   fs.writeFileSync(file, text);
 }
 
-export function memoryHome() {
+// The vault is the one memory location unless `scope` is false.
+export function memoryHome({ scope = true } = {}) {
   const home = tempFolder();
   const saved = process.env.HOME;
   process.env.HOME = home;
@@ -25,11 +26,16 @@ export function memoryHome() {
   const db = openDatabase(dataDir);
   migrate(db, SUBSYSTEMS);
   const context = { db, dataDir, progress: createProgress(), log: () => {} };
+  const vault = path.join(home, "vault");
+  if (scope) {
+    fs.mkdirSync(vault, { recursive: true });
+    write(path.join(dataDir, "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
+  }
   return {
     home,
     dataDir,
     context,
-    vault: path.join(home, "vault"),
+    vault,
     call: (route, params = {}) => routes[route](params, context),
     // Starts a build of the root and waits for it to end.
     async build(root) {

@@ -4,6 +4,7 @@ import Database from "better-sqlite3";
 import { migrate } from "../../core/migrate.js";
 import { migrations } from "../../memories/migrations.js";
 import { routes as uncheckedRoutes } from "../../memories/index.js";
+import { listMemoriesByWords } from "../../memories/list_routes.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { checkedRoutes } from "../helpers.js";
 
@@ -19,13 +20,17 @@ test("the first memories table and build queue are carried into the store with e
   db.exec("CREATE TABLE schema_migrations (module TEXT, version INTEGER, applied_at INTEGER, PRIMARY KEY (module, version))");
   db.prepare("INSERT INTO schema_migrations VALUES ('core', 1, 0), ('memories', 1, 0)").run();
 
-  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [{ module: "memories", version: 2 }]);
+  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [
+    { module: "memories", version: 2 }, { module: "memories", version: 3 },
+  ]);
+  // The listing also reads the entity graph's links.
+  migrate(db, { entities: SUBSYSTEMS.entities });
   const listed = routes.memories_list({ status: "all" }, { db }).memories;
   assert.deepEqual(listed.map((m) => [m.id, m.text, m.sourcePath, m.createdAt, m.updatedAt, m.kind, m.status]), [
     [9, "no source", "", 6, 6, "fact", "active"],
     [4, "likes green tea", "/h/a.md", 5, 5, "fact", "active"],
   ]);
-  assert.deepEqual(routes.memories_list({ q: "tea" }, { db }).memories.map((m) => m.id), [4]);
+  assert.deepEqual(listMemoriesByWords({ q: "tea" }, { db }).memories.map((m) => m.id), [4]);
   assert.deepEqual(db.prepare("SELECT path, state, queued_at FROM memory_sources").all(),
     [{ path: "/h/b.md", state: "pending", queued_at: 7 }]);
   const id = db.prepare("INSERT INTO memories (text, created_at) VALUES ('new', 8)").run().lastInsertRowid;

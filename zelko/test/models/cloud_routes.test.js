@@ -51,3 +51,16 @@ test("the model lists come from the chosen provider, chat and embedding apart", 
     embed: [{ id: "text-embedding-3-small", name: "TEXT-EMBEDDING-3-SMALL" }],
   });
 });
+
+test("cloud mode embeds with the provider's own model until the user picks one", async (t) => {
+  const { context } = await providerContext(t);
+  const cases = [
+    [{ cloudProvider: "openai", cloudEmbedModel: null }, "text-embedding-3-small"],
+    [{ cloudProvider: "anthropic", cloudEmbedModel: null }, null],
+    [{ cloudProvider: "openai", cloudEmbedModel: "text-embedding-3-large" }, "text-embedding-3-large"],
+  ];
+  for (const [settings, model] of cases) {
+    await updateModelSettings(context, { aiMode: "cloud", ...settings });
+    assert.equal((await cloud.cloud_status({}, context)).cloudEmbedModel, model, JSON.stringify(settings));
+  }
+});

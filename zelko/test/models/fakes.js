@@ -13,6 +13,7 @@ export function memoryKeyring() {
   const secrets = new Map();
   return {
     secrets,
+    present: async () => true,
     get: async (account) => secrets.get(account) ?? null,
     set: async (account, secret) => void secrets.set(account, secret),
     delete: async (account) => secrets.delete(account),
@@ -21,6 +22,7 @@ export function memoryKeyring() {
 
 // Where no keyring service runs, every call fails.
 export const noKeyring = {
+  present: async () => false,
   get: async () => {
     throw new Error("no keyring service");
   },
@@ -31,6 +33,12 @@ export const noKeyring = {
     throw new Error("no keyring service");
   },
 };
+
+// A keyring that is there but refuses, as a locked collection does.
+export function refusingKeyring(reason = "the collection is locked") {
+  const keyring = memoryKeyring();
+  return { ...keyring, set: async () => { throw new Error(reason); } };
+}
 
 // A data folder with a migrated database, a keyring in memory and no model
 // program installed.

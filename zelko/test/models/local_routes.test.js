@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { routes as uncheckedRoutes } from "../../models/local_routes.js";
+import { configuredChatModel, configuredEmbeddingModel } from "../../models/config.js";
 import { fakeOllama, fakeOpenAi, modelsContext, startFakeServer } from "./fakes.js";
 import { checkedRoutes } from "../helpers.js";
 
@@ -83,4 +84,30 @@ test("starting a server runs its program and waits until it answers", async (t) 
   assert.deepEqual(started, [["/opt/bin/lms", "server", "start", "--port", new URL(lmstudio.url).port]]);
   assert.deepEqual(await routes.lmstudio_ensure_running({}, context), { running: true, installed: true });
   assert.equal(started.length, 1, "a server that answers is not started again");
+});
+
+test("models left to Tavro are chosen from the list of the server that answers", async (t) => {
+  const ollama = await fakeOllama(t, { models: ["nomic-embed-text:latest", "qwen2.5:7b", "llama3.2:3b"] });
+  const context = modelsContext(t);
+  await routes.ollama_set_host({ host: ollama.url }, context);
+  const status = await routes.local_models_status({}, context);
+  assert.deepEqual(status.effective, { chatProvider: "ollama", chatModel: "llama3.2:3b", embedModel: "nomic-embed-text:latest" });
+  const chat = await configuredChatModel(context);
+  assert.deepEqual([chat?.provider, chat?.model], ["ollama", "llama3.2:3b"]);
+  assert.equal((await configuredEmbeddingModel(context))?.model, "nomic-embed-text:latest");
+  const chosen = await routes.local_models_set({ settings: { chatModel: "qwen2.5:7b" } }, context);
+  assert.equal(chosen.effective.chatModel, "qwen2.5:7b", "a model the user named wins");
+});
+
+test("a bare port is a server on this machine, and an address that does not parse is refused", async (t) => {
+  const context = modelsContext(t);
+  const cases = [
+    ["11500", "http://127.0.0.1:11500"],
+    ["localhost:11434", "http://localhost:11434"],
+    ["https://ollama.example.com/", "https://ollama.example.com"],
+  ];
+  for (const [typed, saved] of cases) assert.equal((await routes.ollama_set_host({ host: typed }, context)).configured, saved, typed);
+  for (const typed of ["http://11500", "99999", "not a host", "ftp://x"])
+    await assert.rejects(routes.ollama_set_host({ host: typed }, context), /is not an address of a model server/, typed);
+  assert.equal((await routes.ollama_get_host({}, context)).configured, "https://ollama.example.com");
 });

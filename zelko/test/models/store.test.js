@@ -5,7 +5,7 @@ import { test } from "node:test";
 import { KEY_FILE } from "../../models/keys.js";
 import { DEFAULT_SETTINGS, MODEL_SETTINGS_FILE, readModelSettings, updateModelSettings } from "../../models/store.js";
 import { routes as uncheckedCloud } from "../../models/cloud_routes.js";
-import { modelsContext, noKeyring } from "./fakes.js";
+import { memoryKeyring, modelsContext, noKeyring, refusingKeyring } from "./fakes.js";
 import { checkedRoutes } from "../helpers.js";
 
 const cloud = checkedRoutes(uncheckedCloud);
@@ -115,4 +115,26 @@ test("concurrent patches are applied one after another", async (t) => {
   ]);
   const settings = stored(context);
   assert.deepEqual([settings.chatModel, settings.embedModel, settings.cloudModel], ["a", "b", "c"]);
+});
+
+test("a keyring that is there but refuses fails the save with its reason, and the key goes nowhere else", async (t) => {
+  const context = modelsContext(t, { keyring: refusingKeyring("the prompt was dismissed") });
+  await assert.rejects(
+    updateModelSettings(context, { cloudProvider: "openai", openaiKey: "sk-TEST-5678" }),
+    /The system keyring did not keep the key: the prompt was dismissed/,
+  );
+  assert.equal(fs.existsSync(path.join(context.dataDir, KEY_FILE)), false);
+});
+
+test("a key saved while no keyring answered wins over the keyring's older copy, which then goes", async (t) => {
+  const keyring = memoryKeyring();
+  let present = true;
+  const context = modelsContext(t, { keyring: { ...keyring, present: async () => present } });
+  await updateModelSettings(context, { cloudProvider: "openai", openaiKey: "sk-OLD-1111" });
+  present = false;
+  await updateModelSettings(context, { openaiKey: "sk-NEW-2222" });
+  present = true;
+  const status = await cloud.cloud_status({}, context);
+  assert.deepEqual([status.keyStore, status.keyHint], ["file", "…2222"]);
+  assert.equal(keyring.secrets.has("openai"), false, "the keyring copy is dropped");
 });

@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
 import { write } from "../memories/helpers.js";
 import { packsHome } from "./helpers.js";
@@ -47,7 +48,9 @@ test("a refresh for a folder draws only on the memories from that folder", async
   const m = await homeWithMemories(t);
   write(path.join(m.home, "other", "d.md"), "# D\n\nThe [[Coffee]] order goes out on Monday.\n");
   write(path.join(m.home, "other", "e.md"), "# E\n\nWe buy [[Coffee]] beans from the market.\n");
-  await m.build(path.join(m.home, "other"));
+  const other = path.join(m.home, "other");
+  fs.writeFileSync(path.join(m.dataDir, "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [m.vault, other] }));
+  await m.build(other);
   assert.deepEqual(m.pack("discover_refresh", { root: path.join(m.home, "other"), force: true }).niches, ["Coffee"]);
   assert.deepEqual(m.pack("discover_refresh", { root: m.vault, force: true }).niches, ["Atlas", "Berlin"]);
 });
