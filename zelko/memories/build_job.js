@@ -2,6 +2,7 @@
 // queue the new and changed ones, then read and extract them one by one,
 // obeying the control word between notes.
 import fs from "node:fs";
+import { agentChoice } from "../agents/background_agents.js";
 import { isPassingFailure } from "../models/http.js";
 import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
@@ -102,10 +103,14 @@ function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// The extractor of this build: the configured model, else the plain one.
+// The extractor of this build: the configured model, given the Memory
+// keeper's rules, else the plain one, which cannot follow rules.
 export async function chooseExtractor(context) {
   const model = await configuredChat(context);
-  return model ? { name: model.provider, extract: modelExtractor(model) } : { name: "plain", extract: plainMemories };
+  const { rules } = agentChoice(context.dataDir, "keeper");
+  return model
+    ? { name: model.provider, extract: modelExtractor(model, rules), rulesUnused: false }
+    : { name: "plain", extract: plainMemories, rulesUnused: rules.length > 0 };
 }
 
 // Reads and extracts the pending notes under the folders. `report` receives

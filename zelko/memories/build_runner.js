@@ -3,6 +3,7 @@
 // hands that to the progress report. Nothing here waits for a note.
 import os from "node:os";
 import { Worker } from "node:worker_threads";
+import { noteAgentActivity } from "../agents/background_agents.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { buildFolders, CONTROL, pendingUnder } from "./build_job.js";
 import { readScopeChoice } from "./scope_choice.js";
@@ -14,6 +15,14 @@ const MODE_KEY = "memory_build_mode";
 const SNOOZE_KEY = "memory_build_snooze_until";
 
 const runners = new WeakMap();
+
+const counted = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+// The line the agent that asked for the job adds to what it did last.
+export function keeperLine(result) {
+  const line = `Built ${counted(result.added ?? 0, "memory", "memories")} from ${counted(result.done, "changed note", "changed notes")}`;
+  return result.rulesUnused ? `${line}. Your rules need a model: set one up in AI and models.` : `${line}.`;
+}
 
 // The runner of the server whose route context this is.
 export function buildRunner(context) {
@@ -124,7 +133,10 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         const next = followUp;
         followUp = null;
         if (next) start(next);
-        resolve(result);
+        const noted = job.agent === "keeper" && ended === "done" && result?.done > 0
+          ? noteAgentActivity(dataDir, "keeper", keeperLine(result), now()).catch((error) => log(`the keeper's line was not kept: ${error.message}`))
+          : null;
+        Promise.resolve(noted).then(() => resolve(result));
       });
     });
     return pending;
@@ -136,6 +148,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     if (start(job) !== null) return true;
     followUp = {
       root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
+      agent: job.agent ?? followUp?.agent,
     };
     return false;
   }

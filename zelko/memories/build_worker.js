@@ -18,8 +18,9 @@ try {
   if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
   const pending = job.scan ? scanSources(db, folders, { force: job.force }) : null;
   parentPort.postMessage({ type: "scanned", pending });
-  const result = job.build
-    ? await buildPending(db, folders, { extractor: await chooseExtractor({ dataDir, env: process.env }), control: flags, report })
+  const extractor = job.build ? await chooseExtractor({ dataDir, env: process.env }) : null;
+  const result = extractor
+    ? { ...(await buildPending(db, folders, { extractor, control: flags, report })), rulesUnused: extractor.rulesUnused }
     : { ended: "done", done: 0, total: 0, added: 0 };
   // New memories are embedded as they are made, so search by meaning and the
   // duplicate search find them; a failing embedding model fails no note.
