@@ -8,6 +8,8 @@ import { agentChoice, noteAgentActivity } from "../../agents/background_agents.j
 import { buildRunner } from "../../memories/build_runner.js";
 import { buildChangedNotes } from "../../memories/note_watch.js";
 import { startFakeModel } from "../fake_model_server.js";
+import { eventually } from "../helpers.js";
+import { packsHome } from "../packs/helpers.js";
 import { memoryHome, write } from "../memories/helpers.js";
 
 const ABOUT_AUTHOR = "Only remember facts about the note author: their life, work, decisions, preferences, people and plans.";
@@ -119,4 +121,20 @@ test("what an agent did last is added newest first, twenty kept, with the file's
   write(agentsFile(m), "not json");
   assert.equal(await noteAgentActivity(m.dataDir, "pdf", "ignored"), false);
   assert.equal(fs.readFileSync(agentsFile(m), "utf8"), "not json");
+});
+
+test("the Interests scout feeds the discovery suggestions only while switched on, and says what it suggested", async (t) => {
+  const m = packsHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"), "# A\n\nWe agreed that [[Atlas]] ships from [[Berlin]].\n");
+  write(path.join(m.vault, "b.md"), "# B\n\nThe [[Atlas]] budget was approved in [[Berlin]].\n");
+  await m.build(m.vault);
+  writeAgents(m, { scout: { enabled: false } });
+  for (const route of ["discover_get", "discover_refresh"])
+    assert.deepEqual(m.pack(route, route === "discover_refresh" ? { root: m.vault, force: true } : {}),
+      { niches: [], summary: "The Interests scout is off, so it suggests nothing.", suggestions: [] }, route);
+  writeAgents(m, { scout: { enabled: true } });
+  assert.deepEqual(m.pack("discover_get").niches, ["Atlas", "Berlin"]);
+  assert.ok(await eventually(() => activity(m, "scout").length === 1));
+  assert.equal(activity(m, "scout")[0].text, "Suggested 2 opinions to react to, about Atlas, Berlin");
 });
