@@ -21,6 +21,7 @@ import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
 import { toolCalled } from "./audit_entries.js";
+import { doSmallJobs } from "./small_jobs.js";
 
 export const MAX_TOOL_ROUNDS = 8;
 export const MAX_LIVE_RUNS_PER_BOT = 3;
@@ -309,5 +310,6 @@ function createEngine(context) {
   };
   Object.assign(engineRef, engine);
   engine.scheduler = createScheduler(context, engine);
+  doSmallJobs(context, engine);
   return engine;
 }
