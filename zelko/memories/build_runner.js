@@ -7,6 +7,7 @@ import { noteAgentActivity } from "../agents/background_agents.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { buildFolders, CONTROL, pendingUnder } from "./build_job.js";
 import { readScopeChoice } from "./scope_choice.js";
+import { pdfLine } from "./pdf_agent.js";
 
 const WORKER = new URL("./build_worker.js", import.meta.url);
 export const SNOOZE_MS = 60 * 60 * 1000;
@@ -42,6 +43,7 @@ export function buildQueued(context, root) {
 
 export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { now = Date.now } = {}) {
   const control = new Int32Array(new SharedArrayBuffer(4));
+  const pdfTried = [];
   let worker = null;
   let finished = Promise.resolve();
   let state = { phase: "idle", done: 0, total: 0, added: 0, currentFile: null, error: null, root: null };
@@ -133,10 +135,16 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         const next = followUp;
         followUp = null;
         if (next) start(next);
-        const noted = job.agent === "keeper" && ended === "done" && result?.done > 0
-          ? noteAgentActivity(dataDir, "keeper", keeperLine(result), now()).catch((error) => log(`the keeper's line was not kept: ${error.message}`))
-          : null;
-        Promise.resolve(noted).then(() => resolve(result));
+        const lines = [];
+        if (job.agent === "keeper" && ended === "done" && result?.done > 0) lines.push(["keeper", keeperLine(result)]);
+        if (result?.pdfs) {
+          pdfTried.push(...result.pdfs.failed, ...result.pdfs.waiting);
+          const line = pdfLine(result.pdfs);
+          if (line) lines.push(["pdf", line]);
+        }
+        const noted = lines.map(([agent, line]) =>
+          noteAgentActivity(dataDir, agent, line, now()).catch((error) => log(`the ${agent} line was not kept: ${error.message}`)));
+        Promise.all(noted).then(() => resolve(result));
       });
     });
     return pending;
@@ -148,7 +156,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     if (start(job) !== null) return true;
     followUp = {
       root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
-      agent: job.agent ?? followUp?.agent,
+      agent: job.agent ?? followUp?.agent, pdf: job.pdf ?? followUp?.pdf,
     };
     return false;
   }
@@ -156,6 +164,8 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
   return {
     start,
     request,
+    // The PDFs the converter tried and could not convert, or left for the user.
+    pdfTried,
     publishBuild,
     running: () => worker !== null,
     // Resolves when the job that runs now has ended.

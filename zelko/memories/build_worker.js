@@ -7,6 +7,7 @@ import { errorText } from "../core/reply.js";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { buildFolders, buildPending, chooseExtractor, dropOutside, scanSources } from "./build_job.js";
 import { embedMemories } from "./memory_vectors.js";
+import { convertNewPdfs } from "./pdf_agent.js";
 
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
@@ -16,6 +17,7 @@ const report = (state) => parentPort.postMessage({ type: "progress", state });
 try {
   const folders = buildFolders(job.root, dataDir, os.homedir());
   if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
+  const pdfs = job.pdf ? await convertNewPdfs(folders, job.pdf) : null;
   const pending = job.scan ? scanSources(db, folders, { force: job.force }) : null;
   parentPort.postMessage({ type: "scanned", pending });
   const extractor = job.build ? await chooseExtractor({ dataDir, env: process.env }) : null;
@@ -26,7 +28,7 @@ try {
   // duplicate search find them; a failing embedding model fails no note.
   const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
   if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
-  parentPort.postMessage({ type: "done", result });
+  parentPort.postMessage({ type: "done", result: { ...result, pdfs } });
 } catch (error) {
   parentPort.postMessage({ type: "done", result: { ended: "error", error: errorText(error) } });
 } finally {

@@ -11,16 +11,21 @@ const setting = Number(process.env.TAVRO_MEMORY_LOOK_MS);
 export const LOOK_EVERY_MS = Number.isFinite(setting) && setting > 0 ? setting : 30_000;
 
 // The one road by which notes changed while the program runs reach the
-// memory: it scans the memory locations in the worker and, while the Memory
-// keeper is on, builds what the scan queued, unless the user is asked first.
-// Answers false when there is nothing it may read or no agent is on for it.
+// memory: in the worker, the PDF converter (while on) turns new PDFs into
+// notes, the scan looks at the memory locations and, while the Memory keeper
+// is on, what it queued is built, unless the user is asked first. Answers
+// false when there is nothing it may read or no agent is on for it.
 export function buildChangedNotes(context) {
   const { confirmed, folders } = readScope(context.dataDir);
   if (!confirmed || folders.length === 0) return false;
   const keeper = agentChoice(context.dataDir, "keeper").enabled;
-  if (!keeper && !agentChoice(context.dataDir, "indexer").enabled) return false;
+  const pdf = agentChoice(context.dataDir, "pdf");
+  if (!keeper && !pdf.enabled && !agentChoice(context.dataDir, "indexer").enabled) return false;
   const runner = buildRunner(context);
-  runner.request({ root: null, scan: true, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper" });
+  runner.request({
+    root: null, scan: true, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper",
+    pdf: pdf.enabled ? { rules: pdf.rules, tried: [...runner.pdfTried] } : null,
+  });
   return true;
 }
 

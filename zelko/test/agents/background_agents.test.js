@@ -9,6 +9,7 @@ import { buildRunner } from "../../memories/build_runner.js";
 import { buildChangedNotes } from "../../memories/note_watch.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { eventually } from "../helpers.js";
+import { makePdf } from "../notes/make_pdf.js";
 import { packsHome } from "../packs/helpers.js";
 import { memoryHome, write } from "../memories/helpers.js";
 
@@ -53,8 +54,8 @@ test("the keeper switched off builds nothing new from changed notes; switched on
   const m = memoryHome();
   t.after(() => m.close());
   write(path.join(m.vault, "a.md"), "The gate opens at seven every morning.");
-  writeAgents(m, { keeper: { enabled: false }, indexer: { enabled: false } });
-  assert.equal(await lookForChanges(m), false, "with the keeper and the indexer off nothing looks");
+  writeAgents(m, { keeper: { enabled: false }, indexer: { enabled: false }, pdf: { enabled: false } });
+  assert.equal(await lookForChanges(m), false, "with the keeper, the indexer and the PDF converter off nothing looks");
   writeAgents(m, { keeper: { enabled: false } });
   assert.equal(await lookForChanges(m), true);
   assert.deepEqual(m.call("memories_list", {}).memories, []);
@@ -137,4 +138,35 @@ test("the Interests scout feeds the discovery suggestions only while switched on
   assert.deepEqual(m.pack("discover_get").niches, ["Atlas", "Berlin"]);
   assert.ok(await eventually(() => activity(m, "scout").length === 1));
   assert.equal(activity(m, "scout")[0].text, "Suggested 2 opinions to react to, about Atlas, Berlin");
+});
+
+test("the PDF converter turns new PDFs in the memory locations into notes while on, leaving large ones for the user", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  const pdf = path.join(m.vault, "results.pdf");
+  fs.writeFileSync(pdf, makePdf(["Revenue grew by 12 percent"]));
+  const large = path.join(m.vault, "scans", "archive.pdf");
+  fs.mkdirSync(path.dirname(large));
+  fs.writeFileSync(large, makePdf(["Old scans"]));
+  fs.truncateSync(large, 21 * 1024 * 1024);
+
+  writeAgents(m, { pdf: { enabled: false } });
+  await lookForChanges(m);
+  assert.equal(fs.existsSync(path.join(m.vault, "results.md")), false);
+
+  writeAgents(m, { pdf: { enabled: true } });
+  await lookForChanges(m);
+  assert.match(fs.readFileSync(path.join(m.vault, "results.md"), "utf8"), /Revenue grew by 12 percent/);
+  assert.equal(fs.existsSync(path.join(m.vault, "scans", "archive.md")), false);
+  assert.deepEqual(activity(m, "pdf").map((line) => line.text), ["Turned 1 new PDF into notes; 1 large PDF waits for you in Notes."]);
+  assert.ok(m.call("memories_list", {}).memories.some((mem) => mem.text.includes("Revenue grew by 12 percent")), "the keeper builds the new note");
+
+  // The large one is asked about once; without the built-in rule it is converted like any other.
+  await lookForChanges(m);
+  assert.equal(activity(m, "pdf").length, 1);
+  writeAgents(m, { pdf: { enabled: true, disabledBuiltinRules: ["ask-large"] } });
+  buildRunner(m.context).pdfTried.length = 0;
+  await lookForChanges(m);
+  assert.equal(activity(m, "pdf")[0].text, "Turned 1 new PDF into notes.");
+  assert.ok(fs.existsSync(path.join(m.vault, "scans", "archive.md")));
 });
