@@ -44,9 +44,11 @@ export function sourcesUnder(db, folders, where = "1") {
 
 // Queues the new and changed notes (all of them with `force`) and forgets
 // the notes that are gone or hidden now. Answers the number pending.
-export function scanSources(db, folders, { force = false, now = Date.now() } = {}) {
+// `fresh` receives the notes that appeared since an earlier scan.
+export function scanSources(db, folders, { force = false, now = Date.now(), fresh = null } = {}) {
   const notes = notesInScope(folders);
   const known = new Map(sourcesUnder(db, folders).map((row) => [row.path, row]));
+  const scannedBefore = known.size > 0;
   const queue = db.prepare(
     "INSERT INTO memory_sources (path, state, queued_at) VALUES (?, 'pending', ?) " +
       "ON CONFLICT(path) DO UPDATE SET state = 'pending', error = NULL, transient = 0, queued_at = excluded.queued_at",
@@ -55,6 +57,7 @@ export function scanSources(db, folders, { force = false, now = Date.now() } = {
     for (const file of notes) {
       const row = known.get(file);
       known.delete(file);
+      if (!row && scannedBefore) fresh?.push(file);
       if (row && !force && row.state !== "pending") {
         let stat;
         try {

@@ -142,6 +142,9 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
           const line = pdfLine(result.pdfs);
           if (line) lines.push(["pdf", line]);
         }
+        if (result?.tidied?.needsModel) lines.push(["tidier", "New notes were left untagged: the tidier needs a model. Set one up in AI and models."]);
+        else if (result?.tidied?.error) lines.push(["tidier", `Could not tag new notes: ${result.tidied.error}`]);
+        else if (result?.tidied?.tagged) lines.push(["tidier", `Added topic tags to ${result.tidied.tagged} new ${result.tidied.tagged === 1 ? "note" : "notes"}.`]);
         const noted = lines.map(([agent, line]) =>
           noteAgentActivity(dataDir, agent, line, now()).catch((error) => log(`the ${agent} line was not kept: ${error.message}`)));
         Promise.all(noted).then(() => resolve(result));
@@ -156,7 +159,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     if (start(job) !== null) return true;
     followUp = {
       root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
-      agent: job.agent ?? followUp?.agent, pdf: job.pdf ?? followUp?.pdf,
+      agent: job.agent ?? followUp?.agent, pdf: job.pdf ?? followUp?.pdf, tidy: job.tidy ?? followUp?.tidy,
     };
     return false;
   }

@@ -147,12 +147,12 @@ function reviewedLines(entry) {
   });
 }
 
-function snapshotName(file, now) {
+export function snapshotName(file, now) {
   return `${now}-${randomUUID().slice(0, 8)}-${path.basename(file)}`;
 }
 
 // Snapshots older than the kept days go, so the folder does not grow for ever.
-function pruneSnapshots(folder, now) {
+export function pruneSnapshots(folder, now) {
   const limit = now - SNAPSHOT_DAYS * 24 * 60 * 60 * 1000;
   for (const name of fs.readdirSync(folder)) {
     const stamp = Number(/^(\d+)-/.exec(name)?.[1]);

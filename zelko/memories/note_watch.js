@@ -20,11 +20,13 @@ export function buildChangedNotes(context) {
   if (!confirmed || folders.length === 0) return false;
   const keeper = agentChoice(context.dataDir, "keeper").enabled;
   const pdf = agentChoice(context.dataDir, "pdf");
-  if (!keeper && !pdf.enabled && !agentChoice(context.dataDir, "indexer").enabled) return false;
+  const tidier = agentChoice(context.dataDir, "tidier");
+  if (!keeper && !pdf.enabled && !tidier.enabled && !agentChoice(context.dataDir, "indexer").enabled) return false;
   const runner = buildRunner(context);
   runner.request({
     root: null, scan: true, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper",
     pdf: pdf.enabled ? { rules: pdf.rules, tried: [...runner.pdfTried] } : null,
+    tidy: tidier.enabled ? { rules: tidier.rules } : null,
   });
   return true;
 }

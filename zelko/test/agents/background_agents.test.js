@@ -170,3 +170,45 @@ test("the PDF converter turns new PDFs in the memory locations into notes while 
   assert.equal(activity(m, "pdf")[0].text, "Turned 1 new PDF into notes.");
   assert.ok(fs.existsSync(path.join(m.vault, "scans", "archive.md")));
 });
+
+test("the Note tidier, off by default, tags notes new since the last look through the model, a snapshot first", async (t) => {
+  const model = await startFakeModel({
+    reply: (request) => {
+      const system = request.body.messages.find((message) => message.role === "system")?.content ?? "";
+      if (system.includes("You suggest topic tags")) return system.includes("never tag meeting notes") && request.body.messages.at(-1).content.includes("Meeting") ? "[]" : '["Garden", "tomato plants"]';
+      return "[]";
+    },
+  });
+  const m = memoryHome();
+  t.after(async () => {
+    await m.close();
+    await model.close();
+  });
+  fs.writeFileSync(path.join(m.dataDir, "local-models.json"),
+    JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3.2:3b", ollamaHost: model.url }));
+  write(path.join(m.vault, "old.md"), "Notes from before the tidier looked.");
+  await lookForChanges(m);
+  const snapshots = () => (fs.existsSync(path.join(m.dataDir, "snapshots")) ? fs.readdirSync(path.join(m.dataDir, "snapshots")) : []);
+
+  const garden = path.join(m.vault, "garden.md");
+  write(garden, "Tomatoes along the south wall.");
+  await lookForChanges(m);
+  assert.equal(fs.readFileSync(garden, "utf8"), "Tomatoes along the south wall.", "off by default");
+
+  writeAgents(m, { tidier: { enabled: true, customRules: [{ id: "c1", text: "never tag meeting notes", enabled: true }] } });
+  const beans = path.join(m.vault, "beans.md");
+  const meeting = path.join(m.vault, "meeting.md");
+  const tagged = path.join(m.vault, "tagged.md");
+  write(beans, "---\ntitle: Beans\n---\nRunner beans by the fence.");
+  write(meeting, "# Meeting\n\nWe met about the fence.");
+  write(tagged, "Peas already have a #garden tag.");
+  await lookForChanges(m);
+  assert.equal(fs.readFileSync(beans, "utf8"), "---\ntags: [garden, tomato-plants]\ntitle: Beans\n---\nRunner beans by the fence.");
+  assert.equal(fs.readFileSync(meeting, "utf8"), "# Meeting\n\nWe met about the fence.", "the rule went to the model");
+  assert.equal(fs.readFileSync(tagged, "utf8"), "Peas already have a #garden tag.");
+  assert.equal(fs.readFileSync(path.join(m.vault, "old.md"), "utf8"), "Notes from before the tidier looked.");
+  const kept = snapshots();
+  assert.equal(kept.length, 1);
+  assert.equal(fs.readFileSync(path.join(m.dataDir, "snapshots", kept[0]), "utf8"), "---\ntitle: Beans\n---\nRunner beans by the fence.");
+  assert.equal(activity(m, "tidier")[0].text, "Added topic tags to 1 new note.");
+});
