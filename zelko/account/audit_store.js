@@ -3,6 +3,12 @@
 const CATEGORY_OF_GROUP = { bot: "bots" };
 const MAX_LIMIT = 10_000;
 
+// Who acted, for an entry written where either the user or an AI app (through
+// the MCP server, whose context names it) may have asked.
+export function actorOf(context) {
+  return context?.agent ? { actorType: "agent", actorName: String(context.agent), source: "mcp" } : {};
+}
+
 export function recordAudit(db, entry, now = Date.now()) {
   const group = entry.action.split(".")[0];
   db.prepare(

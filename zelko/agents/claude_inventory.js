@@ -6,11 +6,14 @@
 import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
+import { actionsOf, heavyDescriptions } from "./claude_actions.js";
 import { jsonForm, readText, writeKeepingLinks } from "./config_files.js";
 import { homeDir } from "./home.js";
 
 const CONTEXT_TOKENS = 200000;
 const BLOAT_TOKENS = 10000;
+export const MAX_ARTIFACTS = 2000;
+export const MAX_FINDINGS = 200;
 
 export function estimateTokens(text) {
   return Math.ceil(text.length / 4);
@@ -28,23 +31,24 @@ export function frontMatter(text) {
   return fields;
 }
 
-async function markdownFiles(folder) {
+// Links are not followed, so a link cannot draw in files from elsewhere;
+// the inventory says how many it passed over.
+async function entriesOf(folder, skipped) {
   try {
-    return (await fs.promises.readdir(folder, { withFileTypes: true }))
-      .filter((d) => d.isFile() && d.name.endsWith(".md"))
-      .map((d) => path.join(folder, d.name));
+    const dirents = await fs.promises.readdir(folder, { withFileTypes: true });
+    skipped.count += dirents.filter((d) => d.isSymbolicLink()).length;
+    return dirents;
   } catch {
     return [];
   }
 }
 
-async function skillFiles(folder) {
-  try {
-    const dirents = await fs.promises.readdir(folder, { withFileTypes: true });
-    return dirents.filter((d) => d.isDirectory()).map((d) => path.join(folder, d.name, "SKILL.md"));
-  } catch {
-    return [];
-  }
+async function markdownFiles(folder, skipped) {
+  return (await entriesOf(folder, skipped)).filter((d) => d.isFile() && d.name.endsWith(".md")).map((d) => path.join(folder, d.name));
+}
+
+async function skillFiles(folder, skipped) {
+  return (await entriesOf(folder, skipped)).filter((d) => d.isDirectory()).map((d) => path.join(folder, d.name, "SKILL.md"));
 }
 
 async function artifactOf(file, type, scope, texts) {
@@ -118,9 +122,10 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   const found = [];
   // Each file's text as first read, so the shadowed copies are compared without reading them again.
   const texts = new Map();
-  for (const file of await markdownFiles(path.join(root, "agents"))) found.push(artifactOf(file, "agent", "global", texts));
-  for (const file of await markdownFiles(path.join(root, "commands"))) found.push(artifactOf(file, "command", "global", texts));
-  for (const file of await skillFiles(path.join(root, "skills"))) found.push(artifactOf(file, "skill", "global", texts));
+  const skipped = { count: 0 };
+  for (const file of await markdownFiles(path.join(root, "agents"), skipped)) found.push(artifactOf(file, "agent", "global", texts));
+  for (const file of await markdownFiles(path.join(root, "commands"), skipped)) found.push(artifactOf(file, "command", "global", texts));
+  for (const file of await skillFiles(path.join(root, "skills"), skipped)) found.push(artifactOf(file, "skill", "global", texts));
   const claudeMd = path.join(root, "CLAUDE.md");
   if ((await readText(claudeMd)) !== null) found.push(artifactOf(claudeMd, "claude-md", "global", texts));
   const artifactList = [
@@ -131,16 +136,22 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   const byType = {};
   for (const a of artifactList) byType[a.type] = (byType[a.type] ?? 0) + 1;
   const plugins = await pluginsOf(root);
-  const findings = findingsOf(artifactList, texts).filter((f) => !dismissed.has(f.key));
+  const allFindings = [...findingsOf(artifactList, texts), ...heavyDescriptions(artifactList)].filter((f) => !dismissed.has(f.key));
+  const findings = allFindings.slice(0, MAX_FINDINGS);
+  const shownArtifacts = artifactList.slice(0, MAX_ARTIFACTS);
   const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
   const claudeMdTokens = sum(artifactList.filter((a) => a.alwaysLoaded), "tokensEst");
   const yourItems = sum(artifactList.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
   return {
     ok: true, enabled, running: false, usage: { scanning: false, ready: false, windowDays: 90 }, agentsLastUsed: {},
     artifacts: { total: artifactList.length, byType, broken: artifactList.filter((a) => a.broken.length > 0).length },
-    artifactList, findings, actions: [], plugins,
+    artifactList: shownArtifacts, findings, actions: actionsOf(findings).filter((a) => !dismissed.has(a.id)), plugins,
     cost: { total: claudeMdTokens + yourItems, claudeMd: claudeMdTokens, yourItems, plugins: 0 },
-    limits: { artifactsTruncated: false, artifactsShown: artifactList.length, artifactsTotal: artifactList.length, findingsTruncated: false, findingsShown: findings.length, findingsTotal: findings.length, driftTruncated: false, symlinksSkipped: 0 },
+    limits: {
+      artifactsTruncated: shownArtifacts.length < artifactList.length, artifactsShown: shownArtifacts.length, artifactsTotal: artifactList.length,
+      findingsTruncated: findings.length < allFindings.length, findingsShown: findings.length, findingsTotal: allFindings.length,
+      driftTruncated: false, symlinksSkipped: skipped.count,
+    },
   };
 }
 

@@ -2,6 +2,7 @@
 // to keep, related memories of the user's brain, and its memory.md rules.
 // Forgetting answers whether a memory was really removed.
 import path from "node:path";
+import { recordAudit } from "../account/audit_store.js";
 import { forgetMemory, rewordMemory } from "../memories/decisions.js";
 import { MEMORY_COLUMNS, memoryRecord } from "../memories/store.js";
 import { folderFileText, writeFolderFile } from "./files/folder_files.js";
@@ -73,10 +74,12 @@ export const routes = {
   },
 
   bots_memory_delete: (params, { db }) => {
-    requireBot(db, params.id);
+    const bot = requireBot(db, params.id);
     if (!memoryExists(db, params.memory_id)) return { ok: true, deleted: false };
     const id = Number(params.memory_id);
+    const text = db.prepare("SELECT text FROM memories WHERE id = ?").pluck().get(id);
     const deleted = forgetMemory(db, id) > 0;
+    if (deleted) recordAudit(db, { action: "memory.forget", targetType: "memory", targetLabel: text, detail: { memories: 1, bot: bot.name } });
     return { ok: true, deleted };
   },
 

@@ -2,6 +2,7 @@
 // key, the old name kept as an alias), retype, delete, merge (one entity
 // left, with the aliases, memories and relations of both), detach a memory,
 // add a relation or set its state, and add an entity by hand.
+import { recordAudit } from "../account/audit_store.js";
 import { recordDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
 import { addAlias, addRelation, createEntity, entityRecord, entityRow, findEntity, freeKey, linkMemory, TYPES } from "./store.js";
@@ -41,6 +42,7 @@ function rename(params, { db }) {
     addAlias(db, row.id, name);
     touch(db, row.id, { name, canonical_key: freeKey(db, name, row.id), confirmed: 1, status: "active" });
   })();
+  recordAudit(db, { action: "memory.entity_renamed", targetType: "entity", targetLabel: name, detail: { from: row.name } });
   return answered(db, row.id);
 }
 
@@ -49,6 +51,7 @@ function retype(params, { db }) {
   if (!row) return UNKNOWN;
   if (!TYPES.includes(params?.type)) return { ok: false, error: `"${params?.type}" is not a type Tavro knows.` };
   touch(db, row.id, { type: params.type, confirmed: 1 });
+  recordAudit(db, { action: "memory.entity_retyped", targetType: "entity", targetLabel: row.name, detail: { from: row.type, to: params.type } });
   return answered(db, row.id);
 }
 
@@ -61,6 +64,7 @@ function remove(params, { db }) {
     touch(db, row.id, { status: "deleted" });
     db.prepare("DELETE FROM entity_relations WHERE from_id = ? OR to_id = ?").run(row.id, row.id);
   })();
+  recordAudit(db, { action: "memory.entity_deleted", targetType: "entity", targetLabel: row.name });
   return { ok: true, id: row.id, canonicalKey: row.canonical_key };
 }
 
@@ -83,6 +87,9 @@ export function mergeEntities(db, survivor, loser, keepName) {
     }
     touch(db, survivor.id, changes);
   })();
+  recordAudit(db, {
+    action: "memory.entity_merged", targetType: "entity", targetLabel: keepName || survivor.name, detail: { merged: loser.name },
+  });
 }
 
 function merge(params, { db }) {

@@ -2,6 +2,7 @@
 // queue the new and changed ones, then read and extract them one by one,
 // obeying the control word between notes.
 import fs from "node:fs";
+import { agentChoice } from "../agents/background_agents.js";
 import { isPassingFailure } from "../models/http.js";
 import { isWithin } from "../notes/note_rules.js";
 import { noteRoots, walkFolders } from "../notes/note_walk.js";
@@ -43,9 +44,11 @@ export function sourcesUnder(db, folders, where = "1") {
 
 // Queues the new and changed notes (all of them with `force`) and forgets
 // the notes that are gone or hidden now. Answers the number pending.
-export function scanSources(db, folders, { force = false, now = Date.now() } = {}) {
+// `fresh` receives the notes that appeared since an earlier scan.
+export function scanSources(db, folders, { force = false, now = Date.now(), fresh = null } = {}) {
   const notes = notesInScope(folders);
   const known = new Map(sourcesUnder(db, folders).map((row) => [row.path, row]));
+  const scannedBefore = known.size > 0;
   const queue = db.prepare(
     "INSERT INTO memory_sources (path, state, queued_at) VALUES (?, 'pending', ?) " +
       "ON CONFLICT(path) DO UPDATE SET state = 'pending', error = NULL, transient = 0, queued_at = excluded.queued_at",
@@ -54,6 +57,7 @@ export function scanSources(db, folders, { force = false, now = Date.now() } = {
     for (const file of notes) {
       const row = known.get(file);
       known.delete(file);
+      if (!row && scannedBefore) fresh?.push(file);
       if (row && !force && row.state !== "pending") {
         let stat;
         try {
@@ -102,10 +106,14 @@ function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// The extractor of this build: the configured model, else the plain one.
+// The extractor of this build: the configured model, given the Memory
+// keeper's rules, else the plain one, which cannot follow rules.
 export async function chooseExtractor(context) {
   const model = await configuredChat(context);
-  return model ? { name: model.provider, extract: modelExtractor(model) } : { name: "plain", extract: plainMemories };
+  const { rules } = agentChoice(context.dataDir, "keeper");
+  return model
+    ? { name: model.provider, extract: modelExtractor(model, rules), rulesUnused: false }
+    : { name: "plain", extract: plainMemories, rulesUnused: rules.length > 0 };
 }
 
 // Reads and extracts the pending notes under the folders. `report` receives

@@ -3,9 +3,11 @@
 // hands that to the progress report. Nothing here waits for a note.
 import os from "node:os";
 import { Worker } from "node:worker_threads";
+import { noteAgentActivity } from "../agents/background_agents.js";
 import { getSetting, setSetting } from "../core/settings.js";
 import { buildFolders, CONTROL, pendingUnder } from "./build_job.js";
 import { readScopeChoice } from "./scope_choice.js";
+import { pdfLine } from "./pdf_agent.js";
 
 const WORKER = new URL("./build_worker.js", import.meta.url);
 export const SNOOZE_MS = 60 * 60 * 1000;
@@ -14,6 +16,14 @@ const MODE_KEY = "memory_build_mode";
 const SNOOZE_KEY = "memory_build_snooze_until";
 
 const runners = new WeakMap();
+
+const counted = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+// The line the agent that asked for the job adds to what it did last.
+export function keeperLine(result) {
+  const line = `Built ${counted(result.added ?? 0, "memory", "memories")} from ${counted(result.done, "changed note", "changed notes")}`;
+  return result.rulesUnused ? `${line}. Your rules need a model: set one up in AI and models.` : `${line}.`;
+}
 
 // The runner of the server whose route context this is.
 export function buildRunner(context) {
@@ -33,6 +43,7 @@ export function buildQueued(context, root) {
 
 export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { now = Date.now } = {}) {
   const control = new Int32Array(new SharedArrayBuffer(4));
+  const pdfTried = [];
   let worker = null;
   let finished = Promise.resolve();
   let state = { phase: "idle", done: 0, total: 0, added: 0, currentFile: null, error: null, root: null };
@@ -124,7 +135,19 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         const next = followUp;
         followUp = null;
         if (next) start(next);
-        resolve(result);
+        const lines = [];
+        if (job.agent === "keeper" && ended === "done" && result?.done > 0) lines.push(["keeper", keeperLine(result)]);
+        if (result?.pdfs) {
+          pdfTried.push(...result.pdfs.failed, ...result.pdfs.waiting);
+          const line = pdfLine(result.pdfs);
+          if (line) lines.push(["pdf", line]);
+        }
+        if (result?.tidied?.needsModel) lines.push(["tidier", "New notes were left untagged: the tidier needs a model. Set one up in AI and models."]);
+        else if (result?.tidied?.error) lines.push(["tidier", `Could not tag new notes: ${result.tidied.error}`]);
+        else if (result?.tidied?.tagged) lines.push(["tidier", `Added topic tags to ${result.tidied.tagged} new ${result.tidied.tagged === 1 ? "note" : "notes"}.`]);
+        const noted = lines.map(([agent, line]) =>
+          noteAgentActivity(dataDir, agent, line, now()).catch((error) => log(`the ${agent} line was not kept: ${error.message}`)));
+        Promise.all(noted).then(() => resolve(result));
       });
     });
     return pending;
@@ -136,6 +159,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     if (start(job) !== null) return true;
     followUp = {
       root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
+      agent: job.agent ?? followUp?.agent, pdf: job.pdf ?? followUp?.pdf, tidy: job.tidy ?? followUp?.tidy,
     };
     return false;
   }
@@ -143,6 +167,8 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
   return {
     start,
     request,
+    // The PDFs the converter tried and could not convert, or left for the user.
+    pdfTried,
     publishBuild,
     running: () => worker !== null,
     // Resolves when the job that runs now has ended.

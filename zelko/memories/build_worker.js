@@ -7,6 +7,9 @@ import { errorText } from "../core/reply.js";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { buildFolders, buildPending, chooseExtractor, dropOutside, scanSources } from "./build_job.js";
 import { embedMemories } from "./memory_vectors.js";
+import { convertNewPdfs } from "./pdf_agent.js";
+import { tidyNewNotes } from "./tidier_agent.js";
+import { configuredChat } from "./model_extractor.js";
 
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
@@ -16,16 +19,26 @@ const report = (state) => parentPort.postMessage({ type: "progress", state });
 try {
   const folders = buildFolders(job.root, dataDir, os.homedir());
   if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
-  const pending = job.scan ? scanSources(db, folders, { force: job.force }) : null;
+  const pdfs = job.pdf ? await convertNewPdfs(folders, job.pdf) : null;
+  const fresh = [];
+  const pending = job.scan ? scanSources(db, folders, { force: job.force, fresh }) : null;
   parentPort.postMessage({ type: "scanned", pending });
-  const result = job.build
-    ? await buildPending(db, folders, { extractor: await chooseExtractor({ dataDir, env: process.env }), control: flags, report })
+  let tidied = null;
+  if (job.tidy && fresh.length > 0) {
+    const model = await configuredChat({ dataDir, env: process.env });
+    tidied = model
+      ? await tidyNewNotes(fresh, { model, rules: job.tidy.rules, dataDir }).then((tagged) => ({ tagged }), (error) => ({ error: errorText(error) }))
+      : { needsModel: true };
+  }
+  const extractor = job.build ? await chooseExtractor({ dataDir, env: process.env }) : null;
+  const result = extractor
+    ? { ...(await buildPending(db, folders, { extractor, control: flags, report })), rulesUnused: extractor.rulesUnused }
     : { ended: "done", done: 0, total: 0, added: 0 };
   // New memories are embedded as they are made, so search by meaning and the
   // duplicate search find them; a failing embedding model fails no note.
   const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
   if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
-  parentPort.postMessage({ type: "done", result });
+  parentPort.postMessage({ type: "done", result: { ...result, pdfs, tidied } });
 } catch (error) {
   parentPort.postMessage({ type: "done", result: { ended: "error", error: errorText(error) } });
 } finally {

@@ -6,6 +6,7 @@ import { randomUUID } from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { actorOf, recordAudit } from "../account/audit_store.js";
 import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { isWithin } from "../notes/note_rules.js";
 import { checkPathAllowed } from "../notes/path_scope.js";
@@ -146,12 +147,12 @@ function reviewedLines(entry) {
   });
 }
 
-function snapshotName(file, now) {
+export function snapshotName(file, now) {
   return `${now}-${randomUUID().slice(0, 8)}-${path.basename(file)}`;
 }
 
 // Snapshots older than the kept days go, so the folder does not grow for ever.
-function pruneSnapshots(folder, now) {
+export function pruneSnapshots(folder, now) {
   const limit = now - SNAPSHOT_DAYS * 24 * 60 * 60 * 1000;
   for (const name of fs.readdirSync(folder)) {
     const stamp = Number(/^(\d+)-/.exec(name)?.[1]);
@@ -201,7 +202,7 @@ function rewriteNote(entry, mode, context, now) {
 }
 
 async function forgetApply(params, context, now = Date.now()) {
-  text(params?.topic, "topic");
+  const topic = text(params?.topic, "topic");
   const mode = modeOf(params?.mode);
   if (!Array.isArray(params?.memories) || !Array.isArray(params?.files)) throw new Error("memories and files must be lists");
   const { db } = context;
@@ -225,6 +226,12 @@ async function forgetApply(params, context, now = Date.now()) {
   for (const entry of params.files) {
     const snapshot = rewriteNote(entry, mode, context, now);
     if (snapshot) snapshots.push(snapshot);
+  }
+  if (deleted > 0 || (mode === "forget" && snapshots.length > 0)) {
+    recordAudit(db, {
+      action: "memory.forget", targetType: "memory", targetLabel: topic, ...actorOf(context),
+      detail: { memories: deleted, files: snapshots.length },
+    }, now);
   }
   return {
     applied: true,

@@ -3,6 +3,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { Worker } from "node:worker_threads";
+import { recordAudit } from "../account/audit_store.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { FILE_MODE, FOLDER_MODE } from "../core/db.js";
 import { errorText } from "../core/reply.js";
@@ -105,6 +106,7 @@ function exportMemories(params, context) {
   const memories = context.db.prepare(`SELECT ${MEMORY_COLUMNS} FROM memories m ORDER BY m.id`).all().map(memoryRecord);
   const text = `${JSON.stringify({ exportedAt: now, count: memories.length, memories }, null, 2)}\n`;
   if (!writeFileAtomic(out, text, { exclusive: true, mode: FILE_MODE })) throw new Error(`${out} already exists`);
+  recordAudit(context.db, { action: "memory.bulk_export", targetType: "memory", targetLabel: out, detail: { count: memories.length } }, now);
   return { ok: true, count: memories.length, out, files: [out] };
 }
 

@@ -53,9 +53,11 @@ export function parseModelMemories(reply) {
     }));
 }
 
-export function modelExtractor(model) {
+// The user's rules for the Memory keeper go to the model with the request.
+export function modelExtractor(model, rules = []) {
+  const system = rules.length ? `${SYSTEM}\nFollow the user's rules for what to remember:\n${rules.map((r) => `- ${r}`).join("\n")}` : SYSTEM;
   return async (note) => {
     const prompt = `Note "${note.title}" (${note.date}):\n\n${note.body.slice(0, MAX_NOTE_CHARS)}`;
-    return parseModelMemories(await model.ask(SYSTEM, prompt));
+    return parseModelMemories(await model.ask(system, prompt));
   };
 }

@@ -3,6 +3,7 @@
 // vault of 6,000 notes a look takes about 150 ms off the request loop, while
 // Node's recursive watch spends about 230 ms on the request loop to set up,
 // holds a watch per folder and misses changes on network shares.
+import { agentChoice } from "../agents/background_agents.js";
 import { buildRunner } from "./build_runner.js";
 import { readScope } from "./scope_choice.js";
 
@@ -10,14 +11,23 @@ const setting = Number(process.env.TAVRO_MEMORY_LOOK_MS);
 export const LOOK_EVERY_MS = Number.isFinite(setting) && setting > 0 ? setting : 30_000;
 
 // The one road by which notes changed while the program runs reach the
-// memory: it scans the memory locations in the worker and builds what the
-// scan queued, unless the user is asked first. Answers false when there is
-// nothing it may read.
+// memory: in the worker, the PDF converter (while on) turns new PDFs into
+// notes, the scan looks at the memory locations and, while the Memory keeper
+// is on, what it queued is built, unless the user is asked first. Answers
+// false when there is nothing it may read or no agent is on for it.
 export function buildChangedNotes(context) {
   const { confirmed, folders } = readScope(context.dataDir);
   if (!confirmed || folders.length === 0) return false;
+  const keeper = agentChoice(context.dataDir, "keeper").enabled;
+  const pdf = agentChoice(context.dataDir, "pdf");
+  const tidier = agentChoice(context.dataDir, "tidier");
+  if (!keeper && !pdf.enabled && !tidier.enabled && !agentChoice(context.dataDir, "indexer").enabled) return false;
   const runner = buildRunner(context);
-  runner.request({ root: null, scan: true, build: runner.buildsAfterScan(), quiet: true });
+  runner.request({
+    root: null, scan: true, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper",
+    pdf: pdf.enabled ? { rules: pdf.rules, tried: [...runner.pdfTried] } : null,
+    tidy: tidier.enabled ? { rules: tidier.rules } : null,
+  });
   return true;
 }
 

@@ -14,6 +14,7 @@ import { collectNotePaths } from "./note_walk.js";
 import { isSkippedFolder, MAX_DEPTH } from "./note_rules.js";
 import { indexRoot, normalRoot, removeIndexedPath } from "./store.js";
 import { errorText } from "../core/reply.js";
+import { recordAudit } from "../account/audit_store.js";
 
 function absolute(value, name) {
   if (typeof value !== "string" || !path.isAbsolute(value)) throw new Error(`${name} must be an absolute path`);
@@ -56,6 +57,7 @@ async function ignoreCascade(params, { db }) {
     try {
       answer.memoriesRemoved = removeMemoriesUnder(db, target);
       answer.removedMemories = true;
+      recordAudit(db, { action: "memory.source_ignored", targetType: kind, targetLabel: target, detail: { memories: answer.memoriesRemoved } });
     } catch (error) {
       answer.ok = false;
       answer.memError = errorText(error);

@@ -45,20 +45,22 @@ async function readPdf(file) {
   return { pages: text, title };
 }
 
+// The note of the PDF beside it; an existing note is left alone.
+export async function convertPdfFile(file) {
+  if (!isPdfName(file)) throw new Error("This is not a PDF file.");
+  const target = noteTarget(file);
+  if (fs.existsSync(target)) return { target, skipped: true };
+  const { pages, title } = await readPdf(file);
+  if (pages.every((page) => collapse(page) === ""))
+    throw new Error("This PDF has no readable text: it may be scanned or protected.");
+  const fileName = path.basename(file);
+  const text = noteText({ title: title ?? fileName.replace(/\.pdf$/i, ""), fileName, pages });
+  const written = writeFileAtomic(target, text, { exclusive: true });
+  return { target, skipped: !written, pages: pages.length };
+}
+
 export const routes = {
-  convert_pdf: async (params, context) => {
-    const file = checkPathAllowed(params?.path, context);
-    if (!isPdfName(file)) throw new Error("This is not a PDF file.");
-    const target = noteTarget(file);
-    if (fs.existsSync(target)) return { target, skipped: true };
-    const { pages, title } = await readPdf(file);
-    if (pages.every((page) => collapse(page) === ""))
-      throw new Error("This PDF has no readable text: it may be scanned or protected.");
-    const fileName = path.basename(file);
-    const text = noteText({ title: title ?? fileName.replace(/\.pdf$/i, ""), fileName, pages });
-    const written = writeFileAtomic(target, text, { exclusive: true });
-    return { target, skipped: !written, pages: pages.length };
-  },
+  convert_pdf: async (params, context) => convertPdfFile(checkPathAllowed(params?.path, context)),
 
   convert_list: (params, context) => {
     const dir = checkPathAllowed(params?.dir, context);

@@ -1,6 +1,7 @@
 // Discovery: statements drawn from the user's memories (the things their
 // notes mention most), for them to agree or disagree with; each answer
 // becomes a preference memory.
+import { agentChoice, noteAgentActivity } from "../agents/background_agents.js";
 import { addMemory, underArgs, underClause } from "../memories/store.js";
 
 const MOST_SUGGESTIONS = 8;
@@ -35,8 +36,10 @@ function summaryOf(names) {
   return `Your notes keep coming back to ${listed}.`;
 }
 
+export const SCOUT_OFF = { niches: [], summary: "The Interests scout is off, so it suggests nothing.", suggestions: [] };
+
 // Works the suggestions out afresh; those already answered are not offered again.
-function makeSuggestions(db, root) {
+function makeSuggestions({ db, dataDir, log }, root) {
   const rows = mentioned(db, root);
   const niches = rows.slice(0, MOST_NICHES).map((row) => row.name);
   db.transaction(() => {
@@ -51,6 +54,10 @@ function makeSuggestions(db, root) {
        ON CONFLICT(one) DO UPDATE SET niches = excluded.niches, summary = excluded.summary, made_at = excluded.made_at`,
     ).run(JSON.stringify(niches), summaryOf(niches), Date.now());
   })();
+  if (rows.length > 0) {
+    const line = `Suggested ${rows.length} ${rows.length === 1 ? "opinion" : "opinions"} to react to, about ${niches.join(", ")}`;
+    noteAgentActivity(dataDir, "scout", line).catch((error) => log?.(`the scout's line was not kept: ${error.message}`));
+  }
 }
 
 function discoveryState(db) {
@@ -101,13 +108,15 @@ function madeBeforeLastBuild(db) {
 }
 
 export const routes = {
-  discover_get: (_params, { db }) => {
-    if (madeBeforeLastBuild(db)) makeSuggestions(db, null);
-    return discoveryState(db);
+  discover_get: (_params, context) => {
+    if (!agentChoice(context.dataDir, "scout").enabled) return SCOUT_OFF;
+    if (madeBeforeLastBuild(context.db)) makeSuggestions(context, null);
+    return discoveryState(context.db);
   },
-  discover_refresh: (params, { db }) => {
-    makeSuggestions(db, params?.root);
-    return discoveryState(db);
+  discover_refresh: (params, context) => {
+    if (!agentChoice(context.dataDir, "scout").enabled) return SCOUT_OFF;
+    makeSuggestions(context, params?.root);
+    return discoveryState(context.db);
   },
   discover_react: react,
 };

@@ -4,10 +4,17 @@
 // body made of the route's parameters. Leaving, deletion and the team list
 // also take a team's items off this machine when the user is no longer in it.
 import { idPath, inviteServer, pushPath, request, teamAnswer, teamPath } from "./team_call.js";
+import { recordAudit } from "../account/audit_store.js";
 import { teamServerUrl } from "../account/team_client.js";
 import { homeOf } from "./local_setup.js";
 import { removeTeamInstalls, teamsGone } from "./setup_install.js";
 
+const joined = (answer) => ({
+  action: "member.joined", targetType: "team", targetLabel: answer?.team?.name ?? null, detail: { teamId: answer?.teamId ?? null },
+});
+
+// A row with `audit` changes who is in a team; the security log keeps it
+// once the team server has done it.
 const RELAYS = {
   teams_list: { method: "GET", path: () => "/v1/teams" },
   team_create: { method: "POST", path: () => "/v1/teams", body: (p) => ({ name: p.name }) },
@@ -18,16 +25,28 @@ const RELAYS = {
   team_sync_mode_set: {
     method: "PUT", path: (p) => `${teamPath(p.teamId)}/sync-mode`, body: (p) => ({ syncMode: p.syncMode }),
   },
-  team_member_remove: { method: "DELETE", path: (p) => idPath(`${teamPath(p.teamId)}/members`, p.membershipId) },
+  team_member_remove: {
+    method: "DELETE", path: (p) => idPath(`${teamPath(p.teamId)}/members`, p.membershipId),
+    audit: (p) => ({ action: "member.removed", targetType: "membership", detail: { teamId: p.teamId ?? null, membershipId: p.membershipId } }),
+  },
   team_member_promote: {
     method: "POST", path: (p) => `${idPath(`${teamPath(p.teamId)}/members`, p.membershipId)}/promote`, body: () => ({}),
+    audit: (p) => ({
+      action: "member.role_changed", targetType: "membership", detail: { teamId: p.teamId ?? null, membershipId: p.membershipId, role: "admin" },
+    }),
   },
   invites_list: { method: "GET", path: () => "/v1/invites" },
-  invite_accept: { method: "POST", path: () => "/v1/invites/accept", body: (p) => ({ code: p.code }), server: (p) => inviteServer(p.code) },
-  invite_accept_by_id: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/accept`, body: () => ({}) },
+  invite_accept: {
+    method: "POST", path: () => "/v1/invites/accept", body: (p) => ({ code: p.code }), server: (p) => inviteServer(p.code),
+    audit: (_p, answer) => joined(answer),
+  },
+  invite_accept_by_id: {
+    method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/accept`, body: () => ({}), audit: (_p, answer) => joined(answer),
+  },
   invite_reject: { method: "POST", path: (p) => `${idPath("/v1/invites", p.inviteId)}/reject`, body: () => ({}) },
   invite_create: {
     method: "POST", path: (p) => `${teamPath(p.teamId)}/invites`, body: (p) => ({ email: p.email, role: p.role ?? undefined }),
+    audit: (p) => ({ action: "member.invited", targetType: "email", targetLabel: p.email, detail: { teamId: p.teamId ?? null, role: p.role ?? "member" } }),
   },
   team_invites_list: { method: "GET", path: (p) => `${teamPath(p.teamId)}/invites` },
   team_invite_cancel: { method: "DELETE", path: (p) => idPath(`${teamPath(p.teamId)}/invites`, p.inviteId) },
@@ -38,11 +57,14 @@ const RELAYS = {
   entity_team_shares: { method: "GET", path: () => "/v1/me/entity-shares" },
 };
 
-function relay({ method, path, body, anonymous = false, server }) {
+function relay({ method, path, body, anonymous = false, server, audit }) {
   return (params, context) =>
-    teamAnswer(() =>
-      request(context, method, path(params ?? {}), { body: body?.(params ?? {}), anonymous, server: server?.(params ?? {}) ?? null }),
-    );
+    teamAnswer(async () => {
+      const p = params ?? {};
+      const answer = await request(context, method, path(p), { body: body?.(p), anonymous, server: server?.(p) ?? null });
+      if (audit) recordAudit(context.db, audit(p, answer));
+      return answer;
+    });
 }
 
 async function teamPushIds(context, teamId) {

@@ -2,6 +2,7 @@ import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } f
 import { MarketplaceScreen } from "../marketplace/MarketplaceScreen";
 import { BotsMemoryPage } from "../memories/BotsMemoryPage";
 import { SupportDialog } from "../support/SupportDialog";
+import { enterPreview, resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, SCREEN_LOADED } from "../testing/shellModule";
 import { NO_OTHER_SCREENS, OtherScreensProvider } from "../ui/otherScreens";
 import { BotsApp, type BotsAppProps } from "./BotsApp";
@@ -47,6 +48,7 @@ function fakeWrapper(overrides: Routes = {}) {
 const props = { theme: "light" as const, setTheme: () => {}, aiMode: "local" as const, setAiMode: () => {}, replayOnboarding: () => {} };
 
 beforeEach(() => localStorage.clear());
+afterEach(resetPage);
 
 // The screens the bots interface opens are the real ones, as the shell hands them down.
 const renderApp = (appProps: BotsAppProps) => render(
@@ -203,6 +205,16 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     cleanup();
     await mount({ bots_claude_status: () => status(true), bots_model_get: () => ({ policy: {} }) });
     expect(await screen.findByText("Your bots need Claude Code on this computer.")).toBeTruthy();
+  });
+
+  it("settings show the Outlook section to preview users when our server says drafts are on", async () => {
+    enterPreview("internal");
+    await mount({ bots_outlook_status: () => ({ available: true, platform: "linux" }) });
+    fireEvent.click(screen.getByRole("button", { name: "Account" }));
+    fireEvent.click(within(screen.getByRole("menu", { name: "Account" })).getByRole("menuitem", { name: "Settings" }));
+    const nav = await screen.findByRole("navigation", { name: "Settings" });
+    fireEvent.click(await within(nav).findByRole("button", { name: "Outlook" }));
+    expect(await screen.findByRole("heading", { name: "Outlook" })).toBeTruthy();
   });
 
   it("the Claude banner's Set up opens settings at AI and models", async () => {

@@ -8,6 +8,7 @@ import { applyRailPrefs, turnRailOff } from "../api/railPrefs";
 import { ErrorBoundary } from "../ui";
 import { AppsDialog } from "../settings/AppsDialog";
 import { RailFooter } from "../settings/RailFooter";
+import { useCapabilities } from "../settings/capabilities";
 import { SettingsFrame } from "../settings/SettingsFrame";
 import { resolveSettingsKey } from "../settings/settingsIndex";
 import { BotRail, FOLDED_KEY, readFolded, type Screen, SEE_ALL_KEY } from "./BotRail";
@@ -44,6 +45,7 @@ export type BotsAppProps = Omit<BotsInterfaceProps, "brain" | "setBrain" | "init
 
 export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMode, replayOnboarding }: BotsAppProps) {
   const data = useBotsData(call);
+  const { caps, refreshCaps } = useCapabilities(call);
   const { BotsMemoryPage, MarketplaceScreen, SupportDialog } = useOtherScreens();
   const { toast, show, leave } = useToast();
   const [activeId, setActiveId] = useState<string | null>(() => readStored(ACTIVE_BOT_KEY));
@@ -334,7 +336,7 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
     return (
       <div className="b-app b-settings">
         <ErrorBoundary label="Settings">
-          <SettingsFrame section={settingsSection} setSection={setSettingsSection} call={call}
+          <SettingsFrame section={settingsSection} setSection={setSettingsSection} call={call} caps={caps} refreshCaps={refreshCaps}
             onBack={() => {
               setScreen("chat");
               data.loadClaude();

@@ -132,7 +132,7 @@ export function PlansSection() {
   return (
     <section className="au-plans">
       <div className="lm-row">
-        <strong>Your plans</strong>
+        <strong data-setting>Your plans</strong>
         <span className="lm-grow" />
         <button type="button" className="btn btn-small" disabled={refreshing || !answer} onClick={() => void refresh()}>
           {refreshing ? "Checking…" : "Refresh"}

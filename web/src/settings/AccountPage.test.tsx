@@ -1,4 +1,6 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { resetPage } from "../testing/desktopShell";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { readPackStore } from "../ui/botLooks";
 import { AccountPage, profileOf } from "./AccountPage";
 import { BotIconsChoice } from "./BotIconsChoice";
@@ -74,5 +76,22 @@ describe("the bot icons choice", () => {
     fireEvent.click(screen.getByRole("radio", { name: "Animals" }));
     await waitFor(() => expect(readPackStore()).toEqual({ pack: "animal", slots: { b1: "inbox" } }));
     expect(packOn()).toBe("Animals");
+  });
+});
+
+describe("the profile block", { timeout: LOAD_TIMEOUT_MS }, () => {
+  afterEach(resetPage);
+
+  it.each<[string, Record<string, unknown>, string]>([
+    ["our server is down", { signedIn: false, unavailable: true }, "Could not read your Tavro account just now."],
+    ["the read failed", { ok: false, error: "timed out" }, "Could not read your Tavro account just now."],
+    ["signed in", { signedIn: true, user: { email: "ana@example.com" } }, "Sign out"],
+    ["signed out", { signedIn: false }, "Sign in or create your free account"],
+  ])("when %s shows %j", async (_case, session, shown) => {
+    const { module } = await loadInShell(() => import("./AccountPage"), async (name) => (name === "team_session" ? session : {}));
+    render(<module.AccountPage theme="light" setTheme={() => {}} call={async () => ({})} />);
+    expect(await screen.findByText(shown)).toBeTruthy();
+    if (session.signedIn !== false || "unavailable" in session)
+      expect(screen.queryByText("Sign in or create your free account")).toBeNull();
   });
 });

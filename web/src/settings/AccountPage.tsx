@@ -5,6 +5,7 @@ import { ChangePasswordForm } from "../account/ChangePasswordForm";
 import { SignInCard } from "../account/SignInCard";
 import { TeamServerField } from "../account/TeamServerField";
 import { api, setStartOn, startOn } from "../api";
+import { readSession, SESSION_UNKNOWN, type SessionState } from "../api/teamSession";
 import type { Theme } from "../api/preferences";
 import type { StartOn } from "../api/viewPreferences";
 import type { BotsCall } from "../api/commandCall";
@@ -26,16 +27,11 @@ export function profileOf(session: Session): { avatar: string; title: string; em
 }
 
 function useSession() {
-  const [session, setSession] = useState<Session>(null);
+  const [session, setSession] = useState<SessionState>(null);
   const [loading, setLoading] = useState(true);
   const read = useCallback(async () => {
-    try {
-      setSession(await api.teamSession());
-    } catch {
-      setSession(null);
-    } finally {
-      setLoading(false);
-    }
+    setSession(await readSession());
+    setLoading(false);
   }, []);
   useEffect(() => {
     void read();
@@ -64,12 +60,17 @@ function ProfileBlock({ onAuthChanged }: { onAuthChanged?: () => void }) {
       setLeaving(false);
     }
   };
-  const profile = profileOf(session);
+  const profile = profileOf(session === "unknown" ? null : session);
   return (
     <section className="b-block" aria-label="Profile">
       <BlockLabel>Profile</BlockLabel>
       {loading ? (
         <SkeletonCard lines={1} />
+      ) : session === "unknown" ? (
+        <div className="b-row">
+          <div className="b-row-text"><div className="b-row-line">{SESSION_UNKNOWN}</div></div>
+          <button type="button" className="btn" onClick={() => void read()}>Try again</button>
+        </div>
       ) : session?.signedIn ? (
         <>
         <div className="b-row b-profile">

@@ -16,7 +16,9 @@ import {
 import { entryAllowed, type SearchEntry, searchSettings } from "./settingsSearch";
 import "./settings.css";
 
-export type Capabilities = { flags?: { outlookMode?: string } } | null;
+import type { Capabilities } from "./capabilities";
+
+export type { Capabilities } from "./capabilities";
 
 export type SettingsFrameProps = {
   section: string;

@@ -2,7 +2,8 @@
 // for a moment. Pages draw late (their answers arrive after the first
 // render), so the finder keeps looking for a short while.
 
-const CANDIDATES = ".b-label, .b-row-title, .b-choice .t, h2, .a-h1, .b-sub-name, label";
+// A heading drawn outside the settings kit marks itself with `data-setting`.
+const CANDIDATES = ".b-label, .b-row-title, .b-choice .t, h2, .a-h1, .b-sub-name, label, [data-setting]";
 const ROW = ".b-row, .b-choice, .b-sub";
 export const FLASH_CLASS = "b-flash";
 export const TRY_EVERY_MS = 100;

@@ -15,6 +15,11 @@ describe("searching the settings", () => {
     ["memory", ["page:Memory", "setting:Memory locations", "page:Your memory in other AIs",
       "setting:Use Tavro memory in your AI apps", "setting:Rebuild memory", "setting:Start Tavro on"]],
     ["  DARK!! ", ["setting:Appearance", "setting:Theme"]],
+    ["ollama", ["setting:Your own server"]],
+    ["custom server", ["setting:Custom (OpenAI-compatible)"]],
+    ["api key", ["page:Taskel", "setting:Open models", "setting:Custom (OpenAI-compatible)"]],
+    ["token", ["page:Taskel", "page:Usage", "setting:Per day"]],
+    ["key", ["page:Taskel", "setting:Open models", "setting:Your own server", "setting:Custom (OpenAI-compatible)"]],
     ["?!…", []],
     ["", []],
   ])("%j finds %j", (query, expected) => {

@@ -22,14 +22,14 @@ const setting = (section: string, label: string, words: string, gate?: SearchGat
   ({ kind: "setting", section, label, words, gate });
 
 export const settingsSearchIndex: SearchEntry[] = [
-  page("taskel", "taskel tickets ticket ai time tracker log bot work token"),
+  page("taskel", "taskel tickets ticket ai time tracker log bot work token api key"),
   page("account", "profile sign in sign out email login"),
   page("privacy", "cloud local storage sync privacy data where stored"),
   page("security", "audit log export sensitive actions"),
   page("members", "team members invite seats join link"),
   page("team", "shared team memory team brain", "members"),
   page("model", "ai model default claude codex chatgpt grok open models own server region"),
-  page("mymodels", "own gpu runpod api model openrouter", "ownGpu"),
+  page("mymodels", "own gpu runpod api key model openrouter custom server", "ownGpu"),
   page("usage", "tokens cost spend plan usage limits accounts"),
   page("chat", "reply style replies busy queue steer settle"),
   page("notifications", "notify alerts sound desktop"),
@@ -56,6 +56,10 @@ export const settingsSearchIndex: SearchEntry[] = [
   setting("privacy", "Security log", "audit log security export actions history"),
   setting("model", "Your AI subscriptions", "claude codex chatgpt grok connect sign in plan"),
   setting("model", "Default for all bots", "default ai open models own server claude codex grok"),
+  setting("model", "Open models", "open model provider region hosted key api key"),
+  setting("model", "Your own server", "ollama lm studio llama cpp vllm jan local server network address access key"),
+  setting("model", "Custom (OpenAI-compatible)", "custom server servers openai compatible api key runpod vllm lm studio gateway address"),
+  setting("model", "Claude", "claude code anthropic plan subscription sign in"),
   setting("model", "Default model for each AI", "sonnet opus model per ai", "cloudAi"),
   setting("model", "Small jobs", "titles summaries chore model cheap", "cloudAi"),
   setting("model", "Share connectors between AI apps", "bridge ask each other connectors mcp", "aiApps"),

@@ -1,26 +1,13 @@
 // The team session and team list as every team screen reads them, and the
 // two ways into a team (create one, join by code) with their texts.
 import { api } from "../api/apiObject";
+import type { SessionState } from "../api/teamSession";
 import { listOf, refusal } from "./teamAnswers";
 
-export type TeamSession = { signedIn?: boolean; user?: { id?: string; email?: string }; me?: { user?: { id?: string; email?: string }; team?: { name?: string }; role?: string } };
-// "unknown" is a session that could not be read: never taken for signed out.
-export type SessionState = TeamSession | null | "unknown";
+export { readSession, SESSION_UNKNOWN, type SessionState, type TeamSession } from "../api/teamSession";
 
 export type Team = { id: string; name?: string; role?: string; syncMode?: string | null; memberCount?: number };
 export type TeamsAnswer = { teams: Team[]; activeTeamId: string | null } | null;
-
-export const SESSION_UNKNOWN = "Could not read your Tavro account just now.";
-
-export async function readSession(): Promise<TeamSession | "unknown"> {
-  try {
-    const answer = await api.teamSession();
-    if (!answer || typeof answer !== "object" || answer.unavailable || answer.ok === false) return "unknown";
-    return answer as TeamSession;
-  } catch {
-    return "unknown";
-  }
-}
 
 export const isSignedIn = (s: SessionState): boolean => s !== null && s !== "unknown" && s.signedIn === true;
 export const userIdOf = (s: SessionState): string | null =>

@@ -22,6 +22,8 @@ import { logRunToTaskel } from "../apps/taskel_tickets.js";
 import { threadTitle } from "../threads/title.js";
 import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
+import { toolCalled } from "./audit_entries.js";
+import { doSmallJobs } from "./small_jobs.js";
 
 export const MAX_TOOL_ROUNDS = 8;
 export const MAX_LIVE_RUNS_PER_BOT = 3;
@@ -219,6 +221,7 @@ function createEngine(context) {
         updateMessage(db, run.reply_message_id, { data: { steps: state.steps } });
         events.emit(runId, "step", step);
         const outcome = await gate.run(bot, run, call, state);
+        if (!outcome.blocked) toolCalled(db, bot, runId, call);
         Object.assign(step, { status: outcome.blocked ? "blocked" : "done", summary: outcome.result.slice(0, 200) });
         updateMessage(db, run.reply_message_id, { data: { steps: state.steps } });
         events.emit(runId, "step", step);
@@ -317,5 +320,6 @@ function createEngine(context) {
   engine.onEnd((run) => {
     logRunToTaskel(context, run);
   });
+  doSmallJobs(context, engine);
   return engine;
 }

@@ -188,9 +188,14 @@ const CHORE_OPTIONS = Object.entries(CHORE_MODELS).map(([ai, model]) => ({
   ai_name: NAMES[ai],
 }));
 
-async function choreState(context) {
+// The small-jobs models of the plans the user linked, cheapest plan first.
+export async function choreOptions(context) {
   const connected = new Set((await subscriptionGroups(context, policyOf(context.db))).filter((g) => g.connected).map((g) => g.ai));
-  const options = CHORE_OPTIONS.filter((o) => connected.has(o.ai)).map(({ value, label, ai_name }) => ({ value, label, ai_name }));
+  return CHORE_OPTIONS.filter((o) => connected.has(o.ai));
+}
+
+async function choreState(context) {
+  const options = (await choreOptions(context)).map(({ value, label, ai_name }) => ({ value, label, ai_name }));
   const state = { held: false, setting: readAiSettings(context.db).chore, options };
   if (options.length) state.auto = { label: options[0].label };
   return state;

@@ -81,7 +81,7 @@ export function composeDailyReport(db, now) {
   const name = (run) => `${run.routine ?? "A routine"} (${run.bot})`;
   const sections = [];
   if (failed.length) sections.push(["Needs a look", failed.map((run) => `- ${name(run)} ${failureWords(run)}.`)]);
-  if (done.length) sections.push(["Done", done.map((run) => `- ${name(run)}: ${oneLine(run.reply) || "finished."}`)]);
+  if (done.length) sections.push(["Done", done.map((run) => `- ${name(run)}: ${parsed(run.reply_data ?? "{}").summary || oneLine(run.reply) || "finished."}`)]);
   if (chats.length) sections.push(["Chats", chats.map((run) => `- ${run.bot}: ${oneLine(run.ask) || "a chat"}`)]);
   const date = new Intl.DateTimeFormat("en-US", { timeZone: day.zone, weekday: "long", month: "long", day: "numeric" }).format(now);
   const counts = [failed.length && `${failed.length} need a look`, `${done.length} done`].filter(Boolean).join(", ");

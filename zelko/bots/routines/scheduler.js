@@ -6,6 +6,7 @@ import { errorText } from "../../core/reply.js";
 import { sendDueDailyReport } from "./daily_report.js";
 import { addMessage } from "../threads/messages.js";
 import { advanceJob, clockOf, dueJobs, getJob, setJob, soonestRun } from "./routines.js";
+import { routineFinished, routineStarted } from "../engine/audit_entries.js";
 import { insertRun, newRunId, setRun } from "../engine/runs_store.js";
 import { findBot } from "../store.js";
 
@@ -61,6 +62,7 @@ export function createScheduler(context, engine) {
     );
     setRun(db, id, { kind: "job", job_id: row.id });
     setJob(db, row.id, { last_status: "running", last_run_at: now });
+    routineStarted(db, bot, id, row.name);
     engine.start(id);
     return id;
   }
@@ -104,8 +106,11 @@ export function createScheduler(context, engine) {
   db.prepare("UPDATE bot_jobs SET last_status = 'stopped' WHERE last_status = 'running'").run();
 
   engine.onEnd((run) => {
-    if (run?.kind !== "job" || !run.job_id || !getJob(db, run.job_id)) return;
-    setJob(db, run.job_id, { last_status: LAST_STATUS[run.status] ?? run.status });
+    if (run?.kind !== "job" || !run.job_id) return;
+    const job = getJob(db, run.job_id);
+    const bot = findBot(db, run.bot_id);
+    if (bot) routineFinished(db, bot, run, job?.name ?? "");
+    if (job) setJob(db, run.job_id, { last_status: LAST_STATUS[run.status] ?? run.status });
   });
 
   arm();

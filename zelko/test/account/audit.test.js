@@ -2,6 +2,8 @@
 // that does not depend on the limit, the CSV export, and handing the log to
 // the team server once.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 import { recordAudit } from "../../account/audit_store.js";
 import { modelsContext } from "../models/fakes.js";
@@ -60,23 +62,31 @@ test("filters combine, newest first, and total counts every match whatever the l
   });
 });
 
-test("the CSV export quotes what must be quoted, defuses formulas and is itself in the log", async (t) => {
+test("the CSV export quotes what must be quoted, defuses formulas, is saved where asked and is itself in the log", async (t) => {
   const context = seeded(t);
   context.now = () => T0 + 10 * DAY;
-  const csv = await route("audit_export", { format: "csv", actions: ["memory.bulk_export", "bot.tool.called"] }, context);
-  assert.equal(csv.ok, true);
-  assert.deepEqual([csv.mime, csv.filename, csv.count], ["text/csv", "tavro-audit-2026-01-11.csv", 2]);
-  const lines = csv.content.split("\r\n");
+  const chosen = path.join(context.home, "Documents", "log.csv");
+  fs.mkdirSync(path.dirname(chosen));
+  fs.writeFileSync(chosen, "older export");
+  const csv = await route("audit_export", { format: "csv", actions: ["memory.bulk_export", "bot.tool.called"], out: chosen }, context);
+  assert.deepEqual(csv, { ok: true, path: chosen, mime: "text/csv", filename: "log.csv", count: 2 });
+  assert.equal(fs.statSync(chosen).mode & 0o777, 0o600);
+  const lines = fs.readFileSync(chosen, "utf8").split("\r\n");
   assert.equal(lines[0], "id,ts,time,action,category,severity,result,actorType,actorName,targetType,targetLabel,source,detail");
   assert.equal(lines.length, 4);
   assert.equal(lines[1], `4,${T0 + 3 * DAY},2026-01-04T00:00:00.000Z,bot.tool.called,bots,info,success,agent,Scribe,,,app,"{""tool"":""search"",""summary"":""looked, up""}"`);
   assert.match(lines[2], /,"'=HYPERLINK\(""http:\/\/x""\)",app,$/);
   assert.equal(lines[3], "");
 
+  // With no place chosen, the file goes to the data folder and never replaces one there.
   const json = await route("audit_export", { format: "json", limit: 1 }, context);
-  assert.equal(json.mime, "application/json");
-  assert.deepEqual(JSON.parse(json.content).map((e) => e.action), ["system.log_exported"]);
+  const inData = path.join(context.dataDir, "exports", "tavro-audit-2026-01-11.json");
+  assert.deepEqual([json.ok, json.path, json.mime], [true, inData, "application/json"]);
+  assert.deepEqual(JSON.parse(fs.readFileSync(inData, "utf8")).map((e) => e.targetLabel), [chosen]);
+  assert.deepEqual(await route("audit_export", { format: "json" }, context), { ok: false, error: `${inData} already exists. Choose another name.` });
   assert.deepEqual(await route("audit_export", { format: "xml" }, context), { ok: false, error: 'format must be "csv" or "json"' });
+  for (const out of [path.join(context.home, "Documents"), "/etc/tavro-audit.csv"])
+    await assert.rejects(async () => route("audit_export", { format: "csv", out }, context));
   assert.equal((await route("audit_list", { action: "system.log_exported" }, context)).total, 2);
 });
 

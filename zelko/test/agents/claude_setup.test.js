@@ -99,3 +99,29 @@ test("the bridge previews, copies Claude skills into Codex and overwrites nothin
   const refused = await codex.openaimode_apply_bridge({ operation: { kind: "rm" }, dryRun: false });
   assert.equal(refused.ok, false);
 });
+
+test("the inventory recommends a prompt fix for each finding it can mend, biggest first, and counts the links it did not follow", async (t) => {
+  const context = agentsContext(t);
+  const root = setup(context.home);
+  writeFile(path.join(root, "agents/writer-copy.md"), "---\nname: writer\ndescription: Writes\n---\nbody\n");
+  writeFile(path.join(root, "skills/wordy/SKILL.md"), `---\nname: wordy\ndescription: ${"Use this skill whenever anything happens. ".repeat(12)}\n---\n`);
+  fs.symlinkSync(path.join(context.home, "elsewhere"), path.join(root, "skills", "linked"));
+  const before = snapshot(root);
+  const inventory = await claude.claudemode_inventory({}, context);
+  assert.deepEqual(inventory.actions.map((a) => [a.findingKind, a.fix, a.files.map((f) => path.basename(f.path)).sort()]), [
+    ["heavy-descriptions", "prompt", ["SKILL.md"]],
+    ["shadowed", "prompt", ["writer-copy.md", "writer.md"]],
+    ["broken", "prompt", ["loose.md"]],
+  ]);
+  const broken = inventory.actions.find((a) => a.findingKind === "broken");
+  assert.ok(broken.prompt.includes(path.join(root, "agents/loose.md")) && broken.prompt.includes("no front matter"));
+  assert.ok(inventory.actions[0].tokens > 100);
+  assert.deepEqual(inventory.limits, {
+    artifactsTruncated: false, artifactsShown: 8, artifactsTotal: 8, findingsTruncated: false, findingsShown: 3, findingsTotal: 3,
+    driftTruncated: false, symlinksSkipped: 1,
+  });
+  assert.deepEqual(snapshot(root), before, "recommending changes nothing");
+
+  claude.claudemode_dismiss({ key: broken.id }, context);
+  assert.equal((await claude.claudemode_inventory({}, context)).actions.some((a) => a.id === broken.id), false);
+});

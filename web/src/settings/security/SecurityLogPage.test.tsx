@@ -68,21 +68,33 @@ describe("the Security log page", () => {
   });
 
   it.each([
-    [{ ok: true, content: "a,b", count: 1, filename: "log.csv" }, "Saved 1 entry to log.csv."],
-    [{ ok: true, content: "[]", count: 2 }, "Saved 2 entries to tavro-audit.csv."],
-    [{ ok: false, error: "disk full" }, "disk full"],
-    [{ ok: false, unavailable: true }, "Export works inside the Tavro app."],
-  ])("exports %o and says %s", async (answer, said) => {
-    const save = vi.fn();
-    page({ list: auditLog(), exportLog: vi.fn(async () => answer), save });
+    ["/h/Documents/log.csv", { ok: true, path: "/h/Documents/log.csv", count: 1 }, { format: "csv", out: "/h/Documents/log.csv" }, "Saved 1 entry to /h/Documents/log.csv."],
+    [new Error("no dialog"), { ok: true, path: "/h/.tavro/exports/tavro-audit-2026-06-10.csv", count: 2 }, { format: "csv" },
+      "Saved 2 entries to /h/.tavro/exports/tavro-audit-2026-06-10.csv."],
+    ["/h/log.csv", { ok: false, error: "/h/log.csv is not a file. Choose another name." }, { format: "csv", out: "/h/log.csv" },
+      "/h/log.csv is not a file. Choose another name."],
+    [new Error("no dialog"), { ok: false, unavailable: true, error: "Audit export is available inside the Tavro app." }, { format: "csv" },
+      "Audit export is available inside the Tavro app."],
+  ])("exports to %o and says what our server answered", async (chosen, answer, asked, said) => {
+    const chooseTarget = vi.fn(async () => {
+      if (chosen instanceof Error) throw chosen;
+      return chosen;
+    });
+    const exportLog = vi.fn(async () => answer);
+    page({ list: auditLog(), exportLog, chooseTarget });
     fireEvent.click(screen.getByRole("button", { name: "Export log" }));
     expect(await screen.findByText(said)).toBeTruthy();
-    expect(save).toHaveBeenCalledTimes(answer.ok ? 1 : 0);
+    expect(chooseTarget).toHaveBeenCalledWith("tavro-audit-2026-06-10.csv", "csv");
+    expect(exportLog).toHaveBeenCalledWith(asked);
   });
 
-  it("says so when the export file cannot be saved", async () => {
-    page({ list: auditLog(), exportLog: vi.fn(async () => ({ ok: true, content: "x" })), save: () => { throw new Error("no"); } });
+  it("exports nothing when the save dialog is cancelled", async () => {
+    const exportLog = vi.fn();
+    const chooseTarget = vi.fn(async () => null);
+    page({ list: auditLog(), exportLog, chooseTarget });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "JSON" })));
-    expect(await screen.findByText("Could not save the export file.")).toBeTruthy();
+    expect(chooseTarget).toHaveBeenCalledWith("tavro-audit-2026-06-10.json", "json");
+    expect(exportLog).not.toHaveBeenCalled();
+    expect(screen.queryByRole("status")).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 // keys, day by day, with filters, three counters and an export. It only reads.
 import { useEffect, useRef, useState } from "react";
 import { api } from "../../api";
+import { chooseSaveTarget } from "../../api/windowControls";
 import { BotMark } from "../../ui/BotMark";
 import { BlockLabel, SettingsPage, SettingsToggle } from "../blocks/SettingsToggle";
 import {
@@ -11,27 +12,21 @@ import {
 import "./security.css";
 
 type ListAnswer = { events: AuditEvent[]; total: number; unavailable?: boolean };
-type ExportAnswer = { ok?: boolean; error?: string; content?: string; mime?: string; filename?: string; count?: number } | null;
+type ExportAnswer = { ok?: boolean; error?: string; path?: string; count?: number } | null;
 type Bot = { id: string; name: string };
 
 export type SecurityLogSeams = {
   list?: (filter: AuditFilter) => Promise<any>;
   exportLog?: (filter: AuditFilter) => Promise<any>;
-  save?: (content: string, mime: string, filename: string) => void;
+  chooseTarget?: (filename: string, format: "csv" | "json") => Promise<string | null>;
   now?: () => number;
 };
 
 const ICONS: Record<string, string> = { bin: "🗑", key: "🔑", people: "👥", arrow: "⇅", bot: "🤖", door: "🚪", tick: "✓" };
 const STEP = 100;
 
-function saveFile(content: string, mime: string, filename: string) {
-  const url = URL.createObjectURL(new Blob([content], { type: mime }));
-  const a = document.createElement("a");
-  a.href = url;
-  a.download = filename;
-  a.click();
-  URL.revokeObjectURL(url);
-}
+const chooseExportTarget = (filename: string, format: "csv" | "json") =>
+  chooseSaveTarget(filename, [{ name: format.toUpperCase(), extensions: [format] }]);
 
 const readList = (answer: any): ListAnswer =>
   Array.isArray(answer?.events) ? { events: answer.events, total: Number(answer.total) || 0, unavailable: answer.unavailable === true }
@@ -85,7 +80,7 @@ function EventRow({ event, bots }: { event: AuditEvent; bots: Bot[] }) {
   );
 }
 
-export function SecurityLogPage({ botsList = [], list = api.auditList, exportLog = api.auditExport, save = saveFile, now = Date.now }:
+export function SecurityLogPage({ botsList = [], list = api.auditList, exportLog = api.auditExport, chooseTarget = chooseExportTarget, now = Date.now }:
   { botsList?: Bot[] } & SecurityLogSeams) {
   const [chip, setChip] = useState("all");
   const [actor, setActor] = useState<string | null>(null);
@@ -133,23 +128,26 @@ export function SecurityLogPage({ botsList = [], list = api.auditList, exportLog
     });
   }, [list, foldKey, actor]);
 
+  // Our server writes the file: to the place chosen in the save dialog, or,
+  // where no dialog can open, to the data folder; the status names the file.
   const runExport = async (format: "csv" | "json") => {
+    let out: string | null | undefined;
+    try {
+      out = await chooseTarget(`tavro-audit-${new Date(now()).toISOString().slice(0, 10)}.${format}`, format);
+    } catch {
+      out = undefined;
+    }
+    if (out === null) return setStatus(null);
     setStatus(`Preparing ${format.toUpperCase()}…`);
     let result: ExportAnswer = null;
     try {
-      result = await exportLog({ format });
+      result = await exportLog(out === undefined ? { format } : { format, out });
     } catch {
       result = null;
     }
-    if (!result || result.ok === false || !result.content) return setStatus(result?.error || "Export works inside the Tavro app.");
-    const filename = result.filename || `tavro-audit.${format}`;
-    try {
-      save(result.content, result.mime || "application/octet-stream", filename);
-      const count = result.count ?? 0;
-      setStatus(`Saved ${count} ${count === 1 ? "entry" : "entries"} to ${filename}.`);
-    } catch {
-      setStatus("Could not save the export file.");
-    }
+    if (!result || result.ok === false || !result.path) return setStatus(result?.error || "Export works inside the Tavro app.");
+    const count = result.count ?? 0;
+    setStatus(`Saved ${count} ${count === 1 ? "entry" : "entries"} to ${result.path}.`);
   };
 
   const chooseChip = (id: string) => {

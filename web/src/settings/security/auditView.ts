@@ -1,5 +1,6 @@
 // What the Security log shows of an audit entry, and the filters its chips,
 // counters and folded routine runs ask the audit log with.
+import chips from "../../../../data/audit_chips.json";
 export type AuditEvent = {
   id?: number | string; ts?: number | string; action?: string; category?: string; severity?: string; result?: string;
   actorType?: string; actorName?: string; targetType?: string; targetLabel?: string; source?: string;
@@ -8,20 +9,13 @@ export type AuditEvent = {
 export type AuditFilter = Record<string, unknown>;
 
 export const RUN_ACTIONS = ["bot.run.started", "bot.run.finished"];
-export const READ_ACTIONS = ["access.agent_read", "bot.tool.called"];
 export const PURGE_ACTION = "system.log_purged";
 export const DAY_MS = 86_400_000;
 
-export const CHIPS: { id: string; label: string; filter: AuditFilter }[] = [
-  { id: "all", label: "All sensitive", filter: { excludeActions: [...RUN_ACTIONS, ...READ_ACTIONS, PURGE_ACTION] } },
-  { id: "forget", label: "Memories forgotten", filter: { action: "memory.forget" } },
-  { id: "hidden", label: "Sources hidden", filter: { action: "memory.source_ignored" } },
-  { id: "exports", label: "Exports", filter: { actions: ["memory.bulk_export", "system.log_exported"] } },
-  { id: "brain", label: "Company Brain", filter: { category: "sharing" } },
-  { id: "reads", label: "Bot reads", filter: { actions: READ_ACTIONS } },
-  { id: "keys", label: "Keys", filter: { category: "credential" } },
-  { id: "members", label: "Members", filter: { category: "member" } },
-];
+// The chips are data our server's tests read too, so each action its acting
+// site records is checked to show under the chip meant for it.
+export const CHIPS: { id: string; label: string; filter: AuditFilter }[] = chips;
+export const READ_ACTIONS: string[] = chips.find((c) => c.id === "reads")!.filter.actions!;
 
 export type LogChoice = { chip: string; actor: string | null; showRuns: boolean; search: string; limit: number };
 

@@ -1,3 +1,7 @@
+import { render, screen } from "@testing-library/react";
+import { fakeProgram } from "../models/modelsTesting";
+import { resetPage } from "../testing/desktopShell";
+import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { FLASH_MS, findSettingsTarget, seekSettingsTarget, TRIES, TRY_EVERY_MS } from "./findSettingsTarget";
 
 const page = () => {
@@ -76,5 +80,18 @@ describe("looking for a setting while the page draws", () => {
     expect(row.classList.contains("b-flash")).toBe(true);
     stop();
     expect(row.classList.contains("b-flash")).toBe(false);
+  });
+});
+
+describe("headings drawn outside the settings kit", { timeout: LOAD_TIMEOUT_MS }, () => {
+  afterEach(resetPage);
+
+  it("lands on Your plans of the usage page", async () => {
+    const { module } = await loadInShell(() => import("../models/PlanUsage"), fakeProgram({}, {
+      bots_accounts: { providers: [{ provider: "claude_code", name: "Claude Code", installed: true, accounts: [{ id: "main", label: "Main", is_default: true }] }] },
+    }));
+    const { container } = render(<module.PlansSection />);
+    expect(await screen.findByText("Main")).toBeTruthy();
+    expect(findSettingsTarget(container, "Your plans")?.target.textContent).toBe("Your plans");
   });
 });
