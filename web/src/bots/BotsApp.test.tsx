@@ -5,6 +5,7 @@ import { SupportDialog } from "../support/SupportDialog";
 import { LOAD_TIMEOUT_MS, SCREEN_LOADED } from "../testing/shellModule";
 import { NO_OTHER_SCREENS, OtherScreensProvider } from "../ui/otherScreens";
 import { BotsApp, type BotsAppProps } from "./BotsApp";
+import { modelView } from "../settings/ai/aiFixtures";
 
 // A busy machine renders slowly; no check here depends on timing.
 configure({ asyncUtilTimeout: 5000 });
@@ -164,7 +165,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("the rail's account menu opens settings on Account, and a settings link to a screen opens that screen", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => modelView() });
     fireEvent.click(screen.getByRole("button", { name: "Account" }));
     fireEvent.click(within(screen.getByRole("menu", { name: "Account" })).getByRole("menuitem", { name: "Settings" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
@@ -175,7 +176,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("the Claude banner's Set up opens settings at AI and models", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => modelView() });
     fireEvent.click(await screen.findByRole("button", { name: "Set up" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
     expect(within(nav).getByRole("button", { name: "AI and models" }).getAttribute("aria-current")).toBe("page");
