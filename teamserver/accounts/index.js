@@ -147,7 +147,8 @@ async function currentSession({ session }, context) {
     signedIn: true,
     user: session.user,
     expiresAt: session.expiresAt,
-    me: { user: session.user, team: team ? { id: team.id, name: team.name, role: team.role } : null },
+    // The account line reads the role beside the team, as the page's session record has it.
+    me: { user: session.user, team: team ? { id: team.id, name: team.name, role: team.role } : null, role: team ? team.role : null },
   };
 }
 

@@ -86,9 +86,10 @@ eachEngine((env) => {
     assert.equal((await server.call("PUT", `/v1/teams/${teamId}/sync-mode`, { token: second, body: { syncMode: "auto" } })).body.syncMode, "auto");
     assert.equal((await server.call("PUT", "/v1/me/active-team", { token: second, body: { teamId: null } })).body.activeTeamId, null);
     const session = await server.call("GET", "/v1/auth/session", { token: second });
-    assert.equal(session.body.me.team, null);
+    assert.deepEqual([session.body.me.team, session.body.me.role], [null, null]);
     await server.call("PUT", "/v1/me/active-team", { token: second, body: { teamId } });
-    assert.equal((await server.call("GET", "/v1/auth/session", { token: second })).body.me.team.role, "admin");
+    const me = (await server.call("GET", "/v1/auth/session", { token: second })).body.me;
+    assert.deepEqual([me.team.role, me.role], ["admin", "admin"], "the role beside the team is the one the account line reads");
 
     assert.equal((await server.call("DELETE", `/v1/teams/${teamId}`, { token: second })).status, 200);
     assert.deepEqual((await server.call("GET", "/v1/teams", { token: second })).body, { ok: true, teams: [], activeTeamId: null });

@@ -43,29 +43,49 @@ function lazily(make) {
   return () => (made ??= make());
 }
 
-// Map of route name to { file, args(), answer() }: each of args() and
-// answer() gives the compiled check of that schema.
-export function loadContracts(folder = CONTRACTS_DIR) {
-  const ajv = validator();
-  ajv.addSchema(readJson(path.join(folder, "shared.json")));
+function contractFiles(folder, kind) {
+  const inside = path.join(folder, kind);
+  const names = fs.existsSync(inside) ? fs.readdirSync(inside).filter((name) => name.endsWith(".json")) : [];
+  return names.sort().map((name) => ({ file: `${kind}/${name}`, contracts: readJson(path.join(inside, name)) }));
+}
+
+// Map of name to { file, args(), answer() }: each of args() and answer()
+// gives the compiled check of that schema.
+function loadKind(ajv, files, kind) {
   const contracts = new Map();
-  const routesFolder = path.join(folder, "routes");
-  const files = fs.existsSync(routesFolder) ? fs.readdirSync(routesFolder).filter((name) => name.endsWith(".json")) : [];
-  for (const name of files.sort()) {
-    const file = `routes/${name}`;
-    for (const [route, contract] of Object.entries(readJson(path.join(routesFolder, name)))) {
-      if (contracts.has(route)) throw new Error(`route ${route} has a contract twice (again in ${file})`);
+  for (const { file, contracts: entries } of files) {
+    for (const [name, contract] of Object.entries(entries)) {
+      if (contracts.has(name)) throw new Error(`${kind} ${name} has a contract twice (again in ${file})`);
       if (!contract || typeof contract !== "object" || !("args" in contract) || !("answer" in contract)) {
-        throw new Error(`the contract of ${route} in ${file} needs both args and answer`);
+        throw new Error(`the contract of ${name} in ${file} needs both args and answer`);
       }
-      contracts.set(route, {
+      contracts.set(name, {
         file,
-        args: lazily(() => compile(ajv, contract.args, `${route}.args in ${file}`)),
-        answer: lazily(() => compile(ajv, contract.answer, `${route}.answer in ${file}`)),
+        args: lazily(() => compile(ajv, contract.args, `${name}.args in ${file}`)),
+        answer: lazily(() => compile(ajv, contract.answer, `${name}.answer in ${file}`)),
       });
     }
   }
   return contracts;
+}
+
+export function loadContracts(folder = CONTRACTS_DIR) {
+  const ajv = validator();
+  ajv.addSchema(readJson(path.join(folder, "shared.json")));
+  return loadKind(ajv, contractFiles(folder, "routes"), "route");
+}
+
+// A command that relays a route answers that route's data or its own
+// fallback, so its answer names the route's answer as
+// {"$ref": "routes.json#/$defs/<route>"}.
+export function loadCommandContracts(folder = CONTRACTS_DIR) {
+  const ajv = validator();
+  ajv.addSchema(readJson(path.join(folder, "shared.json")));
+  const answers = {};
+  for (const { contracts } of contractFiles(folder, "routes"))
+    for (const [name, contract] of Object.entries(contracts)) answers[name] = contract.answer;
+  ajv.addSchema({ $id: "routes.json", $defs: answers });
+  return loadKind(ajv, contractFiles(folder, "commands"), "command");
 }
 
 export function compileAll(contracts) {

@@ -6,6 +6,7 @@ import { enterPreview, resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, SCREEN_LOADED } from "../testing/shellModule";
 import { NO_OTHER_SCREENS, OtherScreensProvider } from "../ui/otherScreens";
 import { BotsApp, type BotsAppProps } from "./BotsApp";
+import { modelView } from "../settings/ai/aiFixtures";
 
 // A busy machine renders slowly; no check here depends on timing.
 configure({ asyncUtilTimeout: 5000 });
@@ -184,7 +185,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("the rail's account menu opens settings on Account, and a settings link to a screen opens that screen", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => modelView() });
     fireEvent.click(screen.getByRole("button", { name: "Account" }));
     fireEvent.click(within(screen.getByRole("menu", { name: "Account" })).getByRole("menuitem", { name: "Settings" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
@@ -199,11 +200,11 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
       ok: false, version: null, summary: "", steps: [], needed,
       error: { code: "not_installed", action: "install", message: "Claude Code is not installed on this computer.", hint: "" },
     });
-    await mount({ bots_claude_status: () => status(false), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => status(false), bots_model_get: () => modelView() });
     await screen.findByRole("navigation", { name: "Bots" });
     expect(screen.queryByText("Your bots need Claude Code on this computer.")).toBeNull();
     cleanup();
-    await mount({ bots_claude_status: () => status(true), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => status(true), bots_model_get: () => modelView() });
     expect(await screen.findByText("Your bots need Claude Code on this computer.")).toBeTruthy();
   });
 
@@ -218,7 +219,7 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("the Claude banner's Set up opens settings at AI and models", async () => {
-    await mount({ bots_claude_status: () => ({ ok: false, needed: true, error: { code: "not_signed_in" } }), bots_model_get: () => ({ policy: {} }) });
+    await mount({ bots_claude_status: () => ({ ok: false, needed: true, error: { code: "not_signed_in" } }), bots_model_get: () => modelView() });
     fireEvent.click(await screen.findByRole("button", { name: "Set up" }));
     const nav = await screen.findByRole("navigation", { name: "Settings" });
     expect(within(nav).getByRole("button", { name: "AI and models" }).getAttribute("aria-current")).toBe("page");

@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes, heldAnswer } from "../testing/botRoutes";
 import { AppsDialog } from "./AppsDialog";
+import { modelView } from "./ai/aiFixtures";
 
-const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => ({ policy: {} }) };
+const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => modelView() };
 
 describe("the Apps dialog", () => {
   afterEach(() => localStorage.clear());

@@ -9,7 +9,7 @@ import { KEY_FILE } from "../../models/keys.js";
 import { noKeyring } from "../models/fakes.js";
 import { NO_TEAM_SERVER, TEAM_SERVER_SETTING, teamServerUrl } from "../../account/team_client.js";
 import { setSetting } from "../../core/settings.js";
-import { accountContext, route, signInByCode, teamServer } from "./team_server.js";
+import { accountContext, createTeam, route, signInByCode, teamServer } from "./team_server.js";
 
 const unreachable = async () => {
   throw new TypeError("fetch failed");
@@ -49,6 +49,17 @@ test("a new address signs up by e-mailed code, reads its session and signs out",
   assert.deepEqual(await route("team_session", {}, context), { signedIn: false });
   const ended = await server.call("GET", "/v1/auth/session", { token });
   assert.equal(ended.status, 401);
+});
+
+test("the session names the active team and the role beside it, where the account line reads them", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const context = accountContext(t, server);
+  await signInByCode(context, mail, "ada@example.test");
+  assert.deepEqual([(await route("team_session", {}, context)).me.role], [null], "no team, no role");
+  const team = await createTeam(context, server, "Acme");
+  await server.call("PUT", "/v1/me/active-team", { token: context.keyring.secrets.get("team-session"), body: { teamId: team.id } });
+  const { me } = await route("team_session", {}, context);
+  assert.deepEqual([me.team.name, me.role], ["Acme", "admin"]);
 });
 
 test("a password account must verify its address before it signs in by password", async (t) => {

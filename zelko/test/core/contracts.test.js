@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { answerMismatch, argumentsRefusal, compileAll, loadContracts } from "../../core/contracts.js";
+import { answerMismatch, argumentsRefusal, CONTRACTS_DIR, compileAll, loadCommandContracts, loadContracts } from "../../core/contracts.js";
 import { routeTable } from "../../core/routes.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { checkedRoutes, routeContracts, tempFolder } from "../helpers.js";
@@ -49,8 +49,18 @@ test("every route of the table has a contract and every contract names a route",
   assert.deepEqual(strays, [], "contracts of routes the server does not have");
 });
 
+test("every command of the program has a contract and every command contract names a command", () => {
+  const commands = new Set(JSON.parse(fs.readFileSync(path.join(CONTRACTS_DIR, "../data/commands.json"), "utf8")).map((c) => c.name));
+  const contracts = loadCommandContracts();
+  const without = [...commands].filter((name) => !contracts.has(name)).sort();
+  const strays = [...contracts.keys()].filter((name) => !commands.has(name)).sort();
+  assert.deepEqual(without, [], `${without.length} commands have no contract`);
+  assert.deepEqual(strays, [], "contracts of commands the program does not have");
+});
+
 test("every contract compiles under strict mode", () => {
   compileAll(routeContracts());
+  compileAll(loadCommandContracts());
 });
 
 test("a body that does not fit answers one bad_request sentence naming the member", (t) => {

@@ -16,7 +16,7 @@ describe("the memory tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(() => vi.useRealTimers());
 
   it("Undo within five seconds sends nothing and shows the memory again", async () => {
-    const t = mount(async () => ({ ok: true }));
+    const t = mount(async () => ({ ok: true, deleted: true }));
     fireEvent.click(await screen.findByRole("button", { name: "Forget" }));
     expect(screen.queryByText("Prefers short emails")).toBeNull();
     expect(screen.queryByText("Forgotten")).toBeNull();
@@ -29,7 +29,7 @@ describe("the memory tab", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("after the window the deletion goes out and only then says Forgotten; a failure brings the row back", async () => {
     let fail = true;
-    const t = mount(async () => { if (fail) throw new Error("database is locked"); return { ok: true }; });
+    const t = mount(async () => { if (fail) throw new Error("database is locked"); return { ok: true, deleted: true }; });
     fireEvent.click(await screen.findByRole("button", { name: "Forget" }));
     await act(async () => void vi.advanceTimersByTime(5000));
     expect(t.deletes()).toEqual([["bots_memory_delete", { id: "ada", memory_id: 4, rule_id: "" }]]);
@@ -42,14 +42,14 @@ describe("the memory tab", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("closing the tab while a deletion waits sends it at once", async () => {
-    const t = mount(async () => ({ ok: true }));
+    const t = mount(async () => ({ ok: true, deleted: true }));
     fireEvent.click(await screen.findByRole("button", { name: "Forget" }));
     t.unmount();
     expect(t.deletes()).toHaveLength(1);
   });
 
   it("the window closing while a deletion waits sends it", async () => {
-    const t = mount(async () => ({ ok: true }));
+    const t = mount(async () => ({ ok: true, deleted: true }));
     fireEvent.click(await screen.findByRole("button", { name: "Forget" }));
     window.dispatchEvent(new Event("pagehide"));
     expect(t.deletes()).toHaveLength(1);

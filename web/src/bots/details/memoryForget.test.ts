@@ -1,4 +1,4 @@
-import { forgetter, type ForgetState, UNDO_MS } from "./memoryForget";
+import { forgetter, type ForgetState, NOT_FOUND, UNDO_MS } from "./memoryForget";
 
 function rig(remove: (m: unknown) => Promise<unknown>) {
   const timers: { run: () => void; ms: number; off: boolean }[] = [];
@@ -21,7 +21,7 @@ const memory = { id: 12, rule_id: "" };
 
 describe("forgetting a memory", () => {
   it("undo within the window sends nothing and shows the memory again", async () => {
-    const remove = vi.fn(async () => ({ ok: true }));
+    const remove = vi.fn(async () => ({ ok: true, deleted: true }));
     const r = rig(remove);
     r.f.forget(memory);
     expect(r.states().get("12:")).toEqual({ phase: "pending" });
@@ -35,15 +35,22 @@ describe("forgetting a memory", () => {
   });
 
   it("says Forgotten only after the deletion went through", async () => {
-    let answer!: () => void;
-    const remove = vi.fn(() => new Promise<void>((ok) => (answer = ok)));
+    let answer!: (a: unknown) => void;
+    const remove = vi.fn(() => new Promise<unknown>((ok) => (answer = ok)));
     const r = rig(remove);
     r.f.forget(memory);
     r.elapse();
     expect(remove).toHaveBeenCalledWith(memory);
     expect(r.states().get("12:")).toEqual({ phase: "sending" });
-    answer();
+    answer({ ok: true, deleted: true });
     await vi.waitFor(() => expect(r.states().get("12:")).toEqual({ phase: "forgotten" }));
+  });
+
+  it("a deletion that found no such memory is not called Forgotten", async () => {
+    const r = rig(async () => ({ ok: true, deleted: false }));
+    r.f.forget(memory);
+    r.elapse();
+    await vi.waitFor(() => expect(r.states().get("12:")).toEqual({ phase: "failed", error: NOT_FOUND }));
   });
 
   it("a failed deletion brings the row back with its error", async () => {
@@ -54,7 +61,7 @@ describe("forgetting a memory", () => {
   });
 
   it("closing sends every pending deletion at once, each only once", async () => {
-    const remove = vi.fn(async () => ({ ok: true }));
+    const remove = vi.fn(async () => ({ ok: true, deleted: true }));
     const r = rig(remove);
     r.f.forget(memory);
     r.f.forget({ id: 13, rule_id: "r" });

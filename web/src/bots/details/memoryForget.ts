@@ -1,9 +1,10 @@
 // Forgetting a memory with a short window to take it back. The row hides at
 // once; the deletion goes out when the window ends, or at once when the tab
 // or the window closes, so a pending deletion is never lost. "Forgotten"
-// shows only once the server said the memory is gone; a failed deletion
-// brings the row back with its error.
+// shows only once the server said it deleted the memory; a failed deletion,
+// or one that found nothing to delete, brings the row back with its error.
 export const UNDO_MS = 5000;
+export const NOT_FOUND = "Nothing was forgotten: that memory was not found.";
 
 export type ForgetState = { phase: "pending" | "sending" | "forgotten"; error?: undefined } | { phase: "failed"; error: string };
 export type Memory = { id: number | string; rule_id?: string | null };
@@ -31,7 +32,8 @@ export function forgetter(s: ForgetSeams) {
     s.cancel(item.timer);
     set(key, { phase: "sending" });
     s.remove(item.memory).then(
-      () => set(key, { phase: "forgotten" }),
+      (answer) =>
+        set(key, (answer as { deleted?: unknown } | null)?.deleted === true ? { phase: "forgotten" } : { phase: "failed", error: NOT_FOUND }),
       (e) => set(key, { phase: "failed", error: e instanceof Error && e.message ? e.message : "Could not forget that." }),
     );
   };

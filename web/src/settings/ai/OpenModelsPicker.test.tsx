@@ -104,13 +104,13 @@ describe("the connection check", () => {
     ["qwen", "Ready · Qwen 3 at Scaleway"],
     ["mistral", null],
   ])("a stored check for %s shows %s for the chosen Qwen", (model, line) => {
-    picker(chosen({ settings: { last_test: tested(model) }, keys: { scaleway: { saved: true } } }));
+    picker(chosen({ settings: { last_test: tested(model) }, keys: { scaleway: { saved: true, hint: "9f2c" } } }));
     expect(screen.queryByText("Ready · Qwen 3 at Scaleway")?.textContent ?? null).toBe(line);
     if (!line) expect(screen.getByText("Press Test to check the key, the model and tool use.")).toBeTruthy();
   });
 
   it("a failed check call reads as not ready with its message", async () => {
-    const routes = picker(chosen({ keys: { scaleway: { saved: true } } }), { bots_model_test: () => { throw new Error("timed out"); } });
+    const routes = picker(chosen({ keys: { scaleway: { saved: true, hint: "9f2c" } } }), { bots_model_test: () => { throw new Error("timed out"); } });
     fireEvent.click(screen.getByRole("button", { name: "Test" }));
     await screen.findByText("Not ready · Qwen 3 at Scaleway");
     expect(screen.getByText("timed out")).toBeTruthy();

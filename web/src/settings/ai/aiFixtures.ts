@@ -18,9 +18,9 @@ export const ollama = {
 
 export function modelView(patch: Record<string, any> = {}) {
   return {
-    settings: { mode: "claude_code", preset: null, model: null, region: null, backup: null, last_test: null, ...(patch.settings ?? {}) },
+    settings: { mode: "claude_code", preset: null, model: null, region: null, backup: null, last_test: null, params: {}, ...(patch.settings ?? {}) },
     policy: { locked: false, own_servers_only: false, in_region_only: false, allow_own_servers: true, allowed_regions: [],
-      allowed_providers: [], set_by: null, ...(patch.policy ?? {}) },
+      allowed_providers: [], servers: [], set_by: null, ...(patch.policy ?? {}) },
     providers: patch.providers ?? [scaleway],
     keys: patch.keys ?? {},
     default_preset: "scaleway",

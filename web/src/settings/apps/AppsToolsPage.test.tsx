@@ -3,6 +3,7 @@ import { fakeRoutes, heldAnswer } from "../../testing/botRoutes";
 import { AppsToolsPage } from "./AppsToolsPage";
 import { CLAUDE_CONNECTORS_URL } from "./appsText";
 import { ClaudeAppsTab } from "./ClaudeAppsTab";
+import { modelView } from "../ai/aiFixtures";
 
 const SERVERS = [
   { name: "gmail", status: "connected", tools: [{ name: "search" }, { name: "send" }] },
@@ -10,7 +11,7 @@ const SERVERS = [
   { name: "linear", status: "needs-auth", tools: [] },
   { name: "sentry", status: "failed", tools: [] },
 ];
-const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => ({ policy: {} }) };
+const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => modelView() };
 
 describe("the Apps and tools page", () => {
   it("shows each app with its state and the button that fixes it", async () => {

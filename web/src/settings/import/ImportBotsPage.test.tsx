@@ -2,8 +2,11 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { ImportBotsPage } from "./ImportBotsPage";
+import { modelView } from "../ai/aiFixtures";
 
-const OPEN_MODEL = { bots_model_get: () => ({ mode: "cloud", policy: {} }) };
+const OPEN_MODEL = { bots_model_get: () => modelView() };
+// The routine bots_job_pause answers, turned on.
+const turnedOn = (id: string) => ({ job: { id, bot_id: "helper", name: "Daily", what: "", schedule: { rrule: "FREQ=DAILY" }, enabled: true, created_at: 1 } });
 const page = (table: RouteTable, seams: { open?: (url: string) => Promise<unknown>; copy?: (t: string) => Promise<boolean> } = {}) => {
   const call = fakeRoutes({ ...OPEN_MODEL, ...table });
   render(<ImportBotsPage call={call} open={seams.open ?? (async () => {})} copy={seams.copy ?? (async () => true)} />);
@@ -16,7 +19,7 @@ const boxes = () => (screen.getAllByRole("checkbox") as HTMLInputElement[]).map(
 
 describe("the Import bots gate", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([["locked"], ["own_servers_only"], ["in_region_only"]])("with %s in the model policy shows only the admin sentence", async (flag) => {
-    page({ bots_model_get: () => ({ policy: { [flag]: true } }) });
+    page({ bots_model_get: () => modelView({ policy: { [flag]: true } }) });
     expect(await screen.findByText("Importing from other AI apps is switched off by your admin.")).toBeTruthy();
     expect(screen.queryByText("Copy your bots into Tavro")).toBeNull();
   });
@@ -30,8 +33,8 @@ describe("the Import bots gate", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.queryByText("Copy your bots into Tavro")).toBeNull();
   });
 
-  it("opens the card when the reply carries no policy", async () => {
-    page({ bots_model_get: () => ({}) });
+  it("opens the card when the policy switches nothing off", async () => {
+    page({ bots_model_get: () => modelView() });
     expect(await screen.findByText("Copy your bots into Tavro")).toBeTruthy();
     expect(screen.getAllByRole("button", { name: /^Choose / })).toHaveLength(8);
   });
@@ -120,7 +123,7 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
       bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
       bots_importfrom_run: () => ({ created: [{ name: "Writer" }], skipped: [], routines }),
       bots_importfrom_request: () => ({ text: "r" }),
-      bots_job_pause: () => ({ ok: true }),
+      bots_job_pause: ({ id }) => turnedOn(id),
     });
     await choose("Hermes Agent");
     fireEvent.click(await screen.findByRole("button", { name: "Add 1 to Tavro" }));
@@ -204,7 +207,7 @@ describe("the paste flow", { timeout: LOAD_TIMEOUT_MS }, () => {
       bots_importfrom_apply: () => ({ created: [{ name: "Helper" }], rules: 0, routines }),
       bots_job_pause: ({ id }) => {
         if (id === "job2") throw new Error("");
-        return { ok: true };
+        return turnedOn(id);
       },
     });
     await choose("Claude Desktop or web");

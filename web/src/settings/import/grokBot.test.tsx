@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
+import { modelView } from "../ai/aiFixtures";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { AgentList } from "./AgentList";
 import { GrokAgentsPaste, READ_DELAY_MS } from "./GrokAgentsPaste";
@@ -139,7 +140,7 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the Grok Bot source", { timeout: LOAD_TIMEOUT_MS }, () => {
   const page = (table: RouteTable, open = vi.fn(async () => {}), copy = vi.fn(async () => true)) => {
-    const call = fakeRoutes({ bots_model_get: () => ({ policy: {} }), bots_importfrom_agents_request: () => ({ text: "m" }), ...table });
+    const call = fakeRoutes({ bots_model_get: () => modelView(), bots_importfrom_agents_request: () => ({ text: "m" }), ...table });
     render(<ImportBotsPage call={call} open={open} copy={copy} />);
     return { call, open, copy };
   };

@@ -103,8 +103,8 @@ test("a bot's memory: what it kept, related memories, edits, memory.md, and forg
   await call("bots_memory_md_save", { id: bot.id, text: "- Keep it short\n" });
   assert.equal((await call("bots_memory", { id: bot.id })).memory_md, "- Keep it short\n");
 
-  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id }), { ok: true, deleted: true });
-  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id }), { ok: true, deleted: false });
+  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id, rule_id: "" }), { ok: true, deleted: true });
+  assert.deepEqual(await call("bots_memory_delete", { id: bot.id, memory_id: kept.id, rule_id: "" }), { ok: true, deleted: false });
   assert.deepEqual((await call("bots_memory", { id: bot.id })).mine, []);
 });
 
