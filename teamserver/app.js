@@ -18,6 +18,7 @@ import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
 import { mail as forwardedMail, startMailReceiver } from "./mail/index.js";
 import { linkedin } from "./linkedin/index.js";
+import { RECOMMENDED_PASSWORD_COST } from "./accounts/secrets.js";
 
 export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail, linkedin];
 
@@ -31,6 +32,8 @@ export async function startTeamServer(config, { log, now = Date.now, fetch: fetc
   await migrate(db, allMigrations());
   const warning = supportWarning(config);
   if (warning) log(warning);
+  if (config.passwordCost < RECOMMENDED_PASSWORD_COST)
+    log(`passwords are hashed at scrypt cost 2^${config.passwordCost}, below the recommended 2^${RECOMMENDED_PASSWORD_COST}`);
   const mail = createMailer({ smtpUrl: config.smtpUrl, from: config.mailFrom });
   const context = { db, config, mail, log, now, fetch: fetchImpl, serverKey: key };
   const server = createHttpServer({

@@ -40,7 +40,7 @@ async function signup({ body, ip }, context) {
   const name = text(body, "name", { optional: true, max: 200 });
   const teamName = text(body, "teamName", { optional: true, max: 200 });
   await takeCodeSend(context, address, ip);
-  const passwordHash = await hashPassword(body.password);
+  const passwordHash = await hashPassword(body.password, context.config.passwordCost);
   const pendingToken = newToken();
   const row = (await findUser(context.db, address)) ?? (await newUser(context, { address })) ?? (await findUser(context.db, address));
   if (row.email_verified) return { requiresVerification: true, verificationSent: await mailAccountExists(context, row), pendingToken };
@@ -69,15 +69,15 @@ async function login({ body, ip }, context) {
   // An unproven account has no password yet; the one its sign-up chose
   // only earns the answer that the address must be verified first.
   const stored = row ? (row.email_verified ? row.password_hash : pendingPasswordHash(row) ?? row.password_hash) : null;
-  const matches = stored ? await secretMatches(body.password, stored) : await checkDecoy(body.password);
+  const matches = stored ? await secretMatches(body.password, stored) : await checkDecoy(body.password, context.config.passwordCost);
   if (!matches) {
     if (row) await recordAudit(db, { action: "credential.denied", actor: userOf(row), result: "refused", targetType: "session" }, now);
     refuse(401, "wrong email or password");
   }
   if (!row.email_verified) refuse(403, "email not verified");
   await clearAttempts(db, "passwordTry", `${address}|${ip}`);
-  if (passwordNeedsUpgrade(row.password_hash))
-    await db.run("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash = ?", [await hashPassword(body.password), row.id, row.password_hash]);
+  if (passwordNeedsUpgrade(row.password_hash, context.config.passwordCost))
+    await db.run("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash = ?", [await hashPassword(body.password, context.config.passwordCost), row.id, row.password_hash]);
   return signedIn(context, row, "password");
 }
 

@@ -16,7 +16,7 @@ const newPassword = (body) => text(body, "password", { max: 1000, min: MIN_PASSW
 async function setPassword(context, row, password, { keepSessionId = null, how }) {
   const { db } = context;
   const now = context.now();
-  const hash = await hashPassword(password);
+  const hash = await hashPassword(password, context.config.passwordCost);
   await db.transaction(async (tx) => {
     await tx.run("UPDATE users SET password_hash = ? WHERE id = ?", [hash, row.id]);
     await tx.run("UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL AND id <> ?", [now, row.id, keepSessionId ?? ""]);

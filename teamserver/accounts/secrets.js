@@ -1,16 +1,21 @@
 // Passwords and e-mailed codes are kept only as scrypt hashes with a salt of
 // their own; scrypt runs on libuv's thread pool, off the request loop.
-// Passwords take the current recommended cost (N = 2^17, 128 MiB); a hash of
-// a lower cost is upgraded at the next sign-in. A six-digit code cannot be
-// kept safe by hashing cost, only by its expiry and its try limits, so codes
-// keep the lighter cost.
+// Passwords take the configured cost, by default the current recommended one
+// (N = 2^17, 128 MiB); a hash of a lower cost is upgraded at the next
+// sign-in. A six-digit code cannot be kept safe by hashing cost, only by its
+// expiry and its try limits, so codes keep the lighter cost.
 import { scrypt, randomBytes, timingSafeEqual } from "node:crypto";
 
-const PASSWORD_COST = { N: 2 ** 17, r: 8, p: 1 };
+export const RECOMMENDED_PASSWORD_COST = 17;
+export const PASSWORD_COSTS = { min: 10, max: 20 };
 const CODE_COST = { N: 2 ** 14, r: 8, p: 1 };
 const KEY_LENGTH = 32;
-// scrypt needs 128 * N * r bytes; twice the password cost leaves room.
-const MAX_MEMORY = 2 * 128 * PASSWORD_COST.N * PASSWORD_COST.r;
+
+const passwordCost = (log2 = RECOMMENDED_PASSWORD_COST) => ({ N: 2 ** log2, r: 8, p: 1 });
+
+// scrypt needs 128 * N * r bytes; twice the highest cost a setting may ask
+// for leaves room, and a stored hash asking for more is refused unread.
+const MAX_MEMORY = 2 * 128 * 2 ** PASSWORD_COSTS.max * 8;
 
 function derive(secret, salt, cost) {
   return new Promise((resolve, reject) => {
@@ -24,7 +29,8 @@ async function hashWith(secret, cost) {
   return `scrypt$${cost.N}$${cost.r}$${cost.p}$${salt.toString("base64")}$${key.toString("base64")}`;
 }
 
-export const hashPassword = (password) => hashWith(password, PASSWORD_COST);
+// `log2` is the setting's cost, log2 of scrypt's N.
+export const hashPassword = (password, log2) => hashWith(password, passwordCost(log2));
 
 export const hashCode = (code) => hashWith(code, CODE_COST);
 
@@ -44,16 +50,17 @@ export async function secretMatches(secret, stored) {
   return key.length === parsed.hash.length && timingSafeEqual(key, parsed.hash);
 }
 
-export function passwordNeedsUpgrade(stored) {
+export function passwordNeedsUpgrade(stored, log2) {
   const parsed = parse(stored);
-  return parsed !== null && (parsed.cost.N < PASSWORD_COST.N || parsed.cost.r < PASSWORD_COST.r);
+  const wanted = passwordCost(log2);
+  return parsed !== null && (parsed.cost.N < wanted.N || parsed.cost.r < wanted.r);
 }
 
 // A password hash that matches nothing, checked for an address without an
 // account or a password, so that such a sign-in takes as long as a real one.
-let decoy = null;
-export async function checkDecoy(password) {
-  decoy ??= hashPassword(randomBytes(16).toString("hex"));
-  await secretMatches(password, await decoy);
+const decoys = new Map();
+export async function checkDecoy(password, log2 = RECOMMENDED_PASSWORD_COST) {
+  if (!decoys.has(log2)) decoys.set(log2, hashPassword(randomBytes(16).toString("hex"), log2));
+  await secretMatches(password, await decoys.get(log2));
   return false;
 }

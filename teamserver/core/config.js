@@ -2,6 +2,17 @@
 // Nothing secret has a built-in value: SMTP and Google sign-in stay off until
 // they are set.
 import path from "node:path";
+import { RECOMMENDED_PASSWORD_COST, PASSWORD_COSTS } from "../accounts/secrets.js";
+
+// log2 of scrypt's N for passwords. Only tests have a reason to go lower:
+// every sign-up of a test pays it.
+function passwordCost(value) {
+  if (value === undefined || value === "") return RECOMMENDED_PASSWORD_COST;
+  const cost = Number(value);
+  if (!Number.isInteger(cost) || cost < PASSWORD_COSTS.min || cost > PASSWORD_COSTS.max)
+    throw new Error(`TAVRO_TEAMSERVER_PASSWORD_COST must be a whole number from ${PASSWORD_COSTS.min} to ${PASSWORD_COSTS.max}`);
+  return cost;
+}
 
 export function readConfig(env = process.env) {
   const host = env.TAVRO_TEAMSERVER_HOST || "127.0.0.1";
@@ -30,6 +41,7 @@ export function readConfig(env = process.env) {
     // (x-forwarded-for, x-real-ip); empty trusts no header, and every
     // client is the socket's peer.
     trustedProxyHeader: (env.TAVRO_TEAMSERVER_TRUSTED_PROXY_HEADER || "").trim().toLowerCase(),
+    passwordCost: passwordCost(env.TAVRO_TEAMSERVER_PASSWORD_COST),
     sessionDays: Number(env.TAVRO_TEAMSERVER_SESSION_DAYS || 30),
     codeMinutes: Number(env.TAVRO_TEAMSERVER_CODE_MINUTES || 15),
     // LinkedIn reading stays off until a member's access token is set.

@@ -12,7 +12,9 @@ const DEFAULT_LIMIT = 1024 * 1024;
 // Deeper JSON than this is no request any client makes, and walking it
 // (to store, check or answer it) would run out of stack.
 export const MAX_NESTING = 64;
-const DRAIN_MS = 5000;
+const KEEP_ALIVE_MS = 65000;
+// How long the rest of a refused body is read before the answer goes anyway.
+const DRAIN_MS = 30000;
 
 function compile(route) {
   const names = [];
@@ -111,16 +113,20 @@ function send(res, status, answer, { close = false } = {}) {
   const headers = { "content-type": "application/json", "content-length": Buffer.byteLength(text) };
   if (close) headers.connection = "close";
   res.writeHead(status, headers);
-  if (!close) return res.end(text);
-  // The rest of a refused body is read and dropped while the connection
-  // closes, so the client gets the answer instead of a reset; a client that
-  // keeps sending is cut off after a few seconds.
-  res.end(text, () => {
-    const socket = res.req.socket;
-    res.req.resume();
-    socket.end();
-    setTimeout(() => socket.destroy(), DRAIN_MS).unref();
-  });
+  const req = res.req;
+  if (!close || req.complete) return res.end(text);
+  // The rest of a refused body is read and dropped before the answer goes:
+  // a connection closed while the client is still sending is reset, and the
+  // client would see the reset instead of the answer. A client that keeps
+  // sending past the drain time gets the answer and is cut off.
+  const answerNow = () => {
+    clearTimeout(timer);
+    if (!res.writableEnded) res.end(text);
+  };
+  const timer = setTimeout(answerNow, DRAIN_MS);
+  req.once("end", answerNow);
+  req.once("close", answerNow);
+  req.resume();
 }
 
 // The client's address: the socket's peer, or, behind a relay that the
@@ -135,7 +141,7 @@ export function clientAddress(req, trustedHeader) {
 
 export function createHttpServer({ routes, authenticate, log, context }) {
   const table = routes.map(compile);
-  return http.createServer(async (req, res) => {
+  const server = http.createServer(async (req, res) => {
     const started = Date.now();
     const url = new URL(req.url, "http://teamserver.invalid");
     const { route, params, pathKnown, badPath } = match(table, req.method, url.pathname);
@@ -169,4 +175,9 @@ export function createHttpServer({ routes, authenticate, log, context }) {
     }
     log(`${label} ${status} ${Date.now() - started}ms`);
   });
+  // Clients reuse an idle connection until shortly before the time the
+  // server announces; with Node's 5 s a client on a busy machine still
+  // sends on a connection the server has just closed, and sees a reset.
+  server.keepAliveTimeout = KEEP_ALIVE_MS;
+  return server;
 }

@@ -30,10 +30,11 @@ export async function call(url, method, route, { body, token, headers: extra = {
 }
 
 // Starts a team server on a free port that mails through the catcher;
-// settings replace the configuration's, seams the clock or fetch.
+// settings replace the configuration's, seams the clock or fetch. Passwords
+// are hashed at a low cost: a run signs up thousands of accounts.
 export async function startTestServer({ database, mail, settings = {}, seams = {} }) {
   const log = memoryLog();
-  const config = { ...readConfig({}), port: 0, database, smtpUrl: mail.url, supportEmail: "support@tavro.test", ...settings };
+  const config = { ...readConfig({}), port: 0, database, smtpUrl: mail.url, supportEmail: "support@tavro.test", passwordCost: 10, ...settings };
   const server = await startTeamServer(config, { log, ...seams });
   // On a free port the address is known only now; links and brain addresses name it.
   if (settings.publicUrl === undefined) config.publicUrl = server.url;

@@ -48,15 +48,15 @@ eachEngine((env) => {
   });
 
   test("a password hashed at the old cost is upgraded at the next sign-in", async () => {
-    const server = await env.start();
+    const server = await env.start({ settings: { passwordCost: 12 } });
     await withPassword(server, "ula@example.com", "first password");
     const { scryptSync, randomBytes } = await import("node:crypto");
     const salt = randomBytes(16);
-    const legacy = `scrypt$16384$8$1$${salt.toString("base64")}$${scryptSync("old password", salt, 32, { N: 16384, r: 8, p: 1 }).toString("base64")}`;
+    const legacy = `scrypt$2048$8$1$${salt.toString("base64")}$${scryptSync("old password", salt, 32, { N: 2048, r: 8, p: 1 }).toString("base64")}`;
     await server.context.db.run("UPDATE users SET password_hash = ? WHERE email = ?", [legacy, "ula@example.com"]);
     assert.equal((await login(server, "ula@example.com", "old password")).status, 200);
     const row = await server.context.db.get("SELECT password_hash FROM users WHERE email = ?", ["ula@example.com"]);
-    assert.match(row.password_hash, /^scrypt\$131072\$8\$1\$/);
+    assert.match(row.password_hash, /^scrypt\$4096\$8\$1\$/);
     assert.equal((await login(server, "ula@example.com", "old password")).status, 200);
   });
 });

@@ -107,6 +107,6 @@ eachEngine((env) => {
     }
     assert.ok(!new RegExp(`\\b${code}\\b`).test(stored), "the code is not in the database");
     assert.match(stored, /scrypt\$16384\$8\$1\$/, "codes keep the lighter cost");
-    assert.match(stored, /scrypt\$131072\$8\$1\$/, "passwords take the current cost");
+    assert.match(stored, new RegExp(`scrypt\\$${2 ** server.context.config.passwordCost}\\$8\\$1\\$`), "passwords take the configured cost");
   });
 });

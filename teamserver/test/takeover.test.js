@@ -34,7 +34,8 @@ eachEngine((env) => {
   });
 
   test("sign-up, resend and password sign-in answer alike for known and unknown addresses", async () => {
-    const server = await env.start();
+    // At the real cost, so that the password check is what takes the time.
+    const server = await env.start({ settings: { passwordCost: 17 } });
     await env.signUp(server, "known@example.com");
     const shape = (answer) => [answer.status, Object.keys(answer.body).sort()];
     const signup = async (address) => shape(await server.call("POST", "/v1/auth/signup", { body: { email: address, password: "some password" } }));
