@@ -71,6 +71,13 @@ function found(db, word) {
   return db.prepare("SELECT rowid FROM notes_fts WHERE notes_fts MATCH ?").pluck().all(word);
 }
 
+// [module, version] of every migration the server has, in the order records() reads them.
+function everyMigration() {
+  return Object.entries(SUBSYSTEMS)
+    .flatMap(([name, { migrations }]) => migrations.map((step) => [name, step.version]))
+    .sort(([a, x], [b, y]) => (a < b ? -1 : a > b ? 1 : x - y));
+}
+
 function records(db) {
   return db.prepare("SELECT module, version, applied_at FROM schema_migrations ORDER BY module, version").all();
 }
@@ -97,8 +104,7 @@ test("a database made before migrations is adopted with every row kept", async (
   assert.deepEqual(found(db, "river"), [2], "the full-text index still finds the old notes");
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
-    [["account", 1], ["account", 2], ["agents", 1], ["bots", 1], ["bots", 2], ["bots", 3], ["bots", 4], ["bots", 5], ["bots", 6], ["bots", 7], ["connectors", 1], ["core", 1], ["entities", 1], ["entities", 2], ["memories", 1],
-      ["memories", 2], ["memories", 3], ["models", 1], ["models", 2], ["notes", 1], ["packs", 1], ["packs", 2], ["support", 1], ["teams", 1], ["teams", 2]]);
+    everyMigration());
   db.close();
 
   await startAndStop(home);

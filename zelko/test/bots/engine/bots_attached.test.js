@@ -57,8 +57,8 @@ test("a code bot's attachments stay out of the project, and their text reaches t
       execFileSync("git", [...ME, "commit", "-q", "-m", "Start"], { cwd: project });
       return (await call("bots_create_project", { path: project })).id;
     },
-    { "spec.md": "# Plan\nShip it" },
+    { "plan.md": "# Plan\nShip it" },
   );
-  assert.match(content, /- spec\.md, its text:\n```\n# Plan\nShip it\n```/);
+  assert.match(content, /- plan\.md, its text:\n```\n# Plan\nShip it\n```/);
   assert.doesNotMatch(content, /not for the model/);
 });

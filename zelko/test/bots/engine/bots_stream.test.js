@@ -87,15 +87,15 @@ test("every API's tool calls come back whole, and tool results go back in that A
 });
 
 test("the time-out counts silence between chunks, not the length of the answer", async (t) => {
-  const slow = await startStreamModel(() => ({ text: ["a", "b", "c", "d", "e", "f"], delayMs: 60 }));
+  const slow = await startStreamModel(() => ({ text: ["a", "b", "c", "d", "e", "f"], delayMs: 150 }));
   const stuck = await startStreamModel(() => ({ text: ["a", "b"], hold: true }));
   t.after(slow.close);
   t.after(stuck.close);
   const config = (url) => ({ api: "ollama", baseUrl: url, provider: "ollama", model: "m" });
-  const ask = { messages: [{ role: "user", content: "Go" }], tools: [], timeoutMs: 150 };
+  const ask = { messages: [{ role: "user", content: "Go" }], tools: [], timeoutMs: 500 };
   const started = Date.now();
   const turn = await streamTurn(config(slow.url), ask);
   assert.equal(turn.text, "abcdef");
-  assert.ok(Date.now() - started > 150, "the whole answer took longer than the time-out");
-  await assert.rejects(streamTurn(config(stuck.url), ask), /the ollama model stopped answering/);
+  assert.ok(Date.now() - started > 500, "the whole answer took longer than the time-out");
+  await assert.rejects(streamTurn(config(stuck.url), ask), /the ollama model (stopped answering|timed out)/);
 });

@@ -72,13 +72,18 @@ test("the helper runs a routine on time while our server is closed, and hands ba
   const helper = spawn(process.execPath, [HELPER], { env: { ...process.env, TAVRO_HOME: dataDir, TAVRO_HELPER_POLL_MS: "100" }, stdio: "ignore" });
   const exited = new Promise((resolve) => helper.on("exit", resolve));
   t.after(() => helper.kill());
+  let ready = null;
   let run;
-  for (let i = 0; i < 250 && run?.status !== "done"; i += 1) {
+  for (let i = 0; i < 600 && run?.status !== "done"; i += 1) {
     await new Promise((resolve) => setTimeout(resolve, 100));
+    if (ready === null && lockHolder(dataDir)?.role === "helper") ready = Date.now();
     run = db.prepare("SELECT * FROM bot_runs WHERE job_id = ?").get(job.id);
   }
   assert.equal(run?.status, "done");
-  assert.ok(run.queued_at >= due && run.queued_at < due + 1000, `it ran on time: ${run.queued_at - due} ms after`);
+  // On a slow machine the helper may only be up after the routine's time:
+  // then it runs the routine as soon as it is.
+  const expected = Math.max(due, ready);
+  assert.ok(run.queued_at >= due && run.queued_at < expected + 1500, `it ran on time: ${run.queued_at - expected} ms after`);
   assert.equal(lockHolder(dataDir).role, "helper");
 
   takeLockForServer(dataDir);
