@@ -7,6 +7,7 @@ import { issueAgentKey, revokeAgentKey, revokeClientKeys } from "./agent_keys.js
 import { exists, jsonForm, keepBackup, readText, SERVER_NAME, tomlForm, writeKeepingLinks } from "./config_files.js";
 import { homeDir, mcpServerEntry, shownPath } from "./home.js";
 import { probeMcpServer } from "./mcp_probe.js";
+import { OPENCLAW_UNAVAILABLE_TEXT } from "./openclaw.js";
 
 // Each app: where its configuration lives, in which form, and which folder
 // shows that it is installed.
@@ -46,9 +47,8 @@ async function appRecord(app, home) {
 function openclawRecord() {
   return {
     id: "openclaw", name: "OpenClaw", kind: "Agent", scope: null, installed: false, detected: false,
-    connected: false, canConnect: false, canDisconnect: false, needsRestart: false, status: "manual",
-    detail: "OpenClaw connects through a browser sign-in to your cloud memory.", diagnostics: [],
-    connectMode: "remote-oauth",
+    connected: false, canConnect: false, canDisconnect: false, needsRestart: false, status: "unavailable",
+    detail: OPENCLAW_UNAVAILABLE_TEXT, diagnostics: [],
   };
 }
 

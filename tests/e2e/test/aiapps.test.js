@@ -70,7 +70,7 @@ test("the settings' AI access tab shows the policy and its memory-changing tools
   await driver.findElement(By.css(".disclosure")).click();
   const line = await driver.wait(until.elementLocated(By.xpath(
     '//button[.//*[normalize-space(.)="Suggest memory updates (you approve them)"]]//*[@class="toggle-sub"]')), 10000);
-  assert.equal(await line.getText(), "They change your memory directly; your AI app asks you before each change.");
+  assert.equal(await line.getText(), "They only suggest: each change waits for your approval in Tavro's inbox.");
   await paintedScreenshot(driver, "aiapps-05-access-policy");
 });
 

@@ -65,6 +65,7 @@ describe("the terminal commands built from the MCP entry", () => {
     const built = byId(setupEntries({ config: plain, configText: "{json}", instructions: "" }, true));
     expect(built["claude-code"].kind).toBe("CLI command");
     expect(built.cursor.hint).toContain("%USERPROFILE%\\.cursor\\mcp.json");
-    expect(Object.keys(built)).toEqual(["claude-desktop", "claude-code", "codex", "cursor", "openclaw"]);
+    // OpenClaw's commands would register a team server endpoint that does not exist yet.
+    expect(Object.keys(built)).toEqual(["claude-desktop", "claude-code", "codex", "cursor"]);
   });
 });

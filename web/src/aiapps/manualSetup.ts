@@ -1,6 +1,5 @@
 // The manual setup's texts: the MCP entry as terminal commands for Claude
 // Code and Codex, every word quoted for the shell of the page's platform.
-import { OPENCLAW_HINT, openclawWslCommands } from "./openclawSignIn";
 
 export type McpSetup = { config: unknown; configText: string; instructions: string };
 export type SetupEntry = { id: string; name: string; kind: string; text: string; hint: string };
@@ -70,6 +69,5 @@ export function setupEntries({ config, configText, instructions }: McpSetup, win
       ? { id: "codex", name: "ChatGPT / Codex", kind: "CLI command", text: codex, hint: "Paste into a terminal and press enter. Codex picks it up on its next run, including inside the ChatGPT desktop app." }
       : { id: "codex", name: "ChatGPT / Codex", kind: "MCP JSON", text: configText, hint: instructions },
     { id: "cursor", name: "Cursor", kind: "MCP JSON", text: configText, hint: cursorHint(windows) },
-    { id: "openclaw", name: "OpenClaw (Windows)", kind: "CLI commands, run one at a time", text: openclawWslCommands(), hint: OPENCLAW_HINT },
   ];
 }

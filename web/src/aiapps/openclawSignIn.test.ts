@@ -1,4 +1,4 @@
-import { callbackStep, openclawWslCommands, type PendingSignIn, stateOf } from "./openclawSignIn";
+import { callbackStep, type PendingSignIn, stateOf } from "./openclawSignIn";
 
 const pending = (over: Partial<PendingSignIn> = {}): PendingSignIn =>
   ({ appId: "openclaw", authUrl: "https://team.example/approve?state=s1", state: "s1", busy: false, error: null, ...over });
@@ -22,12 +22,5 @@ describe("a callback of the OpenClaw sign-in", () => {
     expect(stateOf("https://team.example/approve?state=abc&x=1")).toBe("abc");
     expect(stateOf("https://team.example/approve")).toBeNull();
     expect(stateOf("not an address")).toBeNull();
-  });
-
-  it("writes the manual route as nine lines for the cloud endpoint", () => {
-    const lines = openclawWslCommands("https://team.example").split("\n");
-    expect(lines).toHaveLength(9);
-    expect(lines[1]).toBe("wsl -d OpenClawGateway -- openclaw mcp add tavro --url https://team.example/mcp --transport streamable-http --auth oauth --oauth-scope mcp");
-    expect(lines[8]).toBe("wsl -d OpenClawGateway -- openclaw mcp login tavro --code PASTE_CODE_HERE");
   });
 });

@@ -1,28 +1,8 @@
-// The OpenClaw browser sign-in as the AI apps screen runs it, and its manual
-// route: the WSL commands that register the cloud MCP endpoint by hand.
-import { teamServerBase } from "../api/pageSettings";
-
+// The OpenClaw browser sign-in as the AI apps screen runs it.
 export type PendingSignIn = { appId: string; authUrl: string; state: string | null; busy: boolean; error: string | null };
 export type CallbackPayload = { code?: unknown; state?: unknown };
 
-const DISTRO = "OpenClawGateway";
 export const MISMATCH_TEXT = "That approval didn't match this sign-in. Click Connect to try again.";
-export const OPENCLAW_HINT = `Connects to your cloud-synced Tavro memories, not your local notes, so turn on cloud sync first (Settings -> AI access) or this will have nothing to show. Assumes OpenClaw's default WSL setup (distro "${DISTRO}"); using a different one, swap the name in all three lines (run "wsl -l -v" to check).`;
-
-export function openclawWslCommands(base = teamServerBase()): string {
-  const wsl = `wsl -d ${DISTRO} -- openclaw mcp`;
-  return [
-    "# 1) Register Tavro's cloud MCP server with OpenClaw",
-    `${wsl} add tavro --url ${base}/mcp --transport streamable-http --auth oauth --oauth-scope mcp`,
-    "",
-    "# 2) Start sign-in: this prints a link, open it in your browser and approve",
-    `${wsl} login tavro`,
-    "",
-    "# 3) The approval page will fail to load after you approve (that's expected), but its address",
-    "#    bar will contain a code. Copy it, then finish here:",
-    `${wsl} login tavro --code PASTE_CODE_HERE`,
-  ].join("\n");
-}
 
 export function stateOf(authUrl: string): string | null {
   try {

@@ -149,14 +149,14 @@ test("the probe counts the tools of the MCP server, and says plainly when there 
   assert.match(failed.error, /did not answer/);
 });
 
-test("the state lists every app with totals and OpenClaw by its sign-in", async (t) => {
+test("the state lists every app with totals and OpenClaw as not available", async (t) => {
   const { context } = fixture(t);
   await routes.ai_app_set({ appId: "codex", connected: true }, context);
   const state = await routes.ai_apps_state({}, context);
   assert.equal(state.serverName, "tavro");
   assert.deepEqual(state.apps.map((a) => a.id), ["claude-desktop", "claude-code", "codex", "cursor", "grok", "openclaw"]);
   assert.deepEqual(state.totals, { connected: 1, installed: 4, actionable: 4, total: 6 });
-  assert.equal(appOf(state, "openclaw").connectMode, "remote-oauth");
+  assert.equal(appOf(state, "openclaw").status, "unavailable");
   assert.deepEqual(await routes.ai_app_set({ appId: "openclaw", connected: true }, context),
     { ok: false, error: "openclaw cannot be connected in one click", changedAppId: "openclaw" });
 });

@@ -1,15 +1,14 @@
-// The switch that lets the user's AI apps ask each other for what one of
-// them can read, with the connectors each app has added.
+// The connectors each of the user's AI apps has added. No Tavro tool lets
+// one app ask another yet, so there is no switch for it: the block says so.
 import { useEffect, useState } from "react";
-import { errorText } from "../../api/commandCall";
 import { callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
 import { AiLogo } from "../../ui";
-import { BlockLabel, SettingsRow, SettingsToggle } from "../blocks/SettingsToggle";
+import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import { reachLine, type SharingState } from "./sharingText";
 import "../blocks/apps.css";
 
-const SWITCH = "Let my AI apps ask each other";
+export const NO_ASKING_LINE = "Each AI app reads only through its own connectors: Tavro cannot pass a question from one app to another yet.";
 const APPS = [
   { key: "claude_code", title: "Claude Code", logo: "claude" },
   { key: "codex", title: "Codex", logo: "codex" },
@@ -18,8 +17,6 @@ const APPS = [
 
 export function ConnectorSharingBlock({ call = callBotsRoute }: { call?: BotsCall }) {
   const [state, setState] = useState<SharingState | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
     let gone = false;
@@ -30,31 +27,13 @@ export function ConnectorSharingBlock({ call = callBotsRoute }: { call?: BotsCal
   }, [call]);
 
   if (!state) return null;
-  const flip = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      const answer = (await call("bots_bridge_set", { on: !state.on })) as SharingState;
-      setState((now) => ({ ...now, ...answer }));
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      setBusy(false);
-    }
-  };
   return (
     <section className="b-block" aria-label="Share connectors between AI apps">
-      <BlockLabel>
-        Share connectors between AI apps{" "}
-        <Tip text="Each AI app keeps its own sign-ins. When this is on, an AI connected to Tavro can ask another one to read from an app it lacks. Tavro passes the answer back and never sees the sign-in." />
-      </BlockLabel>
-      <SettingsRow title={SWITCH} line="Read only, and it uses the subscription of the app being asked.">
-        <SettingsToggle on={state.on === true} label={SWITCH} disabled={busy} onChange={() => void flip()} />
-      </SettingsRow>
+      <BlockLabel>Connectors of your AI apps</BlockLabel>
+      <p className="b-line">{NO_ASKING_LINE}</p>
       {APPS.map((app) => (
         <SettingsRow key={app.key} title={<><AiLogo ai={app.logo} size={16} /> {app.title}</>} line={reachLine(state.reach?.[app.key])} />
       ))}
-      {error && <p className="b-error" role="alert">{error}</p>}
     </section>
   );
 }

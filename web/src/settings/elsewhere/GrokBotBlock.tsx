@@ -1,30 +1,23 @@
-// The two links the Grok Bot app offers: a line that gives its chats the
-// Tavro memory, and a routine's webhook the user's AI apps may start.
-import { useEffect, useRef, useState } from "react";
+// The two links the Grok Bot app offers: its chats could reach the Tavro
+// memory through the team server's MCP endpoint, which this version does
+// not have, so the block says so; and a routine's webhook.
+import { useEffect, useState } from "react";
 import { errorText } from "../../api/commandCall";
 import { api, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import { Tip } from "./ConnectorSharingBlock";
-import { GROK_BOT_URL, grokBotLine, type SharingState } from "./sharingText";
+import { GROK_BOT_MEMORY_LINE, GROK_BOT_URL, type SharingState } from "./sharingText";
 
-const COPIED_MS = 2200;
-type Seams = { call?: BotsCall; copy?: (text: string) => Promise<void>; open?: (url: string) => Promise<unknown> };
+type Seams = { call?: BotsCall; open?: (url: string) => Promise<unknown> };
 
-const systemCopy = async (text: string) => {
-  if (!navigator.clipboard) throw new Error("no clipboard");
-  await navigator.clipboard.writeText(text);
-};
-
-export function GrokBotBlock({ call = callBotsRoute, copy = systemCopy, open = (url) => Promise.resolve(api.openExternal(url)) }: Seams) {
+export function GrokBotBlock({ call = callBotsRoute, open = (url) => Promise.resolve(api.openExternal(url)) }: Seams) {
   const [found, setFound] = useState(false);
   const [state, setState] = useState<SharingState>({});
   const [address, setAddress] = useState("");
   const [key, setKey] = useState("");
-  const [copied, setCopied] = useState(false);
   const [status, setStatus] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   useEffect(() => {
     let gone = false;
@@ -38,18 +31,8 @@ export function GrokBotBlock({ call = callBotsRoute, copy = systemCopy, open = (
     }, (e) => !gone && setStatus(errorText(e)));
     return () => {
       gone = true;
-      clearTimeout(timer.current);
     };
   }, [call]);
-
-  const line = grokBotLine();
-  const copyLine = () => {
-    copy(line).then(() => {
-      setCopied(true);
-      clearTimeout(timer.current);
-      timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-    }, () => setStatus(line));
-  };
 
   const run = async (work: () => Promise<string>) => {
     setBusy(true);
@@ -84,8 +67,7 @@ export function GrokBotBlock({ call = callBotsRoute, copy = systemCopy, open = (
         <Tip text="Grok Bot runs on its own cloud computer and keeps its connector sign-ins there. It has no public API, so Tavro cannot call its connectors or read its answers. These are the two links it does offer." />
       </BlockLabel>
       <SettingsRow title={<>Give Grok Bot your Tavro memory{found && <span className="b-tag">App found</span>}</>}
-        line="Send this line to any Grok Bot chat. Tavro can't confirm the link from here, because it is made in Grok Bot's cloud.">
-        <button type="button" className="btn" onClick={copyLine}>{copied ? "Copied" : "Copy line"}</button>
+        line={GROK_BOT_MEMORY_LINE}>
         <button type="button" className="btn" onClick={() => void open(GROK_BOT_URL).catch(() => {})}>Open Grok Bot</button>
       </SettingsRow>
       <SettingsRow title="Hand tasks to a Grok Bot routine"

@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes } from "../../testing/botRoutes";
-import { ConnectorSharingBlock } from "./ConnectorSharingBlock";
+import { ConnectorSharingBlock, NO_ASKING_LINE } from "./ConnectorSharingBlock";
 import { GrokBotBlock } from "./GrokBotBlock";
-import { grokBotLine, reachLine } from "./sharingText";
+import { GROK_BOT_MEMORY_LINE, reachLine } from "./sharingText";
 
 const TEN = ["Gmail", "Calendar", "Drive", "Notion", "Linear", "Slack", "GitHub", "Figma", "Sentry", "Asana"];
 
@@ -19,22 +19,16 @@ describe("what each AI app can reach", () => {
 describe("sharing connectors between AI apps", () => {
   const STATE = { on: false, webhook_url: "", key_set: false, reach: { claude_code: { installed: true, apps: TEN }, codex: { installed: false, apps: [] } } };
 
-  it("merges the switch's answer into what is shown", async () => {
-    const call = fakeRoutes({ bots_bridge_get: () => STATE, bots_bridge_set: ({ on }) => ({ on, webhook_url: "", key_set: false }) });
+  it("lists what each app reaches and offers no switch for asking between apps, which no tool does", async () => {
+    const call = fakeRoutes({ bots_bridge_get: () => STATE });
     render(<ConnectorSharingBlock call={call} />);
-    const flip = await screen.findByRole("switch", { name: "Let my AI apps ask each other" });
-    fireEvent.click(flip);
-    await waitFor(() => expect(flip.getAttribute("aria-checked")).toBe("true"));
-    expect(call).toHaveBeenCalledWith("bots_bridge_set", { on: true });
+    expect(await screen.findByText(NO_ASKING_LINE)).toBeTruthy();
+    expect(screen.queryByRole("switch")).toBeNull();
     expect(screen.getByText(/and 2 more$/)).toBeTruthy();
     expect(screen.getAllByText("Not on this computer")).toHaveLength(2);
   });
 
-  it("shows the switch's error under the block and nothing at all when the state cannot be read", async () => {
-    const { unmount } = render(<ConnectorSharingBlock call={fakeRoutes({ bots_bridge_get: () => STATE })} />);
-    fireEvent.click(await screen.findByRole("switch", { name: "Let my AI apps ask each other" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("not available: bots_bridge_set is not part of this build yet");
-    unmount();
+  it("shows nothing at all when the state cannot be read", async () => {
     const { container } = render(<ConnectorSharingBlock call={fakeRoutes({})} />);
     await act(async () => {});
     expect(container.textContent).toBe("");
@@ -70,19 +64,10 @@ describe("the Grok Bot links", () => {
     expect(screen.getByPlaceholderText("Key saved")).toBeTruthy();
   });
 
-  it("shows the line itself when the clipboard refuses it", async () => {
-    render(<GrokBotBlock call={routes({})} copy={async () => { throw new Error("denied"); }} />);
-    fireEvent.click(await screen.findByRole("button", { name: "Copy line" }));
-    expect((await screen.findByRole("status")).textContent).toBe(grokBotLine());
-    expect(grokBotLine("https://team.example")).toBe(
-      "Add a custom MCP server called Tavro at https://team.example/mcp and connect it, so you can read and save my Tavro memories.");
-  });
-
-  it("reads Copied after a copy", async () => {
-    const copy = vi.fn(async () => {});
-    render(<GrokBotBlock call={routes({})} copy={copy} />);
-    fireEvent.click(await screen.findByRole("button", { name: "Copy line" }));
-    expect(await screen.findByRole("button", { name: "Copied" })).toBeTruthy();
-    expect(copy).toHaveBeenCalledWith(grokBotLine());
+  it("says that Grok Bot's chats cannot reach the memory yet, and offers no line to a missing endpoint", async () => {
+    render(<GrokBotBlock call={routes({})} />);
+    expect(await screen.findByText(GROK_BOT_MEMORY_LINE)).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Copy line" })).toBeNull();
+    expect(document.body.textContent).not.toContain("/mcp");
   });
 });

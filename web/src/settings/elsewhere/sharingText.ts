@@ -1,7 +1,5 @@
-// What the memory pages say about the AI apps' connectors and the line the
-// user sends to a Grok Bot chat.
-import { teamServerBase } from "../../api/pageSettings";
-
+// What the memory pages say about the AI apps' connectors and about Grok
+// Bot's chats.
 export type Reach = { installed?: boolean; apps?: unknown };
 export type SharingState = { on?: boolean; reach?: Record<string, Reach>; webhook_url?: string; key_set?: boolean };
 
@@ -15,7 +13,7 @@ export function reachLine(reach: Reach | undefined): string {
   return names.slice(0, SHOWN_NAMES).join(", ") + (more > 0 ? ` and ${more} more` : "");
 }
 
-export const grokBotLine = (base = teamServerBase()) =>
-  `Add a custom MCP server called Tavro at ${base}/mcp and connect it, so you can read and save my Tavro memories.`;
+export const GROK_BOT_MEMORY_LINE =
+  "Not available yet: Grok Bot's chats would reach your memory through an MCP endpoint on Tavro's team server, which this version does not have.";
 
 export const GROK_BOT_URL = "https://grokbot.app";
