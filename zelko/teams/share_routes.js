@@ -131,7 +131,7 @@ async function summary(context) {
     commands: count("command"),
     mcpServers: count("mcp"),
     companyFacts,
-    secretsExcludedItems: held.map((item) => ({ title: item.name, categories: ["secret"] })),
+    secretsExcludedItems: held.map((item) => ({ title: item.name, categories: secretCategories(item.content) })),
   };
 }
 

@@ -64,6 +64,9 @@ test("with no team server set up every team server route says so, and the local 
     skills: [{ key: "notes", name: "notes", description: "Take notes" }],
   });
   assert.equal((await route("team_brain_summary", {}, context)).skills, 1);
+  write(path.join(context.home, ".claude", "skills", "billing", "SKILL.md"), "---\ndescription: Bill\n---\nUse sk_live_4eC39HqLyjWDarjtT1zdp7dc to charge.\n");
+  assert.deepEqual((await route("team_brain_summary", {}, context)).secretsExcludedItems, [{ title: "billing", categories: ["api key"] }],
+    "a held-back item names what kind of secret it holds");
 });
 
 test("two people: a team, an invite by e-mail accepted by its whole link, the roster and the refusals in the team server's words", async (t) => {
