@@ -4,6 +4,7 @@
 // questions, answered on the desktop side.
 import fs from "node:fs";
 import path from "node:path";
+import { aboutMeDocument } from "./about_me.js";
 import { mergeEntities } from "./edit_routes.js";
 import { mergeSuggestions } from "./similarity.js";
 import { entityRecord, ENTITY_COLUMNS } from "./store.js";
@@ -17,15 +18,6 @@ const IDENTITY_FIELDS = JSON.parse(fs.readFileSync(new URL("./identity_fields.js
 const ASKED_FIELDS = ["preferred_name", "company", "role_title", "timezone"].map((key) =>
   IDENTITY_FIELDS.find((field) => field.key === key),
 );
-
-function aboutMe(dataDir) {
-  try {
-    const document = JSON.parse(fs.readFileSync(path.join(dataDir, "about_me.json"), "utf8"));
-    return document && typeof document === "object" ? document : {};
-  } catch {
-    return {};
-  }
-}
 
 function settledIds(db) {
   return new Set(db.prepare("SELECT id FROM inbox_settled").pluck().all());
@@ -50,7 +42,7 @@ function mergeItems(db) {
 }
 
 function questionItems(context, settled) {
-  const document = aboutMe(context.dataDir);
+  const document = aboutMeDocument(context.dataDir);
   const facts = Array.isArray(document.facts) ? document.facts : [];
   const dismissed = Array.isArray(document.dismissed) ? document.dismissed : [];
   const known = (key) => facts.some((f) => f?.key === key && typeof f.value === "string" && f.value !== "");
