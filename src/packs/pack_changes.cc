@@ -50,8 +50,11 @@ Result pack_add_memories(std::string id, std::vector<std::string> memory_ids,
     deliver_queued_fork_answers();
     json params = {{"id", id}, {"memoryIds", memory_ids}, {"root", root ? json(*root) : json(nullptr)}};
     ZelkoCallResult added = zelko_call("pack_add_memories", params, 20);
-    if (added.ok() && added.data.is_object() && added.data.contains("added"))
-      return json{{"added", added.data["added"]}, {"pack", build_pack_view(member_copy(added.data, "pack"))}};
+    if (added.ok() && added.data.is_object() && added.data.contains("added")) {
+      json view = build_pack_view(member_copy(added.data, "pack"));
+      remember_pack_view(view);
+      return json{{"added", added.data["added"]}, {"pack", std::move(view)}};
+    }
   }
   std::optional<json> pack = find_pack(id);
   if (!pack) return Result::fail(kUnknownPackText);

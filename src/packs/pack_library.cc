@@ -1,7 +1,9 @@
 #include "packs/pack_library.h"
 
+#include "lib/atomic_file.h"
 #include "packs/fork_queue.h"
 #include "packs/pack_view.h"
+#include "stores/data_folder.h"
 #include "stores/json_store.h"
 #include "zelko/call.h"
 #include "zelko/connection.h"
@@ -33,7 +35,34 @@ json stored_library() {
   return {{"packs", stored}, {"recommended", recommended}, {"registries", json::array()}};
 }
 
+// A pick made here that the server has not taken (still queued, or one the
+// server's pack has no fork for) stays with the stored entry.
+bool keeps_own_pick(const json& entry, const json& view) {
+  json fork = member_copy(entry, "fork");
+  if (member_copy(fork, "queued") == json(true)) return true;
+  return member_copy(fork, "answered").is_string() && !member_copy(member_copy(view, "fork"), "answered").is_string();
+}
+
 }  // namespace
+
+void remember_pack_view(const json& view) {
+  json id = member_copy(view, "id");
+  if (!id.is_string()) return;
+  StoreLock lock(data_file_path(kPacksFile));
+  json stored = read_json_or_default(kPacksFile, json::array());
+  if (!stored.is_array()) stored = json::array();
+  json kept = view;
+  bool placed = false;
+  for (json& entry : stored) {
+    if (!entry_has_id(entry, id.get<std::string>())) continue;
+    if (keeps_own_pick(entry, view)) kept["fork"] = entry["fork"];
+    if (entry == kept) return;
+    entry = kept;
+    placed = true;
+  }
+  if (!placed) stored.push_back(std::move(kept));
+  write_json_pretty(kPacksFile, stored);
+}
 
 bool entry_has_id(const json& entry, const std::string& id) {
   return member_copy(entry, "id") == json(id);
@@ -57,7 +86,11 @@ std::optional<json> find_pack(const std::string& id) {
   if (zelko_is_running()) {
     ZelkoCallResult got = zelko_call("pack_get", {{"id", id}}, 20);
     json pack = member_copy(got.data, "pack");
-    if (got.ok() && pack.is_object()) return build_pack_view(pack);
+    if (got.ok() && pack.is_object()) {
+      json view = build_pack_view(pack);
+      remember_pack_view(view);
+      return view;
+    }
   }
   json stored = read_json_or_default(kPacksFile, json::array());
   if (stored.is_array())

@@ -21,6 +21,10 @@ Result load_pack(const std::string& id);
 std::optional<json> find_pack(const std::string& id);
 Result get_pack(std::string id);
 
+// Keeps the pack view in packs.json, so that the pack is found with the
+// server down; a pick still waiting for the server is kept with it.
+void remember_pack_view(const json& view);
+
 // A stored entry matches only an id held as the same text.
 bool entry_has_id(const json& entry, const std::string& id);
 

@@ -52,7 +52,7 @@ eachEngine((env) => {
     });
     assert.equal(shared.body.changed, 1);
     assert.equal(shared.body.secretsRefused, 1);
-    assert.deepEqual(shared.body.refused, [{ itemKey: "mcp:github", name: "GitHub", categories: ["api key", "token"] }]);
+    assert.deepEqual(shared.body.refused, [{ itemKey: "mcp:github", name: "GitHub", categories: ["token"] }]);
 
     const listed = await server.call("GET", `/v1/teams/${teamId}/pushes?deviceId=admin-laptop`, { token: admin });
     assert.equal(listed.body.pushes.length, 1);

@@ -106,7 +106,7 @@ TEST_F(PackCommands, answer_fork_sends_the_picked_option_of_the_first_fork) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].route, "pack_answer_fork");
     EXPECT_EQ(seen[1].params, (json{{"id", "p1"}, {"forkId", "f1"}, {"optionId", c.option_id}, {"remember", true}}));
-    EXPECT_EQ(stored("packs.json"), json::array({kStoredEntry})) << "the online road leaves packs.json alone";
+    EXPECT_EQ(stored("packs.json"), json::array({answer.value()["pack"]})) << "packs.json keeps the server's view";
   }
 }
 
@@ -165,6 +165,27 @@ TEST_F(PackCommands, queued_picks_go_out_once_the_server_is_back) {
   EXPECT_FALSE(stored("packs.json")[0]["fork"].contains("queued"));
 }
 
+TEST_F(PackCommands, a_pack_seen_once_is_found_and_picked_with_the_server_down) {
+  json waiting = {{"id", "p1"}, {"name", "Old"}, {"fork", {{"answered", "a"}, {"queued", true}}}};
+  store("packs.json", {{{"id", "p9"}, {"name", "Other"}}, waiting});
+  serve({{"pack_get", ok_envelope({{"pack", forked_pack()}})}});
+  json view = call_command("get_pack", {{"id", "p1"}}).value()["pack"];
+  json file = stored("packs.json");
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(file[0]["name"], "Other");
+  EXPECT_EQ(file[1]["name"], "Pack");
+  EXPECT_EQ(file[1]["fork"]["answered"], "a") << "the pick made here stays";
+
+  store("packs.json", json::array());
+  call_command("get_pack", {{"id", "p1"}});
+  EXPECT_EQ(stored("packs.json"), json::array({view}));
+  clear_zelko_connection();
+  EXPECT_EQ(call_command("get_pack", {{"id", "p1"}}).value()["pack"], view);
+  json picked = call_command("answer_fork", {{"id", "p1"}, {"which", "b"}}).value()["pack"];
+  EXPECT_EQ(picked["fork"]["answered"], "b");
+  EXPECT_EQ(picked["fork"]["queued"], true);
+}
+
 TEST_F(PackCommands, pack_add_memories_answers_the_route_or_the_pack_unchanged) {
   store("packs.json", json::array({kStoredEntry}));
   serve({{"pack_add_memories", ok_envelope({{"added", 3}, {"pack", forked_pack()}})}});
@@ -181,8 +202,10 @@ TEST_F(PackCommands, pack_add_memories_answers_the_route_or_the_pack_unchanged) 
 
   set_reply("pack_add_memories", ok_envelope({{"pack", forked_pack()}}));
   set_reply("pack_get", error_envelope("Unknown pack."));
+  json last_view = stored("packs.json")[0];
+  EXPECT_EQ(last_view["name"], "Pack") << "the server's last view of the pack is kept";
   EXPECT_EQ(call_command("pack_add_memories", args).value(),
-            (json{{"added", 0}, {"pack", kStoredEntry}, {"unavailable", true}}));
+            (json{{"added", 0}, {"pack", last_view}, {"unavailable", true}}));
   clear_zelko_connection();
   EXPECT_EQ(call_command("pack_add_memories", {{"id", "zz"}, {"memoryIds", json::array()}}).payload,
             "Unknown pack.");

@@ -5,6 +5,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
+import { confirmedFacts } from "./about_me.js";
 import { aliasesOf, entityRecord, ENTITY_COLUMNS } from "./store.js";
 
 export const PAGES_FOLDER = "brain-pages";
@@ -40,13 +41,15 @@ function entityPage(db, row) {
   return lines.join("\n");
 }
 
-function identityPage(db) {
-  const stored = db.prepare("SELECT profile FROM user_profile WHERE id = 1").pluck().get();
+function identityPage(context) {
+  const stored = context.db.prepare("SELECT profile FROM user_profile WHERE id = 1").pluck().get();
   const profile = stored ? JSON.parse(stored) : {};
   const lines = ["# About you", ""];
   if (profile.name) lines.push(`Name: ${profile.name}`);
   if (profile.headline) lines.push(`Headline: ${profile.headline}`);
   if (profile.summary) lines.push("", profile.summary);
+  const confirmed = confirmedFacts(context.dataDir);
+  if (confirmed.length > 0) lines.push("", "## What you confirmed", "", ...confirmed.map((f) => `- ${f.label}: ${f.value}`));
   return `${lines.join("\n")}\n`;
 }
 
@@ -63,7 +66,7 @@ export function writeBrainPages(context) {
     index.push(`- [${row.name}](${rel}) (${entityRecord(row).memoryCount} memories)`);
   }
   writeFileAtomic(path.join(dir, "INDEX.md"), `${index.join("\n")}\n`, { makeFolder: true });
-  writeFileAtomic(path.join(dir, "IDENTITY.md"), identityPage(db));
+  writeFileAtomic(path.join(dir, "IDENTITY.md"), identityPage(context));
   writeFileAtomic(path.join(dir, STAMP_FILE), String(Date.now()));
   return { dir, count: rows.length + 2 };
 }

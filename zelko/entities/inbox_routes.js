@@ -5,6 +5,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { ITEM_PREFIX, settleSuggestion, suggestionItems } from "../agents/memory_suggestions.js";
+import { aboutMeDocument } from "./about_me.js";
 import { mergeEntities } from "./edit_routes.js";
 import { mergeSuggestions } from "./similarity.js";
 import { entityRecord, ENTITY_COLUMNS } from "./store.js";
@@ -18,15 +19,6 @@ const IDENTITY_FIELDS = JSON.parse(fs.readFileSync(new URL("./identity_fields.js
 const ASKED_FIELDS = ["preferred_name", "company", "role_title", "timezone"].map((key) =>
   IDENTITY_FIELDS.find((field) => field.key === key),
 );
-
-function aboutMe(dataDir) {
-  try {
-    const document = JSON.parse(fs.readFileSync(path.join(dataDir, "about_me.json"), "utf8"));
-    return document && typeof document === "object" ? document : {};
-  } catch {
-    return {};
-  }
-}
 
 function settledIds(db) {
   return new Set(db.prepare("SELECT id FROM inbox_settled").pluck().all());
@@ -51,7 +43,7 @@ function mergeItems(db) {
 }
 
 function questionItems(context, settled) {
-  const document = aboutMe(context.dataDir);
+  const document = aboutMeDocument(context.dataDir);
   const facts = Array.isArray(document.facts) ? document.facts : [];
   const dismissed = Array.isArray(document.dismissed) ? document.dismissed : [];
   const known = (key) => facts.some((f) => f?.key === key && typeof f.value === "string" && f.value !== "");

@@ -1,6 +1,7 @@
 // What the engine holds about the user: its short list of defining facts
 // (memories in the user's own words, which the user can reword or drop from
 // the list), the user profile, and the brain pages.
+import { confirmedFacts } from "./about_me.js";
 import { listBrainPages, readBrainPage } from "./brain_pages.js";
 
 const ABOUT_YOU_LIMIT = 12;
@@ -14,7 +15,7 @@ export const EMPTY_PROFILE = {
 const TEXTS = ["name", "headline", "summary", "source"];
 const LISTS = ["ownCompanies", "ownProducts", "employers", "usesTools"];
 
-function aboutYouList(_params, { db }) {
+function aboutYouList(_params, { db, dataDir }) {
   const rows = db.prepare(
     `SELECT m.id, coalesce(f.fact, m.text) AS fact, m.kind, m.importance FROM memories m
      LEFT JOIN about_you_facts f ON f.memory_id = m.id
@@ -23,7 +24,8 @@ function aboutYouList(_params, { db }) {
   ).all();
   const facts = rows.filter((r) => FIRST_PERSON.test(r.fact)).slice(0, ABOUT_YOU_LIMIT)
     .map((r) => ({ id: r.id, fact: r.fact, kind: r.kind }));
-  return { facts };
+  // What the user confirmed about themselves, beside what the memory found.
+  return { facts, confirmed: confirmedFacts(dataDir) };
 }
 
 function knownMemory(db, id) {

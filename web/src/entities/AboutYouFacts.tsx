@@ -5,6 +5,7 @@ import { api } from "../api";
 import { SkeletonList } from "../ui";
 
 type Fact = { id: string | number; fact: string };
+type Confirmed = { key: string; label: string; section: string; value: string };
 type Answer = Record<string, any> | null;
 
 const messageOf = (e: unknown): string => (e instanceof Error ? e.message : "");
@@ -22,11 +23,13 @@ export function AboutYouFacts({ onChanged }: { onChanged?: () => void }) {
   const [confirming, setConfirming] = useState<Fact["id"] | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
+  const [confirmed, setConfirmed] = useState<Confirmed[]>([]);
 
   const load = useCallback(async () => {
     try {
       const answer = (await api.aboutYouList()) as Answer;
       setFacts(Array.isArray(answer?.facts) ? answer.facts : []);
+      setConfirmed(Array.isArray(answer?.confirmed) ? answer.confirmed : []);
     } catch {
       setFacts([]);
     }
@@ -76,6 +79,16 @@ export function AboutYouFacts({ onChanged }: { onChanged?: () => void }) {
       <h2 className="page-heading">About you</h2>
       <p className="muted">The highest-signal things Tavro knows about you, pulled from your own notes. Fix or remove anything that is off. Removing keeps the memory but drops it from here; Forget deletes it for good.</p>
       {error && <div className="banner banner-error" role="alert">{error}</div>}
+      {confirmed.length > 0 && (
+        <section className="card ay-confirmed" aria-label="What you confirmed">
+          <h3>What you confirmed</h3>
+          <dl>
+            {confirmed.map((c) => (
+              <div key={c.key} className="ay-confirmed-row"><dt>{c.label}</dt><dd>{c.value}</dd></div>
+            ))}
+          </dl>
+        </section>
+      )}
       {facts === null ? <SkeletonList count={3} lines={1} /> : facts.length === 0 ? (
         <p className="muted">Nothing here yet. As you write notes, Tavro lifts the most defining facts about you into About you.</p>
       ) : facts.map((f) => (

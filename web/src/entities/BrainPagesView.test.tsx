@@ -66,6 +66,18 @@ describe("brain pages", () => {
 });
 
 describe("about you facts", { timeout: 20_000 }, () => {
+  it("shows what the user confirmed about themselves beside what the memory found", async () => {
+    mocked.aboutYouList.mockResolvedValue({
+      facts: [{ id: 7, fact: "Works as a designer", kind: "fact" }],
+      confirmed: [{ key: "timezone", label: "Time zone", section: "Scheduling", value: "UTC+1" }],
+    });
+    render(<AboutYouFacts />);
+    const confirmed = await screen.findByRole("region", { name: "What you confirmed" });
+    expect(confirmed.textContent).toContain("Time zone");
+    expect(confirmed.textContent).toContain("UTC+1");
+    expect(screen.getByText("Works as a designer")).toBeTruthy();
+  });
+
   it("refuses an edit of spaces only and sends a trimmed edit", async () => {
     mocked.aboutYouEdit.mockResolvedValue({ ok: true });
     const changed = vi.fn();

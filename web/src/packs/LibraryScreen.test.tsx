@@ -204,7 +204,18 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Add 1 selected" }));
     await tick(0);
     expect(screen.getByRole("button", { name: "Add 1 selected" })).toBeTruthy();
-    expect(screen.queryByText("Unknown pack.")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("The memories were not added. Unknown pack.");
+  });
+
+  it("says a refused pick was not saved and keeps the earlier one", async () => {
+    answers.answer_fork = () => {
+      throw new Error("Unknown pack.");
+    };
+    await openWriting();
+    fireEvent.click(screen.getAllByRole("button", { pressed: false })[0]);
+    await tick(0);
+    expect(screen.getByRole("status").textContent).toBe("Your pick was not saved. Unknown pack.");
+    expect(screen.queryByRole("button", { pressed: true })).toBeNull();
   });
 
   it.each([

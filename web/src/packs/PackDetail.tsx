@@ -1,6 +1,6 @@
 // One pack: its fork (a stance to pick), its playbook file and its memories.
-// Rejected calls change nothing on screen; an answer that shows the brain was
-// not running says that nothing was saved yet.
+// A rejected call leaves the pack as it was and says why; an answer that
+// shows the brain was not running says that nothing was saved yet.
 import { useEffect, useState } from "react";
 import { api } from "../api";
 import {
@@ -9,6 +9,8 @@ import {
 } from "./packText";
 
 const hasId = (m: Obj) => m.id !== undefined && m.id !== null && m.id !== "";
+const reasonOf = (error: unknown) => (error instanceof Error ? error.message : typeof error === "string" ? error : "");
+const refusedLine = (what: string, error: unknown) => `${what}${reasonOf(error) ? ` ${reasonOf(error)}` : ""}`;
 
 export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
   const [pack, setPack] = useState<Obj | null>(null);
@@ -47,8 +49,8 @@ export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
       const next = obj(answered.pack);
       setPack(next);
       setNotice(obj(next.fork).queued === true ? NOTHING_SAVED_PICK : "");
-    } catch {
-      // a refused pick leaves the view as it was
+    } catch (error) {
+      setNotice(refusedLine("Your pick was not saved.", error));
     }
   };
 
@@ -66,8 +68,8 @@ export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
       setPack(obj(fresh?.pack));
       setSelection({});
       setNotice(obj(added).unavailable === true ? NOTHING_SAVED_MEMORIES : "");
-    } catch {
-      // nothing changes when either call is refused
+    } catch (error) {
+      setNotice(refusedLine("The memories were not added.", error));
     } finally {
       setBusy(false);
     }
@@ -89,8 +91,7 @@ export function PackDetail({ id, onBack }: { id: string; onBack: () => void }) {
       setPack(obj(fresh?.pack));
       setNotice("");
     } catch (error) {
-      const reason = error instanceof Error ? error.message : typeof error === "string" ? error : "";
-      setNotice(`The playbook was not added to your notes.${reason ? ` ${reason}` : ""}`);
+      setNotice(refusedLine("The playbook was not added to your notes.", error));
     } finally {
       setBusy(false);
     }
