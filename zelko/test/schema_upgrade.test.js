@@ -97,7 +97,7 @@ test("a database made before migrations is adopted with every row kept", async (
   assert.deepEqual(found(db, "river"), [2], "the full-text index still finds the old notes");
   const adopted = records(db);
   assert.deepEqual(adopted.map((r) => [r.module, r.version]),
-    [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["bots", 3], ["bots", 4], ["bots", 5], ["bots", 6], ["bots", 7], ["connectors", 1], ["core", 1], ["entities", 1], ["memories", 1],
+    [["account", 1], ["agents", 1], ["bots", 1], ["bots", 2], ["bots", 3], ["bots", 4], ["bots", 5], ["bots", 6], ["bots", 7], ["bots", 8], ["connectors", 1], ["core", 1], ["entities", 1], ["memories", 1],
       ["memories", 2], ["models", 1], ["notes", 1], ["packs", 1], ["support", 1], ["teams", 1]]);
   db.close();
 
