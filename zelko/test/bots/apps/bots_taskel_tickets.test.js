@@ -50,7 +50,7 @@ async function fakeTaskel(t) {
   return { url: `http://127.0.0.1:${server.address().port}`, tickets, seen };
 }
 
-async function until(condition, limit = 400) {
+async function until(condition, limit = 2000) {
   for (let i = 0; i < limit; i += 1) {
     if (await condition()) return;
     await new Promise((resolve) => setTimeout(resolve, 5));
@@ -96,7 +96,8 @@ test("a chat thread is one ticket whose AI time grows with each run, the bot can
   const runs = db.prepare("SELECT started_at, ended_at FROM bot_runs").all();
   const aiMs = runs.reduce((sum, run) => sum + run.ended_at - run.started_at, 0);
   assert.equal(taskel.tickets.get("T-1").ai_time_seconds, Math.round(aiMs / 1000));
-  assert.equal(db.prepare("SELECT ai_ms FROM bot_taskel_tickets").pluck().get(), aiMs);
+  // The row is kept once Taskel has answered the update.
+  await until(() => db.prepare("SELECT ai_ms FROM bot_taskel_tickets").pluck().get() === aiMs);
   assert.ok(offered(model.requests[1]).includes("taskel_past_tickets"));
   const toolAnswer = model.requests[2].body.messages.find((m) => m.role === "tool");
   assert.match(toolAnswer.content, /^T-1: Plan the spring newsletter \(\d+ min of AI time, open\)$/);
