@@ -7,6 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { actionsOf, heavyDescriptions } from "./claude_actions.js";
+import { installedPlugins, pluginContents } from "./claude_plugins.js";
 import { jsonForm, readText, writeKeepingLinks } from "./config_files.js";
 import { homeDir } from "./home.js";
 
@@ -80,14 +81,22 @@ async function mcpArtifacts(file, scope) {
   return Object.keys(read.servers).map((name) => ({ id: `${scope}:${name}`, type: "mcp-config", name, description: "", scope, path: file, broken: [] }));
 }
 
+// The plugins switched in settings.json and those Claude Code installed,
+// each with what its folder brings.
 async function pluginsOf(root) {
   const { value } = jsonForm.readObject(await readText(path.join(root, "settings.json")));
   const enabled = value?.enabledPlugins && typeof value.enabledPlugins === "object" ? value.enabledPlugins : {};
-  return Object.entries(enabled).map(([key, on]) => {
+  const installed = await installedPlugins(root);
+  const keys = [...new Set([...Object.keys(enabled), ...installed.keys()])];
+  return keys.map((key) => {
     const [name, marketplace = null] = key.split("@");
+    const install = installed.get(key);
+    const contents = install ? pluginContents(install.folder, key)
+      : { items: [], counts: { agent: 0, skill: 0, command: 0, mcp: 0 }, descTokensEst: 0, hasHooks: false, hasLsp: false };
     return {
-      key, name, marketplace, enabled: on === true, canToggle: true, isNew: false, detectable: false, unused: false,
-      descTokensEst: 0, counts: { agent: 0, skill: 0, command: 0, mcp: 0 }, hasLsp: false, hasHooks: false,
+      key, name, marketplace, enabled: enabled[key] === true, canToggle: !install?.projectOnly, isNew: false, detectable: false, unused: false,
+      descTokensEst: contents.descTokensEst, counts: contents.counts, hasLsp: contents.hasLsp, hasHooks: contents.hasHooks,
+      items: contents.items,
     };
   });
 }
@@ -133,20 +142,27 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
     ...(await mcpArtifacts(path.join(home, ".claude.json"), "claude-code")),
     ...(await mcpArtifacts(path.join(home, ".config/Claude/claude_desktop_config.json"), "desktop")),
   ];
+  const plugins = [];
+  for (const { items, ...plugin } of await pluginsOf(root)) {
+    plugins.push(plugin);
+    if (plugin.enabled) artifactList.push(...items);
+  }
   const byType = {};
   for (const a of artifactList) byType[a.type] = (byType[a.type] ?? 0) + 1;
-  const plugins = await pluginsOf(root);
-  const allFindings = [...findingsOf(artifactList, texts), ...heavyDescriptions(artifactList)].filter((f) => !dismissed.has(f.key));
+  // A plugin's items are its maker's to mend, and Claude Code keeps them apart by the plugin's name.
+  const own = artifactList.filter((a) => !String(a.scope).startsWith("plugin:"));
+  const allFindings = [...findingsOf(own, texts), ...heavyDescriptions(own)].filter((f) => !dismissed.has(f.key));
   const findings = allFindings.slice(0, MAX_FINDINGS);
   const shownArtifacts = artifactList.slice(0, MAX_ARTIFACTS);
   const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
   const claudeMdTokens = sum(artifactList.filter((a) => a.alwaysLoaded), "tokensEst");
-  const yourItems = sum(artifactList.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
+  const yourItems = sum(own.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
+  const pluginTokens = sum(plugins.filter((p) => p.enabled), "descTokensEst");
   return {
     ok: true, enabled, running: false, usage: { scanning: false, ready: false, windowDays: 90 }, agentsLastUsed: {},
     artifacts: { total: artifactList.length, byType, broken: artifactList.filter((a) => a.broken.length > 0).length },
     artifactList: shownArtifacts, findings, actions: actionsOf(findings).filter((a) => !dismissed.has(a.id)), plugins,
-    cost: { total: claudeMdTokens + yourItems, claudeMd: claudeMdTokens, yourItems, plugins: 0 },
+    cost: { total: claudeMdTokens + yourItems + pluginTokens, claudeMd: claudeMdTokens, yourItems, plugins: pluginTokens },
     limits: {
       artifactsTruncated: shownArtifacts.length < artifactList.length, artifactsShown: shownArtifacts.length, artifactsTotal: artifactList.length,
       findingsTruncated: findings.length < allFindings.length, findingsShown: findings.length, findingsTotal: allFindings.length,

@@ -125,3 +125,30 @@ test("the inventory recommends a prompt fix for each finding it can mend, bigges
   claude.claudemode_dismiss({ key: broken.id }, context);
   assert.equal((await claude.claudemode_inventory({}, context)).actions.some((a) => a.id === broken.id), false);
 });
+
+test("an installed plugin's counts and description tokens come from its folder, and count in the cost only while on", async (t) => {
+  const context = agentsContext(t);
+  const root = setup(context.home);
+  const folder = path.join(root, "plugins/cache/market/lint/1.0.0");
+  writeFile(path.join(folder, "agents/fixer.md"), `---\nname: fixer\ndescription: ${"Fixes lint. ".repeat(10)}\n---\n`);
+  writeFile(path.join(folder, "commands/lint.md"), "---\ndescription: Runs the linter\n---\n");
+  writeFile(path.join(folder, "skills/style/SKILL.md"), "---\nname: style\ndescription: House style\n---\n");
+  writeFile(path.join(folder, ".mcp.json"), '{"mcpServers": {"eslint": {"command": "npx"}}}');
+  writeFile(path.join(folder, "hooks/hooks.json"), "{}");
+  writeFile(path.join(root, "plugins/installed_plugins.json"), JSON.stringify({
+    version: 2, plugins: { "lint@market": [{ scope: "user", installPath: folder }], "solo@market": [{ scope: "project", installPath: path.join(root, "nowhere") }] },
+  }));
+  const inventory = await claude.claudemode_inventory({}, context);
+  const lint = inventory.plugins.find((p) => p.key === "lint@market");
+  assert.deepEqual([lint.counts, lint.hasHooks, lint.hasLsp, lint.canToggle], [{ agent: 1, skill: 1, command: 1, mcp: 1 }, true, false, true]);
+  assert.ok(lint.descTokensEst > 30);
+  assert.deepEqual(inventory.plugins.find((p) => p.key === "solo@market").canToggle, false);
+  assert.equal(inventory.cost.plugins, lint.descTokensEst);
+  assert.equal(inventory.cost.total, inventory.cost.claudeMd + inventory.cost.yourItems + lint.descTokensEst);
+  assert.deepEqual(inventory.artifactList.filter((a) => a.scope === "plugin:lint@market").map((a) => a.name).sort(), ["fixer", "lint", "style"]);
+
+  await claude.claudemode_plugin_set({ key: "lint@market", enabled: false }, context);
+  const off = await claude.claudemode_inventory({}, context);
+  assert.equal(off.cost.plugins, 0);
+  assert.equal(off.artifactList.some((a) => a.scope === "plugin:lint@market"), false);
+});
