@@ -6,14 +6,18 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, invoke, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, invoke, pageReady, paintedScreenshot, sessionForFile, confirmedVault } from "../lib/support.js";
 import { teamServerForFile } from "../lib/team_server.js";
 
 // The build's reserved preview account, so the classic shell stays open once signed in.
 const ADDRESS = "preview@tavro.test";
 const team = teamServerForFile();
 
-const session = sessionForFile((env) => team.start(env));
+const session = sessionForFile((env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
+  return team.start(env);
+});
 
 const button = (label) => By.xpath(`//button[normalize-space(.)="${label}"]`);
 

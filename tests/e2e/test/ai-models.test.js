@@ -6,9 +6,12 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startOpenAiModel } from "../lib/openai_model.js";
-import { botsRoute, openBotsWindow, paintedScreenshot as shot, sessionForFile } from "../lib/support.js";
+import { botsRoute, openBotsWindow, paintedScreenshot as shot, sessionForFile, confirmedVault } from "../lib/support.js";
 
-const session = sessionForFile();
+const session = sessionForFile((env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
+});
 const KEY = "sk-e2e-pod-4242";
 let fake;
 

@@ -10,9 +10,11 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, openBotsWindow, paintedScreenshot, sessionForFile, openPage } from "../lib/support.js";
+import { chooseClassicShell, openBotsWindow, paintedScreenshot, sessionForFile, openPage, confirmedVault } from "../lib/support.js";
 
 const session = sessionForFile(async (env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
   mkdirSync(path.join(env.HOME, ".cursor"), { recursive: true });
   mkdirSync(path.join(env.HOME, ".claude"), { recursive: true });
 });

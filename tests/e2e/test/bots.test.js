@@ -7,10 +7,12 @@ import path from "node:path";
 import { after, test } from "node:test";
 import { By, until } from "selenium-webdriver";
 import { startFakeModel } from "../../../zelko/test/fake_model_server.js";
-import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP, patient } from "../lib/support.js";
+import { invoke, pageReady, screenshot, sessionForFile, SKIP_DEVICE_SETUP, patient, confirmedVault } from "../lib/support.js";
 
 let model;
 const session = sessionForFile(async (env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
   model = await startFakeModel({ reply: "I found three venues near the station." });
   // Onboarding chose a local model; here it is the fake one.
   const data = path.join(env.HOME, ".tavro");

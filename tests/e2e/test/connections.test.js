@@ -12,12 +12,15 @@ import { By, Key, until } from "selenium-webdriver";
 import { fakeImap, message } from "../../../zelko/test/connectors/fake_imap.js";
 import { fakeNotion } from "../../../zelko/test/connectors/fake_notion.js";
 import { html } from "../../../zelko/test/connectors/fakes.js";
-import { chooseClassicShell, pageReady, paintedScreenshot, repo, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, pageReady, paintedScreenshot, repo, sessionForFile, confirmedVault } from "../lib/support.js";
 
 const Database = createRequire(path.join(repo, "zelko/package.json"))("better-sqlite3");
 const EMAIL = "ada@example.test";
 const PASSWORD = "abcdefghijklmnop";
-const session = sessionForFile();
+const session = sessionForFile((env) => {
+  // Memory folders are chosen, so the first-build prompt stays out of the way.
+  confirmedVault(env, { "welcome.md": "# Welcome\n" });
+});
 
 // The stand-ins stop when the file's checks are done.
 const stops = [];
