@@ -4,6 +4,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
+import * as core from "../../core/index.js";
 import * as account from "../../account/index.js";
 import * as agents from "../../agents/index.js";
 import { tempFolder } from "../helpers.js";
@@ -16,7 +17,7 @@ export function agentsContext(t) {
   const saved = { HOME: process.env.HOME, TAVRO_MCP_ENTRY: process.env.TAVRO_MCP_ENTRY, TAVRO_MCP_NODE: process.env.TAVRO_MCP_NODE };
   process.env.HOME = home;
   const db = openDatabase(dataDir);
-  migrate(db, { agents, account });
+  migrate(db, { core, agents, account });
   t.after(() => {
     db.close();
     for (const [name, value] of Object.entries(saved)) {
