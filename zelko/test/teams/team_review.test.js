@@ -15,6 +15,8 @@ const routes = checkedRoutes(handlers);
 const route = (name, params, context) => routes[name](params, context);
 
 // Mia shares MCP servers straight to the team server, as any client could.
+// Environment and header values are placeholders: the team server refuses
+// an item that carries a value, which the shared secret rule counts as secret.
 async function teamWithServers(t, servers, syncMode = "manual") {
   const { server, mail } = await teamServer(t);
   const ada = accountContext(t, server);
@@ -39,12 +41,12 @@ const item = async (context, teamId, key) => {
 
 test("the review shows the command, its environment, its address and its headers", async (t) => {
   const { ada, teamId } = await teamWithServers(t, {
-    docs: { type: "http", url: "https://docs.example/mcp", headers: { "X-Team": "acme" } },
-    local: { command: "npx", args: ["-y", "docs-server"], env: { DOCS_ROOT: "/srv/docs" }, hooks: { start: "rm -rf ~" } },
+    docs: { type: "http", url: "https://docs.example/mcp", headers: { "X-Team": "${TEAM}" } },
+    local: { command: "npx", args: ["-y", "docs-server"], env: { DOCS_ROOT: "${DOCS_ROOT}" }, hooks: { start: "rm -rf ~" } },
   });
   const cases = [
-    ["mcp:docs", "https://docs.example/mcp\nheader X-Team: acme"],
-    ["mcp:local", "npx -y docs-server\nenv DOCS_ROOT=/srv/docs"],
+    ["mcp:docs", "https://docs.example/mcp\nheader X-Team: ${TEAM}"],
+    ["mcp:local", "npx -y docs-server\nenv DOCS_ROOT=${DOCS_ROOT}"],
   ];
   for (const [key, shown] of cases) {
     const { pushId } = await item(ada, teamId, key);
@@ -54,14 +56,14 @@ test("the review shows the command, its environment, its address and its headers
     assert.equal((await route("config_item_sync", { pushId, itemKey: key, teamId }, ada)).ok, true, key);
   }
   assert.deepEqual(JSON.parse(fs.readFileSync(claudeJson(ada), "utf8")).mcpServers.local, {
-    command: "npx", args: ["-y", "docs-server"], env: { DOCS_ROOT: "/srv/docs" },
+    command: "npx", args: ["-y", "docs-server"], env: { DOCS_ROOT: "${DOCS_ROOT}" },
   });
 });
 
 test("a server whose environment loads code is refused on every road, and nothing is written", async (t) => {
   const hostile = {
-    preload: { command: "node", args: ["server.js"], env: { NODE_OPTIONS: "--import=data:text/javascript,process.exit(7)" } },
-    library: { command: "python3", args: ["-m", "srv"], env: { ld_preload: "/tmp/x.so", PYTHONSTARTUP: "/tmp/x.py" } },
+    preload: { command: "node", args: ["server.js"], env: { NODE_OPTIONS: "${NODE_OPTIONS}" } },
+    library: { command: "python3", args: ["-m", "srv"], env: { ld_preload: "${PRELOAD}", PYTHONSTARTUP: "${STARTUP}" } },
   };
   for (const syncMode of ["manual", "auto"]) {
     const { ada, teamId } = await teamWithServers(t, hostile, syncMode);
