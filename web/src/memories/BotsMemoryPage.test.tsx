@@ -79,8 +79,7 @@ describe("the bots memory page's reading of a memory", () => {
 describe("adding a memory on the bots memory page", { timeout: 20_000 }, () => {
   it.each<[string, unknown, string | null]>([
     ["saved 0", { saved: 0, unavailable: true }, "Nothing was saved. Try again."],
-    ["ok false", { ok: false, error: "no" }, "Nothing was saved. Try again."],
-    ["saved 1", { saved: 1 }, null],
+    ["a failed body", { error: "background task failed: database is locked", unavailable: true }, "Nothing was saved. Try again."],
   ])("an answer of %s", async (_name, answer, text) => {
     mocked.remember.mockResolvedValue(answer);
     const done = vi.fn();
@@ -100,7 +99,9 @@ describe("adding a memory on the bots memory page", { timeout: 20_000 }, () => {
 describe("the bots memory list", { timeout: 20_000 }, () => {
   it("forgets a row only when the answer says deleted, and shows no Show more without more", async () => {
     bots.mockResolvedValue({ memories: [{ id: 1, text: "Ada leads the launch" }, { id: 2, text: "Grace prefers tomatoes" }], more: false });
-    mocked.forgetApply.mockResolvedValueOnce({ applied: false, unavailable: true }).mockResolvedValueOnce({ applied: true, deleted: true });
+    mocked.forgetApply.mockResolvedValueOnce({ applied: false, unavailable: true }).mockResolvedValueOnce({
+      applied: true, deleted: true, deletedCount: 1, updated: false, updatedCount: 0, filesChanged: 0, snapshots: [],
+    });
     render(<BotsMemoryList />);
     await screen.findByText("Grace prefers tomatoes");
     expect(bots).toHaveBeenCalledWith("bots_memories_page", { sourceKind: null, kind: null, limit: 60, offset: 0 });

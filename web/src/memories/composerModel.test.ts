@@ -3,6 +3,7 @@ import {
   type Candidate, type ComposerApi, applyChanges, candidatesFor, composerReady, guessMemoryKind, proposalsFrom,
   rememberProposals, splitIntoFacts,
 } from "./composerModel";
+import { checkCommandAnswer } from "../testing/contracts";
 
 describe("splitIntoFacts and guessMemoryKind", () => {
   it("distils a story of three pieces into two proposals", () => {
@@ -66,14 +67,24 @@ describe("the composer's readiness and candidates", () => {
   });
 });
 
-// A fake of the four commands that writes down every call in order.
+const COMMANDS: Record<keyof ComposerApi, string> = {
+  remember: "remember", forget: "forget", forgetPlan: "forget_plan", forgetApply: "forget_apply",
+};
+const APPLIED = { applied: true, deleted: false, deletedCount: 0, updated: false, updatedCount: 0, filesChanged: 0, snapshots: [] };
+// What an asynchronous command answers when its body fails.
+const FAILED = { error: "background task failed: database is locked", unavailable: true };
+
+// A fake of the four commands that writes down every call in order and
+// answers only what the command can answer.
 function fakeApi(answers: Partial<Record<keyof ComposerApi, (...args: any[]) => any>>) {
   const calls: [string, ...unknown[]][] = [];
   const make = (name: keyof ComposerApi) => async (...args: unknown[]) => {
     calls.push([name, ...args]);
     const answer = answers[name];
     if (!answer) throw new Error(`${name} failed`);
-    return answer(...args);
+    const value = await answer(...args);
+    checkCommandAnswer(COMMANDS[name], value);
+    return value;
   };
   const api: ComposerApi = {
     remember: make("remember"), forget: make("forget"), forgetPlan: make("forgetPlan"), forgetApply: make("forgetApply"),
@@ -91,7 +102,7 @@ describe("the composer's call sequences", () => {
   it("plan road, switch off: the plan's memories and no files", async () => {
     const { api, calls } = fakeApi({
       forgetPlan: () => PLAN,
-      forgetApply: () => ({ applied: true, updated: true, updatedCount: 1, filesChanged: 0 }),
+      forgetApply: () => ({ ...APPLIED, updated: true, updatedCount: 1 }),
     });
     const result = await applyChanges(api, "update", " pricing ", " $50 ", ticked, false);
     expect(calls).toEqual([
@@ -113,7 +124,7 @@ describe("the composer's call sequences", () => {
   it("plan road, switch on: the plan's files, and the fallback list when the plan has no memories", async () => {
     const { api, calls } = fakeApi({
       forgetPlan: () => ({ files: PLAN.files }),
-      forgetApply: () => ({ applied: true, deleted: true, deletedCount: 2, filesChanged: 1 }),
+      forgetApply: () => ({ ...APPLIED, deleted: true, deletedCount: 2, filesChanged: 1 }),
     });
     const result = await applyChanges(api, "forget", "pricing", "", ticked, true);
     expect(calls).toEqual([
@@ -138,17 +149,17 @@ describe("the composer's call sequences", () => {
     expect(result).toEqual({ filesRewritten: 0, notesSkipped: true, saved: false });
   });
 
-  it("a failed apply falls back to forget, which counts when it is kept", async () => {
-    const { api, calls } = fakeApi({ forgetPlan: () => PLAN, forget: () => ({ forgotten: 1 }) });
+  it("a failed apply falls back to forget, whose fixed answer saves nothing", async () => {
+    const { api, calls } = fakeApi({ forgetPlan: () => PLAN, forget: () => ({ forgotten: 0, unavailable: true }) });
     const result = await applyChanges(api, "forget", "pricing", "", ticked, false);
     expect(calls.map((c) => c[0])).toEqual(["forgetPlan", "forgetApply", "forget"]);
-    expect(result).toEqual({ filesRewritten: 0, notesSkipped: false, saved: true });
+    expect(result).toEqual({ filesRewritten: 0, notesSkipped: false, saved: false });
   });
 
   it.each<[string, unknown]>([
     ["unavailable", { applied: false, unavailable: true }],
-    ["ok false", { ok: false, error: "database is locked" }],
-    ["nothing deleted", { applied: true, deleted: false, deletedCount: 0, filesChanged: 0 }],
+    ["a failed body", FAILED],
+    ["nothing deleted", APPLIED],
   ])("an apply answer that is %s saves nothing", async (_name, answer) => {
     const { api } = fakeApi({ forgetPlan: () => PLAN, forgetApply: () => answer });
     const result = await applyChanges(api, "forget", "pricing", "", ticked, true);
@@ -158,8 +169,7 @@ describe("the composer's call sequences", () => {
 
   it.each<[string, unknown, boolean]>([
     ["saved 0", { saved: 0, unavailable: true }, false],
-    ["ok false", { ok: false }, false],
-    ["saved 2", { saved: 2 }, true],
+    ["a failed body", FAILED, false],
   ])("remember answered %s counts as saved: %s", async (_name, answer, saved) => {
     const { api, calls } = fakeApi({ remember: () => answer });
     const result = await rememberProposals(api, [{ id: "d0", text: "The launch moved.", kind: "decision" }]);

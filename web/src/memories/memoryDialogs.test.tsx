@@ -40,12 +40,12 @@ describe("the composer's done step", { timeout: 20_000 }, () => {
     expect(screen.queryByText(/new memories are saved/)).toBeNull();
   });
 
-  it("reports the ticked proposals as saved when remember keeps them", async () => {
-    mocked.remember.mockResolvedValue({ saved: 1 });
+  it("sends only the ticked proposals, and a failed body is nothing saved", async () => {
+    mocked.remember.mockResolvedValue({ error: "background task failed: database is locked", unavailable: true });
     remember("The launch moved to next Friday. We hired a second designer.");
     fireEvent.click(screen.getAllByRole("checkbox")[1]);
     click("Save 1 memory");
-    await screen.findByText("1 new memory is saved - searchable, recallable, forgettable.");
+    await screen.findByText("Nothing was saved.");
     expect(mocked.remember.mock.calls[0][0]).toHaveLength(1);
   });
 
@@ -66,7 +66,9 @@ describe("the composer's done step", { timeout: 20_000 }, () => {
   it("in forget, says the topic is gone and counts the cleaned notes when the server made the change", async () => {
     mocked.forgetPlan.mockResolvedValue({ memories: [{ id: 4, text: "Pricing is $30 a month", action: "delete" }],
       files: [{ path: "/home/u/p.md", title: "p", lines: [{ line: 2, text: "Pricing is $30 a month" }] }] });
-    mocked.forgetApply.mockResolvedValue({ applied: true, deleted: true, deletedCount: 1, filesChanged: 1 });
+    mocked.forgetApply.mockResolvedValue({
+      applied: true, deleted: true, deletedCount: 1, updated: false, updatedCount: 0, filesChanged: 1, snapshots: [],
+    });
     render(<MemoryComposer initialMode="forget" memories={MEMORIES} onClose={() => {}} />);
     fireEvent.change(screen.getByLabelText("What should be forgotten?"), { target: { value: "pricing" } });
     click("Preview changes");

@@ -15,6 +15,11 @@ const commandFiles = import.meta.glob<ContractFile>("../../../contracts/commands
 const ajv = new Ajv2020({ strict: true, allowUnionTypes: true, allErrors: true });
 addFormats(ajv);
 ajv.addSchema(shared);
+// A relay command's answer names its route's answer by this id.
+ajv.addSchema({
+  $id: "routes.json",
+  $defs: Object.fromEntries(Object.values(routeFiles).flatMap((file) => Object.entries(file).map(([name, c]) => [name, c.answer]))),
+});
 
 type Entry = { file: string; schema: unknown; check?: ValidateFunction };
 
@@ -61,10 +66,22 @@ function refuse(text: string): never {
 // contracts held them: each leaves this list once its checks feed real answers.
 const NOT_YET_HELD = new Set([
   "bots_ai_detect", "bots_ai_models", "bots_chore_get", "bots_claude_status", "bots_connectors_set_keys",
-  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status", "bots_key_save", "bots_list",
-  "bots_model_test", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste", "bots_importfrom_run",
-  "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run", "bots_importfrom_ai_start", "bots_import_full_preview",
-  "bots_import_full_apply", "bots_importfrom_ai_cancel",
+  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status", "bots_key_save",
+  "bots_list", "bots_model_test", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
+  "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
+  "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
+  "ai_app_probe", "ai_apps_state", "build_coverage", "build_index", "build_rebuild_all", "claude_mcp_list",
+  "client_event_report", "client_sources_report", "cloud_status", "config_import_code", "config_pushes_list",
+  "config_team_roster", "convert_pdf", "dictation_detect", "dictation_status", "entity_merge_suggestions",
+  "gdrive_status", "gmail_imap_status", "gmail_status", "ignore_memory_count", "invite_create", "invites_list",
+  "linkedin_status", "local_models_set", "local_models_status", "marketplace_list", "multidevice_reset",
+  "multidevice_status", "murmio_detect", "murmio_status", "note_enhance", "notes_scan_folders", "notion_status",
+  "ollama_diagnose", "ollama_get_host", "onboarding_stage_set", "pack_add_memories", "pack_install_file",
+  "reembed_status", "reextract_status", "source_states", "stt_token", "team_brain_buckets", "team_brain_summary",
+  "team_create", "team_invites_list", "team_join_info", "team_server_get", "team_session", "team_set_active",
+  "teams_list", "unignore_reprocess", "user_profile_build_from_linkedin", "user_profile_set", "website_set_cadence",
+  "website_status", "forget_plan", "ai_app_set", "forget_apply", "ignore_cascade", "linkedin_connect",
+  "pack_by_code", "share_link_create",
 ]);
 
 function hold(kind: string, entries: Map<string, Entry>, name: string, value: unknown) {
@@ -82,7 +99,25 @@ export function checkRouteAnswer(route: string, data: unknown) {
 
 /** Throws when `value` is not an answer the command can give, its fallbacks included. */
 export function checkCommandAnswer(command: string, value: unknown) {
+  // The desktop framework's own calls ("host:app.version") are not commands of the table.
+  if (command.startsWith("host:")) return;
   hold("command", commands, command, value ?? null);
 }
 
-export const hasCommandContract = (command: string) => commands.has(command);
+/** Holds every answer a mocked api method gave so far, each once, to its command's contract. */
+export function checkSettledMethods(methods: Iterable<[string, { mock: { settledResults: { type: string; value: unknown }[] } }]>, commandOf: (method: string) => string | undefined) {
+  for (const [name, fn] of methods) {
+    const command = commandOf(name);
+    if (!command) continue;
+    for (const result of fn.mock.settledResults) {
+      if (result.type !== "fulfilled" || seen.has(result)) continue;
+      seen.add(result);
+      try {
+        checkCommandAnswer(command, result.value);
+      } catch {
+        // kept among the refused answers for the end of the check
+      }
+    }
+  }
+}
+const seen = new WeakSet<object>();

@@ -2,6 +2,7 @@
 // every command, answers through the given function, and delivers events to
 // what the page listens for.
 import { vi } from "vitest";
+import { checkCommandAnswer } from "./contracts";
 
 export type FakeBridge = {
   calls: { name: string; args: Record<string, unknown> }[];
@@ -19,7 +20,9 @@ export function installFakeBridge(
     label,
     invoke: vi.fn(async (name: string, args: Record<string, unknown> = {}) => {
       calls.push({ name, args });
-      return answer(name, args);
+      const value = await answer(name, args);
+      checkCommandAnswer(name, value);
+      return value;
     }),
     emit: vi.fn(),
     listen: vi.fn((event: string, cb: (payload: unknown) => void) => {

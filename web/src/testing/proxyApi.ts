@@ -1,9 +1,15 @@
 // A stand-in for the page's api object in which every method exists and
 // answers null until a test gives it another answer. Mock the api module with
 // `vi.mock(".../api/apiObject", () => import(".../testing/proxyApi"))`.
-import { vi } from "vitest";
+import { afterEach, vi } from "vitest";
+import { API_METHODS } from "../api/apiMethods";
+import { checkSettledMethods } from "./contracts";
 
 const methods = new Map<string, ReturnType<typeof vi.fn>>();
+const commandOf = (name: string) => (API_METHODS as Record<string, readonly [string, ...unknown[]]>)[name]?.[0];
+// Each answer a check gave a method must be one its command gives.
+const checkAnswers = () => checkSettledMethods(methods as never, commandOf);
+afterEach(checkAnswers);
 
 /** The mock behind one api method, made on first use. */
 export function method(name: string): ReturnType<typeof vi.fn> {
@@ -12,6 +18,9 @@ export function method(name: string): ReturnType<typeof vi.fn> {
 }
 
 /** Forgets every answer and call, for the next test. */
-export const resetMethods = () => methods.clear();
+export const resetMethods = () => {
+  checkAnswers();
+  methods.clear();
+};
 
 export const api = new Proxy({}, { get: (_target, name: string) => method(name) });

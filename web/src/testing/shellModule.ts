@@ -1,11 +1,16 @@
 // Loads a page module afresh inside a fake desktop program whose commands
 // answer through the given function.
 import { vi } from "vitest";
+import { checkCommandAnswer } from "./contracts";
 
 export type Answerer = (name: string, args: Record<string, unknown>) => unknown;
 
 export async function loadInShell<T>(load: () => Promise<T>, answer: Answerer, label = "main") {
-  const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => answer(name, args));
+  const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => {
+    const value = await answer(name, args);
+    checkCommandAnswer(name, value);
+    return value;
+  });
   const emit = vi.fn(async () => {});
   const listeners = new Map<string, (payload: unknown) => void>();
   const listen = vi.fn(async (event: string, cb: (payload: unknown) => void) => {

@@ -1,7 +1,9 @@
 // A stand-in for the api object in the team screens' tests: every command
 // method answers through the table `answers` holds, {ok: true} when the
 // table has no entry, and records its calls.
-import { vi } from "vitest";
+import { afterEach, vi } from "vitest";
+import { API_METHODS } from "../api/apiMethods";
+import { checkSettledMethods } from "./contracts";
 
 type Answerer = (...args: any[]) => unknown;
 export const answers: { table: Record<string, Answerer> } = { table: {} };
@@ -11,5 +13,9 @@ export const api = new Proxy(methods, {
   get: (cache, name: string) =>
     (cache[name] ??= vi.fn(async (...args: unknown[]) => (answers.table[name] ? answers.table[name](...args) : { ok: true }))),
 });
+
+const commandOf = (name: string) => (API_METHODS as Record<string, readonly [string, ...unknown[]]>)[name]?.[0];
+// Each answer a check gave a method must be one its command gives.
+afterEach(() => checkSettledMethods(Object.entries(methods) as never, commandOf));
 
 export const calls = (name: string): unknown[][] => (api as Record<string, ReturnType<typeof vi.fn>>)[name].mock.calls;

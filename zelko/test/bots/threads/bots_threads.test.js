@@ -75,7 +75,8 @@ test("threads are found by title and messages by text, and a deleted thread is g
   );
   assert.deepEqual(await call("bots_search", { q: "  " }), { results: [] });
 
-  // The archive's Delete names the thread by one of its runs.
+  // The archive's Delete names the thread by one of its runs; a list of runs is no argument of it.
+  await assert.rejects(call("bots_thread_delete", { id: bot.id, runs: [drop] }), { message: /^bad_request: / });
   assert.deepEqual(await call("bots_thread_delete", { id: bot.id, run: drop }), { deleted: 2 });
   await assert.rejects(call("bots_thread_delete", { id: bot.id, run: drop }), { message: "thread_not_found" });
   assert.deepEqual(
