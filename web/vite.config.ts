@@ -56,7 +56,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     include: ["src/**/*.test.{ts,tsx}"],
-    setupFiles: ["src/testing/setup.ts"],
+    setupFiles: ["src/testing/setup.ts", "src/apiMethods.setup.ts"],
     // Room for the checks' own ten-second waits on a loaded machine.
     testTimeout: 30000,
   },

@@ -120,14 +120,14 @@ describe("account cache", () => {
     const { api } = await loadApiInShell(() => answer);
     await api.teamLogin("new@example.com", "pw");
     expect(stored()).toEqual({ email: "old@example.com", uid: "u1" });
-    answer = { signedIn: true };
+    answer = { ok: true, user: { id: "u1", email: "new@example.com" }, uid: "u1" };
     await api.teamLogin("new@example.com", "pw");
     expect(stored()).toEqual({ email: "new@example.com", uid: "u1" });
   });
 
   it("takes the account from a session answer and forgets it after sign-out", async () => {
     const { api, cachedAccount } = await loadApiInShell((name) =>
-      name === "team_session" ? { signedIn: true, user: { email: "me@example.com", id: 7 } } : { ok: true },
+      name === "team_session" ? { signedIn: true, user: { email: "me@example.com", id: 7 } } : { ok: true, signedOut: true },
     );
     await api.teamSession();
     expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "7" });

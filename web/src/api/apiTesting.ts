@@ -1,9 +1,9 @@
 // Loads the api module afresh as the desktop program would see it: with a
 // fake bridge whose invoke answers through the given function.
 import { vi } from "vitest";
-import { type Answerer, loadInShell } from "../testing/shellModule";
+import { ANY_ANSWER, type Answerer, loadInShell } from "../testing/shellModule";
 
-export async function loadApiInShell(answer: Answerer = () => ({ ok: true })) {
+export async function loadApiInShell(answer: Answerer = ANY_ANSWER) {
   const { module, invoke } = await loadInShell(() => import("./index"), answer);
   return { ...module, invoke };
 }

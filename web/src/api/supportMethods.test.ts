@@ -15,13 +15,15 @@ describe("support methods", () => {
     });
   });
 
+  const REPLY = { ok: true, reply: "hello", chatId: "c1", status: "open", needsEmail: false, sources: [], escalated: false };
+
   it("send the chat body with only the members given, and turn a rejection into an answer", async () => {
     let reject = false;
-    const { api, invoke } = await loadApiInShell(() => {
+    const { api, invoke } = await loadApiInShell((name) => {
       if (reject) throw new Error("socket closed");
-      return { ok: true, reply: "hello" };
+      return name === "support_chat_escalate" ? { ok: true, reply: "A person will write back.", chatId: "c1", status: "escalated" } : REPLY;
     });
-    expect(await api.supportChat({ message: "hi", chatId: "", email: "me@example.com" })).toEqual({ ok: true, reply: "hello" });
+    expect(await api.supportChat({ message: "hi", chatId: "", email: "me@example.com" })).toEqual(REPLY);
     expect(invoke).toHaveBeenLastCalledWith("support_chat", {
       body: { message: "hi", appVersion: "", platform: "", email: "me@example.com" },
     });

@@ -105,6 +105,14 @@ export function checkCommandAnswer(command: string, value: unknown) {
 }
 
 /** Holds every answer a mocked api method gave so far, each once, to its command's contract. */
+// The page's api methods and the command each calls. The api's own table is
+// handed in by the suite's set-up (the ground floor imports no screen or api).
+let commandTable: Record<string, readonly [string, ...unknown[]]> = {};
+export function useApiMethods(table: Record<string, readonly [string, ...unknown[]]>) {
+  commandTable = table;
+}
+export const commandOfMethod = (method: string): string | undefined => commandTable[method]?.[0];
+
 export function checkSettledMethods(methods: Iterable<[string, { mock: { settledResults: { type: string; value: unknown }[] } }]>, commandOf: (method: string) => string | undefined) {
   for (const [name, fn] of methods) {
     const command = commandOf(name);

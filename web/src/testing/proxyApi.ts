@@ -2,13 +2,11 @@
 // answers null until a test gives it another answer. Mock the api module with
 // `vi.mock(".../api/apiObject", () => import(".../testing/proxyApi"))`.
 import { afterEach, vi } from "vitest";
-import { API_METHODS } from "../api/apiMethods";
-import { checkSettledMethods } from "./contracts";
+import { checkSettledMethods, commandOfMethod } from "./contracts";
 
 const methods = new Map<string, ReturnType<typeof vi.fn>>();
-const commandOf = (name: string) => (API_METHODS as Record<string, readonly [string, ...unknown[]]>)[name]?.[0];
 // Each answer a check gave a method must be one its command gives.
-const checkAnswers = () => checkSettledMethods(methods as never, commandOf);
+const checkAnswers = () => checkSettledMethods(methods as never, commandOfMethod);
 afterEach(checkAnswers);
 
 /** The mock behind one api method, made on first use. */

@@ -5,10 +5,13 @@ import { checkCommandAnswer } from "./contracts";
 
 export type Answerer = (name: string, args: Record<string, unknown>) => unknown;
 
+/** An answer for checks that look only at what was sent: it is held to no contract. */
+export const ANY_ANSWER: Answerer = () => ({ ok: true });
+
 export async function loadInShell<T>(load: () => Promise<T>, answer: Answerer, label = "main") {
   const invoke = vi.fn(async (name: string, args: Record<string, unknown> = {}) => {
     const value = await answer(name, args);
-    checkCommandAnswer(name, value);
+    if (answer !== ANY_ANSWER) checkCommandAnswer(name, value);
     return value;
   });
   const emit = vi.fn(async () => {});

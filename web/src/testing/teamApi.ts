@@ -2,8 +2,7 @@
 // method answers through the table `answers` holds, {ok: true} when the
 // table has no entry, and records its calls.
 import { afterEach, vi } from "vitest";
-import { API_METHODS } from "../api/apiMethods";
-import { checkSettledMethods } from "./contracts";
+import { checkSettledMethods, commandOfMethod } from "./contracts";
 
 type Answerer = (...args: any[]) => unknown;
 export const answers: { table: Record<string, Answerer> } = { table: {} };
@@ -14,8 +13,7 @@ export const api = new Proxy(methods, {
     (cache[name] ??= vi.fn(async (...args: unknown[]) => (answers.table[name] ? answers.table[name](...args) : { ok: true }))),
 });
 
-const commandOf = (name: string) => (API_METHODS as Record<string, readonly [string, ...unknown[]]>)[name]?.[0];
 // Each answer a check gave a method must be one its command gives.
-afterEach(() => checkSettledMethods(Object.entries(methods) as never, commandOf));
+afterEach(() => checkSettledMethods(Object.entries(methods) as never, commandOfMethod));
 
 export const calls = (name: string): unknown[][] => (api as Record<string, ReturnType<typeof vi.fn>>)[name].mock.calls;
