@@ -205,6 +205,9 @@ describe("the automations tab", { timeout: 20_000 }, () => {
   it("commits a cadence when the field is left, rounded, and shows what the program answers", async () => {
     await automationsTab();
     method("linkedinSetCadence").mockResolvedValue({ ok: true, cadenceDays: 14 });
+    // The card's status answer sets the field: type only once it has arrived.
+    await waitFor(() => expect(method("linkedinStatus")).toHaveBeenCalled());
+    await act(async () => {});
     const field = automation("LinkedIn").getByRole("spinbutton", { name: "LinkedIn cadence in days" }) as HTMLInputElement;
     expect(field.value).toBe("7");
     fireEvent.change(field, { target: { value: "13.6" } });
