@@ -68,7 +68,7 @@ test("a file from the file dialog and a cited quote go with the message to the m
     });
   const asked = chatBodies().at(-1).messages.filter((m) => m.role === "user").at(-1).content;
   assert.match(asked, /^> The launch budget is 40k\n\nIs that before tax\?/);
-  assert.match(asked, /\(Attached files: [^)]*launch-plan\.md\)/);
+  assert.match(asked, /\nAttached files:\n- attachments\/launch-plan\.md .*\n```\n# Launch\n\nBudget: 40k\n/, "the file goes by a path the bot can read, its short text along");
   const quoteBox = await driver.findElement(By.css(".cx-sent-quote"));
   assert.equal(await quoteBox.getText(), "The launch budget is 40k");
   await paintedScreenshot(driver, "bots-context-03-sent");

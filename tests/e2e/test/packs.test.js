@@ -4,12 +4,13 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { chooseClassicShell, invoke, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
+import { chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile } from "../lib/support.js";
 
 const FOCUS = "Focused work needs stretches of at least ninety minutes without interruptions.";
 const NOTIFICATIONS = "Notifications stay off while a focus block runs.";
 
-const session = sessionForFile();
+// Memory folders are chosen, so the first-build prompt stays out of the way.
+const session = sessionForFile((env) => confirmedVault(env, { "welcome.md": "# Welcome\n" }));
 
 async function openView(driver, view) {
   const page = new URL(await driver.getCurrentUrl());
