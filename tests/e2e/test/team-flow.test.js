@@ -9,8 +9,9 @@
 // Each program has its own home and its own session bus, so the second is
 // not taken for another launch of the first.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { By, until } from "selenium-webdriver";
@@ -38,11 +39,29 @@ function ownSessionBus(env) {
   });
 }
 
+// An unlocked Secret Service on that bus, as a signed-in desktop has: one
+// that D-Bus starts by itself is locked, and refuses every key save.
+function unlockedKeyring(env) {
+  const keyrings = mkdtempSync(path.join(tmpdir(), "tavro-e2e-keyrings-"));
+  execFileSync("gnome-keyring-daemon", ["--unlock", "--components=secrets"],
+    { env: { ...env, HOME: keyrings, XDG_DATA_HOME: keyrings }, input: "throwaway", stdio: ["pipe", "ignore", "ignore"] });
+  const owned = () => {
+    try {
+      return execFileSync("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"], { env, encoding: "utf8" }).includes("true");
+    } catch {
+      return false;
+    }
+  };
+  for (let i = 0; i < 50 && !owned(); i++) execFileSync("sleep", ["0.1"]);
+}
+
 async function startPerson(name) {
   const person = temporaryEnvironment();
   const { bus, address } = await ownSessionBus(person.env);
   person.bus = bus;
   person.env.DBUS_SESSION_BUS_ADDRESS = address;
+  unlockedKeyring(person.env);
   Object.assign(person, await startSession(person.env));
   await pageReady(person.driver);
   people[name] = person;
