@@ -38,6 +38,7 @@ test("the status reads both servers at the addresses the settings give", async (
 
   const automatic = await routes.ollama_set_host({ host: "" }, context);
   assert.deepEqual(automatic, { host: "http://127.0.0.1:11434", configured: null, running: automatic.running });
+  assert.equal((await routes.local_models_status({}, context)).ollama.configured, null, "no address of the user's own");
 });
 
 test("OLLAMA_HOST gives the address when the user set none", async (t) => {

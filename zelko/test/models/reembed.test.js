@@ -23,6 +23,7 @@ test("a run embeds every stored note once and every memory with the model in for
   const ollama = await fakeOllama(t);
   const context = modelsContext(t);
   storeNotesAndMemories(context.db);
+  assert.deepEqual(await routes.reembed_status({}, context), { running: false, total: 0, done: 0 }, "before any run");
   assert.deepEqual(await routes.reembed_start({}, context), {
     running: false, total: 0, done: 0, error: "No embedding model is set up. Choose one in the AI engine settings.",
   });
