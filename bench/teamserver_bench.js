@@ -21,8 +21,10 @@ async function measure(engine, database, mail, settings = {}) {
     const clients = await prepareLoad(server, (s, address) => signUpByCode(s, mail, address), { clients: CLIENTS });
     const tally = await runLoad(server, clients, { seconds: SECONDS });
     const perSecond = tally.requests / SECONDS;
+    const sorted = [...tally.millis].sort((a, b) => a - b);
+    const p99 = sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.99))] ?? 0;
     console.log(
-      `${engine.padEnd(10)} ${perSecond.toFixed(0).padStart(6)} requests/s  (${tally.requests} in ${SECONDS} s, ${tally.errors.length} errors, ${CLIENTS} clients)  ratio to ${REFERENCE}/s: ${(perSecond / REFERENCE).toFixed(2)}`,
+      `${engine.padEnd(10)} ${perSecond.toFixed(0).padStart(6)} requests/s  p99 ${p99.toFixed(0)} ms  (${tally.requests} in ${SECONDS} s, ${tally.errors.length} errors, ${CLIENTS} clients)  ratio to ${REFERENCE}/s: ${(perSecond / REFERENCE).toFixed(2)}`,
     );
   } finally {
     await server.close();
