@@ -6,6 +6,7 @@ import { refuse } from "../core/refusal.js";
 import { text, integer } from "../core/validate.js";
 import { recordAudit } from "../audit/record.js";
 import { memberOf } from "../teams/store.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 
 const V = "verified";
 const MAX_PACKAGE = 16 * 1024 * 1024;
@@ -50,12 +51,36 @@ async function readableBrain(context, session, brainId) {
   return brain;
 }
 
+// A brain passes the rule sharing passes: a memory that holds a secret is
+// left out of the package and named in the answer; a secret anywhere else
+// (the name, the description, the rest of the package) refuses the publish.
+function withoutSecretMemories(pack) {
+  if (!pack || typeof pack !== "object" || Array.isArray(pack) || !Array.isArray(pack.memories)) return { pack, refused: [] };
+  const refused = [];
+  const memories = pack.memories.filter((memory, index) => {
+    const categories = secretCategories(memory);
+    if (categories.length > 0) refused.push({ index, categories });
+    return categories.length === 0;
+  });
+  return { pack: { ...pack, memories }, refused };
+}
+
+function refuseSecretsIn(fields) {
+  for (const [key, value] of Object.entries(fields)) {
+    const categories = secretCategories(value ?? null);
+    if (categories.length > 0) refuse(400, `${key} looks like it holds a secret (${categories.join(", ")}): take it out and publish again`);
+  }
+}
+
 async function publish({ session, body }, context) {
   const member = await memberOf(context, session, text(body, "teamId", { max: 100 }));
   const name = text(body, "name", { max: 200 });
   const description = text(body, "description", { optional: true, max: 5000 }) ?? "";
   const version = integer(body, "version", { min: 1 }) ?? 1;
-  const contents = JSON.stringify(body.package ?? null);
+  const { pack, refused } = withoutSecretMemories(body.package ?? null);
+  const outsideMemories = pack && typeof pack === "object" && !Array.isArray(pack) ? { ...pack, memories: null } : pack;
+  refuseSecretsIn({ name, description, package: outsideMemories });
+  const contents = JSON.stringify(pack);
   if (contents.length > MAX_PACKAGE) refuse(413, "the package is too large");
   const brainId = text(body, "brainId", { optional: true, max: 100 });
   const now = context.now();
@@ -74,8 +99,13 @@ async function publish({ session, body }, context) {
       [id, session.user.id, member.team_id, name, description, version, contents, now, now],
     );
   }
-  await recordAudit(context.db, { action: "sharing.brain_published", actor: session.user, teamId: member.team_id, targetType: "brain", targetLabel: name, detail: { version } }, now);
-  return { brainId: id, url: urlOf(context, id), version };
+  await recordAudit(context.db, { action: "sharing.brain_published", actor: session.user, teamId: member.team_id, targetType: "brain", targetLabel: name, detail: { version, refused: refused.length } }, now);
+  if (refused.length > 0)
+    await recordAudit(context.db, {
+      action: "sharing.secrets_refused", actor: session.user, teamId: member.team_id, targetType: "brain", targetLabel: name, result: "refused",
+      detail: { count: refused.length },
+    }, now);
+  return { brainId: id, url: urlOf(context, id), version, secretsRefused: refused.length, refused };
 }
 
 async function fetchBrain({ session, params }, context) {

@@ -1,7 +1,10 @@
 // The SQLite engine behind the data layer. better-sqlite3 is synchronous, so
 // a transaction that awaits between its statements would let another
-// request's statements into it: every use of the one connection goes through
-// a queue, and a transaction holds the queue from BEGIN to COMMIT.
+// request's statements into it: every write goes through a queue on the
+// writing connection, and a transaction holds the queue from BEGIN to COMMIT.
+// A read outside a transaction goes to a second, read-only connection at
+// once: in WAL mode it sees every committed write, and it need not wait for
+// a transaction that is still open.
 import Database from "better-sqlite3";
 
 function queue() {
@@ -24,6 +27,7 @@ function statements(connection) {
     return statement;
   };
   return {
+    prepare,
     all: async (sql, params = []) => prepare(sql).all(...params),
     get: async (sql, params = []) => prepare(sql).get(...params),
     run: async (sql, params = []) => ({ changes: prepare(sql).run(...params).changes }),
@@ -40,10 +44,16 @@ export function openSqlite(path) {
   connection.pragma("busy_timeout = 5000");
   const inner = statements(connection);
   const inTurn = queue();
+  const reader = path === ":memory:" || path === "" ? null : new Database(path, { readonly: true });
+  reader?.pragma("busy_timeout = 5000");
+  const read = reader ? statements(reader) : null;
+  // A statement that writes (an UPDATE … RETURNING asked for its row) takes
+  // its turn on the writing connection.
+  const readsOnly = (sql) => read !== null && read.prepare(sql).readonly;
   const db = {
     engine: "sqlite",
-    all: (sql, params) => inTurn(() => inner.all(sql, params)),
-    get: (sql, params) => inTurn(() => inner.get(sql, params)),
+    all: async (sql, params) => (readsOnly(sql) ? read.all(sql, params) : inTurn(() => inner.all(sql, params))),
+    get: async (sql, params) => (readsOnly(sql) ? read.get(sql, params) : inTurn(() => inner.get(sql, params))),
     run: (sql, params) => inTurn(() => inner.run(sql, params)),
     exec: (sql) => inTurn(() => inner.exec(sql)),
     transaction: (work) =>
@@ -58,7 +68,10 @@ export function openSqlite(path) {
           throw error;
         }
       }),
-    close: async () => connection.close(),
+    close: async () => {
+      reader?.close();
+      connection.close();
+    },
   };
   return db;
 }

@@ -10,6 +10,7 @@ import { memberOf } from "../teams/store.js";
 import { secretCategories } from "../../data/secret_rule.mjs";
 import { migrations } from "./migrations.js";
 import { pushesList, brainStatus } from "./pushes_view.js";
+import { forgetRemoval, nextVersion, recordRemoval, touchSameNamed } from "./versions.js";
 
 const V = "verified";
 export const ITEM_TYPES = ["agent", "skill", "command", "mcp", "entity", "memory"];
@@ -43,33 +44,34 @@ function refuseSecretsIn(body) {
 // A refused item's name goes to the audit log only when it is not itself the secret.
 const loggedName = (item) => (secretCategories(item.name).length > 0 ? "(name withheld)" : item.name);
 
-async function ownPush(tx, member, session, fields, now) {
+async function ownPush(tx, member, session, fields, now, seq) {
   await tx.run(
-    `INSERT INTO pushes (id, team_id, owner_user_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?)
+    `INSERT INTO pushes (id, team_id, owner_user_id, created_at, updated_at, seq) VALUES (?, ?, ?, ?, ?, ?)
      ON CONFLICT (team_id, owner_user_id) DO NOTHING`,
-    [newId(), member.team_id, session.user.id, now, now],
+    [newId(), member.team_id, session.user.id, now, now, seq],
   );
   const push = await tx.get("SELECT id FROM pushes WHERE team_id = ? AND owner_user_id = ?", [member.team_id, session.user.id]);
   await tx.run(
-    `UPDATE pushes SET updated_at = ?, name = COALESCE(?, name), note = COALESCE(?, note), selection = COALESCE(?, selection) WHERE id = ?`,
-    [now, fields.name, fields.note, fields.selection, push.id],
+    `UPDATE pushes SET updated_at = ?, seq = ?, name = COALESCE(?, name), note = COALESCE(?, note), selection = COALESCE(?, selection) WHERE id = ?`,
+    [now, seq, fields.name, fields.note, fields.selection, push.id],
   );
   return push.id;
 }
 
-async function putItem(tx, pushId, item, now) {
+async function putItem(tx, teamId, pushId, item, now, seq) {
   const old = await tx.get("SELECT version, content, name FROM push_items WHERE push_id = ? AND item_key = ?", [pushId, item.itemKey]);
   if (!old) {
     await tx.run(
-      "INSERT INTO push_items (push_id, item_key, item_type, name, version, content, updated_at) VALUES (?, ?, ?, ?, 1, ?, ?)",
-      [pushId, item.itemKey, item.itemType, item.name, item.content, now],
+      "INSERT INTO push_items (push_id, item_key, item_type, name, version, content, updated_at, seq) VALUES (?, ?, ?, ?, 1, ?, ?, ?)",
+      [pushId, item.itemKey, item.itemType, item.name, item.content, now, seq],
     );
+    await forgetRemoval(tx, teamId, pushId, item.itemKey);
     return true;
   }
   if (old.content === item.content && old.name === item.name) return false;
   await tx.run(
-    "UPDATE push_items SET item_type = ?, name = ?, content = ?, version = version + 1, updated_at = ? WHERE push_id = ? AND item_key = ?",
-    [item.itemType, item.name, item.content, now, pushId, item.itemKey],
+    "UPDATE push_items SET item_type = ?, name = ?, content = ?, version = version + 1, updated_at = ?, seq = ? WHERE push_id = ? AND item_key = ?",
+    [item.itemType, item.name, item.content, now, seq, pushId, item.itemKey],
   );
   return true;
 }
@@ -88,12 +90,16 @@ async function share({ session, params, body }, context) {
   const accepted = items.filter((item) => item.categories.length === 0);
   const now = context.now();
   const outcome = await context.db.transaction(async (tx) => {
-    const pushId = await ownPush(tx, member, session, fields, now);
+    const seq = await nextVersion(tx, member.team_id);
+    const pushId = await ownPush(tx, member, session, fields, now, seq);
     let changed = 0;
-    for (const item of accepted) if (await putItem(tx, pushId, item, now)) changed += 1;
+    for (const item of accepted) if (await putItem(tx, member.team_id, pushId, item, now, seq)) changed += 1;
     let removed = 0;
-    for (const key of removals)
-      removed += (await tx.run("DELETE FROM push_items WHERE push_id = ? AND item_key = ?", [pushId, key])).changes;
+    for (const key of removals) {
+      const gone = (await tx.run("DELETE FROM push_items WHERE push_id = ? AND item_key = ?", [pushId, key])).changes;
+      if (gone > 0) await recordRemoval(tx, member.team_id, pushId, key, seq);
+      removed += gone;
+    }
     await recordAudit(tx, {
       action: "sharing.brain_published", actor: session.user, teamId: member.team_id, targetType: "push", targetLabel: fields.name ?? member.team_name,
       detail: { changed, removed, refused: refused.length },
@@ -123,6 +129,7 @@ const deviceOf = (source) => text(source, "deviceId", { max: 200 });
 async function install(context, session, member, pushId, items, deviceId) {
   const now = context.now();
   await context.db.transaction(async (tx) => {
+    await touchSameNamed(tx, member.team_id, items, await nextVersion(tx, member.team_id));
     for (const item of items)
       await tx.run(
         `INSERT INTO installs (user_id, device_id, push_id, item_key, version, installed_at) VALUES (?, ?, ?, ?, ?, ?)
@@ -171,12 +178,17 @@ async function pushInstall({ session, params, body }, context) {
 async function itemUninstall({ session, params, query }, context) {
   const member = await memberOf(context, session, params.teamId);
   const push = await teamPush(context, member, params.pushId);
-  const done = await context.db.run(
-    "DELETE FROM installs WHERE user_id = ? AND device_id = ? AND push_id = ? AND item_key = ?",
-    [session.user.id, deviceOf(query), push.id, params.itemKey],
-  );
-  if (done.changes !== 1) refuse(404, "this item is not installed on this device");
-  await recordAudit(context.db, { action: "sharing.push_removed", actor: session.user, teamId: member.team_id, targetType: "push", targetLabel: params.itemKey }, context.now());
+  const deviceId = deviceOf(query);
+  await context.db.transaction(async (tx) => {
+    const done = await tx.run(
+      "DELETE FROM installs WHERE user_id = ? AND device_id = ? AND push_id = ? AND item_key = ?",
+      [session.user.id, deviceId, push.id, params.itemKey],
+    );
+    if (done.changes !== 1) refuse(404, "this item is not installed on this device");
+    const item = await tx.get("SELECT item_type, name FROM push_items WHERE push_id = ? AND item_key = ?", [push.id, params.itemKey]);
+    if (item) await touchSameNamed(tx, member.team_id, [item], await nextVersion(tx, member.team_id));
+    await recordAudit(tx, { action: "sharing.push_removed", actor: session.user, teamId: member.team_id, targetType: "push", targetLabel: params.itemKey }, context.now());
+  });
   return {};
 }
 
@@ -185,8 +197,12 @@ async function pushDelete({ session, params }, context) {
   const push = await teamPush(context, member, params.pushId);
   if (push.owner_user_id !== session.user.id && member.role !== "admin")
     refuse(403, "only the member who shared it or an admin can delete this push");
-  await context.db.run("DELETE FROM pushes WHERE id = ?", [push.id]);
-  await recordAudit(context.db, { action: "sharing.push_deleted", actor: session.user, teamId: member.team_id, targetType: "push" }, context.now());
+  await context.db.transaction(async (tx) => {
+    await tx.run("DELETE FROM push_removals WHERE team_id = ? AND push_id = ?", [member.team_id, push.id]);
+    await recordRemoval(tx, member.team_id, push.id, "", await nextVersion(tx, member.team_id));
+    await tx.run("DELETE FROM pushes WHERE id = ?", [push.id]);
+    await recordAudit(tx, { action: "sharing.push_deleted", actor: session.user, teamId: member.team_id, targetType: "push" }, context.now());
+  });
   return {};
 }
 

@@ -37,4 +37,28 @@ export const migrations = [
       )`,
     ],
   },
+  {
+    id: 15,
+    name: "sharing_versions",
+    // Each change to a team's pushes takes the team's next version, so a
+    // device that holds version N asks only for what changed after it; a
+    // removal leaves a row behind for the devices that still hold it.
+    statements: () => [
+      `CREATE TABLE share_versions (
+        team_id TEXT PRIMARY KEY REFERENCES teams(id) ON DELETE CASCADE,
+        version BIGINT NOT NULL
+      )`,
+      "ALTER TABLE pushes ADD COLUMN seq BIGINT NOT NULL DEFAULT 0",
+      "ALTER TABLE push_items ADD COLUMN seq BIGINT NOT NULL DEFAULT 0",
+      "CREATE INDEX push_items_by_seq ON push_items (push_id, seq)",
+      `CREATE TABLE push_removals (
+        team_id TEXT NOT NULL REFERENCES teams(id) ON DELETE CASCADE,
+        push_id TEXT NOT NULL,
+        item_key TEXT NOT NULL,
+        seq BIGINT NOT NULL,
+        PRIMARY KEY (team_id, push_id, item_key)
+      )`,
+      "CREATE INDEX push_removals_by_seq ON push_removals (team_id, seq)",
+    ],
+  },
 ];

@@ -37,4 +37,30 @@ eachEngine((env) => {
       "sharing.brain_subscribed", "sharing.brain_updated", "sharing.brain_unsubscribed",
     ]);
   });
+
+  test("a brain passes the secret rule: a memory holding a secret is left out, a secret elsewhere refuses the publish", async () => {
+    const server = await env.start();
+    const author = await env.signUp(server, "author@secret.test");
+    const teamId = (await server.call("POST", "/v1/teams", { token: author, body: { name: "Keys" } })).body.team.id;
+    const key = "sk_live_51HqLyjWDarjtT1zdp7dcABCDEFGHIJKLMNOP";
+    const publish = (body) => server.call("POST", "/v1/brains", { token: author, body: { teamId, name: "Handbook", ...body } });
+    const memories = [{ text: "We ship on Tuesdays", kind: "fact" }, { text: `The Stripe key is ${key}`, kind: "fact" }, { text: "Deploys go through postgres://app:hunter22@db.internal/prod", kind: "fact" }];
+    const published = await publish({ package: { format: "tavro-company-brain", memories } });
+    assert.deepEqual([published.status, published.body.secretsRefused, published.body.refused.map((r) => r.index)], [200, 2, [1, 2]]);
+    const fetched = await server.call("GET", `/v1/brains/${published.body.brainId}`, { token: author });
+    assert.deepEqual(fetched.body.package.memories, [memories[0]]);
+    assert.ok(!JSON.stringify(fetched.body).includes(key));
+
+    for (const [label, body] of [
+      ["name", { name: `Handbook ${key}`, package: { memories: [] } }],
+      ["description", { description: `use ${key}`, package: { memories: [] } }],
+      ["package", { package: { memories: [], setup: { selection: { agents: [key] } } } }],
+    ]) {
+      const refused = await publish(body);
+      assert.equal(refused.status, 400, label);
+      assert.match(refused.body.error, new RegExp(`^${label} looks like it holds a secret`), label);
+    }
+    const log = await server.call("POST", "/v1/audit/query", { token: author, body: { filter: { action: "sharing.secrets_refused" } } });
+    assert.equal(log.body.events.length, 1);
+  });
 });

@@ -2,8 +2,9 @@
 // teams and the team's pushes, changes the skill it shares with its person's
 // other clients and syncs a new memory, over and over. Clients of one person
 // share that person's cloud copy and team, so their writes meet. Afterwards
-// every change a client was told was taken must be there. Used by the load
-// test and by the benchmark.
+// every change a client was told was taken must be there. Each client asks
+// for the pushes by the version it holds, as our server does. Used by the
+// load test and by the benchmark.
 import { call } from "./harness.js";
 
 export async function prepareLoad(server, signUp, { clients, people = 10 }) {
@@ -18,9 +19,11 @@ export async function prepareLoad(server, signUp, { clients, people = 10 }) {
 
 export async function runLoad(server, clients, { seconds }) {
   const stopAt = Date.now() + seconds * 1000;
-  const tally = { requests: 0, errors: [], taken: [] };
+  const tally = { requests: 0, errors: [], taken: [], millis: [] };
   const request = async (method, route, options) => {
+    const started = performance.now();
     const answer = await call(server.url, method, route, options);
+    tally.millis.push(performance.now() - started);
     tally.requests += 1;
     if (answer.status >= 300) tally.errors.push(`${method} ${route} ${answer.status} ${answer.body.error}`);
     return answer.body;
@@ -28,6 +31,7 @@ export async function runLoad(server, clients, { seconds }) {
   await Promise.all(
     clients.map(async (client) => {
       let cursor = 0;
+      let version = 0;
       for (let n = 0; Date.now() < stopAt; n++) {
         const { token, teamId } = client;
         await request("GET", "/v1/teams", { token });
@@ -45,7 +49,9 @@ export async function runLoad(server, clients, { seconds }) {
           body: { add: [{ itemType: "skill", itemKey: skill, name: "Together", content: { client: client.id, n } }] },
         });
         if (shared.changed === 1) tally.taken.push({ token, teamId, kind: "skill", key: skill });
-        await request("GET", `/v1/teams/${teamId}/pushes?deviceId=device-${client.id}`, { token });
+        let page = await request("GET", `/v1/teams/${teamId}/pushes?deviceId=device-${client.id}&since=${version}`, { token });
+        while (page.next) page = await request("GET", `/v1/teams/${teamId}/pushes?deviceId=device-${client.id}&after=${page.next}`, { token });
+        version = page.version ?? version;
       }
     }),
   );

@@ -56,4 +56,26 @@ eachEngine((env) => {
       await db.close();
     }
   });
+
+  test("a read outside a transaction does not wait for one that is open, and sees what it committed afterwards", async () => {
+    const db = openDatabase(await env.newDatabase());
+    try {
+      await db.exec("CREATE TABLE counts (name TEXT PRIMARY KEY, n INTEGER NOT NULL)");
+      await db.run("INSERT INTO counts (name, n) VALUES ('a', 0)");
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      const open = db.transaction(async (tx) => {
+        await tx.run("UPDATE counts SET n = 1 WHERE name = 'a'");
+        await held;
+      });
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      assert.deepEqual(await db.get("SELECT n FROM counts WHERE name = 'a'"), { n: 0 }, "answered while the transaction is open");
+      release();
+      await open;
+      assert.deepEqual(await db.get("SELECT n FROM counts WHERE name = 'a'"), { n: 1 });
+      assert.deepEqual(await db.get("UPDATE counts SET n = n + 1 WHERE name = 'a' RETURNING n"), { n: 2 }, "a write asked for its row still writes");
+    } finally {
+      await db.close();
+    }
+  });
 });

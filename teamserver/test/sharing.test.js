@@ -95,5 +95,88 @@ eachEngine((env) => {
     const seen = (await view(people.val))["uma@share.test"];
     assert.deepEqual([seen.push.name, seen.push.note, seen.items], ["", "", []], "nothing reached the team");
   });
-});
 
+  // A device that holds a version walks the pages from it and folds them into
+  // what it holds, as our server does.
+  async function walk(server, teamId, token, held, { limit = 1, query = "deviceId=pc" } = {}) {
+    let route = `/v1/teams/${teamId}/pushes?${query}&limit=${limit}&since=${held.version}`;
+    const seen = [];
+    for (;;) {
+      const page = (await server.call("GET", route, { token })).body;
+      if (page.full) held.pushes = new Map();
+      for (const entry of page.pushes) {
+        const kept = held.pushes.get(entry.push.id) ?? { items: new Map() };
+        held.pushes.set(entry.push.id, { push: entry.push, pack: entry.pack, items: kept.items });
+        for (const item of entry.items) {
+          kept.items.set(item.itemKey, item);
+          seen.push(item.itemKey);
+        }
+      }
+      for (const gone of page.removed) {
+        if (gone.itemKey === null) held.pushes.delete(gone.pushId);
+        else held.pushes.get(gone.pushId)?.items.delete(gone.itemKey);
+      }
+      held.version = page.version;
+      if (!page.next) return seen.sort();
+      route = `/v1/teams/${teamId}/pushes?${query}&limit=${limit}&after=${page.next}`;
+    }
+  }
+
+  const folded = (held) =>
+    [...held.pushes.values()]
+      .sort((a, b) => a.push.createdAt - b.push.createdAt || (a.push.id < b.push.id ? -1 : 1))
+      .map((entry) => ({ ...entry, items: [...entry.items.values()].sort((a, b) => (a.itemKey < b.itemKey ? -1 : 1)) }));
+
+  test("a device that asks by version gets only what changed since, page by page, and ends up with the whole view", async () => {
+    const server = await env.start();
+    const { teamId, people, share } = await crew(server);
+    const whole = async () => (await server.call("GET", `/v1/teams/${teamId}/pushes?deviceId=pc`, { token: people.admin })).body.pushes;
+    const pushOf = async (owner) => (await whole()).find((entry) => entry.pack.ownerName === owner).push.id;
+    const held = { version: 0, pushes: new Map() };
+    const steps = [
+      ["first shares", () => share(people.uma, { add: [agent("Writer", "w1"), agent("Planner", "p"), agent("Reader", "r")] }), ["agent:planner", "agent:reader", "agent:writer"]],
+      ["nothing changed", async () => {}, []],
+      ["one item changed", () => share(people.uma, { add: [agent("Writer", "w2")] }), ["agent:writer"]],
+      ["another member's push", () => share(people.val, { add: [agent("Writer", "val's")] }), ["agent:writer"]],
+      ["an item taken off", () => share(people.uma, { remove: ["agent:reader"] }), []],
+      ["installed here: the same-named item becomes a duplicate", async () => {
+        const uma = await pushOf("uma@share.test");
+        await server.call("POST", `/v1/teams/${teamId}/pushes/${uma}/items/agent%3Awriter/install`, { token: people.admin, body: { deviceId: "pc" } });
+      }, ["agent:writer", "agent:writer"]],
+      ["installed on another device: nothing changes here but the versions", async () => {
+        const uma = await pushOf("uma@share.test");
+        await server.call("POST", `/v1/teams/${teamId}/pushes/${uma}/items/agent%3Aplanner/install`, { token: people.admin, body: { deviceId: "laptop" } });
+      }, ["agent:planner"]],
+      ["a removed item shared again", () => share(people.uma, { add: [agent("Reader", "r2")] }), ["agent:reader"]],
+      ["a whole push deleted", async () => {
+        await server.call("DELETE", `/v1/teams/${teamId}/pushes/${await pushOf("val@share.test")}`, { token: people.admin });
+      }, []],
+    ];
+    for (const [label, change, changed] of steps) {
+      await change();
+      assert.deepEqual(await walk(server, teamId, people.admin, held), changed, label);
+      assert.deepEqual(folded(held), await whole(), label);
+    }
+    const flags = folded(held)[0].items.map((item) => [item.itemKey, item.installed, item.duplicate]);
+    assert.deepEqual(flags, [["agent:planner", false, false], ["agent:reader", false, false], ["agent:writer", true, false]]);
+    assert.equal(folded(held).length, 1);
+  });
+
+  test("a walk goes on past changes made between its pages, and a wrong cursor or version is refused", async () => {
+    const server = await env.start();
+    const { teamId, people, share } = await crew(server);
+    await share(people.uma, { add: [agent("A", "1"), agent("B", "1"), agent("C", "1")] });
+    const route = (query) => `/v1/teams/${teamId}/pushes?deviceId=pc&${query}`;
+    const first = (await server.call("GET", route("since=0&limit=2"), { token: people.val })).body;
+    assert.deepEqual([first.full, first.pushes[0].items.length, first.removed, typeof first.next], [true, 2, [], "string"]);
+    await share(people.uma, { add: [agent("A", "2")] });
+    const second = (await server.call("GET", route(`limit=2&after=${first.next}`), { token: people.val })).body;
+    assert.deepEqual([second.full, second.pushes[0].items.map((item) => item.itemKey)], [false, ["agent:c"]]);
+    const third = (await server.call("GET", route(`limit=2&after=${second.next}`), { token: people.val })).body;
+    assert.deepEqual([third.version > first.version, third.pushes[0].items.map((item) => [item.itemKey, item.version]), third.next], [true, [["agent:a", 2]], null]);
+    const ahead = (await server.call("GET", route("since=999"), { token: people.val })).body;
+    assert.deepEqual([ahead.full, ahead.pushes[0].items.length], [true, 3], "a version the team never reached is answered whole");
+    for (const query of ["after=not-a-cursor", "since=-1", "since=abc"])
+      assert.equal((await server.call("GET", route(query), { token: people.val })).status, 400, query);
+  });
+});

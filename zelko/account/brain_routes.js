@@ -11,6 +11,7 @@ import { writeFileAtomic } from "../core/atomic_file.js";
 import { recordAudit } from "./audit_store.js";
 import { readSession } from "./session.js";
 import { NotSignedIn, sessionRequest } from "./team_client.js";
+import { secretCategories } from "../../data/secret_rule.mjs";
 
 const BRAIN_EXTRACTOR = "brain";
 
@@ -127,7 +128,12 @@ export const routes = {
     const destination = typeof params.destZip === "string" ? destinationInDataFolder(context, params.destZip) : null;
     if (!destination) return { ok: false, error: "A company brain is saved only as a .zip inside Tavro's data folder." };
     const version = Number.isSafeInteger(params.version) && params.version >= 1 ? params.version : 1;
-    const memories = memoriesToPublish(context.db, params.memories);
+    // What leaves the machine passes the one secret rule: a memory holding a
+    // secret stays here; one in the name, description or selection stops it.
+    for (const [label, value] of [["name", name], ["description", params.description ?? ""], ["selection", params.selection ?? null]])
+      if (secretCategories(value).length > 0) return { ok: false, error: `The ${label} looks like it holds a secret. Take it out and publish again.` };
+    const chosen = memoriesToPublish(context.db, params.memories);
+    const memories = chosen.filter((memory) => secretCategories(memory.text).length === 0);
     const pack = {
       format: "tavro-company-brain", name, description: params.description ?? "", version, memories,
       setup: { selection: params.selection ?? null, includeMcp: params.includeMcp === true },
@@ -146,7 +152,10 @@ export const routes = {
         .run(name, published.brainId, version);
     }
     recordAudit(context.db, { action: "sharing.brain_published", targetType: "brain", targetLabel: name, detail: { version, memories: memories.length } });
-    return { ok: true, path: destination, count: memories.length, version, brainId: published.brainId, url: published.url };
+    return {
+      ok: true, path: destination, count: memories.length, version, brainId: published.brainId, url: published.url,
+      secretsLeftOut: chosen.length - memories.length + (published.secretsRefused ?? 0),
+    };
   }),
 
   company_brain_preview: answered(async (params, context) => {

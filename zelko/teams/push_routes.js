@@ -10,12 +10,12 @@ import { packOfCode } from "../packs/share_code.js";
 import { homeOf, setupItems } from "./local_setup.js";
 import { installItem, installedRecord, ownItemNames, removeItem } from "./setup_install.js";
 import { commandLineOf, needsReview, refusedDefinition } from "./setup_places.js";
-import { itemPath, myUserId, request, teamAnswer, teamPath } from "./team_call.js";
+import { itemPath, myUserId, request, teamAnswer } from "./team_call.js";
+import { teamPushes } from "./team_pushes.js";
 
 async function pushes(context, teamId) {
   const local = ownItemNames(context.db, await setupItems(context)).join(",");
-  const answer = await request(context, "GET", `${teamPath(teamId)}/pushes`, { query: { deviceId: deviceId(context), local } });
-  return answer.pushes ?? [];
+  return teamPushes(context, teamId, { deviceId: deviceId(context), local });
 }
 
 function reviewed(db, pushId, item, commandLine) {

@@ -8,6 +8,7 @@ import { recordAudit } from "../account/audit_store.js";
 import { teamServerUrl } from "../account/team_client.js";
 import { homeOf } from "./local_setup.js";
 import { removeTeamInstalls, teamsGone } from "./setup_install.js";
+import { teamPushes } from "./team_pushes.js";
 
 const joined = (answer) => ({
   action: "member.joined", targetType: "team", targetLabel: answer?.team?.name ?? null, detail: { teamId: answer?.teamId ?? null },
@@ -68,8 +69,8 @@ function relay({ method, path, body, anonymous = false, server, audit }) {
 }
 
 async function teamPushIds(context, teamId) {
-  const answer = await request(context, "GET", `${teamPath(teamId)}/pushes`).catch(() => null);
-  return (answer?.pushes ?? []).map((entry) => entry.push?.id).filter((id) => typeof id === "string");
+  const pushes = await teamPushes(context, teamId).catch(() => []);
+  return pushes.map((entry) => entry.push?.id).filter((id) => typeof id === "string");
 }
 
 // Leaving or deleting a team takes what it put on this machine off again,

@@ -8,6 +8,7 @@ import { isLocalOnly, localOnlyText } from "../core/storage_mode.js";
 import { secretCategories } from "../../data/secret_rule.mjs";
 import { buckets, describe, entityCandidates, localItem, setupItems, shareableItem } from "./local_setup.js";
 import { myUserId, request, teamAnswer, teamPath } from "./team_call.js";
+import { teamPushes } from "./team_pushes.js";
 import { rememberEntityShares, startEntityRefresh } from "./entity_refresh.js";
 
 // The user's active team, which a share without a team id goes to.
@@ -31,7 +32,7 @@ const texts = (list) => (Array.isArray(list) ? list.filter((key) => typeof key =
 
 // The keys the user shares with the team now, by item type.
 async function sharedNow(context, teamId) {
-  const { pushes } = await request(context, "GET", `${teamPath(teamId)}/pushes`);
+  const pushes = await teamPushes(context, teamId);
   const me = await myUserId(context);
   const own = (pushes ?? []).find((entry) => entry.pack?.ownerUserId === me);
   const byType = new Map();

@@ -94,3 +94,24 @@ test("a package is written only inside the data folder, and brains are read only
     assert.deepEqual(answer, { ok: false, error: "This brain is not on the team server you are signed in to." }, url);
   }
 });
+
+test("a memory holding a secret is kept out of the brain's zip and of what reaches the team; a secret in the name stops the publish", async (t) => {
+  const { server, mail } = await teamServer(t);
+  const publisher = accountContext(t, server);
+  await signInByCode(publisher, mail, "ada@example.test");
+  await createTeam(publisher, server, "Ada & co");
+  const key = "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH";
+  const plain = addMemory(publisher, "Clients get tea first");
+  const secret = addMemory(publisher, `The deploy token is ${key}`);
+  const zip = path.join(publisher.dataDir, "ops.zip");
+  const published = await route("company_brain_publish", { name: "Ops", memories: [plain, secret], selection: null, includeMcp: false, version: 1, destZip: zip }, publisher);
+  assert.deepEqual([published.ok, published.count, published.secretsLeftOut], [true, 1, 1]);
+  assert.ok(!strFromU8(unzipSync(fs.readFileSync(zip))["brain.json"]).includes(key));
+  const reader = accountContext(t, server);
+  await signInByCode(reader, mail, "ada@example.test");
+  const preview = await route("company_brain_preview", { url: published.url }, reader);
+  assert.deepEqual(preview.memories.map((m) => m.text), ["Clients get tea first"]);
+
+  const named = await route("company_brain_publish", { name: `Ops ${key}`, memories: [plain], selection: null, includeMcp: false, version: 2, destZip: zip }, publisher);
+  assert.deepEqual(named, { ok: false, error: "The name looks like it holds a secret. Take it out and publish again." });
+});
