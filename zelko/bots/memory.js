@@ -17,7 +17,7 @@ function searchMemories(db, words, limit) {
   const score = words.map(() => "(instr(lower(text), ?) > 0)").join(" + ");
   return db
     .prepare(
-      `SELECT id, text, source_path, (${score}) AS hits FROM memories WHERE hits > 0 ORDER BY hits DESC, id DESC LIMIT ?`,
+      `SELECT id, text, source_path, (${score}) AS hits FROM memories WHERE status = 'active' AND hits > 0 ORDER BY hits DESC, id DESC LIMIT ?`,
     )
     .all(...words, limit)
     .map((row) => ({ id: row.id, fact: row.text, source: row.source_path ?? null }));

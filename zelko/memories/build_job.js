@@ -10,11 +10,13 @@ import { memoryFilesFolder } from "../notes/path_scope.js";
 import { configuredChat, modelExtractor } from "./model_extractor.js";
 import { readNoteSource } from "./note_source.js";
 import { readScope } from "./scope_choice.js";
-import { plainMemories } from "./plain_extractor.js";
+import { PLAIN_RULES, plainMemories } from "./plain_extractor.js";
+import { getSetting, setSetting } from "../core/settings.js";
 import { memoryWriter, removeMemoriesUnder, underArgs, underClause } from "./store.js";
 
 export const MAX_BUILD_NOTES = 100_000;
 export const CONTROL = { run: 0, pause: 1, cancel: 2 };
+const PLAIN_RULES_KEY = "plain_memory_rules";
 // A batch of plain extractions is written in one transaction, kept short so
 // that the server's own writes never wait long for the worker.
 const BATCH_MS = 40;
@@ -45,7 +47,18 @@ export function sourcesUnder(db, folders, where = "1") {
 // Queues the new and changed notes (all of them with `force`) and forgets
 // the notes that are gone or hidden now. Answers the number pending.
 // `fresh` receives the notes that appeared since an earlier scan.
-export function scanSources(db, folders, { force = false, now = Date.now(), fresh = null } = {}) {
+// `whole` tells a scan of every memory location: the notes the plain
+// extractor read under older rules are queued again then, once.
+export function scanSources(db, folders, { force = false, now = Date.now(), fresh = null, whole = false } = {}) {
+  if (whole && getSetting(db, PLAIN_RULES_KEY) !== PLAIN_RULES) {
+    db.transaction(() => {
+      db.prepare(
+        `UPDATE memory_sources SET state = 'pending', queued_at = ? WHERE state = 'done'
+           AND path IN (SELECT source_path FROM memories WHERE extractor = 'plain')`,
+      ).run(now);
+      setSetting(db, PLAIN_RULES_KEY, PLAIN_RULES);
+    })();
+  }
   const notes = notesInScope(folders);
   const known = new Map(sourcesUnder(db, folders).map((row) => [row.path, row]));
   const scannedBefore = known.size > 0;

@@ -21,7 +21,8 @@ try {
   if (job.scan && (job.root === null || job.root === undefined)) dropOutside(db, dataDir);
   const pdfs = job.pdf ? await convertNewPdfs(folders, job.pdf) : null;
   const fresh = [];
-  const pending = job.scan ? scanSources(db, folders, { force: job.force, fresh }) : null;
+  const whole = job.root === null || job.root === undefined || job.root === os.homedir();
+  const pending = job.scan ? scanSources(db, folders, { force: job.force, fresh, whole }) : null;
   parentPort.postMessage({ type: "scanned", pending });
   let tidied = null;
   if (job.tidy && fresh.length > 0) {

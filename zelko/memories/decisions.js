@@ -13,8 +13,13 @@ export function drawnKey(text) {
   return words(lower(text ?? "")).join(" ");
 }
 
+// Scripts written without spaces give one long "word" per run, so there
+// each character counts: a sentence that got its inline code back
+// ("按 Ctrl+P 选择该别名") is still the one it was ("按 选择该别名").
+const UNSPACED = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}\p{Script=Myanmar}]/u;
+
 function wordSet(text) {
-  return new Set(words(lower(text ?? "")));
+  return new Set(words(lower(text ?? "")).flatMap((word) => (UNSPACED.test(word) ? [...word] : [word])));
 }
 
 function similarity(a, b) {

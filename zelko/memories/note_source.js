@@ -5,6 +5,7 @@ import path from "node:path";
 import { baseName, MAX_TEXT_BYTES, parseNote } from "../notes/reader.js";
 
 const DATE = /^(\d{4})-(\d{2})-(\d{2})/;
+const CODE_BLOCK = /```[\s\S]*?```|~~~[\s\S]*?~~~/g;
 
 // Front matter as lists of texts by lower-cased key: "key: value",
 // "key: [a, b]" and a key followed by "- item" lines.
@@ -58,8 +59,10 @@ export function readNoteSource(file) {
   if (!stat.isFile()) return null;
   const raw = stat.size <= MAX_TEXT_BYTES ? fs.readFileSync(file, "utf8") : "";
   const name = path.basename(file);
-  const { title, text } = parseNote(raw, baseName(name));
-  const { front, body: written } = splitFrontMatter(text);
+  const { title } = parseNote(raw, baseName(name));
+  // Code blocks are no statements, but inline code is part of its sentence:
+  // cutting it out would leave a fragment ("Press  to search.").
+  const { front, body: written } = splitFrontMatter(raw.replace(CODE_BLOCK, " "));
   // A comment is the writer's aside, never meant to be read as the note.
   const body = written.replace(/<!--[\s\S]*?(?:-->|$)/g, "");
   return {

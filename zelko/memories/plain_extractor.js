@@ -1,18 +1,55 @@
-// Memories without a language model: one per stated fact (a sentence of a
-// paragraph) or list item, the same for the same note every time. People and
-// projects come from wiki links and from the front matter.
+// Memories without a language model: the sentences of a note that state
+// something, the same for the same note every time. People, companies and
+// projects come from wiki links, from the front matter and from a few plain
+// English cues around a name.
+//
+// What a rule of thumb can decide, and what it cannot: it sees the shape of a
+// statement (a whole sentence, closed by a sentence mark, begun with a
+// capital in scripts that have capitals, long enough, made of words rather
+// than code, links or file names) and it sees what is not one (headings,
+// embeds, a link alone, a question, a lead-in ending in a colon, a title in
+// capitals). It cannot parse grammar in the thirty-odd languages a vault may
+// hold, so "has a subject and a verb" is approximated by that shape: a
+// complete sentence with enough words. Scripts written without spaces
+// (Chinese, Japanese, Thai and their kin) are counted by characters, two of
+// which make about one word.
+import { attachmentName } from "./attachment_names.js";
+
+// Raised whenever these rules change, so a build reads the notes they drew
+// from again.
+export const PLAIN_RULES = 2;
+
 const LIST_ITEM = /^\s*(?:[-*+]|\d+[.)])\s+(?:\[[ xX]\]\s+)?(.*)$/;
-const WIKI_LINK = /\[\[([^\]|#]+)(?:#[^\]|]*)?(?:\|([^\]]*))?\]\]/g;
-const MIN_FACT_WORDS = 4;
-const MIN_ITEM_WORDS = 2;
+const WIKI_LINK = /\[\[([^\]|#]*)(?:#([^\]|]*))?(?:\|([^\]]*))?\]\]/g;
+const EMBED = /!\[\[[^\]]*\]\]|!\[[^\]]*\]\([^)]*\)/g;
+const MIN_WORDS = 4;
+// A line without a closing mark counts only when it is clearly prose.
+const MIN_WORDS_UNCLOSED = 7;
 const MAX_CHARS = 500;
+// Words of its own that a statement has beside its links.
+const MIN_OWN_WORDS = 3;
+
+const UNSPACED = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}\p{Script=Myanmar}\p{Script=Tibetan}]/u;
+const UNSPACED_ALL = new RegExp(UNSPACED.source, "gu");
+// Marks that close a statement, in the scripts a vault is likely to hold,
+// optionally followed by closing quotes or brackets.
+const CLOSED = /[.!。！…।॥۔።][)"'»”’」』]*$/u;
+const ASKS_OR_LEADS = /[?？؟:：;；,，、][)"'»”’」』]*$/u;
+// Thai, Lao and Khmer close a sentence with a space between two letters.
+const SENTENCE_END = /(?<=[.!?…][)"'»”’]*)\s+(?=\S)|(?<=[。！？])\s*(?=\S)|(?<=[।॥؟۔።])\s+(?=\S)|(?<=[\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}])\s+(?=[\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}])/u;
+// An embed inside a sentence leaves a hole where the picture was ("Click
+// to open the options."): such a sentence is a fragment.
+const EMBED_INSIDE = /\S\s*(?:!\[\[[^\]]*\]\]|!\[[^\]]*\]\([^)]*\))\s*[*_~`"'([]*[\p{L}\p{N}]/u;
 
 const FRONT_TYPES = [
   [["people", "person", "attendees", "with", "participants"], "person"],
   [["project", "projects"], "project"],
   [["company", "companies", "client", "clients", "organization", "org"], "company"],
 ];
-const FOLDER_TYPES = { people: "person", person: "person", contacts: "person", projects: "project", project: "project" };
+const FOLDER_TYPES = {
+  people: "person", person: "person", contacts: "person", projects: "project", project: "project",
+  companies: "company", company: "company", clients: "company", organizations: "company",
+};
 
 const KINDS = [
   [/\b(decided|decision|we will|agreed)\b/, "decision"],
@@ -23,20 +60,45 @@ const KINDS = [
   [/\b(i think|i believe|in my opinion)\b/, "opinion"],
 ];
 
+// English cues that say what a capitalised name is: "works at Northwind",
+// "Northwind Labs", "the Atlas project", "founded by Ada Lovelace".
+const NAME = "\\p{Lu}[\\p{Ll}\\p{Lu}\\p{N}&'’-]*(?:\\s+\\p{Lu}[\\p{Ll}\\p{Lu}\\p{N}&'’-]*){0,3}";
+const COMPANY_SUFFIX = "(?:Inc|Ltd|LLC|GmbH|AG|SA|SAS|BV|Corp|Corporation|Company|Co|Labs|Systems|Technologies|Group|Studio|Studios)";
+const CUES = [
+  [new RegExp(`\\b(${NAME}\\s+${COMPANY_SUFFIX})\\b\\.?`, "gu"), "company"],
+  [new RegExp(`\\b(?:works?|worked|working|joined|consults?) (?:at|for|with) (${NAME})`, "gu"), "company"],
+  [new RegExp(`\\b(?:client|customer|supplier|partner) (${NAME})`, "gu"), "company"],
+  [new RegExp(`\\b(${NAME}) project\\b`, "gu"), "project"],
+  [new RegExp(`\\bproject (${NAME})`, "gu"), "project"],
+  [new RegExp(`\\b(?:founded|led|run|written|built|started) by (${NAME})`, "gu"), "person"],
+  [new RegExp(`\\b(?:met|called|emailed|asked|told|thanked) (${NAME})`, "gu"), "person"],
+  [new RegExp(`(?:^|[\\s(])(${NAME}) (?:said|says|thinks|wrote|works|worked|leads|led|joined|founded|prefers|wants|asked|told)\\b`, "gu"), "person"],
+];
+// Capitalised words that open a cue but name nothing.
+const NOT_NAMES = new Set(["The", "A", "An", "We", "I", "He", "She", "They", "It", "This", "That", "Our", "My", "Your", "Then", "And", "But", "Today", "Yesterday"]);
+
 function kindOf(text) {
   const lowered = text.toLowerCase();
   return KINDS.find(([pattern]) => pattern.test(lowered))?.[1] ?? "fact";
 }
 
-// What a wiki link shows: its alias, else the last part of its target.
-function linkName(target, alias) {
-  return (alias?.trim() || target.split("/").pop()).trim();
+// What a wiki link shows: its alias, else the last part of its target, else
+// the heading it points to.
+function linkName(target, heading, alias) {
+  return (alias?.trim() || target.split("/").pop().trim() || heading?.trim() || "").trim();
 }
 
+function withoutEmbeds(text) {
+  return text.replace(EMBED, " ");
+}
+
+// The sentence as a reader sees it: links by what they show, inline code by
+// its text (cutting it out would leave a fragment), marks of emphasis gone.
 function plainText(text) {
-  return text
-    .replace(WIKI_LINK, (_, target, alias) => linkName(target, alias))
-    .replace(/!?\[([^\]]*)\]\([^)]*\)/g, "$1")
+  return withoutEmbeds(text)
+    .replace(WIKI_LINK, (_, target, heading, alias) => linkName(target, heading, alias))
+    .replace(/\[([^\]]*)\]\([^)]*\)/g, "$1")
+    .replace(/<\/?[a-zA-Z][^>]*>/g, "")
     .replace(/(\*\*|__|~~|`)/g, "")
     .replace(/(^|\s)[*_]([^*_]+)[*_](?=\s|$|[.,;:!?])/g, "$1$2")
     .replace(/(^|\s)#([\p{L}\p{N}_][\p{L}\p{N}_/-]*)/gu, "$1$2")
@@ -44,27 +106,76 @@ function plainText(text) {
     .trim();
 }
 
-function wordCount(text) {
-  return text.split(" ").filter((w) => /[\p{L}\p{N}]/u.test(w)).length;
+// Words as a reader counts them: space-separated words, and for scripts
+// written without spaces, one word per two characters.
+export function wordCount(text) {
+  const unspaced = (text.match(UNSPACED_ALL) ?? []).length;
+  const spaced = text.replace(UNSPACED_ALL, " ").split(/\s+/).filter((w) => /[\p{L}\p{N}]/u.test(w)).length;
+  return spaced + Math.ceil(unspaced / 2);
+}
+
+// The words the sentence has beside its links and URLs.
+function ownWords(raw) {
+  return wordCount(plainText(raw.replace(WIKI_LINK, " ").replace(/\[[^\]]*\]\([^)]*\)/g, " ").replace(/https?:\/\/\S+/g, " ")));
+}
+
+function letterShare(text) {
+  const visible = text.replace(/\s+/g, "");
+  if (visible === "") return 0;
+  return (visible.match(/[\p{L}\p{M}]/gu) ?? []).length / visible.length;
+}
+
+// Every word capitalised, as a title is written: "Mother Of All Demos."
+function titleCased(text) {
+  const cased = text.split(" ").filter((w) => /^[\p{Lu}\p{Ll}]/u.test(w) && w.length > 3);
+  return cased.length >= 3 && cased.every((w) => /^\p{Lu}/u.test(w));
+}
+
+// Whether the sentence reads as a statement: see the head of the file.
+export function statesSomething(raw, text) {
+  if (text === "" || ASKS_OR_LEADS.test(text) || EMBED_INSIDE.test(raw)) return false;
+  if (!/^[\p{L}\p{N}"'«“‘¿¡(„]/u.test(text)) return false;
+  // A sentence that starts in lower case is the tail of something cut off.
+  if (/^\p{Ll}/u.test(/\p{L}/u.exec(text)?.[0] ?? "")) return false;
+  if (letterShare(text) < 0.6 || titleCased(text)) return false;
+  const words = wordCount(text);
+  if (words < (CLOSED.test(text) ? MIN_WORDS : MIN_WORDS_UNCLOSED)) return false;
+  return ownWords(raw) >= MIN_OWN_WORDS;
 }
 
 function frontEntities(front) {
   const found = [];
   for (const [keys, type] of FRONT_TYPES) {
-    for (const key of keys) for (const name of front[key] ?? []) if (name) found.push({ name, type });
+    for (const key of keys) for (const name of front[key] ?? []) if (name && !attachmentName(name)) found.push({ name, type });
   }
   return found;
 }
 
 function linkEntities(raw, known) {
   const found = [];
-  for (const match of raw.matchAll(WIKI_LINK)) {
+  for (const match of withoutEmbeds(raw).matchAll(WIKI_LINK)) {
     const target = match[1].trim();
     const name = target.split("/").pop().trim();
-    if (name === "") continue;
+    if (name === "" || attachmentName(name)) continue;
     const folder = target.includes("/") ? target.split("/").at(-2).toLowerCase() : "";
     const type = known.get(name.toLowerCase()) ?? FOLDER_TYPES[folder] ?? "topic";
     found.push({ name, type });
+  }
+  return found;
+}
+
+// Names the cues find; a first name alone stands for the fuller name the
+// note links or lists ("Ada" beside "Ada Lovelace").
+function cueEntities(text, named) {
+  const fuller = (name) => named.some((e) => e.name.toLowerCase().startsWith(`${name.toLowerCase()} `));
+  const found = [];
+  for (const [pattern, type] of CUES) {
+    for (const match of text.matchAll(pattern)) {
+      const words = match[1].replace(/[.'’]+$/, "").split(/\s+/);
+      while (words.length > 0 && NOT_NAMES.has(words[0])) words.shift();
+      const name = words.join(" ");
+      if (name.length >= 2 && !attachmentName(name) && !fuller(name)) found.push({ name, type });
+    }
   }
   return found;
 }
@@ -87,7 +198,7 @@ function statements(body) {
   const flush = () => {
     const raw = paragraph.join(" ");
     paragraph = [];
-    for (const sentence of raw.split(/(?<=[.!?])\s+(?=[^\s])/)) out.push({ raw: sentence, item: false });
+    for (const sentence of raw.split(SENTENCE_END)) out.push(sentence);
   };
   for (const line of body.split("\n")) {
     const trimmed = line.trim();
@@ -98,10 +209,22 @@ function statements(body) {
     const item = LIST_ITEM.exec(line);
     if (item) {
       flush();
-      out.push({ raw: item[1], item: true });
+      paragraph.push(item[1]);
+      flush();
       continue;
     }
-    paragraph.push(trimmed.replace(/^>\s?/, ""));
+    const text = trimmed.replace(/^>\s?(\[!\w+\][+-]?\s*)?/, "");
+    // A line of links or embeds alone stands apart, and so does one that a
+    // mark closes: only hard-wrapped prose runs on to the next line.
+    if (withoutEmbeds(text).replace(WIKI_LINK, "").trim() === "") {
+      flush();
+      continue;
+    }
+    // A line that a capital follows without a mark between is a label of
+    // its own ("Settings"), not the start of a wrapped sentence.
+    if (paragraph.length > 0 && /^\p{Lu}/u.test(text)) flush();
+    paragraph.push(text);
+    if (CLOSED.test(text) || ASKS_OR_LEADS.test(text)) flush();
   }
   flush();
   return out;
@@ -113,18 +236,18 @@ export function plainMemories(note) {
   const known = new Map(noteEntities.map((e) => [e.name.toLowerCase(), e.type]));
   const seen = new Set();
   const memories = [];
-  for (const { raw, item } of statements(note.body)) {
+  for (const raw of statements(note.body)) {
     const text = plainText(raw).slice(0, MAX_CHARS);
-    if (text.endsWith("?") || text.endsWith(":")) continue;
-    if (wordCount(text) < (item ? MIN_ITEM_WORDS : MIN_FACT_WORDS)) continue;
-    const key = text.toLowerCase();
+    if (!statesSomething(raw, text)) continue;
+    const key = text.toLowerCase().replace(/[\p{P}\s]+/gu, " ").trim();
     if (seen.has(key)) continue;
     seen.add(key);
     const kind = kindOf(text);
+    const linked = linkEntities(raw, known);
     memories.push({
       text,
       kind,
-      entities: unique([...linkEntities(raw, known), ...noteEntities]),
+      entities: unique([...linked, ...cueEntities(text, [...linked, ...noteEntities]), ...noteEntities]),
       confidence: 0.6,
       importance: kind === "decision" || kind === "goal" ? 4 : 3,
     });

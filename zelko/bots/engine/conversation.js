@@ -51,6 +51,10 @@ export function conversationOf(db, run, rounds, places = {}) {
   return [...history.map(turn), ...rounds, ...folded.map(turn)].filter(Boolean);
 }
 
+function noteName(file) {
+  return file.split(/[\\/]/).pop().replace(/\.(md|markdown|txt|pdf)$/i, "");
+}
+
 export function systemPrompt(db, bot, run) {
   const ask =
     db
@@ -66,8 +70,13 @@ export function systemPrompt(db, bot, run) {
   ];
   const rules = memoryRules(bot);
   if (rules) lines.push("", `Your rules from ${MEMORY_FILE}, kept by the user:`, rules);
-  if (known.memories.length)
-    lines.push("", "What you know about the user:", ...known.memories.map((m) => `- ${m.fact}`));
+  // What the notes say is not what the user said about themselves: each set
+  // goes under its own heading, a note's memory with the note it came from.
+  const fromNotes = known.memories.filter((m) => m.source);
+  const told = known.memories.filter((m) => !m.source);
+  if (fromNotes.length)
+    lines.push("", "From your notes:", ...fromNotes.map((m) => `- ${m.fact} (${noteName(m.source)})`));
+  if (told.length) lines.push("", "What you know about the user:", ...told.map((m) => `- ${m.fact}`));
   if (known.notes.length)
     lines.push(
       "",

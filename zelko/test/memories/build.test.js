@@ -21,7 +21,7 @@ function note(i) {
     "---", `people: [Person ${i % 5}]`, `date: 2024-01-${String((i % 28) + 1).padStart(2, "0")}`, "---",
     `# Meeting ${i}`, "",
     `We agreed that [[Projects/Atlas]] ships in week ${i}. Budget number ${i} was approved by the board.`, "",
-    `- follow up with [[Person ${(i + 1) % 5}]] on item ${i}`,
+    `- [[Person ${(i + 1) % 5}]] follows up on item ${i} next week.`,
   ].join("\n");
 }
 
@@ -50,8 +50,8 @@ test("a build over a vault fills the store, lists, links, forgets and exports", 
   const fromNote = m.call("memories_list", { sourcePath: n7 }).memories;
   assert.deepEqual(fromNote.map((mem) => mem.text).sort(), [
     "Budget number 7 was approved by the board.",
+    "Person 3 follows up on item 7 next week.",
     "We agreed that Atlas ships in week 7.",
-    "follow up with Person 3 on item 7",
   ]);
   assert.deepEqual(fromNote.map((mem) => [mem.sourceTitle, mem.noteDate, mem.noteDateSource])[0],
     ["Meeting 7", "2024-01-08", "frontmatter"]);

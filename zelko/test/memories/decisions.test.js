@@ -9,6 +9,9 @@ import { matchDrawn } from "../../memories/decisions.js";
 import { migrations } from "../../memories/migrations.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { memoryHome, write } from "./helpers.js";
+import { buildRunner } from "../../memories/build_runner.js";
+import { PLAIN_RULES } from "../../memories/plain_extractor.js";
+import { getSetting, setSetting } from "../../core/settings.js";
 
 // Rewrites a note so that its size or time surely differs from the last build's.
 function change(file, lines) {
@@ -123,4 +126,37 @@ test("the decisions step keeps every memory of the previous schema and gives eac
   ]);
   assert.equal(db.prepare("SELECT count(*) AS n FROM memory_sources").get().n, 1);
   assert.equal(db.prepare("SELECT count(*) AS n FROM memories_fts WHERE memories_fts MATCH 'green'").get().n, 2);
+});
+
+test("notes read under older plain rules are read again once, and the user's decisions about them hold", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  const wholeBuild = async () => {
+    buildRunner(m.context).start({ root: null, scan: true, build: true });
+    await buildRunner(m.context).finished();
+  };
+  change(path.join(m.vault, "keys.md"), [
+    "按 `Ctrl+P` 选择该别名，然后输入新的名称即可。", "",
+    "Press `Ctrl+K` to open the palette of the app.", "",
+    "Ada prefers tea over coffee in the morning.",
+  ]);
+  await wholeBuild();
+  const ids = new Map(memoriesOf(m).map((mem) => [mem.text, mem.id]));
+  const alias = ids.get("按 Ctrl+P 选择该别名，然后输入新的名称即可。");
+  const palette = ids.get("Press Ctrl+K to open the palette of the app.");
+  const tea = ids.get("Ada prefers tea over coffee in the morning.");
+  assert.ok(alias && palette && tea);
+  // What the older rules drew: the inline code cut out of its sentence.
+  const older = m.context.db.prepare("UPDATE memories SET text = ?, drawn_text = ? WHERE id = ?");
+  older.run("按 选择该别名，然后输入新的名称即可。", "按 选择该别名，然后输入新的名称即可。", alias);
+  older.run("Press to open the palette of the app.", "Press to open the palette of the app.", palette);
+  setSetting(m.context.db, "plain_memory_rules", 1);
+  await m.call("forget_apply", { topic: "edit", mode: "update", memories: [{ id: alias, action: "update", newFact: "Ctrl+P renames an alias." }], files: [] });
+  await m.call("forget_apply", { topic: "forget", mode: "forget", memories: [{ id: palette, action: "delete" }], files: [] });
+
+  await wholeBuild();
+  const after = new Map(memoriesOf(m).map((mem) => [mem.id, mem.text]));
+  assert.deepEqual([...after.entries()].sort((a, b) => a[0] - b[0]), [[alias, "Ctrl+P renames an alias."], [tea, "Ada prefers tea over coffee in the morning."]]);
+  assert.equal(getSetting(m.context.db, "plain_memory_rules"), PLAIN_RULES);
+  assert.equal(m.context.db.prepare("SELECT drawn_text FROM memories WHERE id = ?").pluck().get(alias), "按 Ctrl+P 选择该别名，然后输入新的名称即可。");
 });

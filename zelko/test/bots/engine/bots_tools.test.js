@@ -5,6 +5,7 @@ import path from "node:path";
 import { listFolderFiles, readFolderFile, writeFolderFile } from "../../../bots/files/folder_files.js";
 import { systemPrompt } from "../../../bots/engine/conversation.js";
 import { requireBot } from "../../../bots/store.js";
+import { addMessage } from "../../../bots/threads/messages.js";
 import { runTool } from "../../../bots/engine/tools.js";
 import { botsFixture, follow, openaiModel, pendingApproval } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
@@ -114,4 +115,19 @@ test("the model reads the bot's memory.md rules, never a file a link in their pl
   fs.rmSync(rules);
   fs.symlinkSync(outside, rules);
   assert.doesNotMatch(prompt(), /secret plan|memory\.md/);
+});
+
+test("the model reads what the notes say under their own heading, with the note named, apart from what the user told", async (t) => {
+  const { call, db } = botsFixture(t);
+  const { bot } = await call("bots_ensure_standard");
+  const row = requireBot(db, bot.id);
+  const add = db.prepare("INSERT INTO memories (text, source_path, created_at, status) VALUES (?, ?, 0, ?)");
+  add.run("The Atlas launch moved to June.", "/home/u/Notes/Projects/Atlas plan.md", "active");
+  add.run("Atlas ships before the spring offsite.", null, "active");
+  add.run("The Atlas launch was in May.", "/home/u/Notes/Old.md", "superseded");
+  const ask = addMessage(db, { botId: bot.id, role: "user", text: "When does Atlas launch?" });
+  const prompt = systemPrompt(db, row, { ask_message_id: ask.id }).content;
+  assert.match(prompt, /\nFrom your notes:\n- The Atlas launch moved to June\. \(Atlas plan\)\n/);
+  assert.match(prompt, /\nWhat you know about the user:\n- Atlas ships before the spring offsite\.(\n|$)/);
+  assert.doesNotMatch(prompt, /in May/);
 });

@@ -1,0 +1,55 @@
+// The plain memory extractor over a generated multilingual vault: how many
+// notes, memories and memories per note, and fifty memories sampled evenly,
+// then a whole memory build with the entity graph after it, timed.
+// `node bench/plain_memories_bench.js [notes]` (600 unless given).
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { writeMultilingualVault } from "./multilingual_vault.js";
+
+const count = Number(process.argv[2] ?? 600);
+const home = fs.mkdtempSync(path.join(os.tmpdir(), "plain-bench-"));
+process.env.HOME = home;
+const vault = path.join(home, "Notes");
+const files = writeMultilingualVault(vault, { count });
+
+const zelko = new URL("../zelko/", import.meta.url);
+const { readNoteSource } = await import(new URL("memories/note_source.js", zelko));
+const { plainMemories } = await import(new URL("memories/plain_extractor.js", zelko));
+
+const drawn = files.flatMap((file) => plainMemories(readNoteSource(file)).map((m) => ({ file, ...m })));
+console.log(`notes ${files.length}, memories ${drawn.length}, memories per note ${(drawn.length / files.length).toFixed(2)}`);
+const step = Math.max(1, Math.floor(drawn.length / 50));
+console.log("fifty sampled:");
+for (let i = 0; i < drawn.length && i / step < 50; i += step)
+  console.log(`  ${path.basename(drawn[i].file)}: ${drawn[i].text}  [${drawn[i].entities.map((e) => `${e.name}:${e.type}`).join(", ")}]`);
+
+const { openDatabase } = await import(new URL("core/db.js", zelko));
+const { migrate } = await import(new URL("core/migrate.js", zelko));
+const { createProgress } = await import(new URL("core/progress.js", zelko));
+const { SUBSYSTEMS } = await import(new URL("subsystems.js", zelko));
+const { buildRunner } = await import(new URL("memories/build_runner.js", zelko));
+const dataDir = path.join(home, ".tavro");
+const db = openDatabase(dataDir);
+migrate(db, SUBSYSTEMS);
+fs.writeFileSync(path.join(dataDir, "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
+const context = { db, dataDir, progress: createProgress(), log: (line) => console.log(`  log: ${line}`) };
+let started = performance.now();
+buildRunner(context).start({ root: null, scan: true, build: true });
+await buildRunner(context).finished();
+const built = performance.now() - started;
+const active = db.prepare("SELECT count(*) FROM memories WHERE status = 'active'").pluck().get();
+console.log(`build: ${active} active memories in ${(built / 1000).toFixed(2)} s`);
+const { routes } = await import(new URL("entities/graph_build.js", zelko));
+started = performance.now();
+const graph = await routes.entities_build({ force: false }, context);
+console.log(`entity build: ${graph.total} entities in ${((performance.now() - started) / 1000).toFixed(2)} s`);
+const types = db.prepare("SELECT type, count(*) AS n FROM entities WHERE status = 'active' GROUP BY type ORDER BY n DESC").all();
+console.log(`entities by type: ${types.map((t) => `${t.type} ${t.n}`).join(", ")}`);
+const top = db.prepare(
+  `SELECT e.name, e.type, count(*) AS n FROM entities e JOIN entity_memories x ON x.entity_id = e.id
+   WHERE e.status = 'active' GROUP BY e.id ORDER BY n DESC LIMIT 12`,
+).all();
+console.log(`most linked: ${top.map((t) => `${t.name} (${t.type}, ${t.n})`).join(", ")}`);
+db.close();
+fs.rmSync(home, { recursive: true, force: true });
