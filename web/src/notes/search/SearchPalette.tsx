@@ -4,6 +4,7 @@ import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import "./palette.css";
 import { Spinner } from "../../ui";
+import { shownTitle } from "../text/noteText";
 import { useFocusTrap } from "../../ui/useFocusTrap";
 import {
   hitFileName, hitMatchText, isSearchable, matchActions, type NoteHit, PALETTE_ACTIONS, type PaletteAction, paletteTerm,
@@ -126,7 +127,7 @@ export function SearchPalette({ root, onClose, go, openNote, actions: table = PA
               {results.map((hit, i) => (
                 <button type="button" key={`${i}:${hit.path}`} className={rowClass(i)} aria-selected={i === current}
                   onMouseEnter={() => setSelected(i)} onClick={() => choose(choices[i])}>
-                  <b>{hit.title}</b>
+                  <b>{shownTitle(hit.title, hit.rel || hit.path)}</b>
                   {hit.snippet && <span className="palette-snippet">{hit.snippet}</span>}
                   <small className="palette-file">{hitFileName(hit)}{hitMatchText(hit, semanticAnswer)}</small>
                 </button>
