@@ -72,7 +72,9 @@ NoteSearchIndex build_note_search_index(const NotesIndex& index) {
     const IndexedNote& note = index.notes[i];
     auto id = static_cast<uint32_t>(i);
     for_each_word(lower_text(note.text), [&](std::string_view w) { text.add(id, w); });
-    for_each_word(lower_text(note.title), [&](std::string_view w) { title.add(id, w); });
+    // The file name counts as the title does: a heading such as "General"
+    // names the note less well than the name the user gave its file.
+    for_each_word(lower_text(note.title + "\n" + note.base), [&](std::string_view w) { title.add(id, w); });
     out.text_bytes.push_back(note.text.size());
   }
   out.text = text.finish();

@@ -22,7 +22,7 @@ struct WordPostings {
 
 struct NoteSearchIndex {
   WordPostings text;
-  WordPostings title;
+  WordPostings title;  // words of the title and of the file name's base
   std::vector<size_t> text_bytes;  // stored text length of each note
 };
 

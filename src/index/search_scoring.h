@@ -19,7 +19,7 @@ void for_each_word(std::string_view text, const std::function<void(std::string_v
 
 // How one term met one note.
 struct TermMatch {
-  bool in_title = false;
+  bool in_title = false;  // in the title or the file name's base
   unsigned hits = 0;  // matching words of the text, each occurrence counted
 };
 

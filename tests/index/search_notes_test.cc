@@ -90,6 +90,24 @@ TEST_F(SearchNotesTest, scores_follow_the_rules) {
   EXPECT_TRUE(search("alpha beta")["results"].empty());
 }
 
+TEST_F(SearchNotesTest, file_name_weighs_as_the_title_does) {
+  std::string words = "headless sync headless sync headless sync headless sync headless sync "
+                      "headless sync headless sync headless sync";
+  write_file(vault() / "Headless Sync.md", padded("# General\n" + words, 4000));
+  for (const char* lang : {"en", "de", "fr"})
+    write_file(vault() / lang / "Introduction.md", padded("# Introduction\n" + words, 400));
+  write_file(vault() / "Budget 2025.md", "");
+  write_file(vault() / "Tax receipts.md", "# Misc\nplan");
+  ordered_json answer = search("headless sync");
+  ASSERT_EQ(answer["count"], 4);
+  EXPECT_EQ(answer["results"][0]["rel"], "Headless Sync.md");
+  EXPECT_EQ(answer["results"][0]["title"], "General");
+  // A word only in the file name is found; a title equal to the name counts once.
+  EXPECT_EQ(titles(search("receipts")), std::vector<std::string>{"Misc"});
+  EXPECT_EQ(titles(search("budget")), std::vector<std::string>{"Budget 2025"});
+  EXPECT_EQ(search("budget")["results"][0]["score"], 3.0);
+}
+
 TEST_F(SearchNotesTest, limit_counts_what_is_returned) {
   for (int i = 0; i < 10; ++i) write_file(vault() / ("n" + std::to_string(i) + ".md"), "word");
   EXPECT_EQ(search("word", 3)["count"], 3);

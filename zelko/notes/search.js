@@ -1,6 +1,7 @@
 // Our index of the user's notes: build_index, keyword search, search by
 // meaning (an embedding model when one is chosen, else word similarity,
 // answered with semantic false) and near-duplicate notes.
+import path from "node:path";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { cosine, noteEmbeddingText } from "../models/embedding.js";
 import {
@@ -8,6 +9,7 @@ import {
 } from "./words.js";
 import { ftsQuery, indexRoot, normalRoot, notesOfRoot, scopedRoot } from "./store.js";
 import { errorText } from "../core/reply.js";
+import { baseName } from "./reader.js";
 import { nearDuplicateGroups, sparseCosine, tfidfModel } from "./similarity.js";
 
 function emptyAnswer() {
@@ -28,8 +30,9 @@ function refresh(db, root, { dataDir, progress }) {
 // Notes that may hold every term, in path order; all notes of the root when
 // the terms cannot be written as a full-text query.
 function candidates(db, root, terms) {
+  let found;
   try {
-    return db
+    found = db
       .prepare(
         "SELECT n.path, n.rel, n.title, n.text, n.mtime FROM notes_fts f " +
           "JOIN notes n ON n.rowid = f.rowid WHERE notes_fts MATCH ? AND n.root = ? ORDER BY n.path",
@@ -38,6 +41,25 @@ function candidates(db, root, terms) {
   } catch {
     return notesOfRoot(db, root);
   }
+  const seen = new Set(found.map((note) => note.path));
+  const named = nameCandidates(db, root, terms).filter((note) => !seen.has(note.path));
+  if (named.length === 0) return found;
+  return [...found, ...named].sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
+}
+
+// The file name counts as the title does: a heading such as "General" names
+// the note less well than the name the user gave its file.
+function titleWords(note) {
+  return words(lower(`${note.title}\n${baseName(path.basename(note.rel))}`));
+}
+
+// Notes whose file name holds a term, which full-text search over title and
+// text alone would miss.
+function nameCandidates(db, root, terms) {
+  const named = db.prepare("SELECT rowid, rel FROM notes WHERE root = ?").all(root)
+    .filter((row) => termMatches(terms, words(lower(baseName(path.basename(row.rel)))), []).some((m) => m.inTitle));
+  const read = db.prepare("SELECT path, rel, title, text, mtime FROM notes WHERE rowid = ?");
+  return named.map((row) => read.get(row.rowid));
 }
 
 function searchNotes(params, { db, dataDir, progress }) {
@@ -52,7 +74,7 @@ function searchNotes(params, { db, dataDir, progress }) {
 
   const scored = [];
   for (const note of candidates(db, root, terms)) {
-    const matches = termMatches(terms, words(lower(note.title)), words(lower(note.text)));
+    const matches = termMatches(terms, titleWords(note), words(lower(note.text)));
     const score = scoreFromMatches(matches, Buffer.byteLength(note.text));
     if (score >= 0) scored.push({ note, score });
   }

@@ -27,8 +27,7 @@ export function BotFileView({ bot, path, close, reveal = revealPath }: {
         </div>
         <button type="button" className="link" onClick={() => void reveal(bot.folder).catch(() => {})}>{words.reveal}</button>
       </header>
-      <NotesView root={bot.folder} scoped openNotePath={open} setOpenNotePath={setOpen} tagFilter={tag} setTagFilter={setTag}
-        openPalette={() => {}} />
+      <NotesView root={bot.folder} scoped openNotePath={open} setOpenNotePath={setOpen} tagFilter={tag} setTagFilter={setTag} />
     </section>
   );
 }

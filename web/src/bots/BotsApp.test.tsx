@@ -184,6 +184,19 @@ describe("BotsApp against a fake wrapper", { timeout: LOAD_TIMEOUT_MS }, () => {
     await waitFor(() => expect(screen.getByRole("button", { name: /^Draft the weekly update,/ }).getAttribute("aria-current")).toBe("true"));
   });
 
+  it("Ctrl+K opens the bots palette only while the chat is in front, never later over another screen", async () => {
+    await mount({ bots_model_get: () => modelView() });
+    fireEvent.click(screen.getByRole("button", { name: "Account" }));
+    fireEvent.click(within(screen.getByRole("menu", { name: "Account" })).getByRole("menuitem", { name: "Settings" }));
+    const nav = await screen.findByRole("navigation", { name: "Settings" });
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    fireEvent.click(within(nav).getByRole("button", { name: "Back to bots" }));
+    expect(await screen.findByRole("navigation", { name: "Bots" })).toBeTruthy();
+    expect(screen.queryByRole("textbox", { name: "Search bots, threads and chats" })).toBeNull();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    expect(await screen.findByRole("textbox", { name: "Search bots, threads and chats" })).toBeTruthy();
+  });
+
   it("the rail's account menu opens settings on Account, and a settings link to a screen opens that screen", async () => {
     await mount({ bots_claude_status: () => ({ ok: false, error: { code: "not_signed_in" } }), bots_model_get: () => modelView() });
     fireEvent.click(screen.getByRole("button", { name: "Account" }));

@@ -291,7 +291,8 @@ export function BotsApp({ call = callBotsRoute, theme, setTheme, aiMode, setAiMo
   useBotsKeys({
     dialogOpen,
     toggleSheet: () => setSheet((s) => !s),
-    openPalette: () => setPalette(true),
+    // Ctrl+K belongs to the screen in front: a notes view brings its own palette.
+    openPalette: () => screen === "chat" && !filesBot && setPalette(true),
     openSettings: () => {
       setAppsOpen(false);
       setScreen("settings");

@@ -3,6 +3,7 @@
 import { useEffect, useState } from "react";
 import { api } from "../api";
 import { NoteMemoriesList } from "./hiding/NoteMemoriesList";
+import { shownTitle } from "./text/noteText";
 import type { IndexFile } from "./text/notesTypes";
 
 type Backlink = { path: string; title: string };
@@ -69,7 +70,7 @@ export function ConnectionsPanel({ root, path, openNote, setTagFilter, onForgot 
         <>
           <div className="section-label">Linked mentions</div>
           {found.backlinks.map((b) => (
-            <button key={b.path} type="button" className="note-link-row" onClick={() => openNote(b.path)}>{b.title}</button>
+            <button key={b.path} type="button" className="note-link-row" onClick={() => openNote(b.path)}>{shownTitle(b.title, b.path)}</button>
           ))}
         </>
       )}
@@ -78,7 +79,7 @@ export function ConnectionsPanel({ root, path, openNote, setTagFilter, onForgot 
           <div className="section-label">Related notes</div>
           {found.related.map((r) => (
             <button key={r.path} type="button" className="note-link-row" onClick={() => openNote(r.path)}>
-              <span>{r.title}</span>
+              <span>{shownTitle(r.title, r.path)}</span>
               <span className="note-reason">{r.reason}</span>
             </button>
           ))}

@@ -1,6 +1,7 @@
 // What the notes browser shows with no note open: a way into search and the
 // first notes of the index.
 import { shortcutLabel } from "../ui/platformWording";
+import { shownTitle } from "./text/noteText";
 import type { IndexFile } from "./text/notesTypes";
 
 type Props = { files: readonly IndexFile[]; openPalette: () => void; openNote: (path: string) => void };
@@ -21,7 +22,7 @@ export function NotesEmpty({ files, openPalette, openNote }: Props) {
           <div className="section-label">Recent</div>
           {recent.map((f) => (
             <button key={f.path} type="button" className="note-link-row" onClick={() => openNote(f.path)}>
-              <span>{f.title}</span>
+              <span>{shownTitle(f.title, f.path)}</span>
               <span className="note-reason">{f.rel}</span>
             </button>
           ))}

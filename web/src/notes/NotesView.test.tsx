@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import type { IndexFile } from "./text/notesTypes";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 
@@ -11,7 +11,7 @@ const INDEX = [indexFile("/n/a.md", "Alpha"), indexFile("/n/b.md", "Beta"), inde
 
 type Answers = Record<string, (args: Record<string, unknown>) => unknown>;
 
-async function mountView(disk: Map<string, string>, answers: Answers = {}) {
+async function mountView(disk: Map<string, string>, answers: Answers = {}, shell: { openPalette?: () => void } = { openPalette: () => {} }) {
   const { module, invoke } = await loadInShell(() => import("./NotesView"), (name, args) => {
     if (answers[name]) return answers[name](args);
     const path = String(args.path);
@@ -30,7 +30,7 @@ async function mountView(disk: Map<string, string>, answers: Answers = {}) {
   const setOpenNotePath = vi.fn();
   const view = (path: string | null) => (
     <module.NotesView root="/n" openNotePath={path} setOpenNotePath={setOpenNotePath} tagFilter={null}
-      setTagFilter={() => {}} openPalette={() => {}} />
+      setTagFilter={() => {}} openPalette={shell.openPalette} />
   );
   const rendered = render(view("/n/a.md"));
   await settle();
@@ -225,5 +225,41 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("Nothing open.")).toBeTruthy();
     fireEvent.click(screen.getByText("Beta"));
     expect(v.setOpenNotePath).toHaveBeenCalledWith("/n/b.md");
+  });
+
+  // The answer search_notes gives: its results and how many, with the time taken.
+  const planHit = { path: "/n/m/Standup.md", title: "Meeting Notes", rel: "m/Standup.md", snippet: "the plan", score: 4.2, mtime: 1 };
+  const searchAnswer = () => ({ results: [planHit], count: 1, tookMs: 3 });
+
+  it("brings its own notes palette on Ctrl+K when no shell gives one, and opens the note chosen", async () => {
+    const v = await mountView(new Map(), { search_notes: searchAnswer }, {});
+    v.open(null);
+    await settle();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    const input = screen.getByRole("textbox", { name: "Search" }) as HTMLInputElement;
+    expect(input.placeholder).toBe("Search your notes…  (# for tags)");
+    expect(screen.queryByRole("region", { name: "Actions" })).toBeNull();
+    fireEvent.change(input, { target: { value: "plan" } });
+    await settle(90);
+    expect(v.calls("search_notes")).toEqual([{ root: "/n", q: "plan", limit: 6 }]);
+    fireEvent.click(within(screen.getByRole("region", { name: "Notes" })).getByText("Meeting Notes"));
+    expect(v.setOpenNotePath).toHaveBeenCalledWith("/n/m/Standup.md");
+    expect(screen.queryByRole("dialog", { name: "Search" })).toBeNull();
+    fireEvent.click(screen.getByText("Search your notes…"));
+    expect(screen.getByRole("dialog", { name: "Search" })).toBeTruthy();
+    fireEvent.keyDown(window, { key: "K", ctrlKey: true, shiftKey: true });
+    expect(screen.queryByRole("dialog", { name: "Search" })).toBeNull();
+  });
+
+  it("leaves Ctrl+K and the search button to the shell that gives its palette", async () => {
+    const openPalette = vi.fn();
+    const v = await mountView(new Map(), {}, { openPalette });
+    v.open(null);
+    await settle();
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    expect(screen.queryByRole("dialog", { name: "Search" })).toBeNull();
+    fireEvent.click(screen.getByText("Search your notes…"));
+    expect(openPalette).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole("dialog", { name: "Search" })).toBeNull();
   });
 });

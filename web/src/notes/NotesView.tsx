@@ -9,6 +9,8 @@ import { NoteEditor } from "./editor/NoteEditor";
 import { type NoteMode, NoteHeader } from "./editor/NoteHeader";
 import { NoteMarkdown } from "./editor/NoteMarkdown";
 import { NotesEmpty } from "./NotesEmpty";
+import { SearchPalette } from "./search/SearchPalette";
+import { usePaletteKey } from "./search/usePaletteKey";
 import { NotesSidebar } from "./sidebar/NotesSidebar";
 import type { IndexFile } from "./text/notesTypes";
 import { paneLayout, RESIZE_HANDLE_WIDTH } from "./paneLayout";
@@ -24,7 +26,8 @@ export type NotesViewProps = {
   setOpenNotePath: (path: string | null) => void;
   tagFilter: string | null;
   setTagFilter: (tag: string | null) => void;
-  openPalette: () => void;
+  // The classic shell's own palette; without one the view brings the notes palette and its Ctrl+K.
+  openPalette?: () => void;
   scoped?: boolean;
 };
 
@@ -77,6 +80,9 @@ export function NotesView(props: NotesViewProps) {
   const renderedPane = useRef<HTMLDivElement>(null);
   const row = useRef<HTMLDivElement>(null);
   const rowWidth = useWidth(row);
+  const [ownPalette, setOwnPalette] = useState(false);
+  usePaletteKey(!props.openPalette, () => setOwnPalette((open) => !open));
+  const openPalette = props.openPalette ?? (() => setOwnPalette(true));
 
   useEffect(() => setFolderPath(root), [root]);
 
@@ -163,10 +169,17 @@ export function NotesView(props: NotesViewProps) {
             </div>
           </>
         ) : (
-          <NotesEmpty files={files} openPalette={props.openPalette} openNote={setOpenNotePath} />
+          <NotesEmpty files={files} openPalette={openPalette} openNote={setOpenNotePath} />
         )}
       </section>
       {layout === "inline" && panels}
+      {ownPalette && (
+        <SearchPalette root={root} actions={[]} go={() => {}} onClose={() => setOwnPalette(false)}
+          openNote={(path) => {
+            setOwnPalette(false);
+            setOpenNotePath(path);
+          }} />
+      )}
       {hiding.pending && (
         <HideConfirmDialog target={hiding.pending.target} count={hiding.pending.count} sourcePath={hiding.pending.target.path}
           onRemoveSelected={hiding.forgetAndHide} onRemove={hiding.remove} onKeep={hiding.keep} onClose={hiding.close} />

@@ -47,8 +47,7 @@ function NotesPage({ home }: { home: string | null }) {
   const [tag, setTag] = useState<string | null>(null);
   return (
     <SettingsPage title="Notes and files" lede="Everything Tavro learns from. Open, search and edit your notes here.">
-      {home && <NotesView root={home} openNotePath={open} setOpenNotePath={setOpen} tagFilter={tag} setTagFilter={setTag}
-        openPalette={() => {}} />}
+      {home && <NotesView root={home} openNotePath={open} setOpenNotePath={setOpen} tagFilter={tag} setTagFilter={setTag} />}
     </SettingsPage>
   );
 }

@@ -13,7 +13,7 @@ export type OtherScreens = {
     setOpenNotePath: (path: string | null) => void;
     tagFilter: string | null;
     setTagFilter: (tag: string | null) => void;
-    openPalette: () => void;
+    openPalette?: () => void;
     scoped?: boolean;
   }>;
   EntityBrowser: ComponentType<{ onOpenSrc: (path: string) => void }>;

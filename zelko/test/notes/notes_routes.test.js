@@ -64,6 +64,20 @@ test("keyword search scores as the desktop program does", async () => {
   assert.deepEqual(routes.search_notes({ root: vault, q: " a " }, context), { results: [], count: 0, tookMs: 0 });
 });
 
+test("the file name weighs as the title does, and a word only in the name is found", () => {
+  const pairs = "headless sync ".repeat(8).trim();
+  write(path.join(vault, "Headless Sync.md"), `# General\n${pairs}`.padEnd(4000, " x"));
+  for (const lang of ["en", "de", "fr"]) write(path.join(vault, lang, "Introduction.md"), `# Introduction\n${pairs}`.padEnd(400, " x"));
+  write(path.join(vault, "Budget 2025.md"), "");
+  write(path.join(vault, "Tax receipts.md"), "# Misc\nplan");
+  const answer = routes.search_notes({ root: vault, q: "headless sync", limit: 6 }, context);
+  assert.equal(answer.count, 4);
+  assert.deepEqual([answer.results[0].rel, answer.results[0].title], ["Headless Sync.md", "General"]);
+  assert.deepEqual(routes.search_notes({ root: vault, q: "receipts" }, context).results.map((r) => r.title), ["Misc"]);
+  // A title that is the file name counts once.
+  assert.equal(routes.search_notes({ root: vault, q: "budget" }, context).results[0].score, 3);
+});
+
 test("search sees notes changed after the window, and hidden ones go", async () => {
   write(path.join(vault, "a.md"), "alpha");
   routes.build_index({ root: vault }, context);

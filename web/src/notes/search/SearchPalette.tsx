@@ -4,14 +4,19 @@ import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import "./palette.css";
 import { Spinner } from "../../ui";
+import { shownTitle } from "../text/noteText";
 import { useFocusTrap } from "../../ui/useFocusTrap";
-import { hitFileName, hitMatchText, isSearchable, matchActions, type NoteHit, paletteTerm } from "./paletteQuery";
+import {
+  hitFileName, hitMatchText, isSearchable, matchActions, type NoteHit, PALETTE_ACTIONS, type PaletteAction, paletteTerm,
+} from "./paletteQuery";
 
 export type SearchPaletteProps = {
   root: string | null;
   onClose: () => void;
   go: (target: string) => void;
   openNote: (path: string) => void;
+  // The actions the host can carry out; a notes view outside the classic shell offers none.
+  actions?: readonly PaletteAction[];
 };
 
 // Long enough to let a typist finish a word, short enough to feel immediate.
@@ -20,7 +25,7 @@ const RESULT_LIMIT = 6;
 
 type SearchAnswer = { results?: NoteHit[]; semantic?: boolean } | null | undefined;
 
-export function SearchPalette({ root, onClose, go, openNote }: SearchPaletteProps) {
+export function SearchPalette({ root, onClose, go, openNote, actions: table = PALETTE_ACTIONS }: SearchPaletteProps) {
   const [query, setQuery] = useState("");
   const [results, setResults] = useState<NoteHit[]>([]);
   const [meaning, setMeaning] = useState(false);
@@ -66,7 +71,7 @@ export function SearchPalette({ root, onClose, go, openNote }: SearchPaletteProp
     return () => clearTimeout(timer);
   }, [term, byMeaning, tag, root]);
 
-  const actions = matchActions(query);
+  const actions = matchActions(query, table);
   const head = tag ? "Tagged notes" : meaning && semanticAnswer ? "Notes by meaning · ✦ on-device AI" : "Notes";
   const choose = (run: () => void) => {
     run();
@@ -103,7 +108,7 @@ export function SearchPalette({ root, onClose, go, openNote }: SearchPaletteProp
       <div className="overlay-card palette-card" ref={card} role="dialog" aria-modal="true" aria-label="Search">
         <div className="palette-bar">
           <input className="palette-input" autoFocus value={query} aria-label="Search"
-            placeholder={tag ? "Filter notes by tag…" : "Search notes, memories, actions…  (# for tags)"}
+            placeholder={tag ? "Filter notes by tag…" : table.length > 0 ? "Search notes, memories, actions…  (# for tags)" : "Search your notes…  (# for tags)"}
             onChange={(e) => setQuery(e.target.value)} onKeyDown={onInputKey} />
           <button type="button" className={`chip${meaning ? " chip-on" : ""}`} title="Search by meaning (on-device AI)"
             aria-pressed={meaning} disabled={tag} style={tag ? { opacity: 0.4 } : undefined}
@@ -122,7 +127,7 @@ export function SearchPalette({ root, onClose, go, openNote }: SearchPaletteProp
               {results.map((hit, i) => (
                 <button type="button" key={`${i}:${hit.path}`} className={rowClass(i)} aria-selected={i === current}
                   onMouseEnter={() => setSelected(i)} onClick={() => choose(choices[i])}>
-                  <b>{hit.title}</b>
+                  <b>{shownTitle(hit.title, hit.rel || hit.path)}</b>
                   {hit.snippet && <span className="palette-snippet">{hit.snippet}</span>}
                   <small className="palette-file">{hitFileName(hit)}{hitMatchText(hit, semanticAnswer)}</small>
                 </button>

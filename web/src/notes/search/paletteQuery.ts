@@ -48,9 +48,9 @@ export function fuzzyScore(query: string, label: string): number | null {
 }
 
 // The raw query decides, untrimmed: a space is a letter to find like any other.
-export function matchActions(query: string): PaletteAction[] {
-  if (query === "" || paletteTerm(query).tag) return [...PALETTE_ACTIONS];
-  return PALETTE_ACTIONS.map((action) => ({ action, score: fuzzyScore(query, action.label) }))
+export function matchActions(query: string, table: readonly PaletteAction[] = PALETTE_ACTIONS): PaletteAction[] {
+  if (query === "" || paletteTerm(query).tag) return [...table];
+  return table.map((action) => ({ action, score: fuzzyScore(query, action.label) }))
     .filter((row): row is { action: PaletteAction; score: number } => row.score !== null)
     .sort((a, b) => a.score - b.score)
     .map((row) => row.action);

@@ -1,4 +1,5 @@
 // The notes sidebar while a tag filter is on: the notes carrying that tag.
+import { shownTitle } from "../text/noteText";
 import type { IndexFile } from "../text/notesTypes";
 
 type Props = {
@@ -21,7 +22,7 @@ export function SidebarTagList({ tag, clear, allFiles, openNotePath, openNote }:
       {tagged.map((f) => (
         <button key={f.path} type="button" className={`ns-row ns-tagged${f.path === openNotePath ? " ns-open" : ""}`}
           aria-current={f.path === openNotePath ? "true" : undefined} onClick={() => openNote(f.path)}>
-          <span className="ns-row-name">{f.title}</span>
+          <span className="ns-row-name">{shownTitle(f.title, f.path)}</span>
           <span className="ns-rel">{f.rel}</span>
         </button>
       ))}

@@ -1,4 +1,4 @@
-import { displayName, headings, readingMinutes, wordCount } from "./noteText";
+import { displayName, headings, readingMinutes, shownTitle, wordCount } from "./noteText";
 
 describe("note text", () => {
   it.each([
@@ -19,5 +19,15 @@ describe("note text", () => {
   it("drops a Markdown ending from the shown name", () => {
     expect([displayName("Plan.md"), displayName("Plan.MD"), displayName("a.MDX"), displayName("x.Markdown"), displayName("notes.txt")])
       .toEqual(["Plan", "Plan", "a", "x", "notes.txt"]);
+  });
+
+  it.each([
+    ["a generic heading gets the file name before it", "General", "/v/Help/FAQ.md", "FAQ · General"],
+    ["so does one in another language, in any case", " Einleitung ", "/v/de/Sync.md", "Sync · Einleitung"],
+    ["a telling heading stays", "Headless Sync", "/v/Sync.md", "Headless Sync"],
+    ["a generic heading that is the file name stays", "Overview", "/v/overview.md", "Overview"],
+    ["no heading shows the file name", "", "C:\\v\\Plan.markdown", "Plan"],
+  ])("%s", (_name, title, path, shown) => {
+    expect(shownTitle(title, path)).toBe(shown);
   });
 });

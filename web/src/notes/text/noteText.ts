@@ -25,3 +25,24 @@ export function displayName(name: string): string {
 export function pathLeaf(path: string): string {
   return path.split(/[/\\]/).pop() ?? "";
 }
+
+// Headings that say what kind of page a note is rather than what it is about,
+// in the languages notes are most often written in.
+const GENERIC_TITLES = new Set([
+  "general", "introduction", "intro", "overview", "summary", "about", "index", "contents", "table of contents",
+  "readme", "notes", "untitled", "home", "misc", "faq", "allgemein", "einleitung", "einführung", "übersicht",
+  "inhalt", "général", "généralités", "aperçu", "sommaire", "introducción", "resumen", "índice", "generale",
+  "introduzione", "panoramica", "geral", "introdução", "visão geral", "algemeen", "inleiding", "overzicht",
+  "общее", "введение", "обзор", "一般", "概要", "はじめに", "概述", "简介", "介绍", "总览", "개요", "소개",
+]);
+
+export function isGenericTitle(title: string): boolean {
+  return GENERIC_TITLES.has(title.trim().toLowerCase());
+}
+
+/** The title a list shows for a note: its file name where the heading names only the kind of page. */
+export function shownTitle(title: string | undefined, path: string): string {
+  const name = displayName(pathLeaf(path));
+  if (!title?.trim()) return name;
+  return isGenericTitle(title) && name && name.toLowerCase() !== title.trim().toLowerCase() ? `${name} · ${title.trim()}` : title;
+}
