@@ -50,6 +50,23 @@ test("the keeper's switch and rules read as the program stores them", () => {
   }
 });
 
+test("an agents.json that cannot be read keeps every agent off and says how to mend it", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"), "The gate opens at seven every morning.");
+  for (const [name, text] of [["not JSON", "{\"agents\": {"], ["agents not an object", '{"agents": []}'], ["a bare number", "3"]]) {
+    write(agentsFile(m), text);
+    for (const id of ["indexer", "keeper", "pdf", "scout", "claudemode"]) {
+      const choice = agentChoice(m.dataDir, id);
+      assert.equal(choice.enabled, false, `${name}: ${id}`);
+      assert.match(choice.error, /so no background agent runs\. Fix the file or remove it to start again from the defaults\.$/, name);
+    }
+    assert.equal(await lookForChanges(m), false, `${name}: nothing looks for changed notes`);
+    assert.equal(fs.readFileSync(agentsFile(m), "utf8"), text, `${name}: the file is left as it is`);
+  }
+  assert.deepEqual(m.call("memories_list", {}).memories, []);
+});
+
 test("the keeper switched off builds nothing new from changed notes; switched on it builds them and says so", async (t) => {
   const m = memoryHome();
   t.after(() => m.close());
