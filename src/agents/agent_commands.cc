@@ -36,7 +36,9 @@ json& settable(json& record, const std::string& id) {
 // One local read-change-write of agents.json, under its lock.
 json change_locally(const std::string& id, const std::function<void(json& record)>& change) {
   StoreLock lock(data_file_path(kAgentsFile));
-  json store = load_agents_store();
+  AgentsRead read = load_agents_store();
+  if (!read.problem.empty()) return agents_view(read.store, now_ms(), read.problem);
+  json store = std::move(read.store);
   change(agent_entry(store, id));
   write_json_pretty(kAgentsFile, store);
   return agents_view(store, now_ms());
@@ -61,7 +63,8 @@ bool is_builtin_rule(const std::string& agent, const std::string& rule_id) {
 
 json list_agents() {
   if (auto answer = server_agents("agents_list", json::object())) return *answer;
-  return agents_view(load_agents_store(), now_ms());
+  AgentsRead read = load_agents_store();
+  return agents_view(read.store, now_ms(), read.problem);
 }
 
 json set_agent(std::string id, bool on) {

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "agents/shared_tables.h"
 #include "stores/data_folder.h"
 #include "stores/json_store.h"
 
@@ -11,13 +14,9 @@ namespace tavro {
 
 namespace {
 
-json builtin_rule(const char* id, const char* text) { return {{"id", id}, {"text", text}}; }
-
-json agent_row(const char* id, const char* name, const char* desc, bool on, bool rules,
-               json placeholder, bool edits, json builtin_rules) {
-  return {{"id", id},          {"name", name},          {"desc", desc},
-          {"defaultEnabled", on}, {"supportsRules", rules}, {"rulePlaceholder", std::move(placeholder)},
-          {"editsFiles", edits}, {"builtinRules", std::move(builtin_rules)}};
+const json& shared_agents_table() {
+  static const json table = json::parse(background_agents_json());
+  return table;
 }
 
 int64_t modified_ms(const std::string& path) {
@@ -119,47 +118,29 @@ json agent_view(const json& row, const json& record, int64_t now) {
 
 }  // namespace
 
-json builtin_agents() {
-  return json::array({
-      agent_row("indexer", "Search indexer", "Keeps search fresh when files change.", true, false, nullptr,
-                false, json::array()),
-      agent_row("keeper", "Memory keeper", "Extracts memories from new and edited notes.", true, true,
-                "e.g. Only remember things about my work projects. Never remember anything about health "
-                "or religion.",
-                false,
-                {builtin_rule("about-author",
-                              "Only remember facts about the note author: their life, work, decisions, "
-                              "preferences, people and plans."),
-                 builtin_rule("skip-reference",
-                              "Ignore copied articles, documentation, recipes and other reference material "
-                              "that says nothing about the author.")}),
-      agent_row("pdf", "PDF converter", "New PDFs become notes automatically.", true, true,
-                "skip anything containing \"invoice\"", false,
-                {builtin_rule("ask-large", "Ask first for PDFs over 20 MB.")}),
-      agent_row("tidier", "Note tidier",
-                "Adds topic tags to brand-new untagged notes. The only agent that edits your files, so it is "
-                "off unless you turn it on.",
-                false, true, "never tag meeting notes", true, json::array()),
-      agent_row("claudemode", "Claude Code scout",
-                "Keeps an eye on your Claude Code and Claude Desktop setup: skills, agents, rules and memory "
-                "files. Points out duplicates, contradictions and broken pieces. Never changes anything by "
-                "itself.",
-                true, false, nullptr, false, json::array()),
-      agent_row("scout", "Interests scout", "Learns your niches and suggests opinions to react to.", true, true,
-                "more about pricing, less about hiring", false, json::array()),
-  });
-}
+json builtin_agents() { return shared_agents_table()["agents"]; }
 
 std::string custom_rule_id(int64_t ms, size_t counter) {
   return "c" + std::to_string(ms) + std::to_string(counter);
 }
 
-json load_agents_store() {
+AgentsRead load_agents_store() {
   std::string path = data_file_path(kAgentsFile).string();
-  json value = read_json_file(path).value_or(json::object());
-  if (value.is_object() && value.contains("agents") && value["agents"].is_object()) return value;
-  if (value.is_array()) return legacy_store(value, modified_ms(path));
-  return {{"agents", json::object()}};
+  const std::string hint = shared_agents_table()["unreadableHint"];
+  json empty = {{"agents", json::object()}};
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return {std::move(empty), ""};
+  std::optional<json> read = read_json_file(path);
+  if (!read) {
+    bool opens = static_cast<bool>(std::ifstream(path, std::ios::binary));
+    return {std::move(empty), std::string(opens ? "agents.json is not valid JSON" : "agents.json cannot be read") +
+                                  ", so no background agent runs. " + hint};
+  }
+  json value = std::move(*read);
+  if (value.is_object() && value.contains("agents") && value["agents"].is_object()) return {std::move(value), ""};
+  if (value.is_array()) return {legacy_store(value, modified_ms(path)), ""};
+  if (value.is_null() || (value.is_object() && !value.contains("agents"))) return {std::move(empty), ""};
+  return {std::move(empty), "agents.json does not hold the agents' settings, so no background agent runs. " + hint};
 }
 
 json& agent_entry(json& store, const std::string& id) {
@@ -179,14 +160,18 @@ json& agent_entry(json& store, const std::string& id) {
   return record;
 }
 
-json agents_view(const json& store, int64_t now) {
+json agents_view(const json& store, int64_t now, const std::string& problem) {
   json agents = store.contains("agents") && store["agents"].is_object() ? store["agents"] : json::object();
   json views = json::array();
   for (const json& row : builtin_agents()) {
     std::string id = row["id"];
-    views.push_back(agent_view(row, agents.contains(id) ? agents[id] : json::object(), now));
+    json view = agent_view(row, agents.contains(id) ? agents[id] : json::object(), now);
+    if (!problem.empty()) view["enabled"] = view["on"] = false;
+    views.push_back(std::move(view));
   }
-  return {{"agents", std::move(views)}};
+  json answer = {{"agents", std::move(views)}};
+  if (!problem.empty()) answer["error"] = problem;
+  return answer;
 }
 
 std::string age_text(int64_t age) {

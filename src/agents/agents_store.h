@@ -20,16 +20,24 @@ std::string custom_rule_id(int64_t ms, size_t counter);
 // agents.json as an object whose `agents` is an object; a file in the older
 // array form is converted. Its rules get ids from the file's modification
 // time, so every reading of an unchanged file gives the same ids and a change
-// made after a listing finds the rule the listing showed. Never writes.
-json load_agents_store();
+// made after a listing finds the rule the listing showed. A file that is
+// there but holds no agent settings gives an empty store and `problem`, the
+// text saying so with its fix hint: then no agent acts and nothing is
+// written over it. Never writes.
+struct AgentsRead {
+  json store;
+  std::string problem;
+};
+AgentsRead load_agents_store();
 
 // The record of `id` in the store, created with the catalogue's default when
 // missing; a null record becomes an empty object, any other value is left as
 // it is for the caller to refuse.
 json& agent_entry(json& store, const std::string& id);
 
-// The local answer of every agent command: {agents: six views}.
-json agents_view(const json& store, int64_t now);
+// The local answer of every agent command: {agents: six views}. With a
+// problem every agent shows off and the answer carries it as `error`.
+json agents_view(const json& store, int64_t now, const std::string& problem = "");
 
 // "just now", "<m>m ago", "<h>h ago", "yesterday" or "<d>d ago".
 std::string age_text(int64_t age_ms);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "agents/shared_tables.h"
 #include "lib/args.h"
 #include "lib/atomic_file.h"
 #include "lib/unicode_text.h"
@@ -14,9 +15,38 @@ namespace tavro {
 namespace {
 
 constexpr const char* kUnknownActionText = "Unknown action.";
-constexpr const char* kUnreadableText =
-    "mcp.json cannot be read as JSON, so AI apps are shown nothing. Fix the file or remove it "
-    "to start again from the default policy.";
+
+// The members of mcp.json and their types, the table our MCP server and the
+// page read too, so all three call the same file mistyped.
+const json& policy_rules() {
+  static const json rules = json::parse(mcp_policy_rules_json());
+  return rules;
+}
+
+std::string shares_nothing(const std::string& why) {
+  return why + ", so AI apps are shown nothing. " + policy_rules()["fixHint"].get<std::string>();
+}
+
+bool fits(const std::string& type, const json& value) {
+  if (type == "boolean") return value.is_boolean();
+  if (type == "switches")
+    return value.is_object() && std::all_of(value.begin(), value.end(), [](const json& on) { return on.is_boolean(); });
+  if (type == "texts")
+    return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_string(); });
+  return false;
+}
+
+// Why a member of the wrong type makes the value no policy, or empty: a
+// restriction typed wrongly must never switch itself off.
+std::string mistyped_member(const json& value) {
+  if (!value.is_object()) return "";
+  for (const json& member : policy_rules()["members"]) {
+    const std::string name = member["name"];
+    if (value.contains(name) && !fits(member["type"], value[name]))
+      return "mcp.json's \"" + name + "\" should be " + member["wanted"].get<std::string>();
+  }
+  return "";
+}
 
 // What the file holds: nothing, a JSON value, or bytes that are not JSON.
 struct StoredPolicy {
@@ -137,11 +167,15 @@ json memory_kinds() { return {"fact", "preference", "decision", "event", "relati
 
 json get_mcp_policy() {
   StoredPolicy stored = read_stored_policy();
-  if (!stored.unreadable) return policy_reply(std::move(stored.value));
+  std::string why;
+  if (stored.unreadable) why = "mcp.json cannot be read as JSON";
+  else if (!stored.value.is_object() && !stored.value.is_null()) why = "mcp.json does not hold a policy";
+  else why = mistyped_member(stored.value);
+  if (why.empty()) return policy_reply(stored.value.is_null() ? json::object() : std::move(stored.value));
   json nothing = default_mcp_policy();
   nothing["enabled"] = false;
   json reply = policy_reply(std::move(nothing));
-  reply["error"] = kUnreadableText;
+  reply["error"] = shares_nothing(why);
   return reply;
 }
 
@@ -149,12 +183,13 @@ Result set_mcp_policy(McpAction args) {
   if (!known_action(args.action)) return Result::fail(kUnknownActionText);
   StoreLock lock(data_file_path(kMcpPolicyFile));
   StoredPolicy stored = read_stored_policy();
-  if (stored.unreadable) return Result::fail(kUnreadableText);
+  if (stored.unreadable) return Result::fail(shares_nothing("mcp.json cannot be read as JSON"));
   json policy = std::move(stored.value);
   if (policy.is_null()) policy = json::object();
   if (!policy.is_object())
     return Result::fail(std::string("mcp.json holds a JSON ") + policy.type_name() +
                         " instead of a policy; it was left as it is.");
+  if (std::string why = mistyped_member(policy); !why.empty()) return Result::fail(shares_nothing(why));
   repair(policy);
   apply_action(policy, args);
   std::string failure = write_json_pretty(kMcpPolicyFile, policy);

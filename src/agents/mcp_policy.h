@@ -27,13 +27,14 @@ json mcp_tool_catalogue();
 // The six memory kinds the policy's `kinds` is keyed by.
 json memory_kinds();
 
-// The stored policy with the catalogue and the kinds. A file that is not JSON
-// is answered as the policy the MCP server applies to it, sharing nothing,
-// with an `error` saying why.
+// The stored policy with the catalogue and the kinds. A file that is not JSON,
+// holds no policy or has a member of the wrong type is answered as the
+// policy the MCP server applies to it, sharing nothing, with an `error`
+// saying why and how to mend it.
 json get_mcp_policy();
 // Applies one change under the store's lock and answers what get_mcp_policy
 // answers afterwards. Refuses an unknown action, a file that does not hold a
-// policy (it is left as it is) and a failed write.
+// policy or has a mistyped member (it is left as it is) and a failed write.
 Result set_mcp_policy(McpAction args);
 
 inline constexpr const char* kMcpPolicyFile = "mcp.json";

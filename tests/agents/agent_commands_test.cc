@@ -133,6 +133,24 @@ TEST_F(AgentCommands, a_record_that_is_not_an_object_refuses_a_switch_and_leaves
   EXPECT_EQ(now.str(), text);
 }
 
+TEST_F(AgentCommands, a_file_without_agent_settings_keeps_every_agent_off_and_is_never_replaced) {
+  const char* kHint = "so no background agent runs. Fix the file or remove it to start again from the defaults.";
+  for (const std::string text : {R"({"agents": {)", R"({"agents":[]})", "7"}) {
+    write(text);
+    for (const char* command : {"list_agents", "set_agent"}) {
+      json answer = call_command(command, {{"id", "tidier"}, {"on", true}}).value();
+      ASSERT_TRUE(answer["error"].is_string()) << text;
+      EXPECT_NE(answer["error"].get<std::string>().find(kHint), std::string::npos) << answer["error"];
+      ASSERT_EQ(answer["agents"].size(), 6u);
+      for (const json& view : answer["agents"]) EXPECT_EQ(view["on"], false) << text << " " << view["id"];
+    }
+    std::ifstream in(file());
+    std::stringstream now;
+    now << in.rdbuf();
+    EXPECT_EQ(now.str(), text);
+  }
+}
+
 TEST_F(AgentCommands, the_server_answers_when_its_reply_carries_agents) {
   testing::FakeHttpServer server(testing::http_reply(200, R"({"ok":true,"data":{"agents":null}})"));
   set_zelko_connection({server.port(), "t"});

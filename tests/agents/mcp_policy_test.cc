@@ -71,20 +71,28 @@ TEST(McpPolicy, each_action_on_each_file_gives_the_file_and_answer_expected) {
        repaired({{"enabled", true}, {"blockedWords", {"project ärger"}}}), ""},
       {"addWord in other capitals adds nothing", R"({"blockedWords":["salary"]})",
        {{"action", "addWord"}, {"text", "SALARY"}}, repaired({{"blockedWords", {"salary"}}}), ""},
-      {"addWord of spaces rewrites only", R"({"blockedWords":"salary"})", {{"action", "addWord"}, {"text", "   "}},
-       repaired(json::object()), ""},
-      {"removeWord matches bytes, not capitals", R"({"blockedWords":["salary",3]})",
-       {{"action", "removeWord"}, {"text", "Salary"}}, repaired({{"blockedWords", {"salary", 3}}}), ""},
-      {"removeWord of the stored form", R"({"blockedWords":["salary",3,"salary"]})",
-       {{"action", "removeWord"}, {"text", "salary"}}, repaired({{"blockedWords", {3}}}), ""},
+      {"a mistyped member is never repaired away", R"({"blockedWords":"salary"})", {{"action", "addWord"}, {"text", "x"}},
+       nullptr,
+       "mcp.json's \"blockedWords\" should be a list of words, so AI apps are shown nothing. Fix the file or remove "
+       "it to start again from the default policy."},
+      {"addWord of spaces rewrites only", R"({"enabled":true})", {{"action", "addWord"}, {"text", "   "}},
+       repaired({{"enabled", true}}), ""},
+      {"removeWord matches bytes, not capitals", R"({"blockedWords":["salary","pay"]})",
+       {{"action", "removeWord"}, {"text", "Salary"}}, repaired({{"blockedWords", {"salary", "pay"}}}), ""},
+      {"removeWord of the stored form", R"({"blockedWords":["salary","pay","salary"]})",
+       {{"action", "removeWord"}, {"text", "salary"}}, repaired({{"blockedWords", {"pay"}}}), ""},
       {"addFolder stores verbatim, once", R"({"privateFolders":["/home/u/hr"]})",
        {{"action", "addFolder"}, {"text", "/home/u/hr/"}}, repaired({{"privateFolders", {"/home/u/hr", "/home/u/hr/"}}}), ""},
       {"addFolder twice", R"({"privateFolders":["/home/u/hr"]})", {{"action", "addFolder"}, {"text", "/home/u/hr"}},
        repaired({{"privateFolders", {"/home/u/hr"}}}), ""},
       {"removeFolder", R"({"privateFolders":["/a","/b"]})", {{"action", "removeFolder"}, {"text", "/a"}},
        repaired({{"privateFolders", {"/b"}}}), ""},
-      {"members of a later version survive", R"({"enabled":false,"futureRule":{"x":[1]},"tools":null})",
+      {"members of a later version survive", R"({"enabled":false,"futureRule":{"x":[1]}})",
        {{"action", "setKind"}, {"kind", "fact"}}, repaired({{"enabled", false}, {"futureRule", {{"x", {1}}}}, {"kinds", {{"fact", true}}}}), ""},
+      {"a switch typed as text is refused", R"({"tools":{"read_note":"false"}})",
+       {{"action", "setKind"}, {"kind", "fact"}}, nullptr,
+       "mcp.json's \"tools\" should be an object of true or false per tool, so AI apps are shown nothing. Fix the "
+       "file or remove it to start again from the default policy."},
       {"a file of null is an empty policy", "null", {{"action", "setEnabled"}, {"enabled", false}},
        repaired({{"enabled", false}}), ""},
       {"an unknown action", R"({"enabled":true})", {{"action", "SetEnabled"}}, nullptr, "Unknown action."},
@@ -130,13 +138,24 @@ TEST(McpPolicy, get_answers_the_file_unchanged_the_default_or_share_nothing_for_
 
   write_text(policy_file(temp), R"({"enabled": false})");
   EXPECT_EQ(call_command("get_mcp_policy").value()["policy"], json({{"enabled", false}}));
-  write_text(policy_file(temp), "[true]");
-  EXPECT_EQ(call_command("get_mcp_policy").value()["policy"], json({true}));
 
-  write_text(policy_file(temp), "{\"enabled\": tru");
-  json damaged = call_command("get_mcp_policy").value();
-  EXPECT_EQ(damaged["policy"]["enabled"], false);
-  EXPECT_NE(damaged["error"].get<std::string>().find("cannot be read as JSON"), std::string::npos);
+  const std::string kShareNothing = ", so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";
+  const std::pair<const char*, std::string> damaged_files[] = {
+      {"{\"enabled\": tru", "mcp.json cannot be read as JSON"},
+      {"[true]", "mcp.json does not hold a policy"},
+      {R"({"privateFolders": "~/notes/private"})", R"(mcp.json's "privateFolders" should be a list of folders)"},
+      {R"({"tools": {"read_note": "false"}})", R"(mcp.json's "tools" should be an object of true or false per tool)"},
+      {R"({"enabled": "yes"})", R"(mcp.json's "enabled" should be true or false)"},
+  };
+  for (const auto& [text, why] : damaged_files) {
+    write_text(policy_file(temp), text);
+    json damaged = call_command("get_mcp_policy").value();
+    EXPECT_EQ(damaged["policy"], json({{"enabled", false}, {"tools", json::object()}, {"kinds", json::object()},
+                                       {"blockedWords", json::array()}, {"privateFolders", json::array()}}))
+        << text;
+    EXPECT_EQ(damaged["error"], why + kShareNothing) << text;
+    EXPECT_EQ(read_text(policy_file(temp)), text) << "reading leaves the file as it is";
+  }
 }
 
 TEST(McpPolicy, an_action_that_cannot_be_read_is_rejected_before_anything_is_written) {

@@ -2,19 +2,9 @@
 // findings, the copy comparisons and the plugin switch.
 import fs from "node:fs";
 import path from "node:path";
+import { agentChoice } from "./background_agents.js";
 import { claudeInventory, setPlugins } from "./claude_inventory.js";
 import { homeDir } from "./home.js";
-
-// Whether the Claude Code scout is on, from the program's agents.json.
-async function scoutEnabled(home) {
-  try {
-    const store = JSON.parse(await fs.promises.readFile(path.join(home, ".tavro", "agents.json"), "utf8"));
-    const record = store?.agents?.claudemode;
-    return typeof record?.enabled === "boolean" ? record.enabled : true;
-  } catch {
-    return true;
-  }
-}
 
 function marked(db, mark) {
   return new Set(db.prepare("SELECT key FROM claude_marks WHERE mark = ?").pluck().all(mark));
@@ -25,9 +15,9 @@ function mark(db, key, kind) {
   return { ok: true };
 }
 
-async function inventory({ db }) {
+async function inventory({ db, dataDir }) {
   const home = homeDir();
-  const enabled = await scoutEnabled(home);
+  const { enabled } = agentChoice(dataDir, "claudemode");
   if (!enabled) return { enabled: false, artifacts: { total: 0, byType: {}, broken: 0 }, findings: [], artifactList: [] };
   const result = await claudeInventory({ dismissed: marked(db, "dismiss"), enabled }, home);
   const pinned = marked(db, "pin");

@@ -6,7 +6,8 @@
 import { suggestMemoryChange } from "../agents/memory_suggestions.js";
 import { listMemoriesByWords, MAX_LIMIT } from "../memories/list_routes.js";
 import { MEMORY_COLUMNS, memoriesById, memoryRecord, recordMemoryUse } from "../memories/store.js";
-import { trimSpace } from "../notes/words.js";
+import { confirmedFacts } from "../entities/about_me.js";
+import { lower, searchTerms, trimSpace } from "../notes/words.js";
 import { recallEntity } from "./entity_recall.js";
 import { MEMORY_KINDS } from "./catalogue.js";
 import { findSharedNote, searchNoteRows } from "./note_tools.js";
@@ -54,15 +55,37 @@ function searchNotes({ query, limit }, context) {
   return answer;
 }
 
+// Words this short ("my", "is") would find every fact.
+const FACT_WORD_MIN = 3;
+
+// The facts the user confirmed about themselves, shared as a fact memory is:
+// never while facts are a hidden kind, or naming a blocked word. Without
+// words every one; with words those whose label or value holds one; for an
+// entity all of them when it is the user's own name, else none.
+function aboutUser(context, { query, entity, kind }) {
+  if ((kind !== undefined && kind !== "fact") || context.rules.kinds.fact === false) return [];
+  const facts = confirmedFacts(context.dataDir).filter((f) => !mentionsBlocked(context.rules, f.label, f.value));
+  const shown = ({ label, section, value }) => ({ label, section, value });
+  if (typeof entity === "string" && trimSpace(entity) !== "") {
+    const named = lower(trimSpace(entity));
+    return facts.some((f) => f.key.endsWith("name") && lower(f.value) === named) ? facts.map(shown) : [];
+  }
+  if (trimSpace(query ?? "") === "") return facts.map(shown);
+  const terms = searchTerms(lower(trimSpace(query))).filter((term) => term.length >= FACT_WORD_MIN);
+  return facts.filter((f) => terms.some((term) => lower(`${f.label} ${f.value}`).includes(term))).map(shown);
+}
+
 function recallMemories({ query, entity, kind, limit }, context) {
   const count = limitOf(limit, 20);
   used(context, "recall_memories");
+  const about = aboutUser(context, { query, entity, kind });
+  const withAbout = (answer) => (about.length > 0 ? { ...answer, aboutUser: about } : answer);
   if (typeof entity === "string" && trimSpace(entity) !== "") {
     const found = recallEntity(context.db, entity);
-    if (!found || mentionsBlocked(context.rules, found.name)) return { entity: null, memories: [] };
-    return { entity: { name: found.name, type: found.type }, memories: visible(context, found.memories, kind).slice(0, count).map(sharedMemory) };
+    if (!found || mentionsBlocked(context.rules, found.name)) return withAbout({ entity: null, memories: [] });
+    return withAbout({ entity: { name: found.name, type: found.type }, memories: visible(context, found.memories, kind).slice(0, count).map(sharedMemory) });
   }
-  return { memories: matchingMemories(context, query, kind, count) };
+  return withAbout({ memories: matchingMemories(context, query, kind, count) });
 }
 
 function memoryOf(context, id) {

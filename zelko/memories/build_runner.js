@@ -142,6 +142,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
           const line = pdfLine(result.pdfs);
           if (line) lines.push(["pdf", line]);
         }
+        if (result?.indexed?.changed > 0) lines.push(["indexer", `Brought search up to date with ${counted(result.indexed.changed, "changed note", "changed notes")}.`]);
         if (result?.tidied?.needsModel) lines.push(["tidier", "New notes were left untagged: the tidier needs a model. Set one up in AI and models."]);
         else if (result?.tidied?.error) lines.push(["tidier", `Could not tag new notes: ${result.tidied.error}`]);
         else if (result?.tidied?.tagged) lines.push(["tidier", `Added topic tags to ${result.tidied.tagged} new ${result.tidied.tagged === 1 ? "note" : "notes"}.`]);
@@ -160,6 +161,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     followUp = {
       root: null, scan: true, build: job.build || (followUp?.build ?? false), quiet: job.quiet && (followUp?.quiet ?? true),
       agent: job.agent ?? followUp?.agent, pdf: job.pdf ?? followUp?.pdf, tidy: job.tidy ?? followUp?.tidy,
+      index: Boolean(job.index || followUp?.index),
     };
     return false;
   }

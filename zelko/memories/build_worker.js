@@ -3,6 +3,7 @@
 import os from "node:os";
 import { parentPort, workerData } from "node:worker_threads";
 import { openDatabase } from "../core/db.js";
+import { refreshIndexedRoots } from "../notes/store.js";
 import { errorText } from "../core/reply.js";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { buildFolders, buildPending, chooseExtractor, dropOutside, scanSources } from "./build_job.js";
@@ -24,6 +25,8 @@ try {
   const whole = job.root === null || job.root === undefined || job.root === os.homedir();
   const pending = job.scan ? scanSources(db, folders, { force: job.force, fresh, whole }) : null;
   parentPort.postMessage({ type: "scanned", pending });
+  // The Search indexer: the notes index follows the files while it is on.
+  const indexed = job.index ? { changed: refreshIndexedRoots(db, { dataDir }) } : null;
   let tidied = null;
   if (job.tidy && fresh.length > 0) {
     const model = await configuredChat({ dataDir, env: process.env });
@@ -39,7 +42,7 @@ try {
   // duplicate search find them; a failing embedding model fails no note.
   const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
   if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
-  parentPort.postMessage({ type: "done", result: { ...result, pdfs, tidied } });
+  parentPort.postMessage({ type: "done", result: { ...result, pdfs, tidied, indexed } });
 } catch (error) {
   parentPort.postMessage({ type: "done", result: { ended: "error", error: errorText(error) } });
 } finally {

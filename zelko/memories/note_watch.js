@@ -11,22 +11,25 @@ const setting = Number(process.env.TAVRO_MEMORY_LOOK_MS);
 export const LOOK_EVERY_MS = Number.isFinite(setting) && setting > 0 ? setting : 30_000;
 
 // The one road by which notes changed while the program runs reach the
-// memory: in the worker, the PDF converter (while on) turns new PDFs into
-// notes, the scan looks at the memory locations and, while the Memory keeper
-// is on, what it queued is built, unless the user is asked first. Answers
-// false when there is nothing it may read or no agent is on for it.
+// memory and search: in the worker, the PDF converter (while on) turns new
+// PDFs into notes, the scan looks at the memory locations and, while the
+// Memory keeper is on, what it queued is built, unless the user is asked
+// first; while the Search indexer is on, the notes index follows the files.
+// Answers false when there is nothing it may read or no agent is on for it.
 export function buildChangedNotes(context) {
   const { confirmed, folders } = readScope(context.dataDir);
-  if (!confirmed || folders.length === 0) return false;
-  const keeper = agentChoice(context.dataDir, "keeper").enabled;
+  const scoped = confirmed && folders.length > 0;
+  const index = agentChoice(context.dataDir, "indexer").enabled;
+  const keeper = scoped && agentChoice(context.dataDir, "keeper").enabled;
   const pdf = agentChoice(context.dataDir, "pdf");
   const tidier = agentChoice(context.dataDir, "tidier");
-  if (!keeper && !pdf.enabled && !tidier.enabled && !agentChoice(context.dataDir, "indexer").enabled) return false;
+  if (!index && !(scoped && (keeper || pdf.enabled || tidier.enabled))) return false;
+  const scan = scoped;
   const runner = buildRunner(context);
   runner.request({
-    root: null, scan: true, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper",
-    pdf: pdf.enabled ? { rules: pdf.rules, tried: [...runner.pdfTried] } : null,
-    tidy: tidier.enabled ? { rules: tidier.rules } : null,
+    root: null, scan, build: keeper && runner.buildsAfterScan(), quiet: true, agent: "keeper", index,
+    pdf: scan && pdf.enabled ? { rules: pdf.rules, tried: [...runner.pdfTried] } : null,
+    tidy: scan && tidier.enabled ? { rules: tidier.rules } : null,
   });
   return true;
 }

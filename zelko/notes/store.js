@@ -23,6 +23,7 @@ export function scopedRoot(root, { dataDir }) {
 // Walks the root and brings its rows up to date: notes whose size and
 // modification time are unchanged are not read again.
 // `reuse` false walks even inside the reuse window; `force` reads every note.
+// `changed` counts the notes added, read again or removed.
 export function indexRoot(db, root, { dataDir, progress, force = false, reuse = true, now = Date.now } = {}) {
   const known = db.prepare("SELECT indexed_at FROM indexed_roots WHERE root = ?").get(root);
   if (!force && reuse && known && now() - known.indexed_at < REUSE_MS) return { root, count: null, reused: true };
@@ -36,10 +37,16 @@ export function indexRoot(db, root, { dataDir, progress, force = false, reuse = 
     "INSERT INTO notes (root, path, rel, title, tags, text, size, mtime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
   );
   let done = 0;
+  let changed = 0;
   progress?.report("index", { phase: "running", kind: "notes", done, total: files.length, label: root });
   db.transaction(() => {
     const seen = new Set(files);
-    for (const file of existing.keys()) if (!seen.has(file)) remove.run(root, file);
+    for (const file of existing.keys()) {
+      if (!seen.has(file)) {
+        remove.run(root, file);
+        changed += 1;
+      }
+    }
     for (const file of files) {
       done += 1;
       const old = existing.get(file);
@@ -47,10 +54,14 @@ export function indexRoot(db, root, { dataDir, progress, force = false, reuse = 
       try {
         stat = fs.statSync(file);
       } catch {
-        if (old) remove.run(root, file);
+        if (old) {
+          remove.run(root, file);
+          changed += 1;
+        }
         continue;
       }
       if (!force && old && old.size === stat.size && old.mtime === stat.mtimeMs) continue;
+      changed += 1;
       const note = readNote(file, root);
       if (old) remove.run(root, file);
       if (note) {
@@ -65,7 +76,19 @@ export function indexRoot(db, root, { dataDir, progress, force = false, reuse = 
   progress?.report("index", {
     phase: "done", kind: "notes", done, total: files.length, label: root, updatedAt: now(),
   });
-  return { root, count: files.length, reused: false };
+  return { root, count: files.length, reused: false, changed };
+}
+
+// Brings every root the user indexed up to date with the files as they are
+// now; answers how many notes were added, changed or removed. A root whose
+// folder is gone is left as it was indexed.
+export function refreshIndexedRoots(db, { dataDir }) {
+  let changed = 0;
+  for (const root of db.prepare("SELECT root FROM indexed_roots ORDER BY root").pluck().all()) {
+    if (!fs.existsSync(root)) continue;
+    changed += indexRoot(db, root, { dataDir, reuse: false }).changed;
+  }
+  return changed;
 }
 
 export function notesOfRoot(db, root) {

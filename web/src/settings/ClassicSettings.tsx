@@ -6,7 +6,7 @@ import { AccountSection } from "../account/AccountSection";
 import { api } from "../api/apiObject";
 import type { AiMode, Theme } from "../api/preferences";
 import { AiAccessPanel } from "../aiapps/AiAccessPanel";
-import { type Agent, normaliseAgents } from "./classic/agents";
+import { type Agent, agentsProblem, normaliseAgents } from "./classic/agents";
 import { AgentsTab } from "./classic/AgentsTab";
 import { quietly } from "./classic/answers";
 import { AutomationsTab } from "./classic/AutomationsTab";
@@ -45,6 +45,11 @@ export function ClassicSettings(props: ClassicSettingsProps) {
   const { tab, setTab, onClose, inline = false } = props;
   const tabs = shownTabs(props.onlyTabs);
   const [agents, setAgents] = useState<Agent[]>([]);
+  const [agentsError, setAgentsError] = useState<string | null>(null);
+  const replaceAgents = (list: Agent[], problem: string | null) => {
+    setAgents(list);
+    setAgentsError(problem);
+  };
 
   useEffect(() => {
     const first = tabs[0]?.key ?? "general";
@@ -53,7 +58,9 @@ export function ClassicSettings(props: ClassicSettingsProps) {
 
   useEffect(() => {
     let shown = true;
-    void quietly(() => api.listAgents()).then((answer) => shown && setAgents(normaliseAgents(answer) ?? []));
+    void quietly(() => api.listAgents()).then((answer) => {
+      if (shown) replaceAgents(normaliseAgents(answer) ?? [], agentsProblem(answer));
+    });
     return () => {
       shown = false;
     };
@@ -65,7 +72,7 @@ export function ClassicSettings(props: ClassicSettingsProps) {
         return <GeneralTab theme={props.theme} setTheme={props.setTheme} aiMode={props.aiMode} setAiMode={props.setAiMode}
           replayOnboarding={props.replayOnboarding} />;
       case "account": return <AccountSection onAuthChanged={props.onAuthChanged} />;
-      case "agents": return <AgentsTab agents={agents} replace={setAgents} />;
+      case "agents": return <AgentsTab agents={agents} problem={agentsError} replace={replaceAgents} />;
       case "automations": return <AutomationsTab />;
       case "access": return <AiAccessPanel showApps={false} />;
       case "cloudsync": return <CloudSyncSection />;

@@ -155,6 +155,16 @@ describe("the agents tab", { timeout: 20_000 }, () => {
     expect(method("setAgentRuleEnabled").mock.calls).toEqual([["tagger", "b", true]]);
   });
 
+  it("shows why no agent runs when agents.json cannot be read, with every agent off, and clears it once readable", async () => {
+    const error = "agents.json is not valid JSON, so no background agent runs. Fix the file or remove it to start again from the defaults.";
+    await agentsTab({ agents: [{ ...QUIET, on: false, enabled: false }], error });
+    expect((await screen.findByRole("alert")).textContent).toBe(error);
+    expect(within(card("Quiet")).getByRole("switch", { name: "Quiet" }).getAttribute("aria-checked")).toBe("false");
+    method("setAgent").mockResolvedValue({ agents: [QUIET] });
+    fireEvent.click(within(card("Quiet")).getByRole("switch", { name: "Quiet" }));
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  });
+
   it.each([
     ["a failed body", { unavailable: true, error: "background task failed: store unreadable" }],
     ["a failed call", new Error("down")],

@@ -1,20 +1,26 @@
-// What the Outlook page shows. The add-in runs in classic Outlook on
-// Windows; this build has no add-in, so no draft is ever recorded here and
-// the page says where it runs. The model named is the one drafts would use.
+// What the Outlook page shows. The add-in runs in classic Outlook, which
+// exists only on Windows: elsewhere drafts cannot be on, so the status says
+// they are not and the settings leave the page out. No draft is recorded
+// here; the model named is the one drafts would use.
 import { chatConfig } from "../../models/config.js";
 
 const LOCAL = new Set(["ollama", "lmstudio"]);
+const ADD_IN_PLATFORM = "win32";
 
-export async function bots_outlook_status(_params, context) {
+export async function outlookStatus(context, platform = process.platform) {
   const config = await chatConfig(context).catch(() => null);
   return {
-    available: true,
+    available: platform === ADD_IN_PLATFORM,
     product_name: "Tavro",
-    platform: process.platform,
+    platform,
     last_draft_at: null,
     model: config ? { label: config.model, ...(LOCAL.has(config.provider) ? { region: "On this computer" } : {}) } : null,
     last_error: null,
   };
+}
+
+export async function bots_outlook_status(_params, context) {
+  return outlookStatus(context);
 }
 
 export const routes = { bots_outlook_status };

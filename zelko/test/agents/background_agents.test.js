@@ -6,6 +6,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { agentChoice, noteAgentActivity } from "../../agents/background_agents.js";
 import { buildRunner } from "../../memories/build_runner.js";
+import { indexRoot } from "../../notes/store.js";
 import { buildChangedNotes } from "../../memories/note_watch.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { eventually } from "../helpers.js";
@@ -48,6 +49,23 @@ test("the keeper's switch and rules read as the program stores them", () => {
   } finally {
     m.close();
   }
+});
+
+test("an agents.json that cannot be read keeps every agent off and says how to mend it", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"), "The gate opens at seven every morning.");
+  for (const [name, text] of [["not JSON", "{\"agents\": {"], ["agents not an object", '{"agents": []}'], ["a bare number", "3"]]) {
+    write(agentsFile(m), text);
+    for (const id of ["indexer", "keeper", "pdf", "scout", "claudemode"]) {
+      const choice = agentChoice(m.dataDir, id);
+      assert.equal(choice.enabled, false, `${name}: ${id}`);
+      assert.match(choice.error, /so no background agent runs\. Fix the file or remove it to start again from the defaults\.$/, name);
+    }
+    assert.equal(await lookForChanges(m), false, `${name}: nothing looks for changed notes`);
+    assert.equal(fs.readFileSync(agentsFile(m), "utf8"), text, `${name}: the file is left as it is`);
+  }
+  assert.deepEqual(m.call("memories_list", {}).memories, []);
 });
 
 test("the keeper switched off builds nothing new from changed notes; switched on it builds them and says so", async (t) => {
@@ -105,6 +123,42 @@ test("a keeper rule goes to the model and changes what a build extracts", async 
   write(path.join(m.vault, "ana.md"), "Ana runs the Leeds office. She still has asthma.");
   assert.deepEqual(await built(), ["Ana runs the Leeds office"]);
   assert.equal(activity(m, "keeper")[0].text, "Built 1 memory from 1 changed note.");
+});
+
+test("the Search indexer keeps the notes index following the files only while on, and says what it did", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "a.md"), "# A\n\nFirst note.");
+  indexRoot(m.context.db, m.vault, { dataDir: m.dataDir });
+  const indexed = () => m.context.db.prepare("SELECT rel FROM notes WHERE root = ? ORDER BY rel").pluck().all(m.vault);
+  assert.deepEqual(indexed(), ["a.md"]);
+
+  writeAgents(m, { indexer: { enabled: false }, keeper: { enabled: true } });
+  write(path.join(m.vault, "b.md"), "# B\n\nSecond note.");
+  assert.equal(await lookForChanges(m), true, "the keeper still looks");
+  assert.deepEqual(indexed(), ["a.md"], "with the indexer off the index stays as it was");
+  assert.deepEqual(activity(m, "indexer"), []);
+
+  writeAgents(m, { indexer: { enabled: true }, keeper: { enabled: false }, pdf: { enabled: false } });
+  fs.rmSync(path.join(m.vault, "a.md"));
+  assert.equal(await lookForChanges(m), true);
+  assert.deepEqual(indexed(), ["b.md"]);
+  assert.deepEqual(activity(m, "indexer").map((line) => line.text), ["Brought search up to date with 2 changed notes."]);
+  await lookForChanges(m);
+  assert.equal(activity(m, "indexer").length, 1, "a look that changes nothing adds no line");
+});
+
+test("the Search indexer works without a confirmed memory scope", async (t) => {
+  const m = memoryHome({ scope: false });
+  t.after(() => m.close());
+  const notes = path.join(m.home, "notes");
+  write(path.join(notes, "a.md"), "# A\n\nFirst note.");
+  indexRoot(m.context.db, notes, { dataDir: m.dataDir });
+  write(path.join(notes, "b.md"), "# B\n\nSecond note.");
+  assert.equal(await lookForChanges(m), true);
+  assert.equal(m.context.db.prepare("SELECT count(*) FROM notes WHERE root = ?").pluck().get(notes), 2);
+  writeAgents(m, { indexer: { enabled: false } });
+  assert.equal(await lookForChanges(m), false, "with the indexer off nothing looks");
 });
 
 test("what an agent did last is added newest first, twenty kept, with the file's other members untouched", async (t) => {

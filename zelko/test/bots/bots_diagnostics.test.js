@@ -4,7 +4,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { saveSession } from "../../account/session.js";
 import { routes as uncheckedRoutes } from "../../bots/diagnostics.js";
-import { bots_outlook_status } from "../../bots/apps/outlook.js";
+import { bots_outlook_status, outlookStatus } from "../../bots/apps/outlook.js";
 import { addMessage } from "../../bots/threads/messages.js";
 import { insertRun, setRun } from "../../bots/engine/runs_store.js";
 import { ensureStandardBot } from "../../bots/store.js";
@@ -62,9 +62,11 @@ test("the cloud fact tells signed out, connected, refused and unreachable apart"
   assert.deepEqual(await routes.bots_diagnostics_cloud({}, away), { state: "unreachable" });
 });
 
-test("the Outlook status names the model drafts would use and no draft", async (t) => {
+test("the Outlook status names the model drafts would use, and drafts are on only where classic Outlook runs", async (t) => {
   const { dataDir, context } = botsFixture(t);
   fs.writeFileSync(path.join(dataDir, "local-models.json"), JSON.stringify({ aiMode: "local", chatProvider: "ollama", chatModel: "llama3" }));
   const status = await bots_outlook_status({}, context);
-  assert.deepEqual(status, { available: true, product_name: "Tavro", platform: process.platform, last_draft_at: null, model: { label: "llama3", region: "On this computer" }, last_error: null });
+  assert.deepEqual(status, { available: false, product_name: "Tavro", platform: "linux", last_draft_at: null, model: { label: "llama3", region: "On this computer" }, last_error: null });
+  assert.equal((await outlookStatus(context, "win32")).available, true);
+  assert.equal((await outlookStatus(context, "darwin")).available, false);
 });

@@ -168,6 +168,32 @@ test("answers hold shared notes and memories, never a private folder, a blocked 
   assert.deepEqual(by(18).data, { total: 1, byKind: { fact: 1 } });
 });
 
+test("recall_memories gives the facts the user confirmed about themselves, as the policy shares a fact", async (t) => {
+  const fixture = vaultFixture(t);
+  write(path.join(fixture.dataDir, "about_me.json"), JSON.stringify({ facts: [
+    { key: "preferred_name", label: "Preferred name", section: "Identity", value: "Ada Byron" },
+    { key: "company", label: "Company", section: "Identity", value: "Acme Looms" },
+    { key: "custom:Trips", label: "Trips", section: "Other", value: `Sails to ${BLOCKED} each May` },
+    { key: "role_title", label: "Role/title", section: "Identity", value: "  " },
+  ] }));
+  const client = await connect(t, fixture);
+  const NAME = { label: "Preferred name", section: "Identity", value: "Ada Byron" };
+  const COMPANY = { label: "Company", section: "Identity", value: "Acme Looms" };
+  const cases = [
+    [{}, [NAME, COMPANY]],
+    [{ query: "which company do I work for" }, [COMPANY]],
+    [{ query: "tomatoes" }, undefined],
+    [{ entity: "ada byron" }, [NAME, COMPANY]],
+    [{ entity: "Ada" }, undefined],
+    [{ kind: "decision" }, undefined],
+  ];
+  for (const [args, expected] of cases) assert.deepEqual((await call(client, "recall_memories", args)).data.aboutUser, expected, JSON.stringify(args));
+
+  const policy = JSON.parse(fs.readFileSync(fixture.policyFile, "utf8"));
+  fs.writeFileSync(fixture.policyFile, JSON.stringify({ ...policy, kinds: { fact: false } }));
+  assert.equal((await call(client, "recall_memories", {})).data.aboutUser, undefined, "facts hidden as a kind");
+});
+
 test("the policy is read again for every call: a tool off, the master switch off, a damaged file", async (t) => {
   const fixture = vaultFixture(t);
   const client = await connect(t, fixture);

@@ -3,14 +3,16 @@
 // when it can be read as a list.
 import { type KeyboardEvent, useState } from "react";
 import { api } from "../../api/apiObject";
-import { type Agent, type AgentRule, normaliseAgents, ownRuleTexts } from "./agents";
+import { type Agent, type AgentRule, agentsProblem, normaliseAgents, ownRuleTexts } from "./agents";
 import { quietly } from "./answers";
 
-type Replace = (agents: Agent[]) => void;
+// The list an answer holds, with the reason no agent runs when it gives one.
+export type Replace = (agents: Agent[], problem: string | null) => void;
 
 async function changeAgents(call: () => Promise<unknown>, replace: Replace) {
-  const agents = normaliseAgents(await quietly(call));
-  if (agents) replace(agents);
+  const answer = await quietly(call);
+  const agents = normaliseAgents(answer);
+  if (agents) replace(agents, agentsProblem(answer));
 }
 
 function Switch({ on, label, onChange, small = false }: { on: boolean; label: string; onChange: () => void; small?: boolean }) {
@@ -93,13 +95,14 @@ export function AgentCard({ agent, replace }: { agent: Agent; replace: Replace }
   );
 }
 
-export function AgentsTab({ agents, replace }: { agents: Agent[]; replace: Replace }) {
+export function AgentsTab({ agents, problem, replace }: { agents: Agent[]; problem: string | null; replace: Replace }) {
   return (
     <div className="cl-agents">
       <p className="muted">
         Small background helpers. They act only on folders you've opened, and everything runs on this device. When unsure,
         they ask in the Inbox.
       </p>
+      {problem !== null && <p className="card error" role="alert">{problem}</p>}
       {agents.length === 0 && <p className="muted">No agents to show.</p>}
       {agents.map((a) => <AgentCard key={a.id} agent={a} replace={replace} />)}
     </div>

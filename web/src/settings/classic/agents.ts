@@ -50,6 +50,11 @@ export function normaliseAgents(answer: unknown): Agent[] | null {
   return list ? list.map(normaliseAgent) : null;
 }
 
+/** Why no agent runs, when the answer says agents.json cannot be read; else null. */
+export function agentsProblem(answer: unknown): string | null {
+  return isObject(answer) && Array.isArray(answer.agents) && typeof answer.error === "string" && answer.error !== "" ? answer.error : null;
+}
+
 /** The user's own rule texts, in order, as set_agent_rules takes them whole. */
 export const ownRuleTexts = (agent: Agent): string[] =>
   (agent.rules ?? []).filter((r) => !r.builtin).map((r) => r.text).filter((text) => text !== "");
