@@ -2,7 +2,7 @@
 // a heavy user (50,000 memories, 10,000 entities, 5,000 bot threads, 20,000
 // notes), with the arguments the page sends, and how long a progress poll
 // waits meanwhile; against a reference of 50 ms for both.
-// Run: node bench/scale_bench.js [rounds]
+// Run: node bench/scale_bench.js [rounds] [part of a route's name, to time only those]
 import fs from "node:fs";
 import path from "node:path";
 import { openDatabase } from "../zelko/core/db.js";
@@ -10,6 +10,7 @@ import { post, startServer, tempFolder } from "../zelko/test/helpers.js";
 
 const REFERENCE_MS = 50;
 const ROUNDS = Number(process.argv[2]) || 7;
+const ONLY = process.argv[3] ?? "";
 const SIZES = { memories: 50_000, entities: 10_000, threads: 5_000, notes: 20_000 };
 // One bot holds the threads of an hourly routine; the others share the chats.
 const ROUTINE_SHARE = 0.8;
@@ -113,7 +114,7 @@ function seedThreads(db, botIds, jobId, now) {
       const id = r === 0 ? thread : `${thread}_${r}`;
       const asked = at + r * 60_000;
       const ask = addMessage.run(botId, "user", routine ? "Daily digest of my inbox" : sentence(10), id, asked);
-      const reply = addMessage.run(botId, "assistant", sentence(60), id, asked + 30_000);
+      const reply = addMessage.run(botId, "bot", sentence(60), id, asked + 30_000);
       const usage = JSON.stringify({ input_tokens: 900, output_tokens: 300, cost_usd: 0.002 });
       addRun.run(id, botId, thread, ask.lastInsertRowid, reply.lastInsertRowid, asked, asked, asked + 30_000,
         routine ? "job" : "chat", routine ? jobId : null, usage);
@@ -157,7 +158,7 @@ async function seededHome() {
 // The routes the page polls or lists with, with the arguments it sends.
 function polledRoutes({ botIds, jobId }) {
   const chat = botIds[1];
-  return [
+  const routes = [
     ["progress", {}],
     ["bots_list", {}],
     ["bots_threads_overview", {}],
@@ -187,6 +188,7 @@ function polledRoutes({ botIds, jobId }) {
     ["cloud_status", {}],
     ["local_models_status", {}],
   ];
+  return routes.filter(([route]) => route.includes(ONLY));
 }
 
 function figures(times) {
@@ -194,7 +196,7 @@ function figures(times) {
   return { median: sorted[Math.floor(sorted.length / 2)] ?? 0, worst: sorted.at(-1) ?? 0 };
 }
 
-const ms = (n) => `${n.toFixed(1)} ms`.padStart(10);
+const ms = (n) => ` ${n.toFixed(1)} ms`.padStart(11);
 
 const seeded = performance.now();
 const heavy = await seededHome();
@@ -243,7 +245,7 @@ try {
   polling = false;
   await poller;
 
-  console.log(`${"route".padEnd(72)}${"median".padStart(10)}${"worst".padStart(10)}`);
+  console.log(`${"route".padEnd(72)}${"median".padStart(11)}${"worst".padStart(11)}`);
   for (const row of rows) {
     const note = row.failed ? `  (answered ok: false: ${row.failed})` : row.worst > REFERENCE_MS ? "  over" : "";
     console.log(`${row.label.padEnd(72)}${ms(row.median)}${ms(row.worst)}${note}`);
