@@ -4,6 +4,7 @@
 // waits meanwhile; against a reference of 50 ms for both.
 // Run: node bench/scale_bench.js [rounds] [part of a route's name, to time only those]
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { openDatabase } from "../zelko/core/db.js";
 import { post, startServer, tempFolder } from "../zelko/test/helpers.js";
@@ -206,14 +207,36 @@ try {
   // A connection per request: a kept-alive one that the server closes while
   // its loop was busy would fail the next request for no fault of the route.
   const headers = { Connection: "close" };
-  const ask = (route, args) =>
+  const checked = (route, args) =>
     post(server.port, route, { token: server.token, headers, body: JSON.stringify(args) }).catch((error) => {
       throw new Error(`${route} failed: ${error.message}\n${server.errors()}`);
     });
-  // The first answer of a start includes its warming up; it is not timed.
+  // Timed from the request to the answer's last byte; the answer is read
+  // after the clock stops, so the reading is not counted.
+  const ask = (route, args) =>
+    new Promise((resolve, reject) => {
+      const body = JSON.stringify(args);
+      const asked = performance.now();
+      const request = http.request(
+        { host: "127.0.0.1", port: server.port, path: `/${route}`, method: "POST",
+          headers: { ...headers, "Content-Type": "application/json", Authorization: `Bearer ${server.token}` } },
+        (response) => {
+          const chunks = [];
+          response.on("data", (chunk) => chunks.push(chunk));
+          response.on("end", () => {
+            const took = performance.now() - asked;
+            resolve({ took, reply: JSON.parse(Buffer.concat(chunks).toString("utf8")) });
+          });
+        },
+      );
+      request.on("error", (error) => reject(new Error(`${route} failed: ${error.message}\n${server.errors()}`)));
+      request.end(body);
+    });
+  // The first answer of a start includes its warming up; it is not timed,
+  // and it is held to the route's contract.
   for (const [route, args] of polledRoutes(heavy)) {
     const asked = performance.now();
-    await ask(route, args);
+    await checked(route, args);
     if (process.env.SCALE_BENCH_TRACE) console.log(`first ${route}: ${(performance.now() - asked).toFixed(0)} ms`);
   }
 
@@ -222,9 +245,7 @@ try {
   const waits = [];
   const poller = (async () => {
     while (polling) {
-      const asked = performance.now();
-      await ask("progress", {});
-      waits.push(performance.now() - asked);
+      waits.push((await ask("progress", {})).took);
       await new Promise((resolve) => setTimeout(resolve, 25));
     }
   })();
@@ -234,9 +255,8 @@ try {
     const times = [];
     let failed = null;
     for (let i = 0; i < ROUNDS; i++) {
-      const asked = performance.now();
-      const { reply } = await ask(route, args);
-      times.push(performance.now() - asked);
+      const { took, reply } = await ask(route, args);
+      times.push(took);
       if (reply.ok !== true) failed = reply.error;
     }
     const label = Object.keys(args).length > 0 ? `${route} ${JSON.stringify(args)}` : route;

@@ -89,22 +89,28 @@ export function listMemoriesByWords(params, { db }) {
   ).all(...filter.args, limit));
 }
 
-// A listing answers at once; a search answers a promise. `semantic` says
-// which search ran: by meaning with the embedding model in force, else by
-// words, with the model's failure in `embedError`.
+// `semantic` says which search ran: by meaning with the embedding model in
+// force, else by words, with the model's failure in `embedError`.
+async function searchMemories(params, context) {
+  const embedder = await configuredEmbeddingModel(context);
+  if (!embedder) return listMemoriesByWords(params, context);
+  try {
+    const hits = await meaningSearch(context.db, embedder, params.q, listFilters(params), limitOf(params?.limit));
+    return listed(hits, { semantic: true, model: embedder.model });
+  } catch (error) {
+    return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
+  }
+}
+
+const LIST_ROUTES = import.meta.url;
+
+// A listing answers at once, from an index. A search reads every memory it
+// may find, and by meaning their vectors too: it runs in a worker thread,
+// so that a progress poll never waits behind it.
 function listMemories(params, context) {
   const q = typeof params?.q === "string" ? params.q : "";
   if (trimSpace(q) === "") return listMemoriesByWords(params, context);
-  return (async () => {
-    const embedder = await configuredEmbeddingModel(context);
-    if (!embedder) return listMemoriesByWords(params, context);
-    try {
-      const hits = await meaningSearch(context.db, embedder, q, listFilters(params), limitOf(params?.limit));
-      return listed(hits, { semantic: true, model: embedder.model });
-    } catch (error) {
-      return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
-    }
-  })();
+  return context.workers ? context.workers.run(LIST_ROUTES, "memories_search", params) : searchMemories(params, context);
 }
 
 function memoryStats(_params, { db }) {
@@ -248,6 +254,8 @@ async function reextractStatus(_params, context) {
   const modelReady = (await configuredChat(context)) !== null;
   return { localCount, plainCount, modelReady, total: count("1") };
 }
+
+export const jobs = { memories_search: searchMemories };
 
 export const routes = {
   memories_list: listMemories,

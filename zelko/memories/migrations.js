@@ -91,4 +91,15 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The listing reads the newest memories of a status, or of all, in the
+    // order of an index instead of sorting every memory per call.
+    version: 4,
+    up(db) {
+      db.exec(`
+        CREATE INDEX memories_status_updated ON memories(status, updated_at, id);
+        CREATE INDEX memories_updated ON memories(updated_at, id);
+      `);
+    },
+  },
 ];
