@@ -102,4 +102,15 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The counts that status routes poll (active memories by extractor, the
+    // notes that active memories come from) read an index, not every row.
+    version: 5,
+    up(db) {
+      db.exec(`
+        CREATE INDEX memories_status_extractor ON memories(status, extractor);
+        CREATE INDEX memories_status_source ON memories(status, source_path);
+      `);
+    },
+  },
 ];

@@ -35,7 +35,7 @@ test("memories of the schema before the listing's indexes keep every row and lis
   ]);
   const before = db.prepare("SELECT * FROM memories ORDER BY id").all();
 
-  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "memories", version: 4 }]);
+  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "memories", version: 4 }, { module: "memories", version: 5 }]);
   assert.deepEqual(db.prepare("SELECT * FROM memories ORDER BY id").all(), before);
   const ids = (params) => routes.memories_list(params, { db }).memories.map((m) => m.id);
   assert.deepEqual(ids({}), [3, 1, 4, 5], "the same time of change lists the later memory first");
@@ -55,13 +55,25 @@ test("a search goes to a worker thread and the listing does not", async (t) => {
   assert.deepEqual(asked, [["list_routes.js", "memories_search", { q: "tea", limit: 5 }]]);
 });
 
-test("the server answers a search from its worker thread", async (t) => {
+test("the server answers a search, the map and the entity list from its worker threads", async (t) => {
   const { dataDir, db } = dataFolderAt();
   addMemories(db, [[1, "drinks green tea", 5, "active"], [2, "walks to work", 6, "active"]]);
+  const entity = db.prepare(
+    "INSERT INTO entities (canonical_key, name, type, status, origin, created_at, updated_at) VALUES (?, ?, 'topic', 'active', 'build', 1, 1)",
+  );
+  const link = db.prepare("INSERT INTO entity_memories (entity_id, memory_id) VALUES (?, ?)");
+  for (const [id, name] of [[1, "Tea"], [2, "Work"], [3, "Mornings"]]) entity.run(name.toLowerCase(), name);
+  for (const [entityId, memoryId] of [[1, 1], [3, 1], [2, 2], [3, 2]]) link.run(entityId, memoryId);
   db.close();
   const server = await startServer({ home: dataDir, env: { HOME: path.dirname(dataDir) } });
   t.after(() => server.stop());
-  const { reply } = await post(server.port, "memories_list", { token: server.token, body: JSON.stringify({ q: "tea" }) });
-  assert.deepEqual(reply.data.memories.map((m) => m.text), ["drinks green tea"]);
-  assert.equal(reply.data.semantic, false);
+  const ask = async (route, params) => (await post(server.port, route, { token: server.token, body: JSON.stringify(params) })).reply.data;
+
+  const found = await ask("memories_list", { q: "tea" });
+  assert.deepEqual([found.memories.map((m) => m.text), found.semantic], [["drinks green tea"], false]);
+  const graph = await ask("memory_graph", {});
+  assert.deepEqual(graph.nodes.map((n) => [n.label, n.weight]), [["Mornings", 2], ["Tea", 1], ["Work", 1]]);
+  assert.deepEqual(graph.edges.map((e) => [e.source, e.target, e.weight]).sort(), [["e1", "e3", 1], ["e2", "e3", 1]]);
+  const listed = await ask("entities_list", { q: "", type: "", status: "active", limit: 2, offset: 0, onlyLinked: false });
+  assert.deepEqual([listed.entities.map((e) => e.name), listed.total], [["Mornings", "Tea"], 3]);
 });
