@@ -2,14 +2,16 @@
 // a heavy user (50,000 memories, 10,000 entities, 5,000 bot threads, 20,000
 // notes), with the arguments the page sends, and how long a progress poll
 // waits meanwhile; against a reference of 50 ms for both.
-// Run: node bench/scale_bench.js [rounds]
+// Run: node bench/scale_bench.js [rounds] [part of a route's name, to time only those]
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { openDatabase } from "../zelko/core/db.js";
 import { post, startServer, tempFolder } from "../zelko/test/helpers.js";
 
 const REFERENCE_MS = 50;
 const ROUNDS = Number(process.argv[2]) || 7;
+const ONLY = process.argv[3] ?? "";
 const SIZES = { memories: 50_000, entities: 10_000, threads: 5_000, notes: 20_000 };
 // One bot holds the threads of an hourly routine; the others share the chats.
 const ROUTINE_SHARE = 0.8;
@@ -113,7 +115,7 @@ function seedThreads(db, botIds, jobId, now) {
       const id = r === 0 ? thread : `${thread}_${r}`;
       const asked = at + r * 60_000;
       const ask = addMessage.run(botId, "user", routine ? "Daily digest of my inbox" : sentence(10), id, asked);
-      const reply = addMessage.run(botId, "assistant", sentence(60), id, asked + 30_000);
+      const reply = addMessage.run(botId, "bot", sentence(60), id, asked + 30_000);
       const usage = JSON.stringify({ input_tokens: 900, output_tokens: 300, cost_usd: 0.002 });
       addRun.run(id, botId, thread, ask.lastInsertRowid, reply.lastInsertRowid, asked, asked, asked + 30_000,
         routine ? "job" : "chat", routine ? jobId : null, usage);
@@ -157,7 +159,7 @@ async function seededHome() {
 // The routes the page polls or lists with, with the arguments it sends.
 function polledRoutes({ botIds, jobId }) {
   const chat = botIds[1];
-  return [
+  const routes = [
     ["progress", {}],
     ["bots_list", {}],
     ["bots_threads_overview", {}],
@@ -187,6 +189,7 @@ function polledRoutes({ botIds, jobId }) {
     ["cloud_status", {}],
     ["local_models_status", {}],
   ];
+  return routes.filter(([route]) => route.includes(ONLY));
 }
 
 function figures(times) {
@@ -194,7 +197,7 @@ function figures(times) {
   return { median: sorted[Math.floor(sorted.length / 2)] ?? 0, worst: sorted.at(-1) ?? 0 };
 }
 
-const ms = (n) => `${n.toFixed(1)} ms`.padStart(10);
+const ms = (n) => ` ${n.toFixed(1)} ms`.padStart(11);
 
 const seeded = performance.now();
 const heavy = await seededHome();
@@ -204,14 +207,36 @@ try {
   // A connection per request: a kept-alive one that the server closes while
   // its loop was busy would fail the next request for no fault of the route.
   const headers = { Connection: "close" };
-  const ask = (route, args) =>
+  const checked = (route, args) =>
     post(server.port, route, { token: server.token, headers, body: JSON.stringify(args) }).catch((error) => {
       throw new Error(`${route} failed: ${error.message}\n${server.errors()}`);
     });
-  // The first answer of a start includes its warming up; it is not timed.
+  // Timed from the request to the answer's last byte; the answer is read
+  // after the clock stops, so the reading is not counted.
+  const ask = (route, args) =>
+    new Promise((resolve, reject) => {
+      const body = JSON.stringify(args);
+      const asked = performance.now();
+      const request = http.request(
+        { host: "127.0.0.1", port: server.port, path: `/${route}`, method: "POST",
+          headers: { ...headers, "Content-Type": "application/json", Authorization: `Bearer ${server.token}` } },
+        (response) => {
+          const chunks = [];
+          response.on("data", (chunk) => chunks.push(chunk));
+          response.on("end", () => {
+            const took = performance.now() - asked;
+            resolve({ took, reply: JSON.parse(Buffer.concat(chunks).toString("utf8")) });
+          });
+        },
+      );
+      request.on("error", (error) => reject(new Error(`${route} failed: ${error.message}\n${server.errors()}`)));
+      request.end(body);
+    });
+  // The first answer of a start includes its warming up; it is not timed,
+  // and it is held to the route's contract.
   for (const [route, args] of polledRoutes(heavy)) {
     const asked = performance.now();
-    await ask(route, args);
+    await checked(route, args);
     if (process.env.SCALE_BENCH_TRACE) console.log(`first ${route}: ${(performance.now() - asked).toFixed(0)} ms`);
   }
 
@@ -220,9 +245,7 @@ try {
   const waits = [];
   const poller = (async () => {
     while (polling) {
-      const asked = performance.now();
-      await ask("progress", {});
-      waits.push(performance.now() - asked);
+      waits.push((await ask("progress", {})).took);
       await new Promise((resolve) => setTimeout(resolve, 25));
     }
   })();
@@ -232,9 +255,8 @@ try {
     const times = [];
     let failed = null;
     for (let i = 0; i < ROUNDS; i++) {
-      const asked = performance.now();
-      const { reply } = await ask(route, args);
-      times.push(performance.now() - asked);
+      const { took, reply } = await ask(route, args);
+      times.push(took);
       if (reply.ok !== true) failed = reply.error;
     }
     const label = Object.keys(args).length > 0 ? `${route} ${JSON.stringify(args)}` : route;
@@ -243,7 +265,7 @@ try {
   polling = false;
   await poller;
 
-  console.log(`${"route".padEnd(72)}${"median".padStart(10)}${"worst".padStart(10)}`);
+  console.log(`${"route".padEnd(72)}${"median".padStart(11)}${"worst".padStart(11)}`);
   for (const row of rows) {
     const note = row.failed ? `  (answered ok: false: ${row.failed})` : row.worst > REFERENCE_MS ? "  over" : "";
     console.log(`${row.label.padEnd(72)}${ms(row.median)}${ms(row.worst)}${note}`);

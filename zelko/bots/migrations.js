@@ -8,7 +8,8 @@
 // of the MCP servers for bots leave the settings, held only until the start
 // moves them into the key store; then the whole exact command of an
 // approval whose card shows only its start; then the folder of a project
-// bot's own files, apart from the user's checkout.
+// bot's own files, apart from the user's checkout; then the indexes that
+// keep reading threads quick however many there are.
 import { MOVING_TABLE } from "./apps/app_keys.js";
 
 export const migrations = [
@@ -161,6 +162,20 @@ export const migrations = [
       // The Taskel ticket of each chat thread and each routine, with the AI time logged on it so far.
       db.exec(`CREATE TABLE bot_taskel_tickets (
         key TEXT PRIMARY KEY, ticket_id TEXT NOT NULL, ai_ms INTEGER NOT NULL, updated_at INTEGER NOT NULL)`);
+    },
+  },
+  {
+    // The threads overview and the thread routes look up messages by run,
+    // runs by thread, waiting approvals by bot and unread marks by age, at
+    // any number of threads.
+    version: 11,
+    up(db) {
+      db.exec(`
+        CREATE INDEX bot_messages_run ON bot_messages(run_id, role);
+        CREATE INDEX bot_runs_thread ON bot_runs(bot_id, thread);
+        CREATE INDEX bot_approvals_bot ON bot_approvals(bot_id, status);
+        CREATE INDEX bot_thread_marks_map ON bot_thread_marks(bot_id, map, stamp);
+      `);
     },
   },
 ];

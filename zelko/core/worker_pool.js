@@ -86,3 +86,10 @@ export function inWorker(module, route) {
     return loaded.routes[route](params, context);
   };
 }
+
+// The handler of `route` of `module`, run in the context's worker pool when
+// there is one; in place, and as synchronous as the handler, when not (a
+// test, or the worker itself).
+export function offLoop(module, route, handler) {
+  return (params, context) => (context.workers ? context.workers.run(module, route, params) : handler(params, context));
+}

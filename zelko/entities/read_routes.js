@@ -1,6 +1,7 @@
 // Reading the entity graph: pages of entities, one entity with its aliases,
 // neighbours, memories and notes, its bundle and recall, the types, name
 // resolution and the merge suggestions.
+import { offLoop } from "../core/worker_pool.js";
 import { entityKey, memoriesById } from "../memories/store.js";
 import { mergeSuggestions } from "./similarity.js";
 import { aliasesOf, ENTITY_COLUMNS, entityRecord, entityRow, findEntity, TYPES } from "./store.js";
@@ -170,7 +171,8 @@ function resolveText(params, { db }) {
 }
 
 export const routes = {
-  entities_list: listEntities,
+  // The page ranks every entity by its memories, which grows with them.
+  entities_list: offLoop(import.meta.url, "entities_list", listEntities),
   entity_detail: entityDetail,
   entity_bundle: entityBundle,
   entity_recall: entityRecall,

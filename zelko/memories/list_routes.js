@@ -2,6 +2,7 @@
 // and the reports on files, uses by AI tools and model-made memories.
 import os from "node:os";
 import { errorText } from "../core/reply.js";
+import { offLoop } from "../core/worker_pool.js";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { cosine } from "../models/embedding.js";
 import { lower, trimSpace, words } from "../notes/words.js";
@@ -89,22 +90,28 @@ export function listMemoriesByWords(params, { db }) {
   ).all(...filter.args, limit));
 }
 
-// A listing answers at once; a search answers a promise. `semantic` says
-// which search ran: by meaning with the embedding model in force, else by
-// words, with the model's failure in `embedError`.
+// `semantic` says which search ran: by meaning with the embedding model in
+// force, else by words, with the model's failure in `embedError`.
+async function searchMemories(params, context) {
+  const embedder = await configuredEmbeddingModel(context);
+  if (!embedder) return listMemoriesByWords(params, context);
+  try {
+    const hits = await meaningSearch(context.db, embedder, params.q, listFilters(params), limitOf(params?.limit));
+    return listed(hits, { semantic: true, model: embedder.model });
+  } catch (error) {
+    return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
+  }
+}
+
+const LIST_ROUTES = import.meta.url;
+
+// A listing answers at once, from an index. A search reads every memory it
+// may find, and by meaning their vectors too: it runs in a worker thread,
+// so that a progress poll never waits behind it.
 function listMemories(params, context) {
   const q = typeof params?.q === "string" ? params.q : "";
   if (trimSpace(q) === "") return listMemoriesByWords(params, context);
-  return (async () => {
-    const embedder = await configuredEmbeddingModel(context);
-    if (!embedder) return listMemoriesByWords(params, context);
-    try {
-      const hits = await meaningSearch(context.db, embedder, q, listFilters(params), limitOf(params?.limit));
-      return listed(hits, { semantic: true, model: embedder.model });
-    } catch (error) {
-      return { ...listMemoriesByWords(params, context), embedError: errorText(error) };
-    }
-  })();
+  return context.workers ? context.workers.run(LIST_ROUTES, "memories_search", params) : searchMemories(params, context);
 }
 
 function memoryStats(_params, { db }) {
@@ -127,14 +134,16 @@ const MENTION_LINKS = {
   nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM memory_entities e
      JOIN memory_mentions x ON x.entity_id = e.id JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
      GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
-  links: "SELECT memory_id, entity_id FROM memory_mentions",
+  links: "memory_mentions",
+  held: () => "1",
 };
 const ENTITY_LINKS = {
   nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM entities e
      JOIN entity_memories x ON x.entity_id = e.id AND x.detached = 0
      JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
      WHERE e.status != 'deleted' GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
-  links: "SELECT memory_id, entity_id FROM entity_memories WHERE detached = 0",
+  links: "entity_memories",
+  held: (link) => `${link}.detached = 0`,
 };
 
 // Entities as nodes weighted by the active memories linked to them, and
@@ -146,11 +155,15 @@ function memoryGraph(_params, { db }) {
   const nodes = db.prepare(source.nodes).all(GRAPH_NODES);
   const ids = new Map(nodes.map((n) => [n.id, `e${n.id}`]));
   const marks = nodes.map(() => "?").join(",");
+  // From the drawn entities' links to the other links of the same memories,
+  // found by memory (CROSS JOIN keeps the order, "+" keeps the planner off
+  // the entity index for the second): led by the memories, or seeking every
+  // drawn entity per link, the planner would try every drawn pair.
   const edges = nodes.length === 0 ? [] : db.prepare(
-    `WITH links AS (${source.links}) SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM links a
-     JOIN links b ON b.memory_id = a.memory_id AND b.entity_id > a.entity_id
-     JOIN memories m ON m.id = a.memory_id AND m.status = 'active'
-     WHERE a.entity_id IN (${marks}) AND b.entity_id IN (${marks})
+    `SELECT a.entity_id AS source, b.entity_id AS target, count(*) AS weight FROM ${source.links} a
+     CROSS JOIN ${source.links} b ON b.memory_id = a.memory_id AND +b.entity_id > a.entity_id
+     CROSS JOIN memories m ON m.id = a.memory_id AND m.status = 'active'
+     WHERE a.entity_id IN (${marks}) AND +b.entity_id IN (${marks}) AND ${source.held("a")} AND ${source.held("b")}
      GROUP BY a.entity_id, b.entity_id ORDER BY weight DESC`,
   ).all(...ids.keys(), ...ids.keys());
   const relations = new Map();
@@ -239,20 +252,26 @@ function memoryAidStats(params, { db }, now = Date.now()) {
 // Memories a better reader could draw again: those of the on-device models,
 // and those of the plain extractor once a model is set up to read instead.
 async function reextractStatus(_params, context) {
-  const { db } = context;
-  const marks = LOCAL_EXTRACTORS.map(() => "?").join(",");
-  const count = (where, ...args) =>
-    db.prepare(`SELECT count(*) AS n FROM memories WHERE status = 'active' AND ${where}`).get(...args).n;
-  const localCount = count(`extractor IN (${marks})`, ...LOCAL_EXTRACTORS);
-  const plainCount = count("extractor = 'plain'");
+  const byExtractor = new Map(
+    context.db
+      .prepare("SELECT extractor, count(*) AS n FROM memories WHERE status = 'active' GROUP BY extractor")
+      .all()
+      .map((row) => [row.extractor, row.n]),
+  );
+  const localCount = LOCAL_EXTRACTORS.reduce((sum, name) => sum + (byExtractor.get(name) ?? 0), 0);
+  const plainCount = byExtractor.get("plain") ?? 0;
+  const total = [...byExtractor.values()].reduce((sum, n) => sum + n, 0);
   const modelReady = (await configuredChat(context)) !== null;
-  return { localCount, plainCount, modelReady, total: count("1") };
+  return { localCount, plainCount, modelReady, total };
 }
+
+export const jobs = { memories_search: searchMemories };
 
 export const routes = {
   memories_list: listMemories,
   memory_stats: memoryStats,
-  memory_graph: memoryGraph,
+  // Weighing every entity by its memories grows with them.
+  memory_graph: offLoop(LIST_ROUTES, "memory_graph", memoryGraph),
   files_status: filesStatus,
   memory_aid_stats: (params, context) => memoryAidStats(params, context),
   reextract_status: reextractStatus,

@@ -91,4 +91,26 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The listing reads the newest memories of a status, or of all, in the
+    // order of an index instead of sorting every memory per call.
+    version: 4,
+    up(db) {
+      db.exec(`
+        CREATE INDEX memories_status_updated ON memories(status, updated_at, id);
+        CREATE INDEX memories_updated ON memories(updated_at, id);
+      `);
+    },
+  },
+  {
+    // The counts that status routes poll (active memories by extractor, the
+    // notes that active memories come from) read an index, not every row.
+    version: 5,
+    up(db) {
+      db.exec(`
+        CREATE INDEX memories_status_extractor ON memories(status, extractor);
+        CREATE INDEX memories_status_source ON memories(status, source_path);
+      `);
+    },
+  },
 ];

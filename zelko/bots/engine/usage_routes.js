@@ -8,8 +8,14 @@ const DAY_MS = 86_400_000;
 const TOP_BOTS = 8;
 const TOKEN_KEYS = ["input_tokens", "output_tokens", "cache_read_input_tokens", "cache_creation_input_tokens"];
 
+// A formatter is slow to make and quick to use: one per time zone serves
+// every run of an answer.
+const dayFormats = new Map();
 function dayKey(ms, timeZone) {
-  return new Intl.DateTimeFormat("en-CA", { timeZone, year: "numeric", month: "2-digit", day: "2-digit" }).format(ms);
+  const key = timeZone ?? "";
+  if (!dayFormats.has(key))
+    dayFormats.set(key, new Intl.DateTimeFormat("en-CA", { timeZone, year: "numeric", month: "2-digit", day: "2-digit" }));
+  return dayFormats.get(key).format(ms);
 }
 
 function tokensOf(usage) {

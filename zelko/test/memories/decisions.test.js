@@ -118,7 +118,9 @@ test("the decisions step keeps every memory of the previous schema and gives eac
   add.run(9, "a pack's memory", null, 7, "active", null);
   db.prepare("INSERT INTO memory_sources (path, state, memories) VALUES ('/h/a.md', 'done', 1)").run();
 
-  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [{ module: "memories", version: 3 }]);
+  assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [
+    { module: "memories", version: 3 }, { module: "memories", version: 4 }, { module: "memories", version: 5 },
+  ]);
   assert.deepEqual(db.prepare("SELECT id, text, drawn_text, status, superseded_by FROM memories ORDER BY id").all(), [
     { id: 3, text: "likes green tea", drawn_text: "likes green tea", status: "active", superseded_by: null },
     { id: 8, text: "likes green tea too", drawn_text: "likes green tea too", status: "superseded", superseded_by: 3 },

@@ -21,7 +21,7 @@ test("the first memories table and build queue are carried into the store with e
   db.prepare("INSERT INTO schema_migrations VALUES ('core', 1, 0), ('memories', 1, 0)").run();
 
   assert.deepEqual(migrate(db, { core: SUBSYSTEMS.core, memories: SUBSYSTEMS.memories }), [
-    { module: "memories", version: 2 }, { module: "memories", version: 3 },
+    { module: "memories", version: 2 }, { module: "memories", version: 3 }, { module: "memories", version: 4 }, { module: "memories", version: 5 },
   ]);
   // The listing also reads the entity graph's links.
   migrate(db, { entities: SUBSYSTEMS.entities });
