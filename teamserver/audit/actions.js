@@ -28,6 +28,7 @@ export const ACTIONS = {
   "sharing.brain_subscribed": ["sharing", "info"],
   "sharing.brain_updated": ["sharing", "info"],
   "sharing.brain_unsubscribed": ["sharing", "info"],
+  "sharing.pack_listed": ["sharing", "info"],
   "memory.synced": ["memory", "info"],
   "memory.sync_conflict": ["memory", "info"],
   "system.mode_changed": ["system", "info"],
