@@ -18,9 +18,11 @@ import { market } from "./market/index.js";
 import { aiRules } from "./ai_rules/index.js";
 import { mail as forwardedMail, startMailReceiver } from "./mail/index.js";
 import { linkedin } from "./linkedin/index.js";
+import { oauth } from "./oauth/index.js";
+import { cloudMcp } from "./mcp/index.js";
 import { RECOMMENDED_PASSWORD_COST } from "./accounts/secrets.js";
 
-export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail, linkedin];
+export const MODULES = [accounts, teams, sharing, cloud, devices, audit, brains, support, market, aiRules, forwardedMail, linkedin, oauth, cloudMcp];
 
 export const allMigrations = () => MODULES.flatMap((module) => module.migrations);
 

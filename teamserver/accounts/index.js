@@ -59,7 +59,10 @@ function pendingPasswordHash(row) {
 
 // Every attempt is counted before the password is checked: per account and
 // client address, per account, and per client address.
-async function login({ body, ip }, context) {
+// The account whose e-mail and password these are, counted against the
+// password limits before the password is checked. Signing in here and in
+// the browser approval of an AI app goes through it alike.
+export async function accountByPassword({ body, ip }, context) {
   const { db } = context;
   const address = email(body);
   text(body, "password", { max: 1000 });
@@ -78,7 +81,11 @@ async function login({ body, ip }, context) {
   await clearAttempts(db, "passwordTry", `${address}|${ip}`);
   if (passwordNeedsUpgrade(row.password_hash, context.config.passwordCost))
     await db.run("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash = ?", [await hashPassword(body.password, context.config.passwordCost), row.id, row.password_hash]);
-  return signedIn(context, row, "password");
+  return row;
+}
+
+async function login(request, context) {
+  return signedIn(context, await accountByPassword(request, context), "password");
 }
 
 async function start({ body, ip }, context) {

@@ -53,7 +53,7 @@ class TooLarge extends Refusal {
 
 // A body over the limit is refused as soon as it says so (its length) or
 // shows it (its bytes); the rest of it is not read.
-function readBody(req, limit) {
+export function readBody(req, limit = DEFAULT_LIMIT) {
   return new Promise((resolve, reject) => {
     if (Number(req.headers["content-length"]) > limit) return reject(new TooLarge());
     const chunks = [];
@@ -150,6 +150,13 @@ export function createHttpServer({ routes, authenticate, log, context }) {
     try {
       if (!route) throw new Refusal(pathKnown ? 405 : 404, pathKnown ? "method not allowed" : "no such route");
       if (badPath) throw new Refusal(400, "the address is not well formed");
+      // A route that speaks a protocol of its own (OAuth's forms and
+      // redirects, MCP's streams) answers by itself.
+      if (route.raw) {
+        await route.handler({ req, res, params, query: Object.fromEntries(url.searchParams), ip: clientAddress(req, context.config?.trustedProxyHeader) }, context);
+        log(`${label} ${res.statusCode} ${Date.now() - started}ms`);
+        return;
+      }
       const body = await parseBody(req, route.limit ?? DEFAULT_LIMIT);
       const request = {
         params,
@@ -164,6 +171,11 @@ export function createHttpServer({ routes, authenticate, log, context }) {
       send(res, route.status ?? 200, { ok: true, ...answer });
       status = route.status ?? 200;
     } catch (error) {
+      if (res.headersSent) {
+        log(`${label} failed after answering: ${error?.code ?? error?.name ?? "error"}`);
+        if (!res.writableEnded) res.end();
+        return;
+      }
       if (error instanceof Refusal) {
         status = error.status;
         send(res, status, { ok: false, error: error.message }, { close: error instanceof TooLarge });

@@ -6,6 +6,7 @@ import { newId } from "../core/ids.js";
 import { refuse } from "../core/refusal.js";
 import { integer, oneOf, text } from "../core/validate.js";
 import { cleanListing, missingForReview, isHttpsAddress, MAX_BODY, TERMS } from "./listing.js";
+import { migrations as packMigrations, routes as packRoutes } from "./packs.js";
 
 const V = "verified";
 
@@ -274,8 +275,9 @@ async function review({ session, params, body }, context) {
 }
 
 export const market = {
-  migrations,
+  migrations: [...migrations, ...packMigrations],
   routes: [
+    ...packRoutes,
     { method: "GET", path: "/v1/market/catalog", auth: "none", handler: catalog },
     { method: "GET", path: "/v1/market/terms", auth: "none", handler: terms },
     { method: "GET", path: "/v1/market/owned", auth: V, handler: owned },

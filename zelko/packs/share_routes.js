@@ -1,7 +1,11 @@
 // Shared setups: a public link and import code for a selection of the user's
 // setup, the pack behind a code, and the marketplace list (the catalogue
-// shipped with the program and the packs this user listed).
+// shipped with the program and the packs listed on the team server's
+// marketplace, this user's among them). A pack is listed on the team server
+// the user is signed in to, so that anyone browsing it finds the pack.
 import { homeFolder } from "../notes/path_scope.js";
+import { readSession } from "../account/session.js";
+import { sessionRequest, teamRequest, teamServerUrl } from "../account/team_client.js";
 import { MARKETPLACE } from "./catalogue.js";
 import { withoutSecrets } from "../../data/secret_rule.mjs";
 import { selectedItems } from "./setup_items.js";
@@ -45,12 +49,24 @@ function codeAnswer(pack) {
   };
 }
 
-async function createShareLink(params, { db, home = homeFolder() }) {
+// Lists the pack on the team server's marketplace; answers why not when it
+// could not be listed there.
+async function listOnMarketplace(context, pack) {
+  try {
+    await sessionRequest(context, "POST", "/v1/market/packs", { body: { pack } });
+    return null;
+  } catch (error) {
+    return error.message;
+  }
+}
+
+async function createShareLink(params, context) {
+  const { db, home = homeFolder() } = context;
   const selection = params?.selection ?? null;
   const { kept, heldBack, leftOut, secretsExcluded } = shareable(await selectedItems(selection, home));
   if (kept.length === 0) return { ok: false, error: NOTHING_TO_SHARE, secretsExcluded, heldBack, leftOut };
-  const listed = selection.listed === true;
-  const category = listed && typeof selection.category === "string" && selection.category.trim() !== ""
+  const wanted = selection.listed === true;
+  const category = wanted && typeof selection.category === "string" && selection.category.trim() !== ""
     ? selection.category.trim()
     : null;
   const pack = {
@@ -60,6 +76,8 @@ async function createShareLink(params, { db, home = homeFolder() }) {
     items: kept,
   };
   const code = packCode(pack);
+  const listError = wanted ? await listOnMarketplace(context, pack) : null;
+  const listed = wanted && listError === null;
   db.prepare(
     `INSERT INTO shared_packs (code, name, description, category, listed, item_count, created_at)
      VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET listed = excluded.listed, category = excluded.category`,
@@ -74,6 +92,7 @@ async function createShareLink(params, { db, home = homeFolder() }) {
     heldBack,
     leftOut,
     listed,
+    ...(listError ? { listError: `Not listed on the Marketplace: ${listError}` } : {}),
   };
 }
 
@@ -88,6 +107,26 @@ function marketplaceEntry(pack) {
     itemCount: pack.items.length,
     installCount: pack.installCount,
   };
+}
+
+// The packs listed on the team server, or null when it cannot be read.
+async function teamMarketplace(context) {
+  try {
+    const session = await readSession(context);
+    const { packs } = await teamRequest(context, session?.baseUrl ?? teamServerUrl(context), "GET", "/v1/market/packs");
+    return packs.map((entry) => ({
+      code: packCode(entry.pack),
+      name: entry.pack.name,
+      description: entry.pack.description ?? "",
+      category: entry.pack.category ?? "",
+      tags: [],
+      creator: { name: entry.creator?.name ?? "", handle: "" },
+      itemCount: entry.itemCount,
+      installCount: 0,
+    }));
+  } catch {
+    return null;
+  }
 }
 
 function listedByUser(db) {
@@ -112,7 +151,8 @@ export const routes = {
     return pack ? codeAnswer(pack) : { ok: false, error: INVALID_CODE };
   },
   share_link_create: createShareLink,
-  marketplace_list: (_params, { db }) => ({
-    packs: [...MARKETPLACE.packs.map(marketplaceEntry), ...listedByUser(db)],
+  // Without the team server, the packs this user listed still show.
+  marketplace_list: async (_params, context) => ({
+    packs: [...MARKETPLACE.packs.map(marketplaceEntry), ...((await teamMarketplace(context)) ?? listedByUser(context.db))],
   }),
 };

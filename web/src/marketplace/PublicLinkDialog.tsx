@@ -13,7 +13,7 @@ type HeldBack = { type: string; name: string; categories: string[] };
 type LeftOut = { type: string; name: string; path: string; category: string };
 type Created = {
   url: string; code: string; itemCount: number; counts: Obj; secretsExcluded: number; listed: boolean;
-  heldBack: HeldBack[]; leftOut: LeftOut[];
+  listError: string; heldBack: HeldBack[]; leftOut: LeftOut[];
 };
 
 const DEFAULT_NAME = "My Tavro setup";
@@ -74,6 +74,7 @@ export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
           counts: answer.counts && typeof answer.counts === "object" ? answer.counts : {},
           secretsExcluded: num(answer.secretsExcluded),
           listed: answer.listed === true,
+          listError: typeof answer.listError === "string" ? answer.listError : "",
           heldBack: Array.isArray(answer.heldBack) ? answer.heldBack : [],
           leftOut: Array.isArray(answer.leftOut) ? answer.leftOut : [],
         });
@@ -177,6 +178,7 @@ export function PublicLinkDialog({ onClose }: { onClose: () => void }) {
               <button type="button" className="btn" onClick={copy}>{copied ? "Copied" : "Copy"}</button>
             </div>
             {created.listed && <p>Listed on the Marketplace.</p>}
+            {created.listError && <p className="mk-warn" role="status">{created.listError}</p>}
             {created.secretsExcluded === 0 && <p className="mk-dim mk-small">Nothing in these items looked like a secret.</p>}
             {created.heldBack.length > 0 && (
               <div>

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 
@@ -171,6 +171,23 @@ describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
     release();
     await flush();
     expect(screen.getByText("Anyone with this link can view and import 1 item from your setup.")).toBeTruthy();
+  });
+
+  it("says Listed only when the marketplace took the pack, and why not otherwise", async () => {
+    const cases: [Record<string, unknown>, string | null, string | null][] = [
+      [{ ok: true, url: "tavro://import?code=tp1-A", itemCount: 2, listed: true }, "Listed on the Marketplace.", null],
+      [{ ok: true, url: "tavro://import?code=tp1-A", itemCount: 2, listed: false, listError: "Not listed on the Marketplace: Sign in to your Tavro account first." },
+        null, "Not listed on the Marketplace: Sign in to your Tavro account first."],
+    ];
+    for (const [answer, listedText, whyNot] of cases) {
+      await renderDialog(() => answer);
+      fireEvent.click(screen.getByText("List on the Marketplace (make it public & discoverable)"));
+      fireEvent.click(screen.getByRole("button", { name: "Create public link" }));
+      await flush();
+      expect(screen.queryByText("Listed on the Marketplace.") !== null).toBe(listedText !== null);
+      expect(screen.queryByRole("status")?.textContent ?? null).toBe(whyNot);
+      cleanup();
+    }
   });
 
   it("turns a sign-in failure into the sign-in advice without Try again", async () => {

@@ -65,18 +65,15 @@ test("a selection names what goes in; an empty one makes no code", async (t) => 
   t.after(() => m.close());
   writeSetup(m.home);
   const only = await m.pack("share_link_create", { selection: { mcp: true, includeMcp: ["files"], listed: true, category: " Tools " } });
-  assert.deepEqual([only.itemCount, only.counts, only.secretsExcluded, only.listed], [1, { mcp: 1 }, 0, true]);
+  assert.deepEqual([only.itemCount, only.counts, only.secretsExcluded, only.listed], [1, { mcp: 1 }, 0, false]);
+  assert.equal(only.listError, "Not listed on the Marketplace: Sign in to your Tavro account first.", "listing needs the team server");
   for (const selection of [null, {}, { agents: false }]) {
     const none = await m.pack("share_link_create", { selection, name: null, description: null });
     assert.equal(none.ok, false);
     assert.match(none.error, /^Nothing to share yet/);
   }
-  const market = m.pack("marketplace_list").packs;
-  assert.equal(market.length, MARKETPLACE.packs.length + 1, "the catalogue, then the pack listed here");
-  assert.deepEqual(market.at(-1), {
-    code: only.code, name: "My setup", description: "", category: "Tools", tags: [],
-    creator: { name: "You", handle: "" }, itemCount: 1, installCount: 0,
-  });
+  const market = (await m.pack("marketplace_list")).packs;
+  assert.equal(market.length, MARKETPLACE.packs.length, "the catalogue; the pack was not listed");
   for (const entry of market) {
     const opened = m.pack("pack_by_code", { code: entry.code });
     assert.deepEqual([opened.ok, opened.pack.name, opened.itemCount], [true, entry.name, entry.itemCount]);
