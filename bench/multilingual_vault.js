@@ -11,12 +11,12 @@ const LANGUAGES = {
   en: {
     headings: ["Overview", "Settings", "Version history", "Troubleshooting", "Keyboard shortcuts"],
     sentences: [
-      "The sync service keeps every version of a note for twelve months.",
+      "The sync service keeps every version of note {n} for twelve months.",
       "Press `Ctrl+P` to open the command palette from anywhere in the app.",
-      "Each device keeps its own list of excluded folders.",
-      "A vault is a folder of plain text files on your device.",
-      "Links between notes update themselves when a note is renamed.",
-      "The graph view shows how your notes connect to each other.",
+      "Each device keeps its own list of excluded folders for vault {n}.",
+      "Vault {n} is a folder of plain text files on your device.",
+      "Links to note {n} update themselves when it is renamed.",
+      "The graph view shows how note {n} connects to the others.",
       "Use `![[name]]` to embed another note inside the current one.",
     ],
     items: ["Open settings", "Choose a folder", "The app saves every change to disk at once.", "Restart"],
@@ -27,10 +27,10 @@ const LANGUAGES = {
   de: {
     headings: ["Übersicht", "Einstellungen", "Versionsverlauf"],
     sentences: [
-      "Die Synchronisierung läuft im Hintergrund weiter.",
+      "Die Synchronisierung von Notiz {n} läuft im Hintergrund weiter.",
       "Drücke `Strg+P`, um die Befehlspalette zu öffnen.",
-      "Jedes Gerät hat seine eigene Liste ausgeschlossener Ordner.",
-      "Ein Tresor ist ein Ordner mit einfachen Textdateien auf deinem Gerät.",
+      "Gerät {n} hat seine eigene Liste ausgeschlossener Ordner.",
+      "Tresor {n} ist ein Ordner mit einfachen Textdateien auf deinem Gerät.",
     ],
     items: ["Einstellungen öffnen", "Die App speichert jede Änderung sofort auf der Festplatte."],
     footer: "Diese Seite gehört zur Hilfe und wird von der Gemeinschaft gepflegt.",
@@ -40,10 +40,10 @@ const LANGUAGES = {
   fr: {
     headings: ["Aperçu", "Paramètres", "Historique des versions"],
     sentences: [
-      "La synchronisation conserve chaque version d'une note pendant un an.",
+      "La synchronisation conserve chaque version de la note {n} pendant un an.",
       "Appuyez sur `Ctrl+P` pour ouvrir la palette de commandes.",
-      "Chaque appareil garde sa propre liste de dossiers exclus.",
-      "Un coffre est un dossier de fichiers texte sur votre appareil.",
+      "L'appareil {n} garde sa propre liste de dossiers exclus.",
+      "Le coffre {n} est un dossier de fichiers texte sur votre appareil.",
     ],
     items: ["Ouvrir les paramètres", "L'application enregistre chaque modification immédiatement."],
     footer: "Cette page fait partie de l'aide et elle est rédigée par la communauté.",
@@ -53,9 +53,9 @@ const LANGUAGES = {
   es: {
     headings: ["Resumen", "Ajustes"],
     sentences: [
-      "La sincronización guarda cada versión de una nota durante un año.",
+      "La sincronización guarda cada versión de la nota {n} durante un año.",
       "Pulsa `Ctrl+P` para abrir la paleta de comandos.",
-      "Cada dispositivo tiene su propia lista de carpetas excluidas.",
+      "El dispositivo {n} tiene su propia lista de carpetas excluidas.",
     ],
     items: ["Abrir ajustes", "La aplicación guarda cada cambio en el disco al instante."],
     footer: "Esta página forma parte de la ayuda y la escribe la comunidad.",
@@ -65,10 +65,10 @@ const LANGUAGES = {
   ru: {
     headings: ["Обзор", "Настройки", "История версий"],
     sentences: [
-      "Синхронизация хранит каждую версию заметки в течение года.",
+      "Синхронизация хранит каждую версию заметки {n} в течение года.",
       "Нажмите `Ctrl+P`, чтобы открыть палитру команд.",
-      "Вы можете изменить настройки в любое время.",
-      "Хранилище — это папка с текстовыми файлами на вашем устройстве.",
+      "Вы можете изменить настройки хранилища {n} в любое время.",
+      "Хранилище {n} — это папка с текстовыми файлами на вашем устройстве.",
     ],
     items: ["Открыть настройки", "Приложение сразу сохраняет каждое изменение на диск."],
     footer: "Эта страница входит в справку и поддерживается сообществом.",
@@ -78,10 +78,10 @@ const LANGUAGES = {
   zh: {
     headings: ["概述", "设置", "版本历史"],
     sentences: [
-      "同步服务会将笔记的每个版本保存十二个月。",
+      "同步服务会将笔记{n}的每个版本保存十二个月。",
       "按 `Ctrl+P` 打开命令面板，然后输入命令的名称。",
-      "每台设备都有自己的排除文件夹列表。",
-      "仓库是你设备上的一个纯文本文件夹。",
+      "设备{n}有自己的排除文件夹列表。",
+      "仓库{n}是你设备上的一个纯文本文件夹。",
     ],
     items: ["打开设置", "应用会立即把每次修改保存到磁盘上。"],
     footer: "本页面属于帮助文档，由社区共同维护。",
@@ -91,9 +91,9 @@ const LANGUAGES = {
   ja: {
     headings: ["概要", "設定"],
     sentences: [
-      "同期サービスはノートのすべてのバージョンを一年間保存します。",
+      "同期サービスはノート{n}のすべてのバージョンを一年間保存します。",
       "`Ctrl+P` を押すとコマンドパレットが開きます。",
-      "設定はいつでも変更できます。",
+      "保管庫{n}の設定はいつでも変更できます。",
     ],
     items: ["設定を開く", "アプリはすべての変更をすぐにディスクに保存します。"],
     footer: "このページはヘルプの一部で、コミュニティが編集しています。",
@@ -103,9 +103,9 @@ const LANGUAGES = {
   ko: {
     headings: ["개요", "설정"],
     sentences: [
-      "동기화 서비스는 노트의 모든 버전을 일 년 동안 보관합니다.",
+      "동기화 서비스는 노트 {n}의 모든 버전을 일 년 동안 보관합니다.",
       "`Ctrl+P`를 누르면 명령 팔레트가 열립니다.",
-      "각 기기는 제외할 폴더 목록을 따로 가집니다.",
+      "기기 {n}은 제외할 폴더 목록을 따로 가집니다.",
     ],
     items: ["설정 열기", "앱은 모든 변경 사항을 즉시 디스크에 저장합니다."],
     footer: "이 페이지는 도움말의 일부이며 커뮤니티가 관리합니다.",
@@ -115,9 +115,9 @@ const LANGUAGES = {
   ar: {
     headings: ["نظرة عامة", "الإعدادات"],
     sentences: [
-      "تحتفظ خدمة المزامنة بكل نسخة من الملاحظة لمدة عام.",
+      "تحتفظ خدمة المزامنة بكل نسخة من الملاحظة {n} لمدة عام.",
       "اضغط `Ctrl+P` لفتح لوحة الأوامر.",
-      "يمكنك تغيير الإعدادات في أي وقت من القائمة.",
+      "يمكنك تغيير إعدادات الخزنة {n} في أي وقت من القائمة.",
     ],
     items: ["افتح الإعدادات", "يحفظ التطبيق كل تغيير على القرص فورًا."],
     footer: "هذه الصفحة جزء من المساعدة ويحررها المجتمع.",
@@ -127,7 +127,7 @@ const LANGUAGES = {
   hi: {
     headings: ["अवलोकन", "सेटिंग्स"],
     sentences: [
-      "सिंक सेवा हर नोट के हर संस्करण को एक साल तक रखती है।",
+      "सिंक सेवा नोट {n} के हर संस्करण को एक साल तक रखती है।",
       "कमांड पैलेट खोलने के लिए `Ctrl+P` दबाएँ।",
     ],
     items: ["सेटिंग्स खोलें", "ऐप हर बदलाव को तुरंत डिस्क पर सहेजता है।"],
@@ -138,7 +138,7 @@ const LANGUAGES = {
   el: {
     headings: ["Επισκόπηση", "Ρυθμίσεις"],
     sentences: [
-      "Ο συγχρονισμός κρατά κάθε έκδοση μιας σημείωσης για έναν χρόνο.",
+      "Ο συγχρονισμός κρατά κάθε έκδοση της σημείωσης {n} για έναν χρόνο.",
       "Πατήστε `Ctrl+P` για να ανοίξετε την παλέτα εντολών.",
     ],
     items: ["Άνοιγμα ρυθμίσεων", "Η εφαρμογή αποθηκεύει κάθε αλλαγή αμέσως."],
@@ -149,7 +149,7 @@ const LANGUAGES = {
   th: {
     headings: ["ภาพรวม", "การตั้งค่า"],
     sentences: [
-      "บริการซิงค์จะเก็บทุกเวอร์ชันของโน้ตไว้หนึ่งปี",
+      "บริการซิงค์จะเก็บทุกเวอร์ชันของโน้ต {n} ไว้หนึ่งปี",
       "กด `Ctrl+P` เพื่อเปิดชุดคำสั่ง",
     ],
     items: ["เปิดการตั้งค่า"],
@@ -183,9 +183,14 @@ function random(seed) {
   };
 }
 
-function noteText(lang, index, next) {
+function noteText(lang, index, total, next) {
   const words = LANGUAGES[lang];
-  const pick = (list) => list[Math.floor(next() * list.length)];
+  // Most sentences name the note's own number, so notes differ as real pages
+  // do; the rest, the footer above all, repeat across notes.
+  const pick = (list) => {
+    const chosen = list[Math.floor(next() * list.length)];
+    return typeof chosen === "string" ? chosen.replaceAll("{n}", String(index)) : chosen;
+  };
   const lines = [];
   const person = pick(PEOPLE);
   const company = pick(COMPANIES);
@@ -197,6 +202,10 @@ function noteText(lang, index, next) {
     const paragraph = [pick(words.sentences), pick(words.sentences)];
     if (lang === "en" && next() < 0.6) paragraph.push(pick(NAMED)(person, company, project));
     lines.push(paragraph.join(" "), "");
+    // Pages link to each other, as a help vault's do: each linked page is
+    // an entity of its own, and two in one sentence are related.
+    const other = () => `[[${pick(Object.keys(LANGUAGES))}-${String(Math.floor(next() * total)).padStart(4, "0")}]]`;
+    if (next() < 0.7) lines.push(`The page ${other()} explains this together with ${other()} and ${other()} in more detail.`, "");
     if (next() < 0.5) lines.push(`Click ${pick(EMBEDS.slice(0, 2))} to open the options.`, "");
     if (next() < 0.4) lines.push(pick(EMBEDS), "");
     if (next() < 0.4) lines.push(`[[#${words.headings[2] ?? words.headings[0]}]]`, "");
@@ -205,7 +214,7 @@ function noteText(lang, index, next) {
     if (next() < 0.2) lines.push("```", "app.vault.getFiles().length", "```", "");
   }
   // A statement the note makes twice, and the footer of every note.
-  lines.push(words.sentences[0], "", "---", words.footer, "");
+  lines.push(words.sentences[0].replaceAll("{n}", String(index)), "", "---", words.footer, "");
   return lines.join("\n");
 }
 
@@ -219,7 +228,7 @@ export function writeMultilingualVault(folder, { count = 600, seed = 7 } = {}) {
     const lang = langs[i % langs.length];
     const file = path.join(folder, lang, `${lang}-${String(i).padStart(4, "0")}.md`);
     fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(file, noteText(lang, i, next));
+    fs.writeFileSync(file, noteText(lang, i, count, next));
     files.push(file);
   }
   return files;

@@ -14,15 +14,6 @@ const vault = path.join(home, "Notes");
 const files = writeMultilingualVault(vault, { count });
 
 const zelko = new URL("../zelko/", import.meta.url);
-const { readNoteSource } = await import(new URL("memories/note_source.js", zelko));
-const { plainMemories } = await import(new URL("memories/plain_extractor.js", zelko));
-
-const drawn = files.flatMap((file) => plainMemories(readNoteSource(file)).map((m) => ({ file, ...m })));
-console.log(`notes ${files.length}, memories ${drawn.length}, memories per note ${(drawn.length / files.length).toFixed(2)}`);
-const step = Math.max(1, Math.floor(drawn.length / 50));
-console.log("fifty sampled:");
-for (let i = 0; i < drawn.length && i / step < 50; i += step)
-  console.log(`  ${path.basename(drawn[i].file)}: ${drawn[i].text}  [${drawn[i].entities.map((e) => `${e.name}:${e.type}`).join(", ")}]`);
 
 const { openDatabase } = await import(new URL("core/db.js", zelko));
 const { migrate } = await import(new URL("core/migrate.js", zelko));
@@ -38,8 +29,16 @@ let started = performance.now();
 buildRunner(context).start({ root: null, scan: true, build: true });
 await buildRunner(context).finished();
 const built = performance.now() - started;
-const active = db.prepare("SELECT count(*) FROM memories WHERE status = 'active'").pluck().get();
-console.log(`build: ${active} active memories in ${(built / 1000).toFixed(2)} s`);
+const stored = db.prepare(
+  `SELECT m.source_path AS file, m.text, (SELECT group_concat(e.name || ':' || e.type, ', ') FROM memory_mentions x
+     JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) AS entities
+   FROM memories m WHERE m.status = 'active' ORDER BY m.id`,
+).all();
+console.log(`notes ${files.length}, memories ${stored.length}, memories per note ${(stored.length / files.length).toFixed(2)}, built in ${(built / 1000).toFixed(2)} s`);
+const step = Math.max(1, Math.floor(stored.length / 50));
+console.log("fifty sampled:");
+for (let i = 0; i < stored.length && i / step < 50; i += step)
+  console.log(`  ${path.basename(stored[i].file)}: ${stored[i].text}  [${stored[i].entities ?? ""}]`);
 const { routes } = await import(new URL("entities/graph_build.js", zelko));
 started = performance.now();
 const graph = await routes.entities_build({ force: false }, context);

@@ -1,7 +1,7 @@
 // The memory store: each memory names the note it was drawn from and the
 // entities it mentions; each note the build knows is a source row, which
 // also queues it while its state is "pending".
-import { decisionsOf, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
+import { decisionsOf, drawnKey, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
 
 // SQL that keeps the rows whose column is the path or lies under it, with
 // the three arguments of `underArgs`.
@@ -90,7 +90,9 @@ export function addMemory(db, { text, kind, sourceTitle, confidence = null, enti
 // memory the note still gives keeps its row, id and the user's changes, one
 // it gives no more goes, and a new one takes a fresh row on which the user's
 // recorded decisions about that wording are applied again.
-export function memoryWriter(db) {
+// Statements in `common` are boilerplate that many notes repeat: a note
+// gives them only where the user reworded them.
+export function memoryWriter(db, { common = new Set() } = {}) {
   const existing = db.prepare(
     "SELECT id, text, drawn_text, status, updated_at FROM memories WHERE source_path = ? ORDER BY id",
   );
@@ -139,7 +141,9 @@ export function memoryWriter(db) {
     write(note, memories, extractor, now = Date.now()) {
       const decisions = decisionsOf(db, note.path);
       const forgotten = decisions.filter((d) => d.action === "forget");
-      const given = memories.filter((m) => !forgotten.some((d) => sameMemory(d.drawn_text, m.text)));
+      const reworded = new Set(decisions.filter((d) => d.action === "reword").map((d) => d.drawn_key));
+      const given = memories.filter((m) => !forgotten.some((d) => sameMemory(d.drawn_text, m.text)))
+        .filter((m) => !common.has(drawnKey(m.text)) || reworded.has(drawnKey(m.text)));
       const rows = existing.all(note.path);
       const match = matchDrawn(rows.map((r) => r.drawn_text ?? r.text), given.map((m) => m.text));
       const kept = new Set();
