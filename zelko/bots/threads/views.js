@@ -66,7 +66,7 @@ export function threadSummaries(db, botId) {
     const ids = list.map((run) => run.id);
     const rows = db
       .prepare(
-        `SELECT role, text, data, created_at FROM bot_messages WHERE bot_id = ? AND run_id IN (${ids.map(() => "?").join(",")}) ORDER BY id`,
+        `SELECT role, kind, text, data, created_at FROM bot_messages WHERE bot_id = ? AND run_id IN (${ids.map(() => "?").join(",")}) ORDER BY id`,
       )
       .all(botId, ...ids);
     if (!rows.some((row) => row.role === "user")) continue;
@@ -76,7 +76,8 @@ export function threadSummaries(db, botId) {
     else if (list.some((run) => run.status === "live")) status = "live";
     else if (list.some((run) => run.status === "queued")) status = "queued";
     const named = newest(marks.names, ids);
-    const given = rows.map((row) => parsed(row.data).title).find(Boolean);
+    // A card's title names the tool call it asks about, never the thread.
+    const given = rows.filter((row) => row.kind !== "approval").map((row) => parsed(row.data).title).find(Boolean);
     summaries.push({
       run: thread,
       runs: ids,
