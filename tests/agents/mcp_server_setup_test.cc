@@ -15,7 +15,7 @@ namespace tavro {
 namespace {
 
 const char* kInstructions =
-    "Add this to your AI app's MCP config (Claude Desktop: %APPDATA%\\Claude\\claude_desktop_config.json; Claude "
+    "Add this to your AI app's MCP config (Claude Desktop: ~/.config/Claude/claude_desktop_config.json; Claude "
     "Code: `claude mcp add`), then restart the app. This runs Tavro's LOCAL MCP server on this machine: it stays on "
     "your computer, talks to your local Ollama if you have one, and enforces your AI-access rules. Nothing is "
     "published to any registry.";
@@ -74,6 +74,30 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
+TEST(McpServerSetup, the_model_server_is_the_one_set_else_the_programs_own_else_the_usual_one) {
+  struct Case {
+    const char* name;
+    json settings;
+    std::optional<std::string> env;
+    std::string address;
+  };
+  const std::vector<Case> cases = {
+      {"set in the model settings", {{"ollamaHost", "http://10.0.0.5:11500/"}}, "http://10.0.0.2:11434",
+       "http://10.0.0.5:11500"},
+      {"a bare port set", {{"ollamaHost", " 11500 "}}, std::nullopt, "http://127.0.0.1:11500"},
+      {"a host without a scheme", {{"ollamaHost", "gpu.lan:11434"}}, std::nullopt, "http://gpu.lan:11434"},
+      {"none set: the environment", {{"ollamaHost", nullptr}}, "HTTPS://box:1", "HTTPS://box:1"},
+      {"an empty setting: the environment", {{"ollamaHost", "  "}}, "10.0.0.2:11434", "http://10.0.0.2:11434"},
+      {"settings not an object, no environment", json::array(), std::nullopt, "http://127.0.0.1:11434"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(model_server_address(c.settings, c.env), c.address);
+  }
+  json setup = mcp_server_setup({"/n", "/m.js", "/h", "/src", std::nullopt, "http://10.0.0.5:11500"});
+  EXPECT_EQ(setup["config"]["mcpServers"]["tavro"]["env"]["OLLAMA_HOST"], "http://10.0.0.5:11500");
+}
+
 TEST(McpServerSetup, the_command_reads_the_environment_and_ignores_the_programs_own_data_folder) {
   testing::TempHome temp;
   EnvVar home_override("TAVRO_HOME", "/elsewhere/data");
@@ -84,7 +108,7 @@ TEST(McpServerSetup, the_command_reads_the_environment_and_ignores_the_programs_
   EXPECT_EQ(server["command"], "/opt/t/tavro-node");
   EXPECT_EQ(server["args"], json::array({"/opt/t/tavro-mcp.js"}));
   EXPECT_EQ(server["env"]["TAVRO_HOME"], (temp.home() / ".tavro").string());
-  EXPECT_EQ(server["env"]["OLLAMA_HOST"], "http://127.0.0.1:11434");
+  EXPECT_EQ(server["env"]["OLLAMA_HOST"], "http://10.0.0.2:11434") << "the program's own model server address";
 
   EnvVar bad_node("TAVRO_MCP_NODE", "/opt/\xff/node");
   json fallback = testing::call_command("claude_mode_config").value()["config"]["mcpServers"]["tavro"];

@@ -8,6 +8,8 @@ import { exists, jsonForm, keepBackup, readText, SERVER_NAME, tomlForm, writeKee
 import { homeDir, mcpServerEntry, shownPath } from "./home.js";
 import { probeMcpServer } from "./mcp_probe.js";
 import { OPENCLAW_UNAVAILABLE_TEXT } from "./openclaw.js";
+import { ollamaHost } from "../models/providers.js";
+import { readModelSettings } from "../models/store.js";
 
 // Each app: where its configuration lives, in which form, and which folder
 // shows that it is installed.
@@ -71,7 +73,8 @@ export async function aiAppsState(home = homeDir()) {
 // Writes or removes our entry, a copy of the file kept first; answers the
 // whole state after the change, or { ok: false, error } with the reason the
 // file was left as it is.
-export async function setAiApp({ appId, connected }, { db, dataDir }) {
+export async function setAiApp({ appId, connected }, context) {
+  const { db, dataDir } = context;
   const home = homeDir();
   const refused = (error) => ({ ok: false, error, changedAppId: appId });
   const app = knownApps(home).find((candidate) => candidate.id === appId);
@@ -87,11 +90,12 @@ export async function setAiApp({ appId, connected }, { db, dataDir }) {
   if (read.error) return refused(`${shown} is ${read.error}; it was left as it is`);
   if (!connected && !Object.hasOwn(read.servers, SERVER_NAME)) return { ...(await aiAppsState(home)), result: {}, changedAppId: appId };
 
+  const modelHost = connected ? ollamaHost(await readModelSettings(context), context.env) : undefined;
   const key = connected ? issueAgentKey(db, { name: app.name, client: appId }) : null;
   try {
-    const next = app.form.write(text, SERVER_NAME, key ? mcpServerEntry(dataDir, key.secret) : undefined);
+    const next = app.form.write(text, SERVER_NAME, key ? mcpServerEntry(dataDir, key.secret, { modelHost }) : undefined);
     await keepBackup(dataDir, app.file, text);
-    await writeKeepingLinks(app.file, next);
+    await writeKeepingLinks(app.file, next, { ownerOnly: key !== null });
   } catch (error) {
     if (key) revokeAgentKey(db, key.id);
     return refused(`${shown} was not changed: ${error.code === undefined ? error.message : `${error.code} while writing it`}`);

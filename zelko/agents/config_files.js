@@ -42,8 +42,9 @@ export async function keepBackup(dataDir, file, text) {
 }
 
 // A file reached through a link is written where the link points, so the
-// link (a dotfiles checkout, say) stays.
-export async function writeKeepingLinks(file, text) {
+// link (a dotfiles checkout, say) stays. A file that will hold a key is made
+// owner-only as its new copy is created, whatever the old one allowed.
+export async function writeKeepingLinks(file, text, { ownerOnly = false } = {}) {
   let target = file;
   try {
     target = await fs.promises.realpath(file);
@@ -56,6 +57,7 @@ export async function writeKeepingLinks(file, text) {
   } catch {
     mode = 0o600;
   }
+  if (ownerOnly) mode = (mode & 0o700) | 0o600;
   writeFileAtomic(target, text, { mode, makeFolder: true });
 }
 

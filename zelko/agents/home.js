@@ -3,12 +3,12 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { DEFAULT_OLLAMA_HOST } from "../models/providers.js";
 
 export function homeDir(env = process.env) {
   return env.HOME || os.homedir();
 }
 
-export const OLLAMA_HOST = "http://127.0.0.1:11434";
 const SHIPPED_MCP_SCRIPT = fileURLToPath(new URL("../mcp/tavro-mcp.js", import.meta.url));
 
 // The command that starts our MCP server: the runtime and script the program
@@ -20,11 +20,11 @@ export function mcpServerCommand(env = process.env) {
   };
 }
 
-// The entry an AI app gets: our MCP server with the data folder, the local
-// Ollama and, when given, the app's own agent key.
-export function mcpServerEntry(dataDir, agentKey, env = process.env) {
+// The entry an AI app gets: our MCP server with the data folder, the model
+// server address in use and, when given, the app's own agent key.
+export function mcpServerEntry(dataDir, agentKey, { modelHost, env = process.env } = {}) {
   const { command, script } = mcpServerCommand(env);
-  const entryEnv = { TAVRO_HOME: dataDir, OLLAMA_HOST };
+  const entryEnv = { TAVRO_HOME: dataDir, OLLAMA_HOST: modelHost ?? DEFAULT_OLLAMA_HOST };
   if (agentKey) entryEnv.TAVRO_AGENT_KEY = agentKey;
   return { command, args: [script], env: entryEnv };
 }

@@ -6,7 +6,7 @@ import { mcpServerEntry } from "./home.js";
 export const PROBE_TIMEOUT_MS = 20000;
 
 export async function probeMcpServer(dataDir, env = process.env, { timeoutMs = PROBE_TIMEOUT_MS } = {}) {
-  const entry = mcpServerEntry(dataDir, undefined, env);
+  const entry = mcpServerEntry(dataDir, undefined, { env });
   const script = entry.args[0];
   if (!(await exists(script)))
     return { ok: false, serverName: "tavro", toolCount: 0, tools: [], error: `Tavro's MCP server is not installed here (${script} is missing).` };

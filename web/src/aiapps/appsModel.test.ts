@@ -15,7 +15,7 @@ describe("an AI app's row", () => {
     ["ready to connect", { canConnect: true }, "Connect", false, "connect"],
     ["with an install address", { installUrl: "https://get.example" }, "Get app", false, "install"],
     ["with an unreadable file and an install address", { installUrl: "https://get.example", configParseError: true }, "Manual", false, "manual"],
-    ["offering nothing", {}, "Manual", true, "manual"],
+    ["not found: its manual setup stays open", { status: "missing" }, "Manual", false, "manual"],
     ["OpenClaw by browser sign-in", { id: "openclaw", canConnect: true, connectMode: "remote-oauth" }, "Connect", false, "signIn"],
     ["OpenClaw while it cannot connect", { id: "openclaw", canConnect: false, status: "unavailable" }, "Not available", true, "manual"],
   ])("%s", (_what, over, label, disabled, action) => {
@@ -74,7 +74,8 @@ describe("the sheet layout", () => {
     ["connected, to be restarted", { connected: true, needsRestart: true }, "Connected. Restart X to apply.", true],
     ["ready to connect", { canConnect: true, detail: "Found in ~/.cursor" }, "Found in ~/.cursor", false],
     ["manual", { status: "manual" }, undefined, false],
-    ["offering nothing", { detail: "Not on this computer" }, "Not on this computer", true],
+    ["not found: its manual setup stays open", { status: "missing", detail: "Not on this computer" }, "Not on this computer", false],
+    ["that cannot connect in this version", { id: "openclaw", status: "unavailable", detail: "Not yet" }, "Not yet", true],
   ])("a tile %s", (_what, over, tip, disabled) => {
     expect([sheetTileTip(app(over)), sheetDisabled(app(over), false)]).toEqual([tip, disabled]);
     expect(sheetDisabled(app({ canConnect: true }), true)).toBe(true);

@@ -31,10 +31,11 @@ export function rowLabel(app: AiApp): string {
   return "Manual";
 }
 
+// An app that is not found still gets its Manual button: the manual setup is what its user needs.
 export function rowDisabled(app: AiApp, anyBusy: boolean): boolean {
   if (anyBusy) return true;
   if (app.connected) return !app.canDisconnect;
-  return !(app.canConnect || app.installUrl || app.configParseError || app.status === "manual");
+  return app.status === "unavailable";
 }
 
 export type RowAction = "nothing" | "manual" | "install" | "signIn" | "connect" | "disconnect";
@@ -91,5 +92,5 @@ export function sheetTileTip(app: AiApp): string | undefined {
 
 // The sheet offers no disconnect, so its button only ever connects.
 export function sheetDisabled(app: AiApp, anyBusy: boolean): boolean {
-  return anyBusy || !(app.canConnect || app.installUrl || app.configParseError || app.status === "manual");
+  return anyBusy || app.connected === true || app.status === "unavailable";
 }

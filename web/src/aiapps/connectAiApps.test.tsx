@@ -150,7 +150,7 @@ describe("the sheet layout", { timeout: 20_000 }, () => {
   const tile = (id: string) => document.querySelector(`[data-app="${id}"]`) as HTMLElement;
   const desktop = { id: "claude-desktop", name: "Claude Desktop", installed: true, connected: true, canDisconnect: true, needsRestart: true };
   const cursor = { id: "cursor", name: "Cursor", installed: true, canConnect: true, detail: "Found ~/.cursor" };
-  const grok = { id: "grok", name: "Grok", detail: "Not on this computer" };
+  const grok = { id: "grok", name: "Grok", installed: false, detected: false, connected: false, canConnect: false, status: "missing", detail: null };
 
   it("names the connected apps, offers no disconnect, and shows only the found apps until asked", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(cursor, grok, desktop, { ...claudeCode, connected: true, canDisconnect: true }));
@@ -162,8 +162,10 @@ describe("the sheet layout", { timeout: 20_000 }, () => {
     expect(tile("cursor").getAttribute("title")).toBe("Found ~/.cursor");
     expect([...document.querySelectorAll("[data-app]")].map((t) => t.getAttribute("data-app"))).toEqual(["claude-desktop", "claude-code", "cursor"]);
     fireEvent.click(screen.getByRole("button", { name: "Show all 4 apps" }));
-    expect((tile("grok").querySelector("button") as HTMLButtonElement).disabled).toBe(true);
     expect(screen.getByRole("button", { name: "Show only apps found on this computer" })).toBeTruthy();
+    // An app not found keeps its Manual button, which opens the manual setup.
+    fireEvent.click(tile("grok").querySelector("button") as HTMLButtonElement);
+    expect(screen.getByRole("button", { name: "Hide manual setup" })).toBeTruthy();
   });
 
   it("disables every tile while one connects", async () => {

@@ -19,7 +19,7 @@ import "./botsMarket.css";
 
 type Call = (route: string, args?: Record<string, unknown>) => Promise<any>;
 type Tab = "browse" | "owned" | "listings" | "sell";
-type Catalog = { state: "loading" } | { state: "list"; bots: MarketBot[] } | { state: "failed"; error: string };
+type Catalog = { state: "loading" } | { state: "list"; bots: MarketBot[] } | { state: "failed"; error: string } | { state: "account" };
 
 export type MarketplaceScreenProps = {
   call?: Call;
@@ -52,8 +52,9 @@ export function MarketplaceScreen({ call = callBotsRoute, toast, signIn, onInsta
   const loadCatalog = useCallback(async () => {
     const mine = ++catalogLoads.current;
     try {
-      const bots = readCatalog(await call("bots_market_catalog"));
-      if (mine === catalogLoads.current) setCatalog({ state: "list", bots });
+      const answer = await call("bots_market_catalog");
+      if (mine !== catalogLoads.current) return;
+      setCatalog(answer?.teamServer === false ? { state: "account" } : { state: "list", bots: readCatalog(answer) });
     } catch (e) {
       if (mine === catalogLoads.current) setCatalog({ state: "failed", error: errorText(e) });
     }
@@ -161,7 +162,14 @@ export function MarketplaceScreen({ call = callBotsRoute, toast, signIn, onInsta
     setDetailError("");
     setOpenId(id);
   };
-  const loadFailed = catalog.state === "failed" && <p role="alert">Could not load the marketplace. {catalog.error}</p>;
+  const loadFailed = catalog.state === "failed" ? <p role="alert">Could not load the marketplace. {catalog.error}</p>
+    : catalog.state === "account" && (
+      <div className="bm-empty">
+        <h2>The marketplace needs a Tavro team account</h2>
+        <p>Its bots come from your team's Tavro server. Add the server's address and sign in under Account, and they show here.</p>
+        <button type="button" onClick={signIn}>Set up an account</button>
+      </div>
+    );
   const size = owned.purchases.length;
 
   return (

@@ -76,6 +76,16 @@ describe("browsing the marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByRole("alert").textContent).toContain("The team server did not answer.");
   });
 
+  it("without a team server asks for a team account and leads to where one is set up", async () => {
+    routes.bots_market_catalog = () => ({ bots: [], teamServer: false });
+    const { props } = await openScreen();
+    expect(screen.getByRole("heading", { name: "The marketplace needs a Tavro team account" })).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.queryByText("No bots match")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Set up an account" }));
+    expect(props.signIn).toHaveBeenCalled();
+  });
+
   it("cuts long demo turns for the featured card", () => {
     expect(miniTurn("a".repeat(150))).toBe("a".repeat(150));
     expect(miniTurn(`${"a".repeat(146)}  ${"b".repeat(10)}`)).toBe(`${"a".repeat(146)}...`);

@@ -94,7 +94,7 @@ export function DailyReportBlock({ call = callBotsRoute }: { call?: BotsCall }) 
     <section className="b-block" aria-label="Daily report">
       <BlockLabel>Daily report</BlockLabel>
       <p className="b-lede">
-        One email a day with what every routine did, in a line or two each, with its links. Failures come first. A routine that
+        One email a day with what every routine did, in a line or two each. Failures come first. A routine that
         will try again does not email you on its first failure.
       </p>
       <div className="b-group">

@@ -99,8 +99,8 @@ function scopeAnswers(get: unknown, others: Record<string, unknown> = {}) {
 const ops = () => method("memoryScope").mock.calls.filter(([op]) => op !== "get" && op !== "legacy_scan");
 
 describe.each([
-  ["the classic section", () => <MemoryLocationsSection />, "Or paste a path, like /Volumes/Drive/Notes"],
-  ["the privacy block", () => <MemoryLocationsBlock />, "Paste a path, like /Volumes/Drive/Notes"],
+  ["the classic section", () => <MemoryLocationsSection />, "Or paste a path, like /mnt/Drive/Notes"],
+  ["the privacy block", () => <MemoryLocationsBlock />, "Paste a path, like /mnt/Drive/Notes"],
 ])("memory locations in %s", (_where, element, placeholder) => {
   it("cannot remove the only folder, and names each folder's kind and reach", { timeout: 20_000 }, async () => {
     scopeAnswers(scope([SHARE]));

@@ -2,7 +2,7 @@
 // anyone, and for the signed-in user their library, ratings and own
 // listings. Installing and updating write the bot's files into a bot of
 // this computer (market_install.js).
-import { NotSignedIn, sessionRequest, teamRequest, teamServerUrl } from "../../account/team_client.js";
+import { NoTeamServer, NotSignedIn, sessionRequest, teamRequest, teamServerUrl } from "../../account/team_client.js";
 import { readSession } from "../../account/session.js";
 import { installedBots, installMarketBot, updateMarketBot } from "./market_install.js";
 
@@ -24,6 +24,16 @@ const path = (id) => encodeURIComponent(id);
 async function publicRequest(context, route) {
   const session = await readSession(context);
   return teamRequest(context, session?.baseUrl ?? teamServerUrl(context), "GET", route);
+}
+
+function hasTeamServer(context) {
+  try {
+    teamServerUrl(context);
+    return true;
+  } catch (error) {
+    if (error instanceof NoTeamServer) return false;
+    throw error;
+  }
 }
 
 async function owned(context) {
@@ -57,7 +67,12 @@ async function save(params, context) {
 }
 
 export const routes = {
-  bots_market_catalog: async (_params, context) => ({ bots: (await publicRequest(context, "/v1/market/catalog")).bots }),
+  bots_market_catalog: async (_params, context) => {
+    // Without a team server the marketplace has nowhere to come from: the
+    // page asks for an account rather than reporting an outage.
+    if (!(await readSession(context)) && !hasTeamServer(context)) return { bots: [], teamServer: false };
+    return { bots: (await publicRequest(context, "/v1/market/catalog")).bots };
+  },
   bots_market_terms: (_params, context) => publicRequest(context, "/v1/market/terms"),
   bots_market_owned: (_params, context) => owned(context),
   bots_market_install: async (params, context) => {

@@ -28,6 +28,8 @@ import { doSmallJobs } from "./small_jobs.js";
 export const MAX_TOOL_ROUNDS = 8;
 export const MAX_LIVE_RUNS_PER_BOT = 3;
 const THREAD_MESSAGES = "bot_messages m JOIN bot_runs r ON r.id = m.run_id WHERE r.bot_id = ? AND r.thread = ?";
+// An approval or question card has a title of its own, which names a tool call, not the thread.
+const NOT_A_CARD = "COALESCE(m.kind, '') <> 'approval'";
 const engines = new WeakMap();
 
 export function engineOf(context) {
@@ -67,7 +69,7 @@ function createEngine(context) {
 
   function firstTitle(run) {
     const replies = db
-      .prepare(`SELECT m.data FROM ${THREAD_MESSAGES} AND m.role = 'bot' AND m.id <> ?`)
+      .prepare(`SELECT m.data FROM ${THREAD_MESSAGES} AND m.role = 'bot' AND m.id <> ? AND ${NOT_A_CARD}`)
       .pluck()
       .all(run.bot_id, run.thread, run.reply_message_id);
     if (replies.some((data) => JSON.parse(data).title)) return null;

@@ -130,10 +130,12 @@ export function threadSummaries(db, botId, threads = null) {
       .all(list(asked.flatMap((t) => [t.last, t.ask])))
       .map((row) => [row.id, row]),
   );
+  // A card's title names the tool call it asks about, never the thread.
   const titled = db
     .prepare(
       "SELECT run_id, id, json_extract(data, '$.title') AS title FROM bot_messages " +
-        "WHERE run_id IN (SELECT value FROM json_each(?)) AND json_extract(data, '$.title') IS NOT NULL ORDER BY id",
+        "WHERE run_id IN (SELECT value FROM json_each(?)) AND json_extract(data, '$.title') IS NOT NULL " +
+        "AND (kind IS NULL OR kind != 'approval') ORDER BY id",
     )
     .all(list(runIds));
   const givenTitle = new Map();

@@ -7,6 +7,7 @@ import { routes as uncheckedRoutes } from "../../agents/ai_apps.js";
 import { listAgentKeys, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext, standInMcpServer, writeFile } from "./agents_fixture.js";
 import { checkedRoutes } from "../helpers.js";
+import { updateModelSettings } from "../../models/store.js";
 
 const routes = checkedRoutes(uncheckedRoutes);
 
@@ -88,6 +89,21 @@ test("a new configuration file is created with our entry alone", async (t) => {
   assert.deepEqual(Object.keys(config), ["mcpServers"]);
   assert.deepEqual(Object.keys(config.mcpServers), ["tavro"]);
   assert.equal(appOf(await routes.ai_apps_state({}, context), "claude-desktop").needsRestart, true);
+});
+
+test("the entry carries the model server in use, and a file given a key is owner-only", async (t) => {
+  const { context, files } = fixture(t);
+  fs.chmodSync(files.cursor, 0o644);
+  await routes.ai_app_set({ appId: "cursor", connected: true }, context);
+  assert.equal(JSON.parse(fs.readFileSync(files.cursor, "utf8").replace(/\/\/ kept/, "")).mcpServers.tavro.env.OLLAMA_HOST,
+    "http://127.0.0.1:11434");
+  assert.equal(fs.statSync(files.cursor).mode & 0o777, 0o600);
+
+  await updateModelSettings(context, { ollamaHost: "http://10.0.0.5:11500" });
+  await routes.ai_app_set({ appId: "claude-desktop", connected: true }, context);
+  const entry = JSON.parse(fs.readFileSync(files["claude-desktop"], "utf8")).mcpServers.tavro;
+  assert.equal(entry.env.OLLAMA_HOST, "http://10.0.0.5:11500");
+  assert.equal(fs.statSync(files["claude-desktop"]).mode & 0o777, 0o600);
 });
 
 test("connecting twice leaves one entry and one live key for the app", async (t) => {

@@ -72,7 +72,7 @@ function vaultFixture(t) {
 }
 
 async function connect(t, fixture, agentKey) {
-  const entry = mcpServerEntry(fixture.dataDir, agentKey, { TAVRO_MCP_ENTRY: SCRIPT });
+  const entry = mcpServerEntry(fixture.dataDir, agentKey, { env: { TAVRO_MCP_ENTRY: SCRIPT } });
   const transport = new StdioClientTransport({
     command: entry.command, args: entry.args, env: { PATH: process.env.PATH, HOME: fixture.home, ...entry.env }, stderr: "pipe",
   });

@@ -40,6 +40,12 @@ describe("thread titles", () => {
     expect(t.title).toBe("Gather the links");
     expect(t.from).toEqual({ id: "scout", name: "Scout", run: "s9" });
   });
+
+  it("an approval card's title names its tool call, never the thread", () => {
+    const ask = user("Write my plan", "r3");
+    const card = reply("Write plan.md", "r3", { approval_id: "ap_1", title: "Write plan.md", tool: "write_file", status: "pending" }, 1000, "approval");
+    expect(buildThreads([ask, card], null).jobList[0].title).toBe("Write my plan");
+  });
 });
 
 describe("job keys", () => {

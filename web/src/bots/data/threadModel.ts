@@ -104,7 +104,8 @@ function titleOf(g: Group): string {
   const first = g.asks[0];
   const fromBot = Boolean(first?.data?.from_bot);
   if (!fromBot) {
-    const given = g.replies.find((r) => text(r.data?.title));
+    // An approval card's title names the tool call it asks about, never the thread.
+    const given = g.replies.find((r) => r.kind !== "approval" && text(r.data?.title));
     if (given) return finishTitle(String(given.data!.title));
   }
   return finishTitle(titleFromAsk(first?.text ?? "", fromBot));

@@ -49,7 +49,7 @@ export function AppPermissions({ bot, call, act }: Props) {
       </div>
       <div className="bd-setting">
         <div><b>{`Trust ${name} fully (never ask)`}</b>
-          <p className="bd-hint">{`${name} will send, change and delete in every connected app, and run commands, without checking with you first.`}</p></div>
+          <p className="bd-hint">{`${name} will send, change and delete in every connected app without checking with you first.`}</p></div>
         <Switch on={full} label="Trust this bot fully" disabled={!full && loaded.length === 0} onFlip={() => full
           ? savePerms({ level: "standard", trusted_apps: [] }, `${name} asks first again`)
           : savePerms({ level: "trusted", trusted_apps: [...new Set([...trusted, ...loaded])] }, `${name} will not ask any more`)} />

@@ -70,7 +70,7 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Edit" }));
     fireEvent.change(screen.getByLabelText("Name"), { target: { value: "   " } });
     fireEvent.click(screen.getByRole("radio", { name: "Trusted" }));
-    expect(screen.getByText("Can also run commands on this computer. Still asks before sending anything.")).toBeTruthy();
+    expect(screen.getByText("Uses the apps you trust without asking. Asks before anything else.")).toBeTruthy();
     expect((screen.getByLabelText("Instructions") as HTMLTextAreaElement).value).toBe("Be brief.");
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
     await waitFor(() => expect(p.toast).toHaveBeenCalledWith("Saved"));

@@ -9,7 +9,7 @@ import { labelName, nextRunText, timeOf } from "../data/botTexts";
 export const BotPermissionLevels = [
   { key: "read_only", name: "Look only", description: "Reads files and apps. Never changes anything." },
   { key: "standard", name: "Standard", description: "Reads, and writes files in its own folder. Asks before anything else." },
-  { key: "trusted", name: "Trusted", description: "Can also run commands on this computer. Still asks before sending anything." },
+  { key: "trusted", name: "Trusted", description: "Uses the apps you trust without asking. Asks before anything else." },
 ] as const;
 export type Level = (typeof BotPermissionLevels)[number]["key"];
 export type Permissions = { level?: string; trusted_apps?: string[]; allowed_tools?: string[]; [other: string]: unknown };

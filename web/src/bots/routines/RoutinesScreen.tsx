@@ -205,7 +205,7 @@ export function RoutinesScreen({ call, bots, device, ask, openBot, now = Date.no
           </tbody>
         </table>
       )}
-      <p className="r-foot">API value is what the runs would cost at API prices, as the AI reports it. On a Claude plan you don't pay this. Routines are saved as files in each bot's folder, so Claude Code can read and change them too.</p>
+      <p className="r-foot">API value is what the runs would cost at API prices, as the AI reports it. On a Claude plan you don't pay this. Routines are kept by Tavro on this computer, with each bot's chats.</p>
       {chosen && (
         <RoutinePanel call={call} routine={chosen.routine} status={chosen.status} bot={chosen.bot} device={device}
           cost={costs[chosen.routine.id]} days={days} model={routineModelLabel(data.model, chosen.bot)} ask={ask} reload={() => void data.reload()} close={() => setSelected(null)} now={at} />

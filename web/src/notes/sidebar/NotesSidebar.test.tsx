@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import type { NotesSidebarProps } from "./NotesSidebar";
@@ -216,6 +216,26 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     await renderSidebar({ notes_scan_folders: () => ({ found: [{ name: "Notes", path: DIR, mdCount: 12 }] }) });
     const found = within(screen.getByTitle("Browse ~/Notes"));
     expect(found.getByText("~ · 12 notes")).toBeTruthy();
+  });
+
+  it("leaves out discovered folders that are, or lie inside, a folder already added", async () => {
+    const found = ["Notes/en", "Notes/de", "Work", "Recipes", "Recipes/Soups"].map((rel) => ({ name: rel, path: `${HOME}/${rel}`, mdCount: 4 }));
+    const scope = (folders: string[]) => () => ({
+      confirmed: true, needsChoice: false, folders, wholeHome: folders.includes(HOME), store: { dir: "/x", isDefault: true },
+      locations: folders.map((path) => ({ label: path, kind: "home", reachable: true, path })),
+    });
+    await renderSidebar({
+      notes_scan_folders: () => ({ found, dismissed: [], fromCache: false }),
+      memory_scope: scope([DIR]),
+      get_bookmarks: () => ({ bookmarks: [{ name: "Recipes", path: `${HOME}/Recipes` }] }),
+    });
+    await waitFor(() => expect(screen.queryByTitle("Browse ~/Notes/en")).toBeNull());
+    expect([...document.querySelectorAll(".ns-found-main")].map((b) => b.getAttribute("title"))).toEqual(["Browse ~/Work"]);
+    cleanup();
+    resetPage();
+    // With the whole home folder chosen for memories, every found folder is still offered.
+    await renderSidebar({ notes_scan_folders: () => ({ found, dismissed: [], fromCache: false }), memory_scope: scope([HOME]) });
+    await waitFor(() => expect(document.querySelectorAll(".ns-found-main")).toHaveLength(5));
   });
 
   it("lists the notes of the tag filter instead of the folder", async () => {

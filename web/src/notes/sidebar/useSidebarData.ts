@@ -21,6 +21,20 @@ function listingOf(answer: unknown): Listing {
   return { folders: arrayOf(a.folders), files: arrayOf(a.files), pdfs: arrayOf(a.pdfs) };
 }
 
+// The folders the user chose for memories; with the whole home folder chosen, none stands out.
+function memoryFoldersOf(answer: unknown): string[] {
+  const a = (answer ?? {}) as { wholeHome?: unknown; locations?: unknown };
+  if (a.wholeHome === true) return [];
+  return arrayOf<{ path?: unknown }>(a.locations).map((l) => l?.path).filter((p): p is string => typeof p === "string" && p !== "");
+}
+
+const isWithin = (folder: string, added: string) => folder === added || folder.startsWith(added.endsWith("/") ? added : `${added}/`);
+
+/** The discovered folders that are neither added already nor inside a folder that is. */
+export function notYetAdded(found: DiscoveredFolder[], added: string[]): DiscoveredFolder[] {
+  return found.filter((f) => !added.some((a) => isWithin(f.path, a)));
+}
+
 function bookmarksOf(answer: unknown): Bookmark[] {
   return arrayOf<Bookmark>((answer as { bookmarks?: unknown } | null)?.bookmarks)
     .filter((b) => b !== null && typeof b === "object" && typeof b.path === "string");
@@ -31,6 +45,7 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
   const [counts, setCounts] = useState<Record<string, number>>({});
   const [bookmarks, setBookmarks] = useState<Bookmark[]>([]);
   const [discovered, setDiscovered] = useState<DiscoveredFolder[]>([]);
+  const [memoryFolders, setMemoryFolders] = useState<string[]>([]);
   const [listing, setListing] = useState<Listing | null>(null);
   const [loading, setLoading] = useState(false);
   const [memoryCounts, setMemoryCounts] = useState<Record<string, number>>({});
@@ -94,6 +109,7 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
     })();
     void reloadBookmarks();
     api.scanFolders(false).then((a) => setDiscovered(arrayOf<DiscoveredFolder>(a?.found)), () => {});
+    api.memoryScope("get").then((a) => setMemoryFolders(memoryFoldersOf(a)), () => {});
   }, [scoped, reloadCounts, reloadBookmarks]);
 
   useEffect(() => {
@@ -104,8 +120,9 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
     setDiscovered((list) => list.filter((f) => f.path !== folder));
   }, []);
 
+  const offered = notYetAdded(discovered, [...bookmarks.map((b) => b.path), ...memoryFolders]);
   return {
-    home, locations, counts, bookmarks, discovered, listing, loading, memoryCounts,
+    home, locations, counts, bookmarks, discovered: offered, listing, loading, memoryCounts,
     reloadCounts, reloadBookmarks, reloadListing, dropDiscovered,
   };
 }

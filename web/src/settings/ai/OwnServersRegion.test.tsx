@@ -66,6 +66,19 @@ describe("the chosen server", () => {
     expect((screen.getByRole("button", { name: "Download" }) as HTMLButtonElement).disabled).toBe(true);
   });
 
+  it("drops the unconfirmed tools tag once the check has seen the model use a tool", async () => {
+    const unsure = { ...ollama, models: [{ ...ollama.models[0], tools_known: false }] };
+    const step = (id: string, label: string) => ({ id, label, ok: true, skipped: false, detail: "" });
+    region(onOllama({ providers: [scaleway, unsure] }), {
+      bots_model_test: { verdict: "ready", error: null,
+        steps: [step("reach", "Server answers"), step("model", "Model offered"), step("reply", "Answers a message"), step("tools", "Uses tools")] },
+    });
+    expect(screen.getByText("Tools not confirmed, Test checks")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Test" }));
+    await waitFor(() => expect(screen.queryByText("Tools not confirmed, Test checks")).toBeNull());
+    expect(screen.getByText("Uses tools", { selector: ".b-tag" })).toBeTruthy();
+  });
+
   it("warns about plain http for a server on the network", () => {
     region(modelView({ providers: [office], settings: { mode: "open_model", preset: "own-2" } }));
     expect(screen.getByText(/^This server uses plain http\./)).toBeTruthy();

@@ -145,6 +145,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
     ? settings.last_test : null;
   const result = checked?.of === pickKey(view) ? checked.result : null;
   const shown = result ?? stored;
+  const toolsPassed = Array.isArray(shown?.steps) && shown.steps.some((s: any) => s?.id === "tools" && s.ok === true);
   const localOllama = chosen?.here && chosen?.kind === "ollama";
   const sizes = chosen ? windowChoices(chosen.models ?? []) : [];
 
@@ -190,7 +191,8 @@ export function OwnServersRegion({ view, reload, setView, call }: {
           {(chosen.models ?? []).length > 0 ? (
             <div className="b-choices" role="radiogroup" aria-label="Model">
               {chosen.models.map((m: any) => (
-                <ServerModelRow key={m.id} m={m} chosen={m.id === settings.model} onChoose={() => void send("bots_model_set", { model: m.id })} />
+                <ServerModelRow key={m.id} m={m} chosen={m.id === settings.model} onChoose={() => void send("bots_model_set", { model: m.id })}
+                  toolsPassed={m.id === settings.model && toolsPassed} />
               ))}
             </div>
           ) : !localOllama && (

@@ -117,9 +117,12 @@ export function serverModelLine(m: any): string {
   return [parts.join(" · "), ctx].filter((p) => p).join(" · ");
 }
 
-export function ServerModelRow({ m, chosen, onChoose }: { m: any; chosen: boolean; onChoose: () => void }) {
-  const tags = [m.thinking && "Thinks", m.vision && "Reads images", m.tools_known === false && "Tools not confirmed, Test checks"]
-    .filter(Boolean) as string[];
+// `toolsPassed`: the last check of this model saw it use a tool, which settles what the server's list left open.
+export function ServerModelRow({ m, chosen, onChoose, toolsPassed = false }: {
+  m: any; chosen: boolean; onChoose: () => void; toolsPassed?: boolean;
+}) {
+  const tools = toolsPassed ? "Uses tools" : m.tools_known === false && "Tools not confirmed, Test checks";
+  const tags = [m.thinking && "Thinks", m.vision && "Reads images", tools].filter(Boolean) as string[];
   return (
     <label className={chosen ? "b-choice on" : "b-choice"}>
       <input type="radio" name="own-model" checked={chosen} disabled={m.allowed === false} onChange={onChoose} />

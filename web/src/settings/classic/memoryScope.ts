@@ -70,7 +70,7 @@ export const removeTooltip = (count: number) =>
   count < 2 ? "Add another folder first" : "Stop reading this folder. The memories made from it go too.";
 
 export const pathExample = (kind: PlatformKind = platformKind()) =>
-  kind === "windows" ? "D:\\Notes or \\\\server\\share" : "/Volumes/Drive/Notes";
+  kind === "windows" ? "D:\\Notes or \\\\server\\share" : kind === "mac" ? "/Volumes/Drive/Notes" : "/mnt/Drive/Notes";
 
 /** One folder from the system's folder dialog; none when cancelled or when the dialog fails. */
 export const pickFolder = (title: string): Promise<string | null> =>

@@ -100,3 +100,8 @@ test("a package whose files would leave the bot's folder installs nothing", asyn
     assert.equal(fs.existsSync(path.join(context.dataDir, "outside.md")), false);
   }
 });
+
+test("without a team server the catalog says an account is needed instead of failing", async (t) => {
+  const nowhere = modelsContext(t, { deviceLabel: "test computer" });
+  assert.deepEqual(await call("bots_market_catalog", {}, nowhere), { bots: [], teamServer: false });
+});

@@ -29,6 +29,7 @@ test("a file write waits for approval, runs after once, and a second decision is
   assert.equal((await call("bots_list")).bots[0].pending_approvals, 1);
   const state = (await call("bots_threads_overview")).bots[bot.id][0];
   assert.equal(state.status, "needs");
+  assert.equal(state.title, "Write my plan", "the card's title names the tool call, not the thread");
 
   assert.deepEqual(await call("bots_approval", { id: item.id, decision: "once" }), { ok: true, run: { id: runId } });
   await assert.rejects(call("bots_approval", { id: item.id, decision: "deny" }), { message: "approval_not_pending" });
@@ -38,8 +39,11 @@ test("a file write waits for approval, runs after once, and a second decision is
   const toolTurn = model.requests[1].body.messages.at(-1);
   assert.equal(toolTurn.role, "tool");
   assert.match(toolTurn.content, /Wrote plan\.md/);
-  const card = (await call("bots_messages", { id: bot.id })).find((m) => m.kind === "approval");
+  const messages = await call("bots_messages", { id: bot.id });
+  const card = messages.find((m) => m.kind === "approval");
   assert.equal(card.data.status, "approved");
+  assert.equal(messages.find((m) => m.role !== "user" && m.kind !== "approval").data.title, "Write my plan");
+  assert.equal((await call("bots_threads_overview")).bots[bot.id][0].title, "Write my plan");
   assert.deepEqual((await call("bots_approvals_list")).items, []);
 });
 
