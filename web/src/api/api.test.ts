@@ -125,12 +125,15 @@ describe("account cache", () => {
     expect(stored()).toEqual({ email: "new@example.com", uid: "u1" });
   });
 
+  const USER = { id: "u7", email: "me@example.com" };
+  const SIGNED_IN = { signedIn: true, baseUrl: "https://team.example.com", user: USER, me: { user: USER, team: null, role: null } };
+
   it("takes the account from a session answer and forgets it after sign-out", async () => {
     const { api, cachedAccount } = await loadApiInShell((name) =>
-      name === "team_session" ? { signedIn: true, user: { email: "me@example.com", id: 7 } } : { ok: true, signedOut: true },
+      name === "team_session" ? SIGNED_IN : { ok: true, signedOut: true },
     );
     await api.teamSession();
-    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "7" });
+    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "u7" });
     await api.teamLogout();
     expect(cachedAccount()).toBeNull();
   });
@@ -140,11 +143,11 @@ describe("account cache", () => {
     ["the not-running fallback", { ok: false, unavailable: true }],
   ])("keeps the account when sign-out answers %s", async (_case, logout) => {
     const { api, cachedAccount } = await loadApiInShell((name) =>
-      name === "team_session" ? { signedIn: true, user: { email: "me@example.com", id: 7 } } : logout,
+      name === "team_session" ? SIGNED_IN : logout,
     );
     await api.teamSession();
     await api.teamLogout();
-    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "7" });
+    expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "u7" });
   });
 
   it("updates nothing when the call rejects, and reads unreadable storage as no account", async () => {

@@ -11,6 +11,14 @@ const INDEX = [indexFile("/n/a.md", "Alpha"), indexFile("/n/b.md", "Beta"), inde
 
 type Answers = Record<string, (args: Record<string, unknown>) => unknown>;
 
+// What the cascade and a forget answer when all of their work was done.
+const cascaded = {
+  ok: true, kind: "file", path: "/n/a.md", indexRemoved: 1, memoriesRemoved: 0, removedMemories: false,
+  ignore: { aiSuggested: [], files: ["/n/a.md"], folders: [], globs: [] },
+};
+const forgotten = { applied: true, deleted: true, deletedCount: 1, updated: false, updatedCount: 0, filesChanged: 0, snapshots: [] };
+const counted = (memories: number) => () => ({ memories, files: 1, kind: "file", path: "/n/a.md" });
+
 async function mountView(disk: Map<string, string>, answers: Answers = {}, shell: { openPalette?: () => void } = { openPalette: () => {} }) {
   const { module, invoke } = await loadInShell(() => import("./NotesView"), (name, args) => {
     if (answers[name]) return answers[name](args);
@@ -23,7 +31,11 @@ async function mountView(disk: Map<string, string>, answers: Answers = {}, shell
       disk.set(path, String(args.content));
       return { ok: true, path };
     }
-    if (name === "build_index") return { files: INDEX };
+    if (name === "build_index") return { root: "/n", count: INDEX.length, capped: false, files: INDEX, tags: [], backlinks: {} };
+    if (name === "notes_scan_folders") return { dismissed: [], found: [], fromCache: false };
+    if (name === "source_states") return { folder: args.folder, states: {} };
+    if (name === "ignore_cascade") return cascaded;
+    if (name === "forget_apply") return forgotten;
     return {};
   });
   const { EditorView } = await import("@codemirror/view");
@@ -115,7 +127,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("applies a suggested title at once and drops the autosave pending from earlier typing", async () => {
     const disk = new Map([["/n/a.md", "Alpha text"]]);
-    const v = await mountView(disk, { note_enhance: () => ({ title: "Plan: Q3", available: true }) });
+    const v = await mountView(disk, { note_enhance: () => ({ title: "Plan: Q3", available: true, kind: "title" }) });
     fireEvent.click(screen.getByRole("button", { name: "edit" }));
     v.typeAtEnd(" typed");
     fireEvent.click(screen.getByRole("button", { name: "✦ AI" }));
@@ -136,7 +148,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    ["without memories through the cascade", { ignore_memory_count: () => ({ memories: 0 }) }, "ignore_cascade",
+    ["without memories through the cascade", { ignore_memory_count: counted(0) }, "ignore_cascade",
       { path: "/n/a.md", kind: "file", removeMemories: false }],
     ["through a plain ignore rule when the count fails", { ignore_memory_count: () => { throw new Error("down"); } },
       "add_ignore", { path: "/n/a.md", kind: "file", ai: false }],
@@ -170,7 +182,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
   ] as const)("reads a cascade answered ok false: %s", async (_name, answer, closes, alert) => {
     const shown = vi.spyOn(window, "alert").mockImplementation(() => {});
     const v = await mountView(new Map([["/n/a.md", "x"]]), {
-      ignore_memory_count: () => ({ memories: 0, files: 1, kind: "file", path: "/n/a.md" }),
+      ignore_memory_count: counted(0),
       ignore_cascade: () => answer,
     });
     fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));
@@ -183,7 +195,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("forgets the picked memories under the note's name before hiding it", async () => {
     const v = await mountView(new Map([["/n/a.md", "x"]]), {
-      ignore_memory_count: () => ({ memories: 2 }),
+      ignore_memory_count: counted(2),
       list_memories: () => ({ memories: [{ id: "m1", fact: "One" }, { id: "m2", fact: "Two" }] }),
     });
     fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));

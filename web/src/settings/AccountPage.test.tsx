@@ -81,14 +81,18 @@ describe("the bot icons choice", () => {
 
 describe("the profile block", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(resetPage);
+  const ANA = { id: "u1", email: "ana@example.com" };
 
   it.each<[string, Record<string, unknown>, string]>([
     ["our server is down", { signedIn: false, unavailable: true }, "Could not read your Tavro account just now."],
-    ["the read failed", { ok: false, error: "timed out" }, "Could not read your Tavro account just now."],
-    ["signed in", { signedIn: true, user: { email: "ana@example.com" } }, "Sign out"],
+    ["the read failed", { error: "timed out", unavailable: true }, "Could not read your Tavro account just now."],
+    ["signed in", {
+      signedIn: true, baseUrl: "https://team.example.com", user: ANA, me: { user: ANA, team: null, role: null },
+    }, "Sign out"],
     ["signed out", { signedIn: false }, "Sign in or create your free account"],
   ])("when %s shows %j", async (_case, session, shown) => {
-    const { module } = await loadInShell(() => import("./AccountPage"), async (name) => (name === "team_session" ? session : {}));
+    const { module } = await loadInShell(() => import("./AccountPage"), async (name) => (name === "team_session" ? session
+      : name === "team_server_get" ? { ok: true, url: "https://team.example.com", signedInTo: null } : {}));
     render(<module.AccountPage theme="light" setTheme={() => {}} call={async () => ({})} />);
     expect(await screen.findByText(shown)).toBeTruthy();
     if (session.signedIn !== false || "unavailable" in session)

@@ -11,25 +11,35 @@ vi.mock("../account/SignInCard", () => ({
   SignInCard: ({ onSignedIn }: { onSignedIn: () => void }) => <button type="button" onClick={onSignedIn}>Sign in here</button>,
 }));
 
-const ME = { signedIn: true, user: { id: "me", email: "me@acme.test" } };
+const USER = { id: "me", email: "me@acme.test" };
+const ME = {
+  signedIn: true, baseUrl: "https://team.acme.test", user: USER, me: { user: USER, team: { id: "t1", name: "Acme", role: "admin" }, role: "admin" },
+};
 const ADMIN_TEAM = { id: "t1", name: "Acme", role: "admin", syncMode: "manual", memberCount: 2 };
 const ROSTER = {
+  ok: true,
   members: [
     { membershipId: "m1", userId: "me", name: "Me", email: "me@acme.test", role: "admin", status: "active" },
     { membershipId: "m2", userId: "ann", name: "Ann", email: "ann@acme.test", role: "member", status: "active" },
-    { membershipId: "m3", userId: "bob", email: "bob@acme.test", role: "member", status: "removed" },
+    { membershipId: "m3", userId: "bob", name: null, email: "bob@acme.test", role: "member", status: "removed" },
   ],
 };
+
+const shared = (itemType: string, itemKey: string, name: string) => ({ itemType, itemKey, name, installed: false, conflict: false, duplicate: false });
 
 function world(over: Record<string, (...args: any[]) => unknown> = {}) {
   answers.table = {
     teamSession: () => ME,
-    teamsList: () => ({ teams: [ADMIN_TEAM], activeTeamId: "t1" }),
+    teamServerGet: () => ({ ok: true, url: "https://team.acme.test", signedInTo: null }),
+    teamsList: () => ({ ok: true, teams: [ADMIN_TEAM], activeTeamId: "t1" }),
     configTeamRoster: () => ROSTER,
-    configPushesList: () => ({ pushes: [] }),
-    teamInvitesList: () => ({ invites: [{ id: "i1", email: "cy@acme.test", role: "member" }] }),
+    configPushesList: () => ({ ok: true, pushes: [] }),
+    teamInvitesList: () => ({ ok: true, invites: [{ id: "i1", email: "cy@acme.test", role: "member" }] }),
     teamJoinInfo: () => ({ ok: true, code: "J0IN", acceptUrl: "https://tavro.test/join/J0IN" }),
-    invitesList: () => ({ invites: [] }),
+    invitesList: () => ({ ok: true, invites: [] }),
+    inviteCreate: ({ email, role }: { email: string; role: "admin" | "member" }) => ({
+      ok: true, invite: { id: "i2", email, role, state: "pending" }, inviteSent: true,
+    }),
     ...over,
   };
 }
@@ -57,8 +67,8 @@ describe("choosing the team after a load", () => {
 describe("the team memory page", () => {
   it("reads an invite's preview by type, in the order given", async () => {
     world({
-      teamsList: () => ({ teams: [], activeTeamId: null }),
-      invitesList: () => ({ invites: [{ id: "i1", teamName: "Acme", invitedByName: "Ann", role: "member", memberCount: 1,
+      teamsList: () => ({ ok: true, teams: [], activeTeamId: null }),
+      invitesList: () => ({ ok: true, invites: [{ id: "i1", teamName: "Acme", invitedByName: "Ann", role: "member", memberCount: 1,
         preview: { totalItems: 3, byType: { skill: 2, memory: 1 } } }] }),
     });
     render(<TeamMemoryPage />);
@@ -69,9 +79,9 @@ describe("the team memory page", () => {
 
   it("lists what a teammate shares, with the figures, and no picker for one team", async () => {
     world({
-      configPushesList: () => ({ pushes: [
-        { push: { id: "p2" }, pack: { ownerUserId: "ann" }, items: [{ itemType: "agent", itemKey: "a1", name: "Reviewer" }, { itemType: "memory", itemKey: "memory:x", name: "X" }] },
-        { push: { id: "p3" }, pack: { ownerUserId: "bob" }, items: [] },
+      configPushesList: () => ({ ok: true, pushes: [
+        { push: { id: "p2", pinned: false }, pack: { ownerUserId: "ann" }, items: [shared("agent", "a1", "Reviewer"), shared("memory", "memory:x", "X")] },
+        { push: { id: "p3", pinned: false }, pack: { ownerUserId: "bob" }, items: [] },
       ] }),
     });
     render(<TeamMemoryPage />);
@@ -139,7 +149,7 @@ describe("the team members page", () => {
   });
 
   it("a member who is not an admin sees the people and can only leave", async () => {
-    world({ teamsList: () => ({ teams: [{ ...ADMIN_TEAM, role: "member" }], activeTeamId: "t1" }) });
+    world({ teamsList: () => ({ ok: true, teams: [{ ...ADMIN_TEAM, role: "member" }], activeTeamId: "t1" }) });
     render(<TeamMembersPage />);
     await rowOf("Ann");
     expect(screen.queryByRole("textbox", { name: "Invite by email" })).toBeNull();
@@ -152,7 +162,7 @@ describe("the team members page", () => {
   });
 
   it("join information answered with ok false hides the join link", async () => {
-    world({ teamJoinInfo: () => ({ ok: false, code: "OLD" }) });
+    world({ teamJoinInfo: () => ({ ok: false, error: "The join link was turned off." }) });
     render(<TeamMembersPage />);
     await rowOf("Ann");
     expect(screen.queryByText("Join link")).toBeNull();
@@ -178,7 +188,7 @@ describe("the team members page", () => {
   });
 
   it.each([
-    ["refused", () => ({ ok: false }), "That did not work. Try again."],
+    ["refused", () => ({ ok: false, error: "cy@acme.test is already on this team." }), "cy@acme.test is already on this team."],
     ["unreachable", () => { throw new Error("gone"); }, "Could not reach the team server."],
   ])("an invite %s shows why and keeps the typed address", async (_, answer, text) => {
     world({ inviteCreate: answer });
@@ -201,7 +211,7 @@ describe("the team members page", () => {
   });
 
   it("the name cannot be saved unchanged, and a rename reloads the teams keeping this one", async () => {
-    world({ teamsList: () => ({ teams: [{ id: "t0", name: "Other", role: "admin" }, ADMIN_TEAM], activeTeamId: "t1" }) });
+    world({ teamsList: () => ({ ok: true, teams: [{ ...ADMIN_TEAM, id: "t0", name: "Other" }, ADMIN_TEAM], activeTeamId: "t1" }) });
     render(<TeamMembersPage />);
     // The rename row comes before the form that creates another team.
     const [name] = await screen.findAllByRole("textbox", { name: "Team name" });

@@ -6,24 +6,27 @@ import { TeamPage } from "./TeamsView";
 vi.mock("../api/apiObject", async () => ({ api: (await import("../testing/teamApi")).api }));
 vi.mock("../account/SignInCard", () => ({ SignInCard: () => <div>sign-in form</div> }));
 
-const ME = { signedIn: true, user: { id: "me", email: "me@acme.test" }, me: { team: { name: "Acme" }, role: "admin" } };
-let teams = [
-  { id: "t1", name: "Acme", role: "admin", syncMode: "auto" },
-  { id: "t2", name: "Beta", role: "member" },
-];
+const USER = { id: "me", email: "me@acme.test" };
+const ME = {
+  signedIn: true, baseUrl: "https://team.acme.test", user: USER, me: { user: USER, team: { id: "t1", name: "Acme", role: "admin" }, role: "admin" },
+};
+const team = (id: string, name: string, role: "admin" | "member", syncMode = "manual") => ({ id, name, role, syncMode, memberCount: 2 });
+let teams = [team("t1", "Acme", "admin", "auto"), team("t2", "Beta", "member")];
 
 beforeEach(() => {
   vi.clearAllMocks();
   localStorage.clear();
-  teams = [{ id: "t1", name: "Acme", role: "admin", syncMode: "auto" }, { id: "t2", name: "Beta", role: "member" }];
+  teams = [team("t1", "Acme", "admin", "auto"), team("t2", "Beta", "member")];
   answers.table = {
     teamSession: () => ME,
-    teamsList: () => ({ teams, activeTeamId: "t1" }),
-    invitesList: () => ({ invites: [] }),
-    configTeamRoster: () => ({ members: [] }),
-    teamInvitesList: () => ({ invites: [] }),
-    teamJoinInfo: () => ({ ok: false }),
-    configPushesList: () => ({ pushes: [] }),
+    teamServerGet: () => ({ ok: true, url: "https://team.acme.test", signedInTo: null }),
+    teamsList: () => ({ ok: true, teams, activeTeamId: "t1" }),
+    teamSetActive: (id: string) => ({ ok: true, activeTeamId: id }),
+    invitesList: () => ({ ok: true, invites: [] }),
+    configTeamRoster: () => ({ ok: true, members: [] }),
+    teamInvitesList: () => ({ ok: true, invites: [] }),
+    teamJoinInfo: () => ({ ok: false, error: "Only admins can see the join link." }),
+    configPushesList: () => ({ ok: true, pushes: [] }),
   };
 });
 
@@ -62,7 +65,7 @@ describe("the teams browser's selection", () => {
     fireEvent.click(await teamButton("Beta"));
     expect(calls("teamSetActive")).toEqual([["t2"]]);
     fireEvent.click(screen.getByRole("tab", { name: "Settings" }));
-    teams = [{ id: "t1", name: "Acme", role: "admin", syncMode: "auto" }];
+    teams = [team("t1", "Acme", "admin", "auto")];
     fireEvent.click(screen.getByRole("button", { name: "Leave Beta" }));
     await waitFor(() => expect(screen.getByRole("heading", { level: 2, name: /Acme/ })).toBeTruthy());
     expect(calls("teamLeave")).toEqual([["t2"]]);
@@ -73,7 +76,7 @@ describe("the teams browser's selection", () => {
     render(<TeamPage />);
     fireEvent.click(await teamButton("Beta"));
     fireEvent.click(screen.getByRole("tab", { name: "Settings" }));
-    teams = [{ id: "t1", name: "Acme", role: "admin", syncMode: "auto" }, { id: "t2", name: "Beta Two", role: "admin" }];
+    teams = [team("t1", "Acme", "admin", "auto"), team("t2", "Beta Two", "admin")];
     const [rename] = screen.getAllByRole("textbox", { name: "Team name" }).filter((f) => (f as HTMLInputElement).value === "Beta");
     fireEvent.change(rename, { target: { value: "Beta Two" } });
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
@@ -81,21 +84,22 @@ describe("the teams browser's selection", () => {
     expect(calls("teamRename")).toEqual([["t2", "Beta Two"]]);
   });
 
-  it("a created team is selected, and one created without an id keeps the selection", async () => {
+  it("a created team is selected, and a refused creation keeps the selection and says why", async () => {
     render(<TeamPage />);
     fireEvent.click(await teamButton("Beta"));
     const field = screen.getByRole("textbox", { name: "Team name" });
-    teams = [...teams, { id: "t3", name: "Gamma", role: "admin" }];
-    answers.table.teamCreate = () => ({ ok: true, team: { id: "t3" } });
+    teams = [...teams, team("t3", "Gamma", "admin")];
+    answers.table.teamCreate = () => ({ ok: true, team: teams[2] });
     fireEvent.change(field, { target: { value: " Gamma " } });
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(calls("teamsList")).toHaveLength(2));
     await waitFor(() => expect(pressed()[0]).toMatch(/^Gamma/));
     expect(calls("teamCreate")).toEqual([[{ name: "Gamma" }]]);
-    answers.table.teamCreate = () => ({ ok: true });
+    answers.table.teamCreate = () => ({ ok: false, error: "You have reached the number of teams you can create." });
     fireEvent.change(field, { target: { value: "Delta" } });
     fireEvent.click(screen.getByRole("button", { name: "Create" }));
-    await waitFor(() => expect(calls("teamsList")).toHaveLength(3));
+    expect(await screen.findByText("You have reached the number of teams you can create.")).toBeTruthy();
+    expect(calls("teamsList")).toHaveLength(2);
     expect(pressed()[0]).toMatch(/^Gamma/);
   });
 

@@ -13,16 +13,27 @@ const LISTING = {
   pdfs: ["p1.pdf", "p2.pdf", "p3.pdf"].map((name) => ({ name, path: `${DIR}/${name}`, converted: false })),
 };
 
+const lists = (files: string[], folders: string[] = []) => ({ aiSuggested: [], files, folders, globs: [] });
+const counted = (memories: number) => (_: string, args: Record<string, unknown>) => ({
+  memories, files: memories > 0 ? 1 : 0, kind: String(args.kind), path: String(args.path),
+});
+
 const BASE: Record<string, Answerer> = {
   roots: () => ({ home: HOME, roots: [{ name: "Home", path: HOME, kind: "home" }] }),
   count_markdown: () => ({ count: 1234 }),
   get_bookmarks: () => ({ bookmarks: [] }),
-  notes_scan_folders: () => ({ found: [] }),
+  notes_scan_folders: () => ({ dismissed: [], found: [], fromCache: false }),
   list_dir: () => LISTING,
-  source_states: () => ({ states: {} }),
-  convert_pdf: () => ({ ok: true }),
-  ignore_memory_count: () => ({ memories: 0, files: 0 }),
-  ignore_cascade: () => ({ ok: true }),
+  source_states: (_, args) => ({ folder: args.folder, states: {} }),
+  convert_pdf: (_, args) => ({ target: String(args.path).replace(/\.pdf$/i, ".md"), skipped: false, pages: 1 }),
+  ignore_memory_count: counted(0),
+  ignore_cascade: (_, args) => ({
+    ok: true, kind: args.kind, path: args.path, indexRemoved: 1, memoriesRemoved: 0, removedMemories: false,
+    ignore: args.kind === "folder" ? lists([], [String(args.path)]) : lists([String(args.path)]),
+  }),
+  unignore_reprocess: (_, args) => ({
+    ok: true, kind: args.kind, path: args.path, reindexed: 1, requeued: 0, buildKicked: true, ignore: lists([]),
+  }),
 };
 
 async function renderSidebar(answers: Record<string, Answerer> = {}, props: Partial<NotesSidebarProps> = {}) {
@@ -58,7 +69,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { calls } = await renderSidebar({
       convert_pdf: (_, args) => (args.path === `${DIR}/p2.pdf`
         ? { error: NOT_READY_TEXT, unavailable: true }
-        : { ok: true, target: `${DIR}/p1.md` }),
+        : { target: `${DIR}/p1.md`, skipped: false, pages: 2 }),
     });
     expect(screen.getByText(/3 PDFs here could become notes/)).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "convert all" }));
@@ -71,7 +82,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText(/2 PDFs here could become notes/)).toBeTruthy();
   });
 
-  it("opens the note beside a PDF when the conversion names no target", async () => {
+  it("opens the note the conversion wrote beside an upper-case PDF", async () => {
     const listing = { folders: [], files: [], pdfs: [{ name: "report.PDF", path: `${DIR}/report.PDF` }] };
     const { props } = await renderSidebar({ list_dir: () => listing });
     fireEvent.click(row("report.PDF").getByRole("button", { name: "convert" }));
@@ -91,10 +102,10 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("asks before hiding a note with memories and reports a cleanup that did not finish", async () => {
     const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
     const { calls } = await renderSidebar({
-      ignore_memory_count: () => ({ memories: 3 }),
+      ignore_memory_count: counted(3),
       ignore_cascade: () => ({
         ok: false, kind: "file", path: `${DIR}/plan.md`, removedMemories: false, memoriesRemoved: 0, indexRemoved: 1,
-        memError: "store locked", ignore: { aiSuggested: [], files: [`${DIR}/plan.md`], folders: [], globs: [] },
+        memError: "store locked", ignore: lists([`${DIR}/plan.md`]),
       }),
     });
     openMenuOn("plan", "Hide from Tavro");
@@ -171,7 +182,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     const states = new Promise((resolve) => { answerStates = resolve; });
     await renderSidebar({ source_states: () => states });
     expect(row("plan").getByText("2 KB")).toBeTruthy();
-    await act(async () => answerStates({ states: { [`${DIR}/plan.md`]: 1 } }));
+    await act(async () => answerStates({ folder: DIR, states: { [`${DIR}/plan.md`]: 1 } }));
     expect(row("plan").getByTitle("1 memory from this note").textContent).toBe("◆ 1");
   });
 
@@ -188,7 +199,9 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    ["answered ok false", { ok: false, error: "zelko error", kind: "file", path: `${DIR}/old.md` }, "zelko error"],
+    ["answered ok false", {
+      ok: false, error: "zelko error", kind: "file", path: `${DIR}/old.md`, reindexed: 0, requeued: 0, buildKicked: false, ignore: lists([]),
+    }, "zelko error"],
     ["failed in the background", { error: "background task failed: boom", unavailable: true }, "background task failed: boom"],
   ])("says so when an un-hide is %s", async (_name, answer, why) => {
     window.history.replaceState(null, "", "/?showIgnored=1");
@@ -205,7 +218,9 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
     const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };
     const { calls } = await renderSidebar({
       list_dir: () => ignored,
-      unignore_reprocess: () => ({ ok: true, unavailable: true, kind: "file", path: `${DIR}/old.md`, reindexed: 0, requeued: 0, buildKicked: false }),
+      unignore_reprocess: () => ({
+        ok: true, unavailable: true, kind: "file", path: `${DIR}/old.md`, reindexed: 0, requeued: 0, buildKicked: false, ignore: lists([]),
+      }),
     });
     openMenuOn("old", "Un-ignore (re-process)");
     await waitFor(() => expect(calls("list_dir").length).toBeGreaterThan(1));
@@ -213,7 +228,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("shows a discovered folder of the home folder under ~", async () => {
-    await renderSidebar({ notes_scan_folders: () => ({ found: [{ name: "Notes", path: DIR, mdCount: 12 }] }) });
+    await renderSidebar({ notes_scan_folders: () => ({ dismissed: [], found: [{ name: "Notes", path: DIR, mdCount: 12, vault: false }], fromCache: false }) });
     const found = within(screen.getByTitle("Browse ~/Notes"));
     expect(found.getByText("~ · 12 notes")).toBeTruthy();
   });
