@@ -8,10 +8,16 @@ import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { actionsOf, heavyDescriptions } from "./claude_actions.js";
 import { installedPlugins, pluginContents } from "./claude_plugins.js";
+import { claudeUsage, lastPluginMcpUse, lastUseOf } from "./claude_usage.js";
 import { jsonForm, readText, writeKeepingLinks } from "./config_files.js";
 import { homeDir } from "./home.js";
 
 const CONTEXT_TOKENS = 200000;
+// A plugin installed this recently has had no fair chance to be used.
+const NEW_PLUGIN_MS = 7 * 86_400_000;
+// The same for an agent file written this recently (the screen marks an
+// agent unused only past this age too).
+const NEW_AGENT_MS = 14 * 86_400_000;
 const BLOAT_TOKENS = 10000;
 export const MAX_ARTIFACTS = 2000;
 export const MAX_FINDINGS = 200;
@@ -83,7 +89,7 @@ async function mcpArtifacts(file, scope) {
 
 // The plugins switched in settings.json and those Claude Code installed,
 // each with what its folder brings.
-async function pluginsOf(root) {
+async function pluginsOf(root, usage, now) {
   const { value } = jsonForm.readObject(await readText(path.join(root, "settings.json")));
   const enabled = value?.enabledPlugins && typeof value.enabledPlugins === "object" ? value.enabledPlugins : {};
   const installed = await installedPlugins(root);
@@ -93,8 +99,16 @@ async function pluginsOf(root) {
     const install = installed.get(key);
     const contents = install ? pluginContents(install.folder, key)
       : { items: [], counts: { agent: 0, skill: 0, command: 0, mcp: 0 }, descTokensEst: 0, hasHooks: false, hasLsp: false };
+    // Hooks and code intelligence leave no trace in the history; agents,
+    // skills, commands and MCP servers do.
+    const { agent, skill, command, mcp } = contents.counts;
+    const detectable = agent + skill + command + mcp > 0;
+    const uses = [...contents.items.map((item) => lastUseOf(usage, item, name)), mcp > 0 ? lastPluginMcpUse(usage, name) : null].filter((at) => at !== null);
+    const lastUsed = uses.length > 0 ? Math.max(...uses) : null;
+    const isNew = install?.installedAt != null && now - install.installedAt < NEW_PLUGIN_MS;
     return {
-      key, name, marketplace, enabled: enabled[key] === true, canToggle: !install?.projectOnly, isNew: false, detectable: false, unused: false,
+      key, name, marketplace, enabled: enabled[key] === true, canToggle: !install?.projectOnly, isNew, detectable, ...(lastUsed === null ? {} : { lastUsed }),
+      unused: usage.ready && detectable && !isNew && lastUsed === null,
       descTokensEst: contents.descTokensEst, counts: contents.counts, hasLsp: contents.hasLsp, hasHooks: contents.hasHooks,
       items: contents.items,
     };
@@ -126,8 +140,39 @@ function findingsOf(artifacts, texts) {
   return findings;
 }
 
-export async function claudeInventory({ dismissed = new Set(), enabled = true } = {}, home = homeDir()) {
+// The fixes that the history points to: plugins on but unused, which the
+// program can switch off (settings.json backed up first), and the user's own
+// agents never called, offered as a prompt.
+function usageActions(plugins, agents, usage) {
+  const actions = [];
+  const idle = plugins.filter((p) => p.enabled && p.canToggle && p.unused);
+  if (idle.length > 0) {
+    const tokens = idle.reduce((sum, p) => sum + p.descTokensEst, 0);
+    actions.push({
+      id: "unused-plugins", findingKind: "unused-plugins", severity: "low",
+      title: `Switch off ${idle.length} unused ${idle.length === 1 ? "plugin" : "plugins"}`,
+      why: `Not used in the last ${usage.windowDays} days; they add about ${tokens} tokens to every session while on.`,
+      tokens, fix: "plugins", plugins: idle.map((p) => ({ key: p.key, name: p.name, marketplace: p.marketplace, tokens: p.descTokensEst })),
+    });
+  }
+  const unusedAgents = agents.filter((a) => a.lastUsed === false);
+  if (unusedAgents.length > 0) {
+    const files = unusedAgents.map((a) => ({ name: a.name, path: a.path }));
+    actions.push({
+      id: "unused-agents", findingKind: "unused-agents", severity: "low",
+      title: `Review ${unusedAgents.length} unused ${unusedAgents.length === 1 ? "agent" : "agents"}`,
+      why: `Claude Code has not called them in the last ${usage.windowDays} days, and their descriptions load into every session.`,
+      tokens: unusedAgents.reduce((sum, a) => sum + (a.descTokensEst ?? 0), 0), fix: "prompt",
+      prompt: `These Claude Code agents have not been used in the last ${usage.windowDays} days: ${files.map((f) => f.path).join(", ")}. Tell me what each is for, and remove or merge them only after I agree.`,
+      files,
+    });
+  }
+  return actions;
+}
+
+export async function claudeInventory({ dismissed = new Set(), enabled = true, now = Date.now() } = {}, home = homeDir()) {
   const root = path.join(home, ".claude");
+  const usage = await claudeUsage(root, { now });
   const found = [];
   // Each file's text as first read, so the shadowed copies are compared without reading them again.
   const texts = new Map();
@@ -143,7 +188,7 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
     ...(await mcpArtifacts(path.join(home, ".config/Claude/claude_desktop_config.json"), "desktop")),
   ];
   const plugins = [];
-  for (const { items, ...plugin } of await pluginsOf(root)) {
+  for (const { items, ...plugin } of await pluginsOf(root, usage, now)) {
     plugins.push(plugin);
     if (plugin.enabled) artifactList.push(...items);
   }
@@ -152,6 +197,18 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   // A plugin's items are its maker's to mend, and Claude Code keeps them apart by the plugin's name.
   const own = artifactList.filter((a) => !String(a.scope).startsWith("plugin:"));
   const allFindings = [...findingsOf(own, texts), ...heavyDescriptions(own)].filter((f) => !dismissed.has(f.key));
+  // Every agent Claude Code can call, by its file: when it was last called
+  // within the window, or false. Unknown while there is no history.
+  const agentsLastUsed = {};
+  const ownAgents = [];
+  if (usage.ready) {
+    for (const a of artifactList.filter((x) => x.type === "agent")) {
+      const plugin = String(a.scope).startsWith("plugin:") ? a.scope.slice("plugin:".length).split("@")[0] : null;
+      const lastUsed = lastUseOf(usage, a, plugin) ?? false;
+      agentsLastUsed[a.path] = lastUsed;
+      if (plugin === null && a.broken.length === 0 && now - (a.mtime ?? now) >= NEW_AGENT_MS) ownAgents.push({ ...a, lastUsed });
+    }
+  }
   const findings = allFindings.slice(0, MAX_FINDINGS);
   const shownArtifacts = artifactList.slice(0, MAX_ARTIFACTS);
   const sum = (list, field) => list.reduce((total, x) => total + (x[field] ?? 0), 0);
@@ -159,9 +216,10 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true } 
   const yourItems = sum(own.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
   const pluginTokens = sum(plugins.filter((p) => p.enabled), "descTokensEst");
   return {
-    ok: true, enabled, running: false, usage: { scanning: false, ready: false, windowDays: 90 }, agentsLastUsed: {},
+    ok: true, enabled, running: false, usage: { scanning: false, ready: usage.ready, windowDays: usage.windowDays }, agentsLastUsed,
     artifacts: { total: artifactList.length, byType, broken: artifactList.filter((a) => a.broken.length > 0).length },
-    artifactList: shownArtifacts, findings, actions: actionsOf(findings).filter((a) => !dismissed.has(a.id)), plugins,
+    artifactList: shownArtifacts, findings, plugins,
+    actions: [...actionsOf(findings), ...usageActions(plugins, ownAgents, usage)].filter((a) => !dismissed.has(a.id)).sort((a, b) => b.tokens - a.tokens),
     cost: { total: claudeMdTokens + yourItems + pluginTokens, claudeMd: claudeMdTokens, yourItems, plugins: pluginTokens },
     limits: {
       artifactsTruncated: shownArtifacts.length < artifactList.length, artifactsShown: shownArtifacts.length, artifactsTotal: artifactList.length,

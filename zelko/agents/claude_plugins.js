@@ -56,7 +56,8 @@ export function pluginContents(folder, key) {
   };
 }
 
-// The install folder of each plugin key, from the newer list form or the older single entry.
+// The install folder of each plugin key, and when it was installed, from the
+// newer list form or the older single entry.
 export async function installedPlugins(root) {
   const { value } = jsonForm.readObject(await readText(path.join(root, "plugins", "installed_plugins.json")));
   const plugins = value?.plugins && typeof value.plugins === "object" ? value.plugins : {};
@@ -64,7 +65,12 @@ export async function installedPlugins(root) {
   for (const [key, entry] of Object.entries(plugins)) {
     const installs = Array.isArray(entry) ? entry : [entry];
     const install = installs.find((i) => typeof i?.installPath === "string");
-    if (install) found.set(key, { folder: install.installPath, projectOnly: install.scope === "project" || install.scope === "local" });
+    if (!install) continue;
+    const installedAt = Date.parse(install.installedAt);
+    found.set(key, {
+      folder: install.installPath, projectOnly: install.scope === "project" || install.scope === "local",
+      installedAt: Number.isFinite(installedAt) ? installedAt : null,
+    });
   }
   return found;
 }

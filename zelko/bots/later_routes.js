@@ -4,7 +4,6 @@
 // the page shows its fallback instead of an empty success.
 const LATER = [
   "bots_broker",
-  "bots_own_disk_delete",
 ];
 
 export function notAvailableText(name) {

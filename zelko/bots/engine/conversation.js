@@ -5,6 +5,7 @@ import { attachedFilesNote } from "./attached.js";
 import { parsed } from "../json.js";
 import { recall } from "../memory.js";
 import { MEMORY_FILE, readInstructions } from "../store.js";
+import { OWN_BRIEF_INSTRUCTION } from "./reply_brief.js";
 
 export const HISTORY_MESSAGES = 40;
 // The rules file is the user's to write; a runaway one cannot crowd out the
@@ -55,7 +56,9 @@ function noteName(file) {
   return file.split(/[\\/]/).pop().replace(/\.(md|markdown|txt|pdf)$/i, "");
 }
 
-export function systemPrompt(db, bot, run) {
+// `ownBrief`: no small model writes briefs of long replies, so the bot
+// writes its own.
+export function systemPrompt(db, bot, run, { ownBrief = false } = {}) {
   const ask =
     db
       .prepare("SELECT text FROM bot_messages WHERE id = ?")
@@ -68,6 +71,7 @@ export function systemPrompt(db, bot, run) {
     `Your name is ${bot.name}. Your own folder holds your files; the file tools reach only that folder.`,
     "Tools that change something wait for the user's OK. If the user says no, carry on without it.",
   ];
+  if (ownBrief) lines.push(OWN_BRIEF_INSTRUCTION);
   const rules = memoryRules(bot);
   if (rules) lines.push("", `Your rules from ${MEMORY_FILE}, kept by the user:`, rules);
   // What the notes say is not what the user said about themselves: each set

@@ -24,6 +24,8 @@ import { addUsage, recordUsage, startUsage } from "./usage_record.js";
 import { errorText } from "../../core/reply.js";
 import { toolCalled } from "./audit_entries.js";
 import { doSmallJobs } from "./small_jobs.js";
+import { splitBrief } from "./reply_brief.js";
+import { choreModel } from "../models/chore_model.js";
 
 export const MAX_TOOL_ROUNDS = 8;
 export const MAX_LIVE_RUNS_PER_BOT = 3;
@@ -89,9 +91,12 @@ function createEngine(context) {
     }
     const now = Date.now();
     const title = firstTitle(run);
+    // A brief the bot wrote before its details is kept apart from them.
+    const written = splitBrief(text ?? state?.text ?? "");
     updateMessage(db, run.reply_message_id, {
-      text: text ?? state?.text ?? "",
+      text: written.details,
       data: {
+        ...(written.brief ? { brief: written.brief } : {}),
         streaming: false,
         status,
         steps: state?.steps ?? [],
@@ -107,7 +112,7 @@ function createEngine(context) {
     if (state?.usage) recordUsage(db, runId, state.usage);
     for (const listener of ended) {
       try {
-        listener(getRun(db, runId), { text: text ?? state?.text ?? "", error: data.error });
+        listener(getRun(db, runId), { text: written.details, error: data.error });
       } catch (error) {
         context.log?.(`a run's end could not be noted: ${errorText(error)}`);
       }
@@ -145,7 +150,8 @@ function createEngine(context) {
       return finish(runId, "done", { text: NO_MODEL_REPLY, kind: "note", data: { settings: "model", no_model: true } });
     state.usage = startUsage(model);
     const bot = findBot(db, run.bot_id);
-    const system = systemPrompt(db, bot, run);
+    const ownBrief = (await choreModel(context).catch(() => null)) === null;
+    const system = systemPrompt(db, bot, run, { ownBrief });
     const { folder, tools, list } = await runTools(context, bot, run);
     state.folder = folder;
     state.tools = tools;

@@ -6,6 +6,8 @@
 import { randomBytes } from "node:crypto";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { runpodKey } from "./own_account.js";
+import { checkedFilesGb } from "./own_check.js";
+import { diskForPlan, dropDisk, ownDisk, planDisk } from "./own_disk.js";
 import { runpodQuery } from "./runpod.js";
 
 const CONFIGS = "bots.own.configs";
@@ -68,7 +70,11 @@ async function deploy(context, key, config) {
   return { ok: true, template_id: templateId, endpoint_id: endpoint.id };
 }
 
-async function saveEndpoint(context, key, config, { awake = config.keep_awake === true } = {}) {
+// A model on the network disk runs in the disk's data centre with the disk
+// mounted, where the engine keeps the downloaded weights.
+const diskInput = (config) => (config.on_disk && config.disk_id ? { networkVolumeId: config.disk_id, locations: config.dc } : {});
+
+async function saveEndpoint(context, key, config, { awake = config.status === "awake" } = {}) {
   const answer = await runpodQuery(
     context,
     key,
@@ -84,6 +90,7 @@ async function saveEndpoint(context, key, config, { awake = config.keep_awake ==
         idleTimeout: (config.sleep_min ?? DEFAULT_SLEEP_MIN) * 60,
         scalerType: "QUEUE_DELAY",
         scalerValue: 4,
+        ...diskInput(config),
       },
     },
   );
@@ -97,30 +104,50 @@ async function keyOrFail(context) {
 
 const NO_KEY = failed("no_key", "Connect your RunPod account first.", "Paste your RunPod key in My models.");
 
+const capOf = (value) => (typeof value === "number" && Number.isFinite(value) && value > 0 ? value : 0);
+
+// The draft as the setup flow sends it: the GPU as `pool`, the sleep in
+// minutes, the monthly limit and the keep-awake switch.
 async function createFrom(context, draft) {
   const key = await keyOrFail(context);
   if (!key) return NO_KEY;
   if (typeof draft.hf !== "string" || !/^[\w.-]+\/[\w.-]+$/.test(draft.hf)) return failed("bad_model", "Name a model as owner/name, as on Hugging Face.");
-  if (typeof draft.gpu !== "string" || draft.gpu === "") return failed("no_gpu", "Pick a GPU for the model.");
+  if (typeof draft.pool !== "string" || draft.pool === "") return failed("no_gpu", "Pick a GPU for the model.");
+  const quant = draft.quant ?? null;
   const config = {
     id: `own_${randomBytes(5).toString("hex")}`,
     name: plainName(draft.name) || draft.hf.split("/")[1],
     hf: draft.hf,
     repo: draft.hf,
-    quant: draft.quant ?? null,
-    pool: draft.gpu,
-    window: Number.isInteger(draft.window) ? draft.window : null,
-    sleep_min: Number.isInteger(draft.sleep_after_min) ? draft.sleep_after_min : DEFAULT_SLEEP_MIN,
-    keep_awake: false,
+    quant,
+    pool: draft.pool,
+    sleep_min: Number.isInteger(draft.sleep_min) ? draft.sleep_min : DEFAULT_SLEEP_MIN,
+    cap_usd: capOf(draft.cap_usd),
+    keep_awake: draft.keep_awake === true,
     wake_s: WAKE_S,
+    files_gb: checkedFilesGb(draft.hf, quant ?? "full"),
+    on_disk: false,
     created_at: Date.now(),
   };
   return place(context, key, config);
 }
 
+// Puts a model whose files' size is known on the network disk, when one can
+// be had where its GPU is free.
+async function onDisk(context, key, config) {
+  if (config.on_disk || config.files_gb === null || config.files_gb === undefined) return { ok: true, config };
+  const planned = await planDisk(context, key, { gpuId: config.pool, repo: config.repo, filesGb: config.files_gb, configs: ownConfigs(context.db) });
+  if (!planned.ok) return planned;
+  const got = await diskForPlan(context, key, planned.plan);
+  if (!got.ok) return got;
+  return { ok: true, config: got.disk ? { ...config, on_disk: true, disk_id: got.disk.id, dc: got.disk.dc } : config };
+}
+
 // Deploys the record and keeps it, ready or with the reason it failed.
-async function place(context, key, config) {
-  const made = await deploy(context, key, config);
+async function place(context, key, draft) {
+  const disk = await onDisk(context, key, draft);
+  const config = disk.ok ? disk.config : draft;
+  const made = disk.ok ? await deploy(context, key, config) : disk;
   const record = made.ok
     ? { ...config, template_id: made.template_id, endpoint_id: made.endpoint_id, state: "ready", status: "asleep", error: null }
     : { ...config, state: "error", status: "failed", error: made.error.message };
@@ -153,8 +180,11 @@ export const routes = {
     withConfig(context, params, async (config, key) => {
       const next = { ...config };
       if (typeof params.name === "string" && plainName(params.name)) next.name = plainName(params.name);
-      if (typeof params.gpu === "string" && params.gpu) next.pool = params.gpu;
-      if (params.sleep_after_min !== undefined) next.sleep_min = params.sleep_after_min ?? DEFAULT_SLEEP_MIN;
+      if (typeof params.pool === "string" && params.pool) next.pool = params.pool;
+      if (params.quant !== undefined) next.quant = params.quant;
+      if (params.sleep_min !== undefined) next.sleep_min = params.sleep_min ?? DEFAULT_SLEEP_MIN;
+      if (params.cap_usd !== undefined) next.cap_usd = capOf(params.cap_usd);
+      if (typeof params.keep_awake === "boolean") next.keep_awake = params.keep_awake;
       const endpointChanged = next.pool !== config.pool || next.sleep_min !== config.sleep_min;
       if (endpointChanged && config.state === "ready") {
         const saved = await saveEndpoint(context, key, next, { awake: config.status === "awake" });
@@ -192,7 +222,20 @@ export const routes = {
       }
       if (config.template_id)
         await runpodQuery(context, key, "mutation DropTemplate($name: String!) { deleteTemplate(templateName: $name) }", { name: `tavro-${config.id}` });
-      saveConfigs(context.db, ownConfigs(context.db).filter((c) => c.id !== config.id));
+      const rest = ownConfigs(context.db).filter((c) => c.id !== config.id);
+      saveConfigs(context.db, rest);
+      // The disk goes with its last model only when the user asked for it.
+      if (params.delete_disk === true && config.on_disk && !rest.some((c) => c.on_disk)) {
+        const dropped = await dropDisk(context, key, rest);
+        if (!dropped.ok) return { ok: false, id: config.id, error: dropped.error };
+      }
       return { ok: true, id: config.id };
     }),
+
+  bots_own_disk_delete: async (_params, context) => {
+    if (!ownDisk(context.db)) return failed("no_disk", "There is no network disk to delete.");
+    const key = await keyOrFail(context);
+    if (!key) return NO_KEY;
+    return dropDisk(context, key, ownConfigs(context.db));
+  },
 };

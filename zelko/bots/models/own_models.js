@@ -5,6 +5,7 @@ import { getSetting, setSetting } from "../../core/settings.js";
 import { accountView, routes as accountRoutes } from "./own_account.js";
 import { apiConfigs, routes as apiModelRoutes } from "./own_api_models.js";
 import { routes as checkRoutes } from "./own_check.js";
+import { diskView } from "./own_disk.js";
 import { ownConfigs, routes as gpuRoutes } from "./own_gpu.js";
 
 const PREFS = "bots.own.prefs";
@@ -18,10 +19,13 @@ export function ownPrefs(db) {
 // The month is read from RunPod's billing of GPU models; with none there
 // is no spend to show.
 export async function bots_own_view(params, context) {
+  const configs = ownConfigs(context.db);
+  const volume = diskView(context.db, configs);
   return {
     ok: true,
     ...(await accountView(context, params?.fresh === true)),
-    configs: ownConfigs(context.db),
+    configs,
+    ...(volume ? { volume } : {}),
     api_configs: await apiConfigs(context),
     month: null,
     notices: [],

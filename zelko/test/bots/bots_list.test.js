@@ -87,12 +87,8 @@ test("a project bot needs a folder inside the path scope", async (t) => {
 });
 
 test("routes of features not in this build answer a plain not-available error", () => {
-  // Each with the arguments the page sends it; no screen sends the broker, and
-  // the network disk card shows only for a disk, which this build never makes.
-  for (const [name, params] of [
-    ["bots_broker", {}],
-    ["bots_own_disk_delete", {}],
-  ])
+  // Each with the arguments the page sends it; no screen sends the broker.
+  for (const [name, params] of [["bots_broker", {}]])
     assert.throws(() => routes[name](params, {}), { message: `not available: ${name} is not part of this build yet` });
 });
 

@@ -4,8 +4,10 @@
 // refused with 401. `refuseAll()` turns it against every key, as when the
 // user deletes the key on RunPod's side; with `failWith` set it answers a
 // GraphQL error of that message, in which TOKEN stands for the token it was
-// given. Mutations that make, change and drop serverless endpoints and
-// their templates are kept in `mutations` and answered as RunPod does.
+// given. Mutations that make, change and drop serverless endpoints, their
+// templates and network volumes are kept in `mutations` and answered as
+// RunPod does; `centres` are its data centres and `volumes` the account's
+// network volumes.
 import { startFakeServer } from "../models/fakes.js";
 
 export const GPUS = [
@@ -16,13 +18,23 @@ export const GPUS = [
   { id: "NVIDIA H100 80GB HBM3", displayName: "H100 SXM", memoryInGb: 80, securePrice: 2.69, lowestPrice: { stockStatus: "High" } },
 ];
 
-export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
+// Two data centres with network storage, one with the L4 free, and one
+// without storage.
+export const CENTRES = [
+  { id: "EU-RO-1", name: "Romania", storageSupport: true, gpuAvailability: [{ gpuTypeId: "NVIDIA L4", stockStatus: "Medium" }, { gpuTypeId: "NVIDIA RTX A4000", stockStatus: "High" }] },
+  { id: "US-KS-2", name: "Kansas", storageSupport: true, gpuAvailability: [{ gpuTypeId: "NVIDIA L4", stockStatus: null }, { gpuTypeId: "NVIDIA RTX A6000", stockStatus: "Low" }] },
+  { id: "CA-MTL-1", name: "Montreal", storageSupport: false, gpuAvailability: [{ gpuTypeId: "NVIDIA H100 80GB HBM3", stockStatus: "High" }] },
+];
+
+export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS, centres = CENTRES } = {}) {
   let accepted = key;
   const graphql = (request) => {
     if (fake.failWith) return { errors: [{ message: fake.failWith.replace("TOKEN", request.headers.authorization) }] };
     if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
     if (/myself\s*{\s*clientBalance/.test(request.body?.query ?? "")) return { data: { myself: { clientBalance: fake.balance } } };
     if (/gpuTypes\s*{/.test(request.body?.query ?? "")) return { data: { gpuTypes: gpus } };
+    if (/dataCenters\s*{/.test(request.body?.query ?? "")) return { data: { dataCenters: centres } };
+    if (/myself\s*{\s*networkVolumes/.test(request.body?.query ?? "")) return { data: { myself: { networkVolumes: fake.volumes } } };
     const mutation = /^mutation \w+\(.*?\) \{ (\w+)/.exec(request.body?.query ?? "")?.[1];
     if (mutation) {
       fake.mutations.push({ name: mutation, variables: request.body.variables });
@@ -32,6 +44,17 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
         return { data: { saveEndpoint: { id: input.id ?? `ep_${fake.mutations.length}`, workersMin: input.workersMin } } };
       }
       if (mutation === "deleteEndpoint" || mutation === "deleteTemplate") return { data: { [mutation]: null } };
+      if (mutation === "createNetworkVolume") {
+        const volume = { id: `vol_${fake.mutations.length}`, ...request.body.variables.input };
+        fake.volumes.push(volume);
+        return { data: { createNetworkVolume: volume } };
+      }
+      if (mutation === "deleteNetworkVolume") {
+        const { id } = request.body.variables.input;
+        if (!fake.volumes.some((v) => v.id === id)) return { errors: [{ message: "network volume not found" }] };
+        fake.volumes = fake.volumes.filter((v) => v.id !== id);
+        return { data: { deleteNetworkVolume: null } };
+      }
     }
     return { errors: [{ message: "unknown query" }] };
   };
@@ -39,6 +62,7 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS } = {}) {
   fake.balance = balance;
   fake.failWith = null;
   fake.mutations = [];
+  fake.volumes = [];
   fake.api = `${fake.url}/graphql`;
   fake.refuseAll = () => {
     accepted = null;

@@ -7,6 +7,8 @@ import path from "node:path";
 import { test } from "node:test";
 import { writeAiSettings } from "../../../bots/models/ai_settings.js";
 import { composeDailyReport } from "../../../bots/routines/daily_report.js";
+import { getRun } from "../../../bots/engine/runs_store.js";
+import { getMessage } from "../../../bots/threads/messages.js";
 import { threadSummaries } from "../../../bots/threads/views.js";
 import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
@@ -73,4 +75,47 @@ test("small jobs switched off, or left to open models, keep the plain title and 
       assert.match(composeDailyReport(db, Date.now()).text, /- Sales \(.+\): Sales rose four percent this week/);
     });
   }
+});
+
+const LONG_ANSWER = `Here is the full audit of the shop.\n\n${"Each aisle was counted twice and the numbers match the till. ".repeat(25)}`;
+
+async function oneReply(t, setting, answer) {
+  const model = await startStreamModel([{ text: [answer] }]);
+  t.after(model.close);
+  const fixture = botsFixture(t);
+  fixture.useModel(openaiModel(model.url));
+  const prompts = withClaude(fixture, (prompt) => (prompt.startsWith("Write a brief") ? "The counts match the till." : "Shop audit"));
+  await fixture.call("bots_chore_set", { setting });
+  const { bot } = await fixture.call("bots_ensure_standard");
+  const sent = await fixture.call("bots_send", { id: bot.id, text: "Audit the shop" });
+  await follow(fixture.call, sent.run.id);
+  const system = model.requests[0].body.messages.find((m) => m.role === "system").content;
+  const replyId = getRun(fixture.db, sent.run.id).reply_message_id;
+  const reply = () => getMessage(fixture.db, replyId);
+  return { prompts, system, reply };
+}
+
+test("a long reply gets its brief from the small model, and the bot is not asked to write one", async (t) => {
+  const { prompts, system, reply } = await oneReply(t, "auto", LONG_ANSWER);
+  assert.ok(await eventually(() => reply().data.brief === "The counts match the till."), JSON.stringify(reply().data));
+  assert.equal(reply().text, LONG_ANSWER);
+  assert.ok(prompts.some((args) => args[1].startsWith("Write a brief") && args[1].includes("Each aisle was counted")));
+  assert.doesNotMatch(system, /\[\[details\]\]/);
+});
+
+test("with small jobs off the bot writes its own brief, kept apart from the details, and no plan is called", async (t) => {
+  const { prompts, system, reply } = await oneReply(t, "off", `All counts match.\n[[details]]\n${LONG_ANSWER}`);
+  assert.match(system, /then a line holding only \[\[details\]\]/);
+  assert.equal(reply().data.brief, "All counts match.");
+  assert.equal(reply().text, LONG_ANSWER.trim());
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.deepEqual(prompts, []);
+});
+
+test("a short reply gets no brief", async (t) => {
+  const { prompts, reply } = await oneReply(t, "auto", "Flat white, as always.");
+  await eventually(() => prompts.length > 0);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.equal(reply().data.brief, undefined);
+  assert.ok(prompts.every((args) => !args[1].startsWith("Write a brief")));
 });

@@ -11,7 +11,8 @@ import { fakeRunpod } from "../fake_runpod.js";
 import { startStreamModel } from "../fake_stream_model.js";
 
 const RUNPOD_KEY = "rpa_GOODKEY0123456789ABCDEF";
-const DRAFT = { name: "Writer", hf: "Qwen/Qwen3-8B", quant: "q8", gpu: "NVIDIA L4", sleep_after_min: 10 };
+// As the setup flow sends it.
+const DRAFT = { name: "Writer", hf: "Qwen/Qwen3-8B", quant: "q8", pool: "NVIDIA L4", sleep_min: 10, cap_usd: 20, keep_awake: false };
 
 async function connected(t) {
   const runpod = await fakeRunpod(t, { key: RUNPOD_KEY });
@@ -34,16 +35,17 @@ test("an own model becomes a sleeping serverless endpoint, and waking, sleeping 
   const [first] = endpointInputs(runpod);
   assert.deepEqual([first.gpuIds, first.workersMin, first.workersMax, first.idleTimeout], ["NVIDIA L4", 0, 1, 600]);
   const [record] = (await call("bots_own_view", {})).configs;
-  assert.deepEqual([record.id, record.name, record.state, record.status, record.pool], [made.id, "Writer", "ready", "asleep", "NVIDIA L4"]);
+  assert.deepEqual([record.id, record.name, record.state, record.status, record.pool, record.cap_usd], [made.id, "Writer", "ready", "asleep", "NVIDIA L4", 20]);
 
   await call("bots_own_wake", { id: made.id });
-  await call("bots_own_update", { id: made.id, name: "Night writer", sleep_after_min: 30 });
+  await call("bots_own_update", { id: made.id, name: "Night writer" });
+  await call("bots_own_update", { id: made.id, sleep_min: 30, cap_usd: 0 });
   await call("bots_own_sleep", { id: made.id });
   assert.deepEqual(endpointInputs(runpod).slice(1).map((i) => [i.id, i.workersMin, i.idleTimeout]), [
     [record.endpoint_id, 1, 600], [record.endpoint_id, 1, 1800], [record.endpoint_id, 0, 1800],
   ]);
   const [after] = (await call("bots_own_view", {})).configs;
-  assert.deepEqual([after.name, after.status, after.sleep_min], ["Night writer", "asleep", 30]);
+  assert.deepEqual([after.name, after.status, after.sleep_min, after.cap_usd], ["Night writer", "asleep", 30, 0]);
 
   const copy = await call("bots_own_duplicate", { id: made.id });
   const both = (await call("bots_own_view", {})).configs;
