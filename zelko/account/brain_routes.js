@@ -6,7 +6,6 @@
 import { isLocalOnly } from "../core/storage_mode.js";
 import fs from "node:fs";
 import path from "node:path";
-import { strToU8, zipSync } from "fflate";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { recordAudit } from "./audit_store.js";
 import { readSession } from "./session.js";
@@ -140,6 +139,7 @@ export const routes = {
     };
     // In local mode the brain is saved here and goes to no team server.
     const teamId = !isLocalOnly(context.db) && (await readSession(context)) ? await activeTeamId(context) : null;
+    const { strToU8, zipSync } = await import("fflate");
     writeFileAtomic(destination, zipSync({ "brain.json": strToU8(JSON.stringify(pack, null, 2)) }), { mode: 0o600 });
     let published = { brainId: null, url: null };
     if (teamId) {

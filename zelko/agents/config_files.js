@@ -5,9 +5,14 @@
 import { randomBytes } from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
-import { findNodeAtLocation, parse, parseTree, printParseErrorCode } from "jsonc-parser";
-import { parse as parseToml, stringify as stringifyToml } from "smol-toml";
+import { createRequire } from "node:module";
 import { writeFileAtomic } from "../core/atomic_file.js";
+
+// The JSON-with-comments and TOML readers are loaded with the first config
+// file read, not at every start.
+const require = createRequire(import.meta.url);
+const jsonc = () => require("jsonc-parser");
+const toml = () => require("smol-toml");
 
 export const SERVER_NAME = "tavro";
 
@@ -121,8 +126,8 @@ export const jsonForm = {
   readObject(text) {
     if (text === null || text.trim() === "") return { value: {} };
     const errors = [];
-    const value = parse(text, errors, { allowTrailingComma: false, disallowComments: false });
-    if (errors.length > 0) return { error: `not valid JSON (${printParseErrorCode(errors[0].error)} at offset ${errors[0].offset})` };
+    const value = jsonc().parse(text, errors, { allowTrailingComma: false, disallowComments: false });
+    if (errors.length > 0) return { error: `not valid JSON (${jsonc().printParseErrorCode(errors[0].error)} at offset ${errors[0].offset})` };
     if (value === null || typeof value !== "object" || Array.isArray(value)) return { error: "does not hold a JSON object" };
     return { value };
   },
@@ -142,14 +147,14 @@ export const jsonForm = {
     const read = jsonForm.readObject(text);
     if (read.error) throw new Error(`the file is ${read.error}; it was left as it is`);
     let base = text === null || text.trim() === "" ? "{}\n" : text;
-    let node = parseTree(base);
+    let node = jsonc().parseTree(base);
     for (let depth = 0; depth < jsonPath.length - 1; depth += 1) {
-      let child = findNodeAtLocation(node, [jsonPath[depth]]);
+      let child = jsonc().findNodeAtLocation(node, [jsonPath[depth]]);
       if (child === undefined) {
         if (value === undefined) return base;
         base = insertMember(base, node, jsonPath[depth], {});
-        node = findNodeAtLocation(parseTree(base), jsonPath.slice(0, depth));
-        child = findNodeAtLocation(node, [jsonPath[depth]]);
+        node = jsonc().findNodeAtLocation(jsonc().parseTree(base), jsonPath.slice(0, depth));
+        child = jsonc().findNodeAtLocation(node, [jsonPath[depth]]);
       }
       if (child.type !== "object") throw new Error(`${jsonPath.slice(0, depth + 1).join(".")} is not an object`);
       node = child;
@@ -161,10 +166,10 @@ export const jsonForm = {
       const property = (node.children ?? []).find((p) => p.children[0].value === name);
       if (property === undefined) break;
       base = removeMember(base, node, property);
-      node = findNodeAtLocation(parseTree(base), jsonPath.slice(0, -1));
+      node = jsonc().findNodeAtLocation(jsonc().parseTree(base), jsonPath.slice(0, -1));
     }
     if (value === undefined) return base;
-    return insertMember(base, findNodeAtLocation(parseTree(base), jsonPath.slice(0, -1)), name, value);
+    return insertMember(base, jsonc().findNodeAtLocation(jsonc().parseTree(base), jsonPath.slice(0, -1)), name, value);
   },
   write(text, name, entry) {
     return jsonForm.edit(text, ["mcpServers", name], entry);
@@ -187,7 +192,7 @@ export const tomlForm = {
   read(text) {
     if (text === null || text.trim() === "") return { servers: {} };
     try {
-      const value = parseToml(text);
+      const value = toml().parse(text);
       return { servers: value.mcp_servers ?? {} };
     } catch (error) {
       return { error: `not valid TOML (${error.message.split("\n")[0]})` };
@@ -223,7 +228,7 @@ export const tomlForm = {
     }
     let out = kept.join(eol);
     if (entry !== undefined) {
-      const block = stringifyToml({ mcp_servers: { [name]: entry } }).trim().split("\n").join(eol);
+      const block = toml().stringify({ mcp_servers: { [name]: entry } }).trim().split("\n").join(eol);
       if (out.trim() === "") out = `${block}${eol}`;
       else out = `${out.endsWith(eol) ? out : out + eol}${eol}${block}${eol}`;
     }

@@ -3,8 +3,6 @@
 // step, an absolute name, a backslash, or a link.
 import fs from "node:fs";
 import path from "node:path";
-import yauzl from "yauzl";
-import yazl from "yazl";
 
 export const MANIFEST = "manifest.json";
 export const FILES_PREFIX = "files/";
@@ -24,7 +22,9 @@ export function unsafeEntryName(name) {
 
 // Writes `entries` ([{ name, data }]) as a zip at `dest`, through a
 // temporary file beside it.
-export function writeZip(dest, entries) {
+export async function writeZip(dest, entries) {
+  // The zip libraries are loaded with the first zip, not at every start.
+  const { default: yazl } = await import("yazl");
   const zip = new yazl.ZipFile();
   for (const { name, data } of entries) zip.addBuffer(Buffer.from(data), name, { mtime: new Date(0), mode: 0o100644 });
   zip.end();
@@ -40,7 +40,8 @@ export function writeZip(dest, entries) {
   });
 }
 
-function openZip(file) {
+async function openZip(file) {
+  const { default: yauzl } = await import("yauzl");
   return new Promise((resolve, reject) =>
     yauzl.open(file, { lazyEntries: true, strictFileNames: true, validateEntrySizes: true }, (error, zip) =>
       error ? reject(error) : resolve(zip)),

@@ -6,7 +6,6 @@
 // status, so the page can show it. Its routes are in teamserver/API.md.
 import { createDecipheriv, generateKeyPair, privateDecrypt, constants } from "node:crypto";
 import { promisify } from "node:util";
-import { simpleParser } from "mailparser";
 import { NotSignedIn, sessionRequest } from "../account/team_client.js";
 import { readSession } from "../account/session.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
@@ -48,7 +47,8 @@ async function refreshRemote(context) {
 async function keepMessage(context, reader, message, privateKey) {
   let mail;
   try {
-    mail = await simpleParser(openSealed(privateKey, message.sealed));
+    // Loaded with the first message, not at every start.
+    mail = await (await import("mailparser")).simpleParser(openSealed(privateKey, message.sealed));
   } catch {
     context.log?.("gmail forwarding: a collected message could not be opened");
     return null;

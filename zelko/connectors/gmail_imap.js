@@ -2,8 +2,6 @@
 // mailbox is read directly, new and sent mail and the last months first.
 // The app password lives only in the models key store (the keyring, else
 // its owner-only file); it is never logged, answered or kept elsewhere.
-import { ImapFlow } from "imapflow";
-import { simpleParser } from "mailparser";
 import { getSetting } from "../core/settings.js";
 import { readKey, removeKey, saveKey } from "../models/keys.js";
 import { DAY_MS } from "./auto_read.js";
@@ -43,6 +41,8 @@ function failureCode(error) {
 
 async function openMailbox(context, email, password) {
   const { host, port, secure } = imapServer(context.db);
+  // The mail libraries are loaded when mail is first read, not at every start.
+  const { ImapFlow } = await import("imapflow");
   const client = new ImapFlow({
     host, port, secure, auth: { user: email, pass: password }, logger: false, doSTARTTLS: secure ? undefined : false,
     connectionTimeout: context.imapTimeoutMs ?? 30_000, greetingTimeout: context.imapTimeoutMs ?? 30_000,
@@ -95,7 +95,7 @@ async function readMailbox(client, box, reader, { since, sent, progress, counts,
       if (reader.known(key) === null) {
         const message = await client.fetchOne(String(uid), { source: { maxLength: MESSAGE_BYTES }, uid: true }, { uid: true });
         if (message?.source) {
-          const mail = await simpleParser(message.source);
+          const mail = await (await import("mailparser")).simpleParser(message.source);
           const from = mail.from?.text ?? "";
           const to = mail.to?.text ?? "";
           const kept = await reader.keep({

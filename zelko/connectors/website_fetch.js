@@ -3,11 +3,8 @@
 // last; what the site's robots.txt forbids us is never fetched. The bounds
 // live here alone; tests shorten them through the context, and replace the
 // name lookup through `websiteLookup`.
-import { htmlToText } from "html-to-text";
-import { parseDocument, DomUtils } from "htmlparser2";
 import http from "node:http";
 import https from "node:https";
-import robotsParser from "robots-parser";
 import { checkedAddress, pinnedLookup } from "./public_web.js";
 
 export const WEBSITE_LIMITS = {
@@ -149,7 +146,8 @@ export async function siteFetcher(context, start, { now = Date.now } = {}) {
   try {
     const robotsUrl = new URL("/robots.txt", start).href;
     const got = await get(robotsUrl);
-    if (got?.status === 200) robots = robotsParser(robotsUrl, decoded(got));
+    // The readers of robots.txt and of pages are loaded with the first site read.
+    if (got?.status === 200) robots = (await import("robots-parser")).default(robotsUrl, decoded(got));
   } catch {
     // A site without a readable robots.txt forbids nothing.
   }
@@ -171,6 +169,7 @@ export async function siteFetcher(context, start, { now = Date.now } = {}) {
       const finalUrl = got.url;
       const body = decoded(got);
       if (!/html/.test(type)) return { url: finalUrl, text: body.trim(), links: [], title: null };
+      const [{ htmlToText }, { parseDocument, DomUtils }] = await Promise.all([import("html-to-text"), import("htmlparser2")]);
       const document = parseDocument(body);
       const links = DomUtils.findAll((node) => node.name === "a" && typeof node.attribs?.href === "string", document.children)
         .map((node) => node.attribs.href);

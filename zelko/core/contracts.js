@@ -50,7 +50,9 @@ function contractFiles(folder, kind) {
 }
 
 // Map of name to { file, args(), answer() }: each of args() and answer()
-// gives the compiled check of that schema.
+// gives the compiled check of that schema. `ajv` gives the validator, made
+// with the first check: making it compiles the schema language's own schema,
+// a good part of a second at start.
 function loadKind(ajv, files, kind) {
   const contracts = new Map();
   for (const { file, contracts: entries } of files) {
@@ -61,8 +63,8 @@ function loadKind(ajv, files, kind) {
       }
       contracts.set(name, {
         file,
-        args: lazily(() => compile(ajv, contract.args, `${name}.args in ${file}`)),
-        answer: lazily(() => compile(ajv, contract.answer, `${name}.answer in ${file}`)),
+        args: lazily(() => compile(ajv(), contract.args, `${name}.args in ${file}`)),
+        answer: lazily(() => compile(ajv(), contract.answer, `${name}.answer in ${file}`)),
       });
     }
   }
@@ -70,8 +72,8 @@ function loadKind(ajv, files, kind) {
 }
 
 export function loadContracts(folder = CONTRACTS_DIR) {
-  const ajv = validator();
-  ajv.addSchema(readJson(path.join(folder, "shared.json")));
+  const shared = readJson(path.join(folder, "shared.json"));
+  const ajv = lazily(() => validator().addSchema(shared));
   return loadKind(ajv, contractFiles(folder, "routes"), "route");
 }
 
@@ -79,12 +81,11 @@ export function loadContracts(folder = CONTRACTS_DIR) {
 // fallback, so its answer names the route's answer as
 // {"$ref": "routes.json#/$defs/<route>"}.
 export function loadCommandContracts(folder = CONTRACTS_DIR) {
-  const ajv = validator();
-  ajv.addSchema(readJson(path.join(folder, "shared.json")));
+  const shared = readJson(path.join(folder, "shared.json"));
   const answers = {};
   for (const { contracts } of contractFiles(folder, "routes"))
     for (const [name, contract] of Object.entries(contracts)) answers[name] = contract.answer;
-  ajv.addSchema({ $id: "routes.json", $defs: answers });
+  const ajv = lazily(() => validator().addSchema(shared).addSchema({ $id: "routes.json", $defs: answers }));
   return loadKind(ajv, contractFiles(folder, "commands"), "command");
 }
 

@@ -59,10 +59,11 @@ export function createWorkerPool({ dataDir, progress, size = 3, env = process.en
   }
 
   return {
-    // Starts the threads ahead of the first job, so a job's first request
-    // does not wait for a thread to boot.
+    // Starts one thread ahead of the first job, so a job's first request
+    // does not wait for a thread to boot; the others start when jobs
+    // overlap, since each idle thread holds several megabytes.
     warm() {
-      while (all.size < size) idle.push(spawn());
+      if (all.size === 0) idle.push(spawn());
     },
     run(module, route, params) {
       return new Promise((resolve, reject) => {

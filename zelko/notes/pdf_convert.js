@@ -2,7 +2,6 @@
 // the same name beside them. An existing note is never replaced.
 import fs from "node:fs";
 import path from "node:path";
-import { extractText, getDocumentProxy, getMeta } from "unpdf";
 import { checkPathAllowed } from "./path_scope.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { isPdfName, walkFiles } from "./files.js";
@@ -32,6 +31,8 @@ async function readPdf(file) {
   const stat = fs.statSync(file);
   if (!stat.isFile()) throw new Error("This is not a PDF file.");
   if (stat.size > MAX_PDF_BYTES) throw new Error("This PDF is too large to convert.");
+  // The PDF reader is loaded with the first PDF, not at every start.
+  const { extractText, getDocumentProxy, getMeta } = await import("unpdf");
   let document;
   try {
     document = await getDocumentProxy(new Uint8Array(fs.readFileSync(file)), { verbosity: 0 });

@@ -1,8 +1,8 @@
 // export_site: a notes folder as a static website, one page per note with
 // wiki links turned into links between the pages, and an index page.
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
-import MarkdownIt from "markdown-it";
 import { checkPathAllowed } from "./path_scope.js";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { collectNotePaths } from "./note_walk.js";
@@ -92,6 +92,8 @@ export const routes = {
       .sort((a, b) => a.page.localeCompare(b.page));
     const byName = linkTable(pages);
     // Raw HTML in notes is shown as text: an exported page runs no script.
+    // Loaded with the first export, not at every start.
+    const MarkdownIt = createRequire(import.meta.url)("markdown-it");
     const markdown = new MarkdownIt({ html: false, linkify: true });
     fs.mkdirSync(out, { recursive: true });
     writeFileAtomic(path.join(out, "style.css"), STYLE);

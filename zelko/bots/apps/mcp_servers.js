@@ -7,10 +7,6 @@
 // user's OK like the bots' own changing tools. A server's environment often
 // holds keys, so its values live in the key store (app_keys.js) and only
 // their names in the settings.
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { errorText } from "../../core/reply.js";
 import { removeEnvKeys, storedForm, withKeys } from "./app_keys.js";
@@ -53,7 +49,24 @@ function poolOf(db) {
   return connections.get(db);
 }
 
-function transportOf(server) {
+// The MCP client is loaded when a bot first starts an app: at start it would
+// hold tens of megabytes for users who connect none.
+async function sdk() {
+  const [client, sse, stdio, http] = await Promise.all([
+    import("@modelcontextprotocol/sdk/client/index.js"),
+    import("@modelcontextprotocol/sdk/client/sse.js"),
+    import("@modelcontextprotocol/sdk/client/stdio.js"),
+    import("@modelcontextprotocol/sdk/client/streamableHttp.js"),
+  ]);
+  return {
+    Client: client.Client,
+    SSEClientTransport: sse.SSEClientTransport,
+    StdioClientTransport: stdio.StdioClientTransport,
+    StreamableHTTPClientTransport: http.StreamableHTTPClientTransport,
+  };
+}
+
+function transportOf(server, { SSEClientTransport, StdioClientTransport, StreamableHTTPClientTransport }) {
   if (!server.url) return new StdioClientTransport({ command: server.command, args: server.args, env: server.env, stderr: "ignore" });
   const requestInit = { headers: server.headers ?? {} };
   const Transport = server.transport === "sse" ? SSEClientTransport : StreamableHTTPClientTransport;
@@ -64,8 +77,9 @@ function transportOf(server) {
 // every look at the pool.
 async function connect(context, plain) {
   const server = await withKeys(context, plain);
-  const client = new Client({ name: "tavro-bots", version: "1.0.0" });
-  const transport = transportOf(server);
+  const loaded = await sdk();
+  const client = new loaded.Client({ name: "tavro-bots", version: "1.0.0" });
+  const transport = transportOf(server, loaded);
   let timer;
   const limit = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error("The app did not answer in time.")), CONNECT_TIMEOUT_MS);

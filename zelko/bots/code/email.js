@@ -1,7 +1,6 @@
 // E-mails a bot prepares: a draft waits in the chat and in the ship panel
 // until the user sends, discards or skips it; only the user's send sends
 // it, through the configured SMTP server (its password in the key store).
-import nodemailer from "nodemailer";
 import { getSetting } from "../../core/settings.js";
 import { readKey } from "../../models/keys.js";
 import { addMessage, getMessage, updateMessage } from "../threads/messages.js";
@@ -72,6 +71,8 @@ export async function sendEmail(context, email) {
   const smtp = smtpOf(context.db);
   if (!smtp) throw new Error("no_mail_account");
   const password = smtp.user ? (await readKey(context, SMTP_KEY))?.key : null;
+  // Loaded with the first mail sent, not at every start.
+  const { default: nodemailer } = await import("nodemailer");
   const transport = nodemailer.createTransport({
     host: smtp.host,
     port: Number(smtp.port) || 587,

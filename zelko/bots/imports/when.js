@@ -2,10 +2,11 @@
 // as the other apps keep their jobs, becomes a recurrence rule and a
 // readable "when"; plain words go to the routines' own reader. Anything
 // else is not understood, and such a routine is not made.
-import rrulePackage from "rrule";
+import { createRequire } from "node:module";
 import { ruleFromWords } from "../routines/schedule.js";
 
-const { RRule } = rrulePackage;
+// Loaded with the first schedule read, not at every start.
+const rruleLibrary = () => createRequire(import.meta.url)("rrule");
 const DAYS = ["SU", "MO", "TU", "WE", "TH", "FR", "SA"];
 const DAY_NAMES = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
 
@@ -75,7 +76,7 @@ function fromCron(line) {
 function fromWords(words) {
   try {
     const rrule = ruleFromWords(words);
-    const text = RRule.fromString(rrule).toText();
+    const text = rruleLibrary().RRule.fromString(rrule).toText();
     return { rrule, when: text.charAt(0).toUpperCase() + text.slice(1) };
   } catch {
     return null;

@@ -3,9 +3,10 @@
 // worked out in "floating" time, the wall clock written as if it were UTC,
 // and each occurrence is then turned into the instant that has that wall
 // clock in the zone, so 09:00 stays 09:00 across daylight-saving changes.
-import rrulePackage from "rrule";
+import { createRequire } from "node:module";
 
-const { RRule, rrulestr } = rrulePackage;
+// Loaded with the first schedule read, not at every start.
+const rruleLibrary = () => createRequire(import.meta.url)("rrule");
 
 const PARTS = {
   year: "numeric",
@@ -61,7 +62,7 @@ function pinned(text) {
 
 export function parseRule(text, startFloating) {
   try {
-    const rule = rrulestr(pinned(text), { dtstart: new Date(Math.floor(startFloating / 1000) * 1000) });
+    const rule = rruleLibrary().rrulestr(pinned(text), { dtstart: new Date(Math.floor(startFloating / 1000) * 1000) });
     if (rule.rrules && rule.rrules().length === 0) throw new Error("no rule");
     return rule;
   } catch {
@@ -80,7 +81,7 @@ export function nextRunAt(schedule, now, zone) {
 // A schedule said in words ("every weekday at 9"), as a rule text.
 export function ruleFromWords(words) {
   try {
-    const rule = RRule.fromText(String(words ?? ""));
+    const rule = rruleLibrary().RRule.fromText(String(words ?? ""));
     if (!rule.options.freq && rule.options.freq !== 0) throw new Error("no rule");
     return rule.toString().replace(/^RRULE:/, "");
   } catch {
