@@ -48,22 +48,23 @@ async function appRecord(app, home) {
   return record;
 }
 
-function teamServerSetUp(context) {
+function teamServerOf(context) {
   try {
-    configuredTeamServer(context);
-    return true;
+    return configuredTeamServer(context);
   } catch {
-    return false;
+    return null;
   }
 }
 
-// OpenClaw connects by a browser sign-in to the team server, not by a file here.
+// OpenClaw connects by a browser sign-in to the team server, not by a file
+// here; its scope is the cloud endpoint it reads.
 async function openclawRecord(context) {
   const installed = await openclawInstalled();
   const connection = context ? openclawConnection(context.db) : null;
-  const reachable = context ? teamServerSetUp(context) : false;
+  const base = context ? teamServerOf(context) : null;
+  const reachable = base !== null;
   return {
-    id: "openclaw", name: "OpenClaw", kind: "Agent", scope: connection?.endpoint ?? null, installed, detected: installed,
+    id: "openclaw", name: "OpenClaw", kind: "Agent", scope: connection?.endpoint ?? (base ? `${base}/mcp` : null), installed, detected: installed,
     connected: connection !== null, canConnect: installed && connection === null && reachable, canDisconnect: connection !== null,
     needsRestart: false, status: connection ? "connected" : installed ? "detected" : "missing",
     detail: connection || !installed || reachable ? null : OPENCLAW_NEEDS_TEAM_SERVER_TEXT,
