@@ -25,6 +25,8 @@ export const LIMITS = {
   supportFollowUp: { count: 30, windowMs: 60 * 60 * 1000 },
   // LinkedIn reads per account: each spends the one member token's LinkedIn quota.
   linkedinPosts: { count: 20, windowMs: 60 * 60 * 1000 },
+  // AI apps registering themselves for a sign-in, per client address.
+  clientRegister: { count: 20, windowMs: 60 * 60 * 1000 },
 };
 
 // One lock per counted subject on PostgreSQL, held until the transaction

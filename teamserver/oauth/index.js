@@ -1,6 +1,8 @@
 // Signing AI apps in to the user's cloud memory: OAuth 2.0 authorization
 // codes with PKCE (S256 only), the apps' own registration, and the metadata
 // by which an MCP client finds all of it.
+import { Refusal } from "../core/refusal.js";
+import { takeAttempt } from "../core/rate_limit.js";
 import { readForm, SCOPE, authorizeRoutes } from "./authorize.js";
 import { registerClient } from "./clients.js";
 import { migrations } from "./migrations.js";
@@ -12,8 +14,15 @@ function json(res, status, body) {
   res.end(text);
 }
 
-async function register({ req, res }, context) {
-  const { status, answer } = await registerClient(context, await readForm(req));
+async function register({ req, res, ip }, context) {
+  const fields = await readForm(req);
+  try {
+    await takeAttempt(context.db, [["clientRegister", `ip:${ip}`]], context.now());
+  } catch (error) {
+    if (error instanceof Refusal) return json(res, 429, { error: "slow_down", error_description: error.message });
+    throw error;
+  }
+  const { status, answer } = await registerClient(context, fields);
   json(res, status, answer);
 }
 

@@ -32,6 +32,7 @@ export function approvalPage(res, { client, request, email = "", error = null, s
     .join("");
   page(res, status, `Connect ${client.name} to Tavro`, `
 <p><b>${escape(client.name)}</b> asks to read the memories you sync to Tavro's cloud, under the AI access rules you set in Tavro.</p>
+<p>Approving sends you back to <code>${escape(request.redirect_uri)}</code>. Approve only if you started this from that app.</p>
 ${error ? `<p class="error" role="alert">${escape(error)}</p>` : ""}
 <form method="post" action="authorize">${hidden}
 <label>E-mail<input name="email" type="email" autocomplete="username" required value="${escape(email)}"></label>

@@ -121,6 +121,9 @@ eachEngine((env) => {
     assert.equal(wrong.headers.get("x-frame-options"), "DENY");
     const shown = await fetch(`${server.url}/oauth/authorize?${form({ ...base, state: '"><script>alert(1)</script>' })}`);
     assert.ok(!(await shown.text()).includes("<script>alert(1)"), "the state is escaped on the page");
+    for (let n = 0; n < 20; n++) await fetch(`${server.url}/oauth/register`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ redirect_uris: ["https://app.example/cb"] }) });
+    const flood = await fetch(`${server.url}/oauth/register`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ redirect_uris: ["https://app.example/cb"] }) });
+    assert.equal(flood.status, 429, "registrations are counted per client address");
     const meta = await (await fetch(`${server.url}/.well-known/oauth-authorization-server`)).json();
     assert.deepEqual([meta.code_challenge_methods_supported, meta.token_endpoint], [["S256"], `${server.url}/oauth/token`]);
   });

@@ -7,9 +7,13 @@ import { issueAgentKey, revokeAgentKey, revokeClientKeys } from "./agent_keys.js
 import { exists, jsonForm, keepBackup, readText, SERVER_NAME, tomlForm, writeKeepingLinks } from "./config_files.js";
 import { homeDir, mcpServerEntry, shownPath } from "./home.js";
 import { probeMcpServer } from "./mcp_probe.js";
-import { OPENCLAW_UNAVAILABLE_TEXT } from "./openclaw.js";
 import { ollamaHost } from "../models/providers.js";
 import { readModelSettings } from "../models/store.js";
+import { configuredTeamServer } from "../account/team_client.js";
+import { openclawConnection, openclawInstalled, routes as openclaw } from "./openclaw.js";
+
+export const OPENCLAW_NEEDS_TEAM_SERVER_TEXT = "OpenClaw reads your cloud memory through the team server: set one up and sign in first.";
+export const OPENCLAW_BY_SIGN_IN_TEXT = "OpenClaw connects through its browser sign-in.";
 
 // Each app: where its configuration lives, in which form, and which folder
 // shows that it is installed.
@@ -46,17 +50,33 @@ async function appRecord(app, home) {
   return record;
 }
 
-function openclawRecord() {
+function teamServerOf(context) {
+  try {
+    return configuredTeamServer(context);
+  } catch {
+    return null;
+  }
+}
+
+// OpenClaw connects by a browser sign-in to the team server, not by a file
+// here; its scope is the cloud endpoint it reads.
+async function openclawRecord(context) {
+  const installed = await openclawInstalled();
+  const connection = context ? openclawConnection(context.db) : null;
+  const base = context ? teamServerOf(context) : null;
+  const reachable = base !== null;
   return {
-    id: "openclaw", name: "OpenClaw", kind: "Agent", scope: null, installed: false, detected: false,
-    connected: false, canConnect: false, canDisconnect: false, needsRestart: false, status: "unavailable",
-    detail: OPENCLAW_UNAVAILABLE_TEXT, diagnostics: [],
+    id: "openclaw", name: "OpenClaw", kind: "Agent", scope: connection?.endpoint ?? (base ? `${base}/mcp` : null), installed, detected: installed,
+    connected: connection !== null, canConnect: installed && connection === null && reachable, canDisconnect: connection !== null,
+    needsRestart: false, status: connection ? "connected" : installed ? "detected" : "missing",
+    detail: connection || !installed || reachable ? null : OPENCLAW_NEEDS_TEAM_SERVER_TEXT,
+    diagnostics: [], connectMode: "remote-oauth",
   };
 }
 
-export async function aiAppsState(home = homeDir()) {
+export async function aiAppsState(home = homeDir(), context = null) {
   const apps = await Promise.all(knownApps(home).map((app) => appRecord(app, home)));
-  apps.push(openclawRecord());
+  apps.push(await openclawRecord(context));
   const count = (test) => apps.filter(test).length;
   return {
     serverName: SERVER_NAME,
@@ -77,6 +97,12 @@ export async function setAiApp({ appId, connected }, context) {
   const { db, dataDir } = context;
   const home = homeDir();
   const refused = (error) => ({ ok: false, error, changedAppId: appId });
+  if (appId === "openclaw") {
+    if (connected) return refused(OPENCLAW_BY_SIGN_IN_TEXT);
+    const after = await openclaw.openclaw_set({ connected: false }, context);
+    if (after.error) return refused(after.error);
+    return { ...(await aiAppsState(home, context)), result: {}, changedAppId: appId };
+  }
   const app = knownApps(home).find((candidate) => candidate.id === appId);
   if (!app) return refused(`${appId} cannot be connected in one click`);
   const shown = shownPath(app.file, home);
@@ -88,7 +114,7 @@ export async function setAiApp({ appId, connected }, context) {
   }
   const read = app.form.read(text);
   if (read.error) return refused(`${shown} is ${read.error}; it was left as it is`);
-  if (!connected && !Object.hasOwn(read.servers, SERVER_NAME)) return { ...(await aiAppsState(home)), result: {}, changedAppId: appId };
+  if (!connected && !Object.hasOwn(read.servers, SERVER_NAME)) return { ...(await aiAppsState(home, context)), result: {}, changedAppId: appId };
 
   const modelHost = connected ? ollamaHost(await readModelSettings(context), context.env) : undefined;
   const key = connected ? issueAgentKey(db, { name: app.name, client: appId }) : null;
@@ -105,11 +131,11 @@ export async function setAiApp({ appId, connected }, context) {
     revokeClientKeys(db, appId, key.id);
     result.probe = await probeMcpServer(dataDir);
   } else revokeClientKeys(db, appId);
-  return { ...(await aiAppsState(home)), result, changedAppId: appId };
+  return { ...(await aiAppsState(home, context)), result, changedAppId: appId };
 }
 
 export const routes = {
-  ai_apps_state: () => aiAppsState(),
+  ai_apps_state: (_params, context) => aiAppsState(homeDir(), context),
   ai_app_set: (params, context) => setAiApp(params, context),
   ai_app_probe: (_params, { dataDir }) => probeMcpServer(dataDir),
 };

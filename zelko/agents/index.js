@@ -8,9 +8,13 @@ import * as claude from "./claude_routes.js";
 import * as codex from "./codex_bridge.js";
 import * as openclaw from "./openclaw.js";
 import * as transfer from "./setup_transfer.js";
+import { startCloudPolicy, stopCloudPolicy } from "./cloud_policy.js";
 
 export { migrations } from "./migrations.js";
 export { verifyAgentKey } from "./agent_keys.js";
 export { kindVisible, readMcpPolicy, toolAllowed } from "./mcp_policy.js";
 
 export const routes = Object.fromEntries(routeTable({ aiApps, keys, claude, codex, openclaw, transfer }));
+
+export const start = startCloudPolicy;
+export const stop = stopCloudPolicy;

@@ -71,6 +71,13 @@ export function ShowAllLink({ s, listed, found, showAll, setShowAll, sheet = fal
   );
 }
 
+// The cloud endpoint OpenClaw's record names, once a team server is set up.
+function cloudMcpUrl(state: AppsScreen["state"]): string | null {
+  const apps = Array.isArray(state?.apps) ? (state.apps as AiApp[]) : [];
+  const scope = apps.find((app) => app.id === "openclaw")?.scope;
+  return typeof scope === "string" && scope.endsWith("/mcp") ? scope : null;
+}
+
 /** The status message, the Claude instruction, the manual setup and the instruction offer. */
 export function AppsFoot({ s, setup, instruction }: { s: AppsScreen; setup: SetupTexts; instruction: ReactNode }) {
   return (
@@ -78,7 +85,7 @@ export function AppsFoot({ s, setup, instruction }: { s: AppsScreen; setup: Setu
       {s.message && <p className="status-message" role="status">{s.message}</p>}
       {instruction}
       <button type="button" className="btn btn-link" onClick={() => s.setManualOpen(!s.manualOpen)}>{s.manualOpen ? "Hide manual setup" : "Manual setup"}</button>
-      {s.manualOpen && <ManualSetup config={setup.config} configText={setup.configText} instructions={setup.instructions} />}
+      {s.manualOpen && <ManualSetup config={setup.config} configText={setup.configText} instructions={setup.instructions} cloudMcpUrl={cloudMcpUrl(s.state)} />}
       {s.offer && <InstructionOffer file={s.offer.file} connectedName={s.offer.connectedName} busy={s.offerBusy}
         onAdd={() => void s.addInstructions()} onClose={s.closeOffer} />}
     </>

@@ -17,7 +17,7 @@ describe("an AI app's row", () => {
     ["with an unreadable file and an install address", { installUrl: "https://get.example", configParseError: true }, "Manual", false, "manual"],
     ["not found: its manual setup stays open", { status: "missing" }, "Manual", false, "manual"],
     ["OpenClaw by browser sign-in", { id: "openclaw", canConnect: true, connectMode: "remote-oauth" }, "Connect", false, "signIn"],
-    ["OpenClaw while it cannot connect", { id: "openclaw", canConnect: false, status: "unavailable" }, "Not available", true, "manual"],
+    ["OpenClaw without a team server", { id: "openclaw", canConnect: false, status: "detected", connectMode: "remote-oauth" }, "Manual", true, "manual"],
   ])("%s", (_what, over, label, disabled, action) => {
     expect([rowLabel(app(over)), rowDisabled(app(over), false), rowAction(app(over))]).toEqual([label, disabled, action]);
     expect(rowDisabled(app(over), true)).toBe(true);

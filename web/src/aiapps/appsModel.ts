@@ -23,7 +23,6 @@ export const compactOrder = (apps: AiApp[]) => apps.map((app, at) => ({ app, at 
 
 export function rowLabel(app: AiApp): string {
   if (app.connected) return "Disconnect";
-  if (app.status === "unavailable") return "Not available";
   if (app.status === "manual") return "Manual";
   if (app.canConnect) return "Connect";
   if (app.configParseError) return "Manual";

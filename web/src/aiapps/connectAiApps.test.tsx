@@ -67,6 +67,14 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
     expect(screen.getByText("Tell Claude Code about Tavro?")).toBeTruthy();
   });
 
+  it("offers OpenClaw's manual commands for the cloud endpoint its record names", async () => {
+    mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode, { ...openclaw, scope: "https://team.example/mcp" }));
+    mount();
+    fireEvent.click(await button("Manual setup"));
+    fireEvent.click(await button("OpenClaw"));
+    expect(document.querySelector("pre")?.textContent).toContain("openclaw mcp add tavro --url https://team.example/mcp --transport streamable-http");
+  });
+
   it("shows the server's refusal and keeps the list as it was", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
     mocked.aiAppSet.mockResolvedValue({ ok: false, error: "brain_offline" });

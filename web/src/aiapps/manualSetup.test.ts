@@ -1,4 +1,4 @@
-import { claudeCodeCommand, codexCommand, onWindows, posixQuote, setupEntries, windowsQuote } from "./manualSetup";
+import { claudeCodeCommand, codexCommand, onWindows, openclawCommands, posixQuote, setupEntries, windowsQuote } from "./manualSetup";
 
 const config = (command: string, args: unknown, env: unknown) => ({ mcpServers: { tavro: { command, args, env } } });
 
@@ -67,5 +67,19 @@ describe("the terminal commands built from the MCP entry", () => {
     expect(built.cursor.hint).toContain("%USERPROFILE%\\.cursor\\mcp.json");
     // OpenClaw's commands would register a team server endpoint that does not exist yet.
     expect(Object.keys(built)).toEqual(["claude-desktop", "claude-code", "codex", "cursor"]);
+  });
+});
+
+describe("OpenClaw's manual route", () => {
+  it("registers the team server's endpoint in nine lines, in WSL on Windows, and is offered only with an endpoint", () => {
+    const linux = openclawCommands("https://team.example/mcp", false).split("\n");
+    expect(linux).toHaveLength(9);
+    expect(linux[1]).toBe("openclaw mcp add tavro --url https://team.example/mcp --transport streamable-http --auth oauth --oauth-scope mcp");
+    expect(linux[8]).toBe("openclaw mcp login tavro --code PASTE_CODE_HERE");
+    expect(openclawCommands("https://team.example/mcp", true).split("\n")[1])
+      .toBe("wsl -d OpenClawGateway -- openclaw mcp add tavro --url https://team.example/mcp --transport streamable-http --auth oauth --oauth-scope mcp");
+    const ids = (url: string | null) => setupEntries({ config: null, configText: "{}", instructions: "", cloudMcpUrl: url }, false).map((e) => e.id);
+    expect(ids(null)).not.toContain("openclaw");
+    expect(ids("https://team.example/mcp")).toContain("openclaw");
   });
 });

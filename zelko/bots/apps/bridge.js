@@ -7,6 +7,7 @@ import { knownApps } from "../../agents/ai_apps.js";
 import { exists, readText, SERVER_NAME } from "../../agents/config_files.js";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { readKey, saveKey } from "../../models/keys.js";
+import { configuredTeamServer } from "../../account/team_client.js";
 
 const SETTING = "bots.bridge";
 const KEY = "bridge-webhook";
@@ -32,9 +33,19 @@ async function reach(context) {
   return Object.fromEntries(entries);
 }
 
+// The team server's MCP endpoint, which a Grok Bot chat is given; null
+// while no team server is set up.
+function mcpUrl(context) {
+  try {
+    return `${configuredTeamServer(context)}/mcp`;
+  } catch {
+    return null;
+  }
+}
+
 async function state(context, { withReach }) {
   const value = kept(context.db);
-  const answer = { ...value, key_set: (await readKey(context, KEY)) !== null };
+  const answer = { ...value, key_set: (await readKey(context, KEY)) !== null, mcp_url: mcpUrl(context) };
   return withReach ? { ...answer, reach: await reach(context) } : answer;
 }
 

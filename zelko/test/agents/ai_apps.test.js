@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { parse as parseToml } from "smol-toml";
-import { routes as uncheckedRoutes } from "../../agents/ai_apps.js";
+import { OPENCLAW_BY_SIGN_IN_TEXT, routes as uncheckedRoutes } from "../../agents/ai_apps.js";
 import { listAgentKeys, verifyAgentKey } from "../../agents/agent_keys.js";
 import { agentsContext, standInMcpServer, writeFile } from "./agents_fixture.js";
 import { checkedRoutes } from "../helpers.js";
@@ -165,16 +165,16 @@ test("the probe counts the tools of the MCP server, and says plainly when there 
   assert.match(failed.error, /did not answer/);
 });
 
-test("the state lists every app with totals and OpenClaw as not available", async (t) => {
+test("the state lists every app with totals, and OpenClaw as an app that connects by its browser sign-in", async (t) => {
   const { context } = fixture(t);
   await routes.ai_app_set({ appId: "codex", connected: true }, context);
   const state = await routes.ai_apps_state({}, context);
   assert.equal(state.serverName, "tavro");
   assert.deepEqual(state.apps.map((a) => a.id), ["claude-desktop", "claude-code", "codex", "cursor", "grok", "openclaw"]);
   assert.deepEqual(state.totals, { connected: 1, installed: 4, actionable: 4, total: 6 });
-  assert.equal(appOf(state, "openclaw").status, "unavailable");
+  assert.deepEqual([appOf(state, "openclaw").status, appOf(state, "openclaw").connectMode, appOf(state, "openclaw").canConnect], ["missing", "remote-oauth", false]);
   assert.deepEqual(await routes.ai_app_set({ appId: "openclaw", connected: true }, context),
-    { ok: false, error: "openclaw cannot be connected in one click", changedAppId: "openclaw" });
+    { ok: false, error: OPENCLAW_BY_SIGN_IN_TEXT, changedAppId: "openclaw" });
 });
 
 test("the user's lines around our Codex table outlive a disconnect and a reconnect", async (t) => {

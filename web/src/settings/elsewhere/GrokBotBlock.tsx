@@ -1,17 +1,22 @@
-// The two links the Grok Bot app offers: its chats could reach the Tavro
-// memory through the team server's MCP endpoint, which this version does
-// not have, so the block says so; and a routine's webhook.
+// The two links the Grok Bot app offers: a line that gives its chats the
+// team server's MCP endpoint (only once a team server is set up), and a
+// routine's webhook.
 import { useEffect, useState } from "react";
 import { errorText } from "../../api/commandCall";
 import { api, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
 import { BlockLabel, SettingsRow } from "../blocks/SettingsToggle";
 import { Tip } from "./ConnectorSharingBlock";
-import { GROK_BOT_MEMORY_LINE, GROK_BOT_URL, type SharingState } from "./sharingText";
+import { GROK_BOT_MEMORY_LINE, GROK_BOT_NO_SERVER_LINE, GROK_BOT_URL, grokBotLine, type SharingState } from "./sharingText";
 
-type Seams = { call?: BotsCall; open?: (url: string) => Promise<unknown> };
+type Seams = { call?: BotsCall; open?: (url: string) => Promise<unknown>; copy?: (text: string) => Promise<void> };
 
-export function GrokBotBlock({ call = callBotsRoute, open = (url) => Promise.resolve(api.openExternal(url)) }: Seams) {
+const COPIED_MS = 2200;
+
+export function GrokBotBlock({
+  call = callBotsRoute, open = (url) => Promise.resolve(api.openExternal(url)), copy = (text) => navigator.clipboard.writeText(text),
+}: Seams) {
+  const [copied, setCopied] = useState(false);
   const [found, setFound] = useState(false);
   const [state, setState] = useState<SharingState>({});
   const [address, setAddress] = useState("");
@@ -60,6 +65,15 @@ export function GrokBotBlock({ call = callBotsRoute, open = (url) => Promise.res
   });
 
   const canTest = state.on === true && state.key_set === true && !!state.webhook_url;
+  const mcpUrl = typeof state.mcp_url === "string" && state.mcp_url !== "" ? state.mcp_url : null;
+  const copyLine = () => {
+    if (!mcpUrl) return;
+    const line = grokBotLine(mcpUrl);
+    Promise.resolve().then(() => copy(line)).then(() => {
+      setCopied(true);
+      setTimeout(() => setCopied(false), COPIED_MS);
+    }, () => setStatus(line));
+  };
   return (
     <section className="b-block" aria-label="Grok Bot">
       <BlockLabel>
@@ -67,7 +81,8 @@ export function GrokBotBlock({ call = callBotsRoute, open = (url) => Promise.res
         <Tip text="Grok Bot runs on its own cloud computer and keeps its connector sign-ins there. It has no public API, so Tavro cannot call its connectors or read its answers. These are the two links it does offer." />
       </BlockLabel>
       <SettingsRow title={<>Give Grok Bot your Tavro memory{found && <span className="b-tag">App found</span>}</>}
-        line={GROK_BOT_MEMORY_LINE}>
+        line={mcpUrl ? GROK_BOT_MEMORY_LINE : GROK_BOT_NO_SERVER_LINE}>
+        {mcpUrl && <button type="button" className="btn" onClick={copyLine}>{copied ? "Copied" : "Copy line"}</button>}
         <button type="button" className="btn" onClick={() => void open(GROK_BOT_URL).catch(() => {})}>Open Grok Bot</button>
       </SettingsRow>
       <SettingsRow title="Hand tasks to a Grok Bot routine"

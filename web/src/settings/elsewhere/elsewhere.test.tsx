@@ -1,8 +1,8 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes } from "../../testing/botRoutes";
 import { ConnectorSharingBlock, NO_ASKING_LINE } from "./ConnectorSharingBlock";
 import { GrokBotBlock } from "./GrokBotBlock";
-import { GROK_BOT_MEMORY_LINE, reachLine } from "./sharingText";
+import { GROK_BOT_MEMORY_LINE, GROK_BOT_NO_SERVER_LINE, reachLine } from "./sharingText";
 
 const TEN = ["Gmail", "Calendar", "Drive", "Notion", "Linear", "Slack", "GitHub", "Figma", "Sentry", "Asana"];
 
@@ -64,10 +64,25 @@ describe("the Grok Bot links", () => {
     expect(screen.getByPlaceholderText("Key saved")).toBeTruthy();
   });
 
-  it("says that Grok Bot's chats cannot reach the memory yet, and offers no line to a missing endpoint", async () => {
-    render(<GrokBotBlock call={routes({})} />);
-    expect(await screen.findByText(GROK_BOT_MEMORY_LINE)).toBeTruthy();
+  it("offers no line while no team server is set up", async () => {
+    render(<GrokBotBlock call={routes({ mcp_url: null })} />);
+    expect(await screen.findByText(GROK_BOT_NO_SERVER_LINE)).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Copy line" })).toBeNull();
     expect(document.body.textContent).not.toContain("/mcp");
+  });
+
+  it("copies the line naming the team server's MCP endpoint, and shows it for copying by hand when the clipboard fails", async () => {
+    const line = "Add a custom MCP server called Tavro at https://team.example/mcp and connect it, so you can read and save my Tavro memories.";
+    for (const [copy, shown] of [
+      [vi.fn(async () => {}), "Copied"],
+      [vi.fn(async () => { throw new Error("denied"); }), line],
+    ] as const) {
+      render(<GrokBotBlock call={routes({ mcp_url: "https://team.example/mcp" })} copy={copy} />);
+      expect(await screen.findByText(GROK_BOT_MEMORY_LINE)).toBeTruthy();
+      fireEvent.click(screen.getByRole("button", { name: "Copy line" }));
+      expect(await screen.findByText(shown)).toBeTruthy();
+      expect(copy).toHaveBeenCalledWith(line);
+      cleanup();
+    }
   });
 });

@@ -1,7 +1,6 @@
 // What the memory pages say about the AI apps' connectors and about Grok
 // Bot's chats.
 export type Reach = { installed?: boolean; apps?: unknown };
-export type SharingState = { on?: boolean; reach?: Record<string, Reach>; webhook_url?: string; key_set?: boolean };
 
 const SHOWN_NAMES = 8;
 
@@ -13,7 +12,12 @@ export function reachLine(reach: Reach | undefined): string {
   return names.slice(0, SHOWN_NAMES).join(", ") + (more > 0 ? ` and ${more} more` : "");
 }
 
-export const GROK_BOT_MEMORY_LINE =
-  "Not available yet: Grok Bot's chats would reach your memory through an MCP endpoint on Tavro's team server, which this version does not have.";
+export type SharingState = { on?: boolean; reach?: Record<string, Reach>; webhook_url?: string; key_set?: boolean; mcp_url?: string | null };
+
+export const GROK_BOT_MEMORY_LINE = "Send this line to any Grok Bot chat. Tavro can't confirm the link from here, because it is made in Grok Bot's cloud.";
+export const GROK_BOT_NO_SERVER_LINE = "Set up Tavro's team server first: Grok Bot's chats reach your memory through its MCP endpoint.";
+
+export const grokBotLine = (mcpUrl: string) =>
+  `Add a custom MCP server called Tavro at ${mcpUrl} and connect it, so you can read and save my Tavro memories.`;
 
 export const GROK_BOT_URL = "https://grokbot.app";

@@ -4,6 +4,7 @@ import http from "node:http";
 import path from "node:path";
 import { test } from "node:test";
 import { setSetting } from "../../../core/settings.js";
+import { TEAM_SERVER_SETTING } from "../../../account/team_client.js";
 import { routes as uncheckedBridge } from "../../../bots/apps/bridge.js";
 import { routes as uncheckedTaskel, TASKEL_URL_SETTING } from "../../../bots/apps/taskel.js";
 import { modelsContext } from "../../models/fakes.js";
@@ -71,17 +72,20 @@ test("connector sharing reads each app's connectors, keeps the webhook key aside
 
   const first = await bridge.bots_bridge_get({}, context);
   assert.deepEqual(first, {
-    on: false, webhook_url: "", key_set: false,
+    on: false, webhook_url: "", key_set: false, mcp_url: null,
     reach: { claude_code: { installed: true, apps: ["Gmail", "Notion"] }, codex: { installed: true, apps: ["linear"] }, grok: { installed: false, apps: [] } },
   });
   assert.equal("reach" in (await bridge.bots_bridge_get({ reach: false }, context)), false);
 
   await assert.rejects(bridge.bots_bridge_test({}, context), /Turn on/);
-  assert.deepEqual(await bridge.bots_bridge_set({ on: true }, context), { on: true, webhook_url: "", key_set: false });
+  assert.deepEqual(await bridge.bots_bridge_set({ on: true }, context), { on: true, webhook_url: "", key_set: false, mcp_url: null });
   await assert.rejects(bridge.bots_bridge_set({ webhook_url: "http://example.com/hook" }, context), /must begin with https/);
   await assert.rejects(bridge.bots_bridge_set({ webhook_url: "not an address" }, context), /not a web address/);
   const saved = await bridge.bots_bridge_set({ webhook_url: `${hook.url}/hook`, key: "hook-key-123" }, context);
-  assert.deepEqual(saved, { on: true, webhook_url: `${hook.url}/hook`, key_set: true });
+  assert.deepEqual(saved, { on: true, webhook_url: `${hook.url}/hook`, key_set: true, mcp_url: null });
+  setSetting(context.db, TEAM_SERVER_SETTING, "https://team.example");
+  assert.equal((await bridge.bots_bridge_get({ reach: false }, context)).mcp_url, "https://team.example/mcp", "the Grok Bot line names the team server's endpoint");
+  setSetting(context.db, TEAM_SERVER_SETTING, "");
   assert.equal(context.keyring.secrets.get("bridge-webhook"), "hook-key-123");
   assert.deepEqual(await bridge.bots_bridge_set({ webhook_url: `${hook.url}/hook` }, context), saved, "a save without a key keeps the key");
 
