@@ -68,23 +68,52 @@ function identityPage(context) {
   return `${lines.join("\n")}\n`;
 }
 
-// Writes every page afresh; answers { dir, count }.
+// Writes every page that changed and removes those of entities gone, so a
+// rebuild of a large graph touches only what moved; answers { dir, count }.
 export function writeBrainPages(context) {
   const { db } = context;
   const dir = pagesDir(context);
-  fs.rmSync(dir, { recursive: true, force: true });
   const rows = db.prepare(`SELECT ${ENTITY_COLUMNS} FROM entities e WHERE e.status = 'active' ORDER BY e.name`).all();
   const parts = pageParts(db, rows.map((row) => row.id));
   const index = ["# Your brain", ""];
+  const written = new Set();
   for (const row of rows) {
     const rel = `${row.type}/${row.canonical_key}.md`;
-    writeFileAtomic(path.join(dir, rel), entityPage(row, parts.get(row.id)), { makeFolder: true });
+    written.add(rel);
+    writeChanged(path.join(dir, rel), entityPage(row, parts.get(row.id)));
     index.push(`- [${row.name}](${rel}) (${entityRecord(row).memoryCount} memories)`);
   }
-  writeFileAtomic(path.join(dir, "INDEX.md"), `${index.join("\n")}\n`, { makeFolder: true });
-  writeFileAtomic(path.join(dir, "IDENTITY.md"), identityPage(context));
-  writeFileAtomic(path.join(dir, STAMP_FILE), String(Date.now()));
+  removeOthers(dir, written);
+  writeChanged(path.join(dir, "INDEX.md"), `${index.join("\n")}\n`);
+  writeChanged(path.join(dir, "IDENTITY.md"), identityPage(context));
+  writeFileAtomic(path.join(dir, STAMP_FILE), String(Date.now()), { makeFolder: true });
   return { dir, count: rows.length + 2 };
+}
+
+function writeChanged(file, text) {
+  try {
+    if (fs.readFileSync(file, "utf8") === text) return;
+  } catch {
+    // Not written yet.
+  }
+  writeFileAtomic(file, text, { makeFolder: true });
+}
+
+// The entity pages of the folder that this build did not write.
+function removeOthers(dir, written) {
+  let entries;
+  try {
+    entries = fs.readdirSync(dir, { withFileTypes: true });
+  } catch {
+    return;
+  }
+  for (const entry of entries) {
+    if (!entry.isDirectory()) continue;
+    const folder = path.join(dir, entry.name);
+    for (const file of fs.readdirSync(folder))
+      if (!written.has(`${entry.name}/${file}`)) fs.rmSync(path.join(folder, file), { recursive: true, force: true });
+    if (fs.readdirSync(folder).length === 0) fs.rmdirSync(folder);
+  }
 }
 
 function generatedAt(dir) {

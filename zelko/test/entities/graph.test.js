@@ -84,9 +84,17 @@ test("a build over the stored memories gives entities whose relations the detail
   assert.equal(page.ok, true);
   assert.match(page.content, /^# Analytical Engines/);
 
-  // A second build finds the same graph again.
+  // A second build finds the same graph again, leaves the pages that did
+  // not change as they are, and takes out the page of an entity gone.
+  const pageFile = path.join(pages.dir, pages.pages.find((p) => p.relPath.endsWith("analytical-engines.md")).relPath);
+  const stale = path.join(pages.dir, "person", "someone-gone.md");
+  fs.writeFileSync(stale, "# Someone gone\n");
+  const past = new Date(Math.floor(Date.now() / 1000) * 1000 - 60_000);
+  fs.utimesSync(pageFile, past, past);
   await call("entities_build", { force: true });
   assert.equal(call("entities_list", {}).total, 4);
+  assert.equal(fs.statSync(pageFile).mtimeMs, past.getTime());
+  assert.equal(fs.existsSync(stale), false);
 });
 
 test("a rename changes the canonical key and a merge leaves one entity with both aliases", async (t) => {
