@@ -11,7 +11,10 @@ import { buildEntityGraph } from "../entities/graph_build.js";
 import { convertNewPdfs } from "./pdf_agent.js";
 import { tidyNewNotes } from "./tidier_agent.js";
 import { configuredChat } from "./model_extractor.js";
+import { lowerThisThread } from "../core/thread_priority.js";
 
+// The work of this thread yields the CPU to the request loop.
+lowerThisThread();
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
 const flags = new Int32Array(control);
