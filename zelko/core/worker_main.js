@@ -5,7 +5,10 @@ import { parentPort, workerData } from "node:worker_threads";
 import { openDatabase } from "./db.js";
 import { log } from "./log.js";
 import { errorText } from "./reply.js";
+import { lowerThisThread } from "./thread_priority.js";
 
+// The work of this thread yields the CPU to the request loop.
+lowerThisThread();
 const db = openDatabase(workerData.dataDir);
 const progress = {
   report: (kind, state) => parentPort.postMessage({ type: "progress", kind, state }),

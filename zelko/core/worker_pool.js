@@ -3,11 +3,15 @@
 // a progress poll above all, while it goes on. A job names a route of a
 // module; the worker calls it with the parameters and its own context (its
 // own database connection, progress relayed to this thread).
+import os from "node:os";
 import { Worker } from "node:worker_threads";
 
 const WORKER_MAIN = new URL("./worker_main.js", import.meta.url);
 
-export function createWorkerPool({ dataDir, progress, size = 3, env = process.env }) {
+// Fewer threads than cores, so that the request loop always has one.
+export const POOL_SIZE = Math.max(1, Math.min(3, os.availableParallelism() - 1));
+
+export function createWorkerPool({ dataDir, progress, size = POOL_SIZE, env = process.env }) {
   const idle = [];
   const waiting = [];
   const all = new Set();

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { writeFileAtomic } from "../core/atomic_file.js";
 import { confirmedFacts } from "./about_me.js";
-import { aliasesOf, entityRecord, ENTITY_COLUMNS } from "./store.js";
+import { entityRecord, ENTITY_COLUMNS } from "./store.js";
 
 export const PAGES_FOLDER = "brain-pages";
 const STAMP_FILE = ".generated";
@@ -15,28 +15,43 @@ export function pagesDir(context) {
   return path.join(context.dataDir, PAGES_FOLDER);
 }
 
-function neighbours(db, id) {
-  return db.prepare(
-    `SELECT r.relation, r.from_id = ? AS outgoing, e.name FROM entity_relations r
-     JOIN entities e ON e.id = CASE WHEN r.from_id = ? THEN r.to_id ELSE r.from_id END
-     WHERE (r.from_id = ? OR r.to_id = ?) AND r.state != 'denied' AND e.status != 'deleted' ORDER BY e.name`,
-  ).all(id, id, id, id);
+// What every page needs, read in one pass each rather than in queries per
+// entity, so writing the pages grows with the graph, not with its square.
+function pageParts(db, ids) {
+  const wanted = new Set(ids);
+  const parts = new Map(ids.map((id) => [id, { aliases: [], links: [], memories: [] }]));
+  for (const row of db.prepare("SELECT entity_id, alias FROM entity_aliases ORDER BY alias").iterate())
+    if (wanted.has(row.entity_id)) parts.get(row.entity_id).aliases.push(row.alias);
+  const relations = db.prepare(
+    `SELECT r.from_id, r.to_id, r.relation, a.name AS from_name, b.name AS to_name FROM entity_relations r
+     JOIN entities a ON a.id = r.from_id JOIN entities b ON b.id = r.to_id
+     WHERE r.state != 'denied' AND a.status != 'deleted' AND b.status != 'deleted'`,
+  ).iterate();
+  for (const r of relations) {
+    if (wanted.has(r.from_id)) parts.get(r.from_id).links.push({ relation: r.relation, outgoing: true, name: r.to_name });
+    if (wanted.has(r.to_id)) parts.get(r.to_id).links.push({ relation: r.relation, outgoing: false, name: r.from_name });
+  }
+  const memories = db.prepare(
+    `SELECT x.entity_id, m.text FROM entity_memories x JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
+     WHERE x.detached = 0 ORDER BY x.entity_id, m.id`,
+  ).iterate();
+  for (const row of memories) {
+    const list = wanted.has(row.entity_id) ? parts.get(row.entity_id).memories : null;
+    if (list && list.length < 50) list.push(row.text);
+  }
+  for (const part of parts.values()) part.links.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+  return parts;
 }
 
-function entityPage(db, row) {
+function entityPage(row, { aliases, links, memories }) {
   const lines = [`# ${row.name}`, "", `Type: ${row.type}`, ""];
-  const aliases = aliasesOf(db, row.id).map((a) => a.alias).filter((a) => a !== row.name);
-  if (aliases.length > 0) lines.push(`Also written: ${aliases.join(", ")}`, "");
-  const links = neighbours(db, row.id);
+  const others = aliases.filter((a) => a !== row.name);
+  if (others.length > 0) lines.push(`Also written: ${others.join(", ")}`, "");
   if (links.length > 0) {
     lines.push("## Connections", "");
     for (const l of links) lines.push(l.outgoing ? `- ${l.relation.replace(/_/g, " ")} ${l.name}` : `- ${l.name} ${l.relation.replace(/_/g, " ")} this`);
     lines.push("");
   }
-  const memories = db.prepare(
-    `SELECT m.text FROM entity_memories x JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
-     WHERE x.entity_id = ? AND x.detached = 0 ORDER BY m.id LIMIT 50`,
-  ).pluck().all(row.id);
   if (memories.length > 0) lines.push("## What you noted", "", ...memories.map((t) => `- ${t}`), "");
   return lines.join("\n");
 }
@@ -53,22 +68,52 @@ function identityPage(context) {
   return `${lines.join("\n")}\n`;
 }
 
-// Writes every page afresh; answers { dir, count }.
+// Writes every page that changed and removes those of entities gone, so a
+// rebuild of a large graph touches only what moved; answers { dir, count }.
 export function writeBrainPages(context) {
   const { db } = context;
   const dir = pagesDir(context);
-  fs.rmSync(dir, { recursive: true, force: true });
   const rows = db.prepare(`SELECT ${ENTITY_COLUMNS} FROM entities e WHERE e.status = 'active' ORDER BY e.name`).all();
+  const parts = pageParts(db, rows.map((row) => row.id));
   const index = ["# Your brain", ""];
+  const written = new Set();
   for (const row of rows) {
     const rel = `${row.type}/${row.canonical_key}.md`;
-    writeFileAtomic(path.join(dir, rel), entityPage(db, row), { makeFolder: true });
+    written.add(rel);
+    writeChanged(path.join(dir, rel), entityPage(row, parts.get(row.id)));
     index.push(`- [${row.name}](${rel}) (${entityRecord(row).memoryCount} memories)`);
   }
-  writeFileAtomic(path.join(dir, "INDEX.md"), `${index.join("\n")}\n`, { makeFolder: true });
-  writeFileAtomic(path.join(dir, "IDENTITY.md"), identityPage(context));
-  writeFileAtomic(path.join(dir, STAMP_FILE), String(Date.now()));
+  removeOthers(dir, written);
+  writeChanged(path.join(dir, "INDEX.md"), `${index.join("\n")}\n`);
+  writeChanged(path.join(dir, "IDENTITY.md"), identityPage(context));
+  writeFileAtomic(path.join(dir, STAMP_FILE), String(Date.now()), { makeFolder: true });
   return { dir, count: rows.length + 2 };
+}
+
+function writeChanged(file, text) {
+  try {
+    if (fs.readFileSync(file, "utf8") === text) return;
+  } catch {
+    // Not written yet.
+  }
+  writeFileAtomic(file, text, { makeFolder: true });
+}
+
+// The entity pages of the folder that this build did not write.
+function removeOthers(dir, written) {
+  let entries;
+  try {
+    entries = fs.readdirSync(dir, { withFileTypes: true });
+  } catch {
+    return;
+  }
+  for (const entry of entries) {
+    if (!entry.isDirectory()) continue;
+    const folder = path.join(dir, entry.name);
+    for (const file of fs.readdirSync(folder))
+      if (!written.has(`${entry.name}/${file}`)) fs.rmSync(path.join(folder, file), { recursive: true, force: true });
+    if (fs.readdirSync(folder).length === 0) fs.rmdirSync(folder);
+  }
 }
 
 function generatedAt(dir) {

@@ -3,6 +3,7 @@
 // the memories that mention them are linked, and the memories that name two
 // of them give relations, read by the configured model or, without one,
 // from the words between the names. The brain pages are written afterwards.
+import { attachmentName } from "../memories/attachment_names.js";
 import { configuredChat } from "../memories/model_extractor.js";
 import { writeBrainPages } from "./brain_pages.js";
 import { storeMergeSuggestions } from "./similarity.js";
@@ -32,6 +33,9 @@ function mentionedMemories(db) {
   ).all();
   const byMemory = new Map();
   for (const row of rows) {
+    // Names a note shows as pictures or files are no entities, whichever
+    // build found them.
+    if (attachmentName(row.name)) continue;
     if (!byMemory.has(row.id)) byMemory.set(row.id, { id: row.id, text: row.text, source: row.source_path, names: [] });
     byMemory.get(row.id).names.push({ name: row.name, type: row.type });
   }
@@ -72,11 +76,15 @@ function promote(db, now) {
   ).run(now).changes;
 }
 
+// Links are written in short transactions, so that the server's own writes
+// (a chat's messages above all) never wait long behind the build.
+const LINK_BATCH = 500;
+
 function linkAll(db, memories, now) {
   let created = 0;
   const ids = new Map();
-  db.transaction(() => {
-    for (const memory of memories) {
+  const link = db.transaction((batch) => {
+    for (const memory of batch) {
       const linked = [];
       for (const found of memory.names) {
         const entity = resolveName(db, found, now);
@@ -87,8 +95,37 @@ function linkAll(db, memories, now) {
       }
       ids.set(memory.id, linked);
     }
-  })();
+  });
+  for (let start = 0; start < memories.length; start += LINK_BATCH) link(memories.slice(start, start + LINK_BATCH));
   return { created, ids };
+}
+
+// What an earlier build made from memories that are gone, or from names of
+// attachments: its links go, and an entity left with none goes too unless
+// the user confirmed it, unlinked a memory from it or settled one of its
+// relations.
+function prune(db) {
+  db.prepare(
+    "DELETE FROM entity_memories WHERE detached = 0 AND NOT EXISTS (SELECT 1 FROM memories m WHERE m.id = memory_id)",
+  ).run();
+  const unconfirmed = db.prepare(
+    "SELECT id, name FROM entities WHERE origin = 'build' AND confirmed = 0 AND status != 'deleted'",
+  ).all();
+  const unlink = db.prepare("DELETE FROM entity_memories WHERE entity_id = ? AND detached = 0");
+  for (const entity of unconfirmed) if (attachmentName(entity.name)) unlink.run(entity.id);
+  const orphans = `SELECT e.id FROM entities e WHERE e.origin = 'build' AND e.confirmed = 0 AND e.status != 'deleted'
+    AND NOT EXISTS (SELECT 1 FROM entity_memories x WHERE x.entity_id = e.id)
+    AND NOT EXISTS (SELECT 1 FROM entity_relations r WHERE (r.from_id = e.id OR r.to_id = e.id)
+      AND NOT (r.origin = 'build' AND r.state = 'suggested'))`;
+  db.exec(`
+    CREATE TEMP TABLE IF NOT EXISTS pruned (id INTEGER PRIMARY KEY);
+    DELETE FROM pruned;
+    INSERT INTO pruned ${orphans};
+    DELETE FROM entity_relations WHERE from_id IN (SELECT id FROM pruned) OR to_id IN (SELECT id FROM pruned);
+    DELETE FROM entity_aliases WHERE entity_id IN (SELECT id FROM pruned);
+    DELETE FROM entities WHERE id IN (SELECT id FROM pruned);
+    DELETE FROM pruned;
+  `);
 }
 
 function plainRelations(memory, linked) {
@@ -156,6 +193,7 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
   const paid = model !== null && !LOCAL_PROVIDERS.has(model.provider);
   const label = op === "extract" ? "Reading your notes" : "Linking your notes";
   if (force) db.transaction(() => clearBuilt(db))();
+  else db.transaction(() => prune(db))();
   let memories = mentionedMemories(db);
   if (typeof root === "string" && root !== "")
     memories = memories.filter((m) => m.source === root || m.source?.startsWith(`${root.replace(/\/+$/, "")}/`));
@@ -188,6 +226,12 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
     created, promoted, total, relationships, entitiesTyped, mergeSuggestions: suggestions,
     brainDir: pages.dir, brainPages: pages.count,
   };
+}
+
+// The graph as each memory build leaves it: the memories' entities linked,
+// without a model and without starting afresh, so the user's edits stand.
+export function buildEntityGraph(context) {
+  return failing(() => buildGraph({ force: false, op: "build" }, context), "build", context);
 }
 
 async function failing(run, op, context) {

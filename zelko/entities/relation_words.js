@@ -22,8 +22,29 @@ const escaped = (name) => name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 // Where a name stands in a text as a whole word (any letter case), or -1:
 // "AI" is not found inside "said".
 export function nameAt(text, name) {
-  const pattern = new RegExp(`(?<![\\p{L}\\p{N}])${escaped(name)}(?![\\p{L}\\p{N}])`, "iu");
-  return text.search(pattern);
+  const lowered = text.toLowerCase();
+  const needle = name.toLowerCase();
+  // Lower-casing that changes a length (a dotted capital I) would shift the
+  // places found: such texts go through the slower pattern.
+  if (lowered.length !== text.length || needle.length !== name.length) return text.search(namePattern(name));
+  if (needle === "") return -1;
+  for (let at = lowered.indexOf(needle); at >= 0; at = lowered.indexOf(needle, at + 1)) {
+    const before = at === 0 ? "" : String.fromCodePoint(lowered.codePointAt(at - 1 - (isLowSurrogate(lowered, at - 1) ? 1 : 0)));
+    const after = lowered.codePointAt(at + needle.length);
+    if (!WORD_CHAR.test(before) && (after === undefined || !WORD_CHAR.test(String.fromCodePoint(after)))) return at;
+  }
+  return -1;
+}
+
+const WORD_CHAR = /^[\p{L}\p{N}]$/u;
+
+function isLowSurrogate(text, at) {
+  const code = text.charCodeAt(at);
+  return at > 0 && code >= 0xdc00 && code <= 0xdfff;
+}
+
+function namePattern(name) {
+  return new RegExp(`(?<![\\p{L}\\p{N}])${escaped(name)}(?![\\p{L}\\p{N}])`, "iu");
 }
 
 // { from, to, relation } for two names in the order the text gives them.

@@ -4,6 +4,18 @@
 import { dropDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
 
+// Statements prepared once per connection: a build runs these for every
+// name of tens of thousands of memories.
+const prepared = new WeakMap();
+
+function statement(db, sql) {
+  let byText = prepared.get(db);
+  if (!byText) prepared.set(db, (byText = new Map()));
+  let found = byText.get(sql);
+  if (!found) byText.set(sql, (found = db.prepare(sql)));
+  return found;
+}
+
 export const TYPES = [
   "person", "company", "product", "feature", "project", "service", "place", "topic", "event", "tool", "model",
   "publication", "other",
@@ -20,7 +32,7 @@ export function slugOf(name) {
 // A key no other entity holds: the slug, else the slug with a number.
 export function freeKey(db, name, ownId = null) {
   const base = slugOf(name);
-  const holder = db.prepare("SELECT id FROM entities WHERE canonical_key = ?").pluck();
+  const holder = statement(db, "SELECT id FROM entities WHERE canonical_key = ?").pluck();
   for (let n = 1; ; n += 1) {
     const key = n === 1 ? base : `${base}-${n}`;
     const id = holder.get(key);
@@ -31,12 +43,12 @@ export function freeKey(db, name, ownId = null) {
 export function addAlias(db, entityId, alias) {
   const key = entityKey(alias);
   if (key === "") return;
-  db.prepare("INSERT OR IGNORE INTO entity_aliases (entity_id, alias, alias_key) VALUES (?, ?, ?)")
+  statement(db, "INSERT OR IGNORE INTO entity_aliases (entity_id, alias, alias_key) VALUES (?, ?, ?)")
     .run(entityId, alias.trim(), key);
 }
 
 export function createEntity(db, { name, type, status, origin, confirmed = 0 }, now = Date.now()) {
-  const id = db.prepare(
+  const id = statement(db,
     `INSERT INTO entities (canonical_key, name, type, status, origin, confirmed, created_at, updated_at)
      VALUES (?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(freeKey(db, name), name, TYPES.includes(type) ? type : "other", status, origin, confirmed, now, now)
@@ -48,7 +60,7 @@ export function createEntity(db, { name, type, status, origin, confirmed = 0 }, 
 // The entity a name stands for: one whose alias it is (deleted ones too, so
 // a build does not bring back what the user removed).
 export function entityByName(db, name) {
-  return db.prepare(
+  return statement(db,
     `SELECT e.* FROM entity_aliases a JOIN entities e ON e.id = a.entity_id WHERE a.alias_key = ?
      ORDER BY e.status = 'deleted', e.confirmed DESC, e.id LIMIT 1`,
   ).get(entityKey(name));
@@ -65,7 +77,7 @@ export function findEntity(db, key, id) {
 }
 
 export function linkMemory(db, entityId, memoryId) {
-  db.prepare("INSERT OR IGNORE INTO entity_memories (entity_id, memory_id) VALUES (?, ?)").run(entityId, memoryId);
+  statement(db, "INSERT OR IGNORE INTO entity_memories (entity_id, memory_id) VALUES (?, ?)").run(entityId, memoryId);
 }
 
 // A link the user asks for: it holds even where they had unlinked the two
@@ -89,10 +101,10 @@ export function entitiesOfMemory(db, memoryId) {
 
 export function addRelation(db, { fromId, toId, relation, state = "suggested", origin, memoryId = null }) {
   if (fromId === toId) return null;
-  const found = db.prepare("SELECT id FROM entity_relations WHERE from_id = ? AND to_id = ? AND relation = ?")
+  const found = statement(db, "SELECT id FROM entity_relations WHERE from_id = ? AND to_id = ? AND relation = ?")
     .pluck().get(fromId, toId, relation);
   if (found !== undefined) return found;
-  return Number(db.prepare(
+  return Number(statement(db,
     "INSERT INTO entity_relations (from_id, to_id, relation, state, origin, memory_id) VALUES (?, ?, ?, ?, ?, ?)",
   ).run(fromId, toId, relation, state, origin, memoryId).lastInsertRowid);
 }

@@ -111,6 +111,9 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         Object.assign(state, message.state, paused ? { phase: "paused" } : {});
         shown ||= state.total > 0;
         if (shown) publish();
+      } else if (message.type === "report") {
+        if (message.state === null) progress.clear(message.kind);
+        else progress.report(message.kind, message.state);
       } else if (message.type === "scanned") {
         scanned(message.pending);
       } else {
@@ -130,6 +133,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
         if (ended === "engine") engineWait = { until: now() + ENGINE_WAIT_MS };
         if (state.error) log(`memory build: ${state.error}`);
         if (result?.embedError) log(`memory build: the new memories were not embedded: ${result.embedError}`);
+        if (result?.entities?.error) log(`memory build: the entities were not built: ${result.entities.error}`);
         if (!shown && !state.error) state = { ...before, root: before.root };
         publish();
         const next = followUp;

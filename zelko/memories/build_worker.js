@@ -8,14 +8,28 @@ import { errorText } from "../core/reply.js";
 import { configuredEmbeddingModel } from "../models/config.js";
 import { buildFolders, buildPending, chooseExtractor, dropCommonStatements, dropOutside, scanSources } from "./build_job.js";
 import { embedMemories } from "./memory_vectors.js";
+import { buildEntityGraph } from "../entities/graph_build.js";
 import { convertNewPdfs } from "./pdf_agent.js";
 import { tidyNewNotes } from "./tidier_agent.js";
 import { configuredChat } from "./model_extractor.js";
+import { lowerThisThread } from "../core/thread_priority.js";
 
+// The work of this thread yields the CPU to the request loop.
+lowerThisThread();
 const { dataDir, job, control } = workerData;
 const db = openDatabase(dataDir);
 const flags = new Int32Array(control);
 const report = (state) => parentPort.postMessage({ type: "progress", state });
+// Progress of other kinds (the entity graph's), passed on as it comes.
+const relay = {
+  report: (kind, state) => parentPort.postMessage({ type: "report", kind, state }),
+  clear: (kind) => parentPort.postMessage({ type: "report", kind, state: null }),
+};
+
+function graphMissing(db) {
+  return db.prepare("SELECT 1 FROM memory_mentions LIMIT 1").get() !== undefined
+    && db.prepare("SELECT 1 FROM entities LIMIT 1").get() === undefined;
+}
 
 try {
   const folders = buildFolders(job.root, dataDir, os.homedir());
@@ -44,7 +58,14 @@ try {
   // duplicate search find them; a failing embedding model fails no note.
   const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
   if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
-  parentPort.postMessage({ type: "done", result: { ...result, pdfs, tidied, indexed } });
+  // The entities follow the memories they come from: after every build that
+  // read notes, and once for memories built before the graph was.
+  let entities = null;
+  if (extractor && (result.done > 0 || graphMissing(db))) {
+    entities = await buildEntityGraph({ db, dataDir, progress: relay, log: () => {} })
+      .then((built) => ({ total: built.total }), (error) => ({ error: errorText(error) }));
+  }
+  parentPort.postMessage({ type: "done", result: { ...result, pdfs, tidied, indexed, entities } });
 } catch (error) {
   parentPort.postMessage({ type: "done", result: { ended: "error", error: errorText(error) } });
 } finally {

@@ -198,7 +198,7 @@ test("the PDF converter turns new PDFs in the memory locations into notes while 
   const m = memoryHome();
   t.after(() => m.close());
   const pdf = path.join(m.vault, "results.pdf");
-  fs.writeFileSync(pdf, makePdf(["Revenue grew by 12 percent"]));
+  fs.writeFileSync(pdf, makePdf(["Revenue grew by 12 percent in the last quarter."]));
   const large = path.join(m.vault, "scans", "archive.pdf");
   fs.mkdirSync(path.dirname(large));
   fs.writeFileSync(large, makePdf(["Old scans"]));

@@ -40,7 +40,8 @@ test("a build over the stored memories gives entities whose relations the detail
   const built = await call("entities_build", { force: false });
   assert.equal(built.ok, true);
   assert.equal(built.total, 4);
-  assert.equal(built.brainPages, built.promoted + 2);
+  const active = m.context.db.prepare("SELECT count(*) FROM entities WHERE status = 'active'").pluck().get();
+  assert.equal(built.brainPages, active + 2);
 
   const list = call("entities_list", { q: "", type: "", status: "", limit: 50, offset: 0, onlyLinked: false });
   assert.deepEqual(list.entities.map((e) => e.displayName).sort(),
@@ -83,9 +84,17 @@ test("a build over the stored memories gives entities whose relations the detail
   assert.equal(page.ok, true);
   assert.match(page.content, /^# Analytical Engines/);
 
-  // A second build finds the same graph again.
+  // A second build finds the same graph again, leaves the pages that did
+  // not change as they are, and takes out the page of an entity gone.
+  const pageFile = path.join(pages.dir, pages.pages.find((p) => p.relPath.endsWith("analytical-engines.md")).relPath);
+  const stale = path.join(pages.dir, "person", "someone-gone.md");
+  fs.writeFileSync(stale, "# Someone gone\n");
+  const past = new Date(Math.floor(Date.now() / 1000) * 1000 - 60_000);
+  fs.utimesSync(pageFile, past, past);
   await call("entities_build", { force: true });
   assert.equal(call("entities_list", {}).total, 4);
+  assert.equal(fs.statSync(pageFile).mtimeMs, past.getTime());
+  assert.equal(fs.existsSync(stale), false);
 });
 
 test("a rename changes the canonical key and a merge leaves one entity with both aliases", async (t) => {
@@ -192,7 +201,10 @@ test("extraction asks the configured model for types and relations", async (t) =
   assert.equal(m.context.progress.snapshot().entities.op, "extract");
   const engines = call("entity_detail", { key: "analytical-engines" }).entity;
   assert.equal(engines.type, "company");
-  assert.deepEqual(engines.neighbors.map((n) => [n.displayName, n.relation]), [["Charles Babbage", "client_of"]]);
+  // The memory build linked the words' relations already; the model's is added.
+  const relations = engines.neighbors.map((n) => [n.displayName, n.relation]);
+  assert.deepEqual(relations.filter(([, relation]) => relation === "client_of"), [["Charles Babbage", "client_of"]]);
+  assert.equal(relations.some(([name]) => name === "Nobody"), false);
 });
 
 test("a brain page read stays inside the pages folder", async (t) => {
@@ -210,4 +222,33 @@ test("a brain page read stays inside the pages folder", async (t) => {
   }
   assert.deepEqual(call("brain_page_read", { relPath: "up/secret.md" }), refused);
   assert.equal(call("brain_page_read", { relPath: "INDEX.md" }).ok, true);
+});
+
+test("every memory build that reads notes builds the entities too: people, companies and projects, never attachments", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  write(path.join(m.vault, "team.md"), [
+    "---", "people: [Grace Hopper]", "---", "# Team", "",
+    "Grace Hopper works at Northwind Labs and leads the Beacon project this year.", "",
+    "Open the settings from the cog in the sidebar of the window. ![[lucide-cog.svg]]", "",
+    "The recording [[Mother of All Demos (1968).ogg]] shows the first mouse ever used.",
+  ].join("\n"));
+  // What an older build made of an icon's name, linked to a memory still there.
+  await m.build(m.vault);
+  const call = (route, params = {}) => routes[route](params, m.context);
+  const listed = () => call("entities_list", { q: "", type: "", status: "", limit: 50, offset: 0, onlyLinked: false })
+    .entities.map((e) => `${e.displayName}:${e.type}`).sort();
+  assert.deepEqual(listed(), ["Beacon:project", "Grace Hopper:person", "Northwind Labs:company"]);
+  assert.equal(m.context.progress.snapshot().entities.phase, "done");
+
+  const memory = m.context.db.prepare("SELECT id FROM memories WHERE text LIKE 'Open the settings%'").pluck().get();
+  const icon = m.context.db.prepare(
+    "INSERT INTO entities (canonical_key, name, type, status, origin, confirmed, created_at, updated_at) VALUES ('lucide-cog-svg', 'lucide-cog.svg', 'topic', 'active', 'build', 0, 0, 0)",
+  ).run().lastInsertRowid;
+  m.context.db.prepare("INSERT INTO entity_memories (entity_id, memory_id) VALUES (?, ?)").run(icon, memory);
+  write(path.join(m.vault, "more.md"), "Grace Hopper joined the Beacon project review on Monday.");
+  await m.build(m.vault);
+  assert.deepEqual(listed(), ["Beacon:project", "Grace Hopper:person", "Northwind Labs:company"], "an older build's icon entity goes");
+  const grace = call("entity_detail", { key: "grace-hopper" }).entity;
+  assert.ok(grace.memories.some((mem) => mem.text === "Grace Hopper joined the Beacon project review on Monday."));
 });

@@ -4,7 +4,7 @@ import path from "node:path";
 import { openDatabase } from "../../core/db.js";
 import { migrate } from "../../core/migrate.js";
 import { routes as uncheckedRoutes } from "../../entities/index.js";
-import { adjacentRelations } from "../../entities/relation_words.js";
+import { adjacentRelations, nameAt } from "../../entities/relation_words.js";
 import { addMemory } from "../../memories/store.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { checkedRoutes } from "../helpers.js";
@@ -43,4 +43,18 @@ test("a thing added by hand links the memories that name it as a word, and a sho
     const added = routes.entity_manual_add({ name, type: null, root: null }, context);
     assert.deepEqual([added.ok, added.linked], [true, linked], name);
   }
+});
+
+test("a name is found as a whole word in any letter case, in every script", () => {
+  const cases = [
+    ["He said the AI plan is late.", "AI", 12],
+    ["He said the plan is late.", "AI", -1],
+    ["Talk to APOLLO and Apollo.", "apollo", 8],
+    ["The Apollonian style, then Apollo.", "Apollo", 27],
+    ["Встреча с Анной Петровой прошла хорошо.", "анной петровой", 10],
+    ["İstanbul office: Ada Lovelace leads it.", "Ada Lovelace", 17],
+    ["王芳负责这个项目。 王芳", "王芳", 10],
+    ["", "Ada", -1],
+  ];
+  for (const [text, name, at] of cases) assert.equal(nameAt(text, name), at, `${name} in ${text}`);
 });
