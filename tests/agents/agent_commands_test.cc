@@ -135,7 +135,7 @@ TEST_F(AgentCommands, a_record_that_is_not_an_object_refuses_a_switch_and_leaves
 
 TEST_F(AgentCommands, a_file_without_agent_settings_keeps_every_agent_off_and_is_never_replaced) {
   const char* kHint = "so no background agent runs. Fix the file or remove it to start again from the defaults.";
-  for (const std::string text : {R"({"agents": {)", R"({"agents":[]})", "7"}) {
+  for (const std::string text : {R"({"agents": {)", R"({"agents":[]})", "7", "{\"\xff\":1}"}) {
     write(text);
     for (const char* command : {"list_agents", "set_agent"}) {
       json answer = call_command(command, {{"id", "tidier"}, {"on", true}}).value();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/call_harness.h"
+#include "support/source_paths.h"
 #include "support/temp_home.h"
 
 namespace tavro {
@@ -171,5 +172,25 @@ TEST(McpPolicy, an_action_that_cannot_be_read_is_rejected_before_anything_is_wri
   EXPECT_FALSE(std::filesystem::exists(policy_file(temp)));
 }
 
+// The same files and faults the MCP server's tests read
+// (zelko/test/agents/mcp_policy.test.js).
+TEST(McpPolicy, the_shared_files_are_read_with_the_faults_the_mcp_server_names) {
+  std::ifstream in(std::filesystem::path(tavro::test::kSourceDir) / "tests/fixtures/mcp_policy_files.json");
+  const json cases = json::parse(in)["cases"];
+  ASSERT_FALSE(cases.empty());
+  const std::string kShareNothing = ", so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";
+  for (const json& c : cases) {
+    SCOPED_TRACE(c["name"].get<std::string>());
+    testing::TempHome temp;
+    write_text(policy_file(temp), c["file"]);
+    json answer = call_command("get_mcp_policy").value();
+    if (c["fault"].is_null()) {
+      EXPECT_FALSE(answer.contains("error")) << answer["error"];
+    } else {
+      EXPECT_EQ(answer["error"], c["fault"].get<std::string>() + kShareNothing);
+      EXPECT_EQ(answer["policy"]["enabled"], false);
+    }
+  }
+}
 }  // namespace
 }  // namespace tavro

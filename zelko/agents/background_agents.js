@@ -26,16 +26,18 @@ const isStore = (value) => isObject(value) && isObject(value.agents);
 // the file is there and holds no agent settings: then no agent acts, as a
 // switch the user may have turned off cannot be read.
 function readStore(dataDir) {
-  let text;
+  let bytes;
   try {
-    text = fs.readFileSync(agentsFile(dataDir), "utf8");
+    bytes = fs.readFileSync(agentsFile(dataDir));
   } catch (error) {
     if (error.code === "ENOENT") return { value: null };
     return { error: `agents.json cannot be read (${error.message}), so no background agent runs. ${UNREADABLE_HINT}` };
   }
   let value;
   try {
-    value = JSON.parse(text.replace(/^\uFEFF/, ""));
+    // Read as the program reads it: malformed UTF-8 is refused and a
+    // byte-order mark is read past.
+    value = JSON.parse(new TextDecoder("utf-8", { fatal: true }).decode(bytes));
   } catch {
     return { error: `agents.json is not valid JSON, so no background agent runs. ${UNREADABLE_HINT}` };
   }

@@ -170,9 +170,22 @@ function usageActions(plugins, agents, usage) {
   return actions;
 }
 
-export async function claudeInventory({ dismissed = new Set(), enabled = true, now = Date.now() } = {}, home = homeDir()) {
-  const root = path.join(home, ".claude");
+// The history is read again at most this often unless a rescan asks: the
+// screen polls the inventory while an action runs, and a long history is
+// many megabytes.
+const USAGE_REUSE_MS = 60_000;
+let lastUsage = null;
+
+async function usageOf(root, now, fresh) {
+  if (!fresh && lastUsage?.root === root && now - lastUsage.at >= 0 && now - lastUsage.at < USAGE_REUSE_MS) return lastUsage.usage;
   const usage = await claudeUsage(root, { now });
+  lastUsage = { root, at: now, usage };
+  return usage;
+}
+
+export async function claudeInventory({ dismissed = new Set(), enabled = true, now = Date.now(), fresh = false } = {}, home = homeDir()) {
+  const root = path.join(home, ".claude");
+  const usage = await usageOf(root, now, fresh);
   const found = [];
   // Each file's text as first read, so the shadowed copies are compared without reading them again.
   const texts = new Map();

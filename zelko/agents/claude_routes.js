@@ -15,11 +15,11 @@ function mark(db, key, kind) {
   return { ok: true };
 }
 
-async function inventory({ db, dataDir }) {
+async function inventory({ db, dataDir }, fresh) {
   const home = homeDir();
   const { enabled } = agentChoice(dataDir, "claudemode");
   if (!enabled) return { enabled: false, artifacts: { total: 0, byType: {}, broken: 0 }, findings: [], artifactList: [] };
-  const result = await claudeInventory({ dismissed: marked(db, "dismiss"), enabled }, home);
+  const result = await claudeInventory({ dismissed: marked(db, "dismiss"), enabled, fresh }, home);
   const pinned = marked(db, "pin");
   result.artifactList = result.artifactList.map((a) => (pinned.has(a.id) ? { ...a, pinned: true } : a));
   return result;
@@ -50,7 +50,7 @@ function mcpList() {
 }
 
 export const routes = {
-  claudemode_inventory: (_params, context) => inventory(context),
+  claudemode_inventory: (params, context) => inventory(context, params?.force === true),
   claudemode_pin: ({ key }, { db }) => mark(db, key, "pin"),
   claudemode_dismiss: ({ key }, { db }) => mark(db, key, "dismiss"),
   claudemode_shadow_diff: ({ key }, { db }) => copyDiffs(key, db),

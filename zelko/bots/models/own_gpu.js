@@ -65,7 +65,8 @@ async function deploy(context, key, config) {
   );
   if (!template.ok) return template;
   const templateId = template.data.saveTemplate?.id;
-  const endpoint = await saveEndpoint(context, key, { ...config, template_id: templateId });
+  // A model set up starts asleep, as its record says.
+  const endpoint = await saveEndpoint(context, key, { ...config, template_id: templateId }, { awake: false });
   if (!endpoint.ok) return endpoint;
   return { ok: true, template_id: templateId, endpoint_id: endpoint.id };
 }
@@ -74,7 +75,7 @@ async function deploy(context, key, config) {
 // mounted, where the engine keeps the downloaded weights.
 const diskInput = (config) => (config.on_disk && config.disk_id ? { networkVolumeId: config.disk_id, locations: config.dc } : {});
 
-async function saveEndpoint(context, key, config, { awake = config.status === "awake" } = {}) {
+async function saveEndpoint(context, key, config, { awake }) {
   const answer = await runpodQuery(
     context,
     key,

@@ -55,7 +55,8 @@ test("an agents.json that cannot be read keeps every agent off and says how to m
   const m = memoryHome();
   t.after(() => m.close());
   write(path.join(m.vault, "a.md"), "The gate opens at seven every morning.");
-  for (const [name, text] of [["not JSON", "{\"agents\": {"], ["agents not an object", '{"agents": []}'], ["a bare number", "3"]]) {
+  const badBytes = Buffer.from([0x7b, 0x22, 0xff, 0x22, 0x3a, 0x31, 0x7d]);
+  for (const [name, text] of [["not JSON", "{\"agents\": {"], ["agents not an object", '{"agents": []}'], ["a bare number", "3"], ["malformed UTF-8", badBytes]]) {
     write(agentsFile(m), text);
     for (const id of ["indexer", "keeper", "pdf", "scout", "claudemode"]) {
       const choice = agentChoice(m.dataDir, id);
@@ -63,9 +64,11 @@ test("an agents.json that cannot be read keeps every agent off and says how to m
       assert.match(choice.error, /so no background agent runs\. Fix the file or remove it to start again from the defaults\.$/, name);
     }
     assert.equal(await lookForChanges(m), false, `${name}: nothing looks for changed notes`);
-    assert.equal(fs.readFileSync(agentsFile(m), "utf8"), text, `${name}: the file is left as it is`);
+    assert.deepEqual(fs.readFileSync(agentsFile(m)), Buffer.from(text), `${name}: the file is left as it is`);
   }
   assert.deepEqual(m.call("memories_list", {}).memories, []);
+  write(agentsFile(m), '\uFEFF{"agents": {"keeper": {"enabled": false}}}');
+  assert.deepEqual(agentChoice(m.dataDir, "keeper"), { enabled: false, rules: [ABOUT_AUTHOR, SKIP_REFERENCE] }, "a byte-order mark is read past");
 });
 
 test("the keeper switched off builds nothing new from changed notes; switched on it builds them and says so", async (t) => {

@@ -90,6 +90,13 @@ test("the setup's usage comes from Claude Code's transcripts and prompt history 
   assert.deepEqual(byKind["unused-agents"].files.map((f) => path.basename(f.path)), ["drafter.md"], "a fresh agent file is not called unused yet");
   assert.deepEqual(snapshot(root), before, "reading the history changes nothing");
 
+  // A use made since is read at the next rescan, not at every poll of the screen.
+  const session = path.join(root, "projects", "-home-u-shop", "5f0d3c1e-2b7a-4c1e-9a61-0c2f4a7d9e11.jsonl");
+  fs.appendFileSync(session, `\n${JSON.stringify({ type: "assistant", timestamp: new Date().toISOString(), message: { role: "assistant", content: [{ type: "tool_use", id: "toolu_09", name: "Task", input: { subagent_type: "drafter" } }] } })}\n`);
+  const drafter = path.join(root, "agents/drafter.md");
+  assert.equal((await claude.claudemode_inventory({}, context)).agentsLastUsed[drafter], false);
+  assert.equal(typeof (await claude.claudemode_inventory({ force: true }, context)).agentsLastUsed[drafter], "number");
+
   claude.claudemode_dismiss({ key: "unused-plugins" }, context);
   assert.equal((await claude.claudemode_inventory({}, context)).actions.some((a) => a.id === "unused-plugins"), false);
 });

@@ -5,6 +5,9 @@ import { test } from "node:test";
 import { kindVisible, mcpPolicyPlace, readMcpPolicy, toolAllowed } from "../../agents/mcp_policy.js";
 import { tempFolder } from "../helpers.js";
 
+// The same files and faults the program's own tests read.
+const SHARED_FILES = JSON.parse(fs.readFileSync(new URL("../../../tests/fixtures/mcp_policy_files.json", import.meta.url), "utf8")).cases;
+
 test("the MCP server reads the policy, and a file it cannot read shares nothing", async (t) => {
   const folder = tempFolder();
   t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
@@ -54,4 +57,15 @@ test("without a home folder there is no policy to read, so nothing is shared", a
   const { policy, error } = await readMcpPolicy(mcpPolicyPlace({ dataDir: "/tmp/x", home: null }));
   assert.equal(policy.enabled, false);
   assert.match(error, /no home folder/);
+});
+
+test("the files of the shared fixture are read with the faults the program names too", async (t) => {
+  const folder = tempFolder();
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  for (const { name, file, fault } of SHARED_FILES) {
+    fs.writeFileSync(path.join(folder, "mcp.json"), file);
+    const { policy, error } = await readMcpPolicy(folder);
+    assert.equal(error ?? null, fault, name);
+    if (fault !== null) assert.equal(policy.enabled, false, name);
+  }
 });
