@@ -4,10 +4,9 @@
 // program and this server all read the same files, so none of them can hold
 // its own idea of another's names and shapes.
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import Ajv2020 from "ajv/dist/2020.js";
-import addFormats from "ajv-formats";
 
 export const CONTRACTS_DIR = fileURLToPath(new URL("../../contracts/", import.meta.url));
 
@@ -22,6 +21,9 @@ function readJson(file) {
 // Strict, so that a misspelt keyword or a member named in `required` but
 // not described stops the load instead of quietly checking nothing.
 function validator() {
+  const require = createRequire(import.meta.url);
+  const Ajv2020 = require("ajv/dist/2020.js");
+  const addFormats = require("ajv-formats");
   const ajv = new Ajv2020({ strict: true, allowUnionTypes: true, allErrors: false });
   addFormats(ajv);
   return ajv;
@@ -50,9 +52,9 @@ function contractFiles(folder, kind) {
 }
 
 // Map of name to { file, args(), answer() }: each of args() and answer()
-// gives the compiled check of that schema. `ajv` gives the validator, made
-// with the first check: making it compiles the schema language's own schema,
-// a good part of a second at start.
+// gives the compiled check of that schema. `ajv` gives the validator, loaded
+// and made with the first check: making it compiles the schema language's
+// own schema, a good part of a second at start.
 function loadKind(ajv, files, kind) {
   const contracts = new Map();
   for (const { file, contracts: entries } of files) {
