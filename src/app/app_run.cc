@@ -13,6 +13,7 @@
 #include "app/app_setup.h"
 #include "app/deep_links.h"
 #include "app/window_events.h"
+#include "app/window_memory.h"
 #include "host/assets.h"
 #include "host/desktop.h"
 #include "lib/crash_log.h"
@@ -78,6 +79,7 @@ int app_run(int argc, char** argv) {
   hooks.exit = [](host::Desktop& app) { on_app_exit(app); };
   hooks.schemes.push_back(tavfile_uri_scheme());
   host::AppConfig config = build_context_on_big_stack();
+  open_main_where_left(config);
   return host::run_desktop(config, std::move(hooks), argc, argv);
 }
 

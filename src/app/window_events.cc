@@ -1,5 +1,6 @@
 #include "app/window_events.h"
 
+#include "app/window_memory.h"
 #include "lib/file_lane.h"
 #include "spine/spine_windows.h"
 #include "zelko/supervision.h"
@@ -35,6 +36,8 @@ void handle_window_event(AppHandle& app, const std::string& label, host::WindowE
   } else if (label == kSpineRail) {
     if (event.kind == WindowEventKind::close_requested) event.cancel_close = true;
   } else if (label == "main") {
+    if (event.kind == WindowEventKind::close_requested || event.kind == WindowEventKind::focus_lost)
+      remember_main_window(app);
     if (event.kind == WindowEventKind::close_requested && app.window_exists(kSpineRail)) {
       event.cancel_close = true;
       app.hide_window("main");
@@ -45,6 +48,7 @@ void handle_window_event(AppHandle& app, const std::string& label, host::WindowE
 }
 
 void on_app_exit(AppHandle& app) {
+  remember_main_window(app);
   // A note saved just before the end still reaches the disk.
   wait_for_file_lane();
   close_and_stop(app);

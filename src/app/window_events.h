@@ -1,7 +1,8 @@
 // How the windows' life ties in with the rest of the program: the Spine
 // card hides when it loses the focus, the Spine windows cannot be closed by
-// the user, window `main` only hides while the rail is open, and the Zelko
-// server never outlives window `main` or the application.
+// the user, window `main` only hides while the rail is open and keeps its
+// place for the next start, and the Zelko server never outlives window
+// `main` or the application.
 #pragma once
 
 #include <string>

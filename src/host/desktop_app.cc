@@ -251,6 +251,17 @@ std::optional<ScreenArea> DesktopApp::monitor_area(const std::string& label) {
   return ScreenArea{r.x, r.y, r.width, r.height};
 }
 
+std::optional<WindowPlace> DesktopApp::window_place(const std::string& label) {
+  if (std::this_thread::get_id() != g_main_thread) return std::nullopt;
+  HostWindow* w = find(label);
+  if (w == nullptr || !gtk_widget_get_visible(GTK_WIDGET(w->window))) return std::nullopt;
+  WindowPlace place;
+  gtk_window_get_position(w->window, &place.bounds.x, &place.bounds.y);
+  gtk_window_get_size(w->window, &place.bounds.width, &place.bounds.height);
+  place.maximized = gtk_window_is_maximized(w->window);
+  return place;
+}
+
 std::vector<std::string> DesktopApp::start_links() {
   std::vector<std::string> args;
   for (const auto& a : argv_)

@@ -47,6 +47,7 @@ class DesktopApp final : public Desktop {
   bool set_decorations(const std::string& label, bool on) override;
   bool set_bounds(const std::string& label, const ScreenArea& area) override;
   std::optional<ScreenArea> monitor_area(const std::string& label) override;
+  std::optional<WindowPlace> window_place(const std::string& label) override;
 
   // Desktop
   std::vector<std::string> start_links() override;

@@ -118,6 +118,20 @@ void connect(gpointer instance, const char* signal, Handler handler, DesktopApp&
                         drop_link, GConnectFlags(0));
 }
 
+// Whether the top-left part of the area, where the title bar is, lies on a
+// monitor: a screen unplugged since leaves the placing to the window manager.
+bool on_some_monitor(const ScreenArea& area) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return false;
+  GdkRectangle corner{area.x, area.y, std::min(area.width, 200), 40};
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
+    if (gdk_rectangle_intersect(&corner, &geometry, nullptr)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
@@ -147,6 +161,13 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
   gtk_window_set_role(GTK_WINDOW(window), options.label.c_str());
   set_app_icon(GTK_WINDOW(window));
   gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
+  if (options.place) {
+    const ScreenArea& b = options.place->bounds;
+    gtk_window_set_default_size(GTK_WINDOW(window), std::max(b.width, options.min_width),
+                                std::max(b.height, options.min_height));
+    if (on_some_monitor(b)) gtk_window_move(GTK_WINDOW(window), b.x, b.y);
+    if (options.place->maximized) gtk_window_maximize(GTK_WINDOW(window));
+  }
   if (options.min_width > 0 || options.min_height > 0) {
     GdkGeometry hints{};
     hints.min_width = options.min_width;

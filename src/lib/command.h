@@ -15,6 +15,19 @@ using json = nlohmann::json;
 // Typed records whose members keep a given order; `json` keeps them sorted.
 using ordered_json = nlohmann::ordered_json;
 
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Where a window is and how big, as the user left it.
+struct WindowPlace {
+  ScreenArea bounds;
+  bool maximized = false;
+};
+
 // A window to create: the page "index.html" shown with its label.
 struct WindowOptions {
   std::string label;
@@ -33,13 +46,9 @@ struct WindowOptions {
   // Whether showing the window gives it the keyboard focus.
   bool takes_focus = true;
   bool on_all_workspaces = false;
-};
-
-struct ScreenArea {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+  // Where it opens; without one the window manager chooses and `width` and
+  // `height` are its size. A place off every monitor is not taken.
+  std::optional<WindowPlace> place;
 };
 
 // What commands may ask of the windows; the desktop host implements it, tests
@@ -62,6 +71,8 @@ struct AppHandle {
   virtual bool set_bounds(const std::string&, const ScreenArea&) { return false; }
   // The work area of the monitor that shows the window.
   virtual std::optional<ScreenArea> monitor_area(const std::string&) { return std::nullopt; }
+  // The window's place and size now; from the main thread only.
+  virtual std::optional<WindowPlace> window_place(const std::string&) { return std::nullopt; }
 };
 
 // The one-shot answer channel of a call. The sink receives either the answer

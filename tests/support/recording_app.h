@@ -33,6 +33,7 @@ class RecordingApp : public host::Desktop {
   std::vector<SentEvent> events;
   std::vector<std::string> actions;  // "show main", "focus main", "hide spine-fly", ...
   std::optional<ScreenArea> screen = ScreenArea{0, 0, 1600, 1000};
+  std::map<std::string, WindowPlace> places;  // what window_place answers, by label
   std::vector<std::string> links_at_start;
   std::vector<std::vector<std::string>> forwarded;
   std::multimap<std::string, std::function<void(const json&)>> listeners;
@@ -82,6 +83,10 @@ class RecordingApp : public host::Desktop {
     return true;
   }
   std::optional<ScreenArea> monitor_area(const std::string&) override { return screen; }
+  std::optional<WindowPlace> window_place(const std::string& label) override {
+    auto it = places.find(label);
+    return it == places.end() ? std::nullopt : std::optional<WindowPlace>(it->second);
+  }
 
   std::vector<std::string> start_links() override { return links_at_start; }
   void forward_links(const std::vector<std::string>& args) override { forwarded.push_back(args); }

@@ -52,4 +52,11 @@ describe("my models screen", { timeout: LOAD_TIMEOUT_MS }, () => {
     await act(async () => {});
     expect(routeCallsTo(invoke, "bots_own_remove")[0]).toEqual({ id: "a", delete_disk: false });
   });
+
+  it("says where the RunPod key is kept, as the view answers it", async () => {
+    const view = { ...VIEW, month: null, notices: [], claude_while_waking: false, account: { balance: 12 }, key_holder: "file" };
+    const { module } = await loadInShell(() => import("./OwnGpu"), fakeProgram({}, { bots_own_view: view }));
+    render(<module.GpuPanel />);
+    expect(await screen.findByText("Kept in a file only your account can read, since no system keyring answered.")).toBeTruthy();
+  });
 });

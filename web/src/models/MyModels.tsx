@@ -3,7 +3,7 @@
 // model wakes.
 import { useEffect, useState } from "react";
 import { callBotsRoute } from "../api";
-import { platformWords } from "../ui";
+import { keyGoesText, keyHolderText } from "../ui";
 import { dollars } from "./formatText";
 import { compressionLabels, GpuPicker } from "./GpuPicker";
 import { Alert, Moon, RUNPOD_BILLING_URL } from "./OwnGpu";
@@ -267,7 +267,7 @@ function ApiModelCard({ record }: { record: any }) {
       {panel === "remove" && (
         <div className="lm-shade">
           <strong>Remove {record.name}?</strong>
-          <p className="lm-small">Its key is deleted from {platformWords().keyStore}. Bots and chats using it go back to your default.</p>
+          <p className="lm-small">Its key is deleted. Bots and chats using it go back to your default.</p>
           <button type="button" className="btn btn-small" disabled={busy !== null} onClick={() => void run("remove", "bots_own_api_remove", { id: record.id })}>Remove</button>
           <button type="button" className="btn btn-link" onClick={() => setPanel(null)}>Cancel</button>
         </div>
@@ -332,7 +332,7 @@ function ApiModelForm({ record }: { record: any | null }) {
         <button type="button" className="btn btn-primary btn-small" disabled={!f.name.trim() || !f.base.trim() || busy !== null} onClick={() => void save()}>{busy === "save" ? "Saving…" : "Save"}</button>
         <button type="button" className="btn btn-link" onClick={() => setOwnStore({ apiForm: undefined })}>Cancel</button>
       </div>
-      <p className="muted lm-small">🔒 The key is kept in {platformWords().keyStore}.</p>
+      <p className="muted lm-small">🔒 {(record?.needs_key && keyHolderText(record.key_holder)) || keyGoesText()}</p>
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // The own GPU in "AI and models": the choice, and the panel that connects
 // RunPod and lists the user's own models.
 import { useState } from "react";
-import { platformWords } from "../ui";
+import { keyGoesText, keyHolderText } from "../ui";
 import { dollars } from "./formatText";
 import { errorText, ownStatus, refreshOwnModels, resetDraft, safeBotsCall, setOwnStore, useOwnModels } from "./ownModels";
 import { openOutside } from "./openOutside";
@@ -44,6 +44,7 @@ export function GpuPanel({ defaultId, onDefault }: { defaultId?: string | null; 
     <div className="lm-card">
       <div className={`lm-row${low ? " ae-warn" : ""}`}>
         <span>{view.account_error ? `⚠ ${view.account_error.message}` : "✓ RunPod is connected"}</span>
+        {keyHolderText(view.key_holder) && <span className="muted lm-small">{keyHolderText(view.key_holder)}</span>}
         <span className="lm-grow" />
         <button type="button" className="btn btn-link" onClick={() => void disconnect()}>Disconnect</button>
       </div>
@@ -139,7 +140,7 @@ function ConnectForm() {
         <button type="button" className="btn btn-primary" disabled={busy} onClick={() => void connect()}>{busy ? "Checking…" : "Connect"}</button>
       </div>
       <Alert error={s.keyErr} />
-      <p className="muted lm-small">🔒 Kept in {platformWords().keyStore}. Tavro only uses it to start, stop and check your models.</p>
+      <p className="muted lm-small">🔒 {keyGoesText()} Tavro only uses it to start, stop and check your models.</p>
     </div>
   );
 }

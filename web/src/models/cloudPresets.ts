@@ -1,5 +1,6 @@
 // The cloud providers a key can be brought for, their model presets, and the
 // settings patch that saves a key.
+import { keyHolderText } from "../ui/platformWording";
 
 export type ProviderId = "openrouter" | "anthropic" | "openai";
 export type ProviderPreset = {
@@ -62,10 +63,7 @@ export type CloudStatus = {
 
 /** Where the saved key of a provider is kept, in words; null when the answer does not say. */
 export function keyPlace(status: CloudStatus | null, provider: string, keyring: string): string | null {
-  const holder = status?.keyStores?.[provider] ?? (status?.cloudProvider === provider ? status?.keyStore : null);
-  if (holder === "keyring") return `Kept in ${keyring}.`;
-  if (holder === "file") return "Kept in a file only your account can read, since no system keyring answered.";
-  return null;
+  return keyHolderText(status?.keyStores?.[provider] ?? (status?.cloudProvider === provider ? status?.keyStore : null), keyring);
 }
 
 export function hasSavedKey(status: CloudStatus | null, provider: string): boolean {

@@ -6,7 +6,7 @@ export * from "./Icon";
 export { MenuSelect, type MenuOption } from "./MenuSelect";
 export { AiLogo } from "./AiLogo";
 export { BrandMark, BrandWordmark } from "./BrandMarks";
-export { platformKind, platformWords, shortcutLabel, type PlatformKind } from "./platformWording";
+export { keyGoesText, keyHolderText, platformKind, platformWords, shortcutLabel, type PlatformKind } from "./platformWording";
 export { baseName, fileExtension, fileKind, fileKindLabel, isWebUrl, localFileUrl, parentPath, type FileKind } from "./fileNames";
 export { detectFileMentions } from "./fileRefs";
 export {

@@ -44,6 +44,17 @@ export function platformWords(kind: PlatformKind = platformKind()): PlatformWord
   };
 }
 
+/** Where a saved key is kept, from the `holder` an answer gives ("keyring" or "file"); null when it does not say. */
+export function keyHolderText(holder: unknown, keyStore: string = platformWords().keyStore): string | null {
+  if (holder === "keyring") return `Kept in ${keyStore}.`;
+  if (holder === "file") return "Kept in a file only your account can read, since no system keyring answered.";
+  return null;
+}
+
+/** Where a key about to be saved will go, before an answer can tell. */
+export const keyGoesText = (keyStore: string = platformWords().keyStore) =>
+  `The key is kept in ${keyStore}, or in a file only your account can read where no keyring answers.`;
+
 /** The shortcut of the modifier with a key: "⌘K" on a Mac, "Ctrl+K" elsewhere. */
 export function shortcutLabel(key: string, kind: PlatformKind = platformKind()): string {
   return kind === "mac" ? `⌘${key}` : `Ctrl+${key}`;

@@ -18,7 +18,7 @@ function baseOf(db) {
 async function state(context) {
   const kept = getSetting(context.db, SETTING) ?? {};
   const saved = await readKey(context, TOKEN_KEY);
-  if (!saved) return { connected: false, enabled: false, user: null, hint: null, app_url: baseOf(context.db) };
+  if (!saved) return { connected: false, enabled: false, user: null, hint: null, app_url: baseOf(context.db), holder: null };
   return {
     connected: true,
     enabled: kept.enabled !== false,
@@ -26,6 +26,7 @@ async function state(context) {
     // Four characters tell tokens apart; a short token shows none.
     hint: saved.key.length >= 12 ? saved.key.slice(-4) : null,
     app_url: baseOf(context.db),
+    holder: saved.holder,
   };
 }
 

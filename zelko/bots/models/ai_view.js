@@ -81,7 +81,7 @@ async function savedKeys(context, providers) {
   const keys = {};
   for (const provider of providers) {
     const saved = await readKey(context, keyAccountOf(provider));
-    keys[provider.id] = { saved: saved !== null, hint: saved ? keyHint(saved.key) : null };
+    keys[provider.id] = { saved: saved !== null, hint: saved ? keyHint(saved.key) : null, holder: saved?.holder ?? null };
   }
   return keys;
 }

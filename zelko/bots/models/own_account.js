@@ -40,17 +40,19 @@ export async function bots_own_disconnect(_params, context) {
 // The view's account members: whether a key is kept, and the credit left or
 // why it cannot be read.
 export async function accountView(context, fresh) {
-  const key = await runpodKey(context);
+  const saved = await readKey(context, RUNPOD_KEY_ACCOUNT);
+  const key = saved?.key ?? null;
   if (!key) return { connected: false };
+  const holder = { key_holder: saved.holder };
   const now = clockOf(context).now();
   const last = held.get(context);
-  if (!fresh && last?.key === key && now - last.at < ACCOUNT_HELD_MS) return last.view;
+  if (!fresh && last?.key === key && now - last.at < ACCOUNT_HELD_MS) return { ...last.view, ...holder };
   const balance = await runpodBalance(context, key);
   const view = balance.ok
     ? { connected: true, account: { balance: balance.balance } }
     : { connected: true, account_error: balance.error };
   held.set(context, { key, at: now, view });
-  return view;
+  return { ...view, ...holder };
 }
 
 export const routes = { bots_own_connect, bots_own_disconnect };

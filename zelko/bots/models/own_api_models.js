@@ -19,6 +19,8 @@ function hostOf(origin) {
   }
 }
 
+const keyMembers = (saved) => ({ needs_key: saved !== null, key_holder: saved?.holder ?? null });
+
 export function apiConfigs(context) {
   const servers = readServers(context.db).filter((s) => s.custom === true);
   return Promise.all(servers.map(async (server) => ({
@@ -27,7 +29,7 @@ export function apiConfigs(context) {
     host: hostOf(server.origin),
     model_id: server.models?.[0]?.id ?? null,
     base_url: server.origin,
-    needs_key: (await readKey(context, serverKeyAccount(server.id))) !== null,
+    ...keyMembers(await readKey(context, serverKeyAccount(server.id))),
   })));
 }
 

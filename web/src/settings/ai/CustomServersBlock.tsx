@@ -4,7 +4,7 @@
 // server took it.
 import { useState } from "react";
 import { errorText } from "../../api/commandCall";
-import { platformWords, Spinner } from "../../ui";
+import { keyGoesText, platformWords, Spinner } from "../../ui";
 import type { BotsCall } from "../../api/commandCall";
 import { LabelRow, LinkButton } from "./aiParts";
 import { type ErrorShape, errorLine, formBaseUrl } from "./aiFormats";
@@ -162,7 +162,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
           </label>
           <label className="ai-field">API key
             <input className="ai-input" type="password" autoComplete="off" value={form.key}
-              placeholder={form.id ? `Saved in ${words.keyStore}. Paste a new one to replace it.` : "Leave empty if the server has none"}
+              placeholder={form.id ? "A key is saved. Paste a new one to replace it." : "Leave empty if the server has none"}
               onChange={(e) => edit({ key: e.target.value })} />
           </label>
           {formResult && <p className={formResult.ok ? "ai-good" : "ai-bad"} role="status">{resultText(formResult)}</p>}
@@ -179,7 +179,7 @@ export function CustomServersBlock({ view, setView, call, confirm = (q) => windo
         </div>
       )}
       <p className="b-hint">
-        {`Any server that speaks the OpenAI API: a RunPod pod, vLLM, LM Studio or a gateway. The key stays in ${words.keyStore}. `
+        {`Any server that speaks the OpenAI API: a RunPod pod, vLLM, LM Studio or a gateway. ${keyGoesText(words.keyStore)} `
           + "Saved ones appear in every chat's model menu."}
       </p>
     </section>

@@ -71,19 +71,20 @@ describe("the access key", () => {
     fireEvent.change(screen.getByLabelText("Access key"), { target: { value: "sk bad" } });
     fireEvent.click(screen.getByRole("button", { name: "Save and test" }));
     expect((await screen.findByRole("alert")).textContent).toBe("That does not look like an access key. Copy the key again.");
-    expect(screen.queryByText(/^Saved in /)).toBeNull();
+    expect(screen.queryByText(/^Saved/)).toBeNull();
     expect(routes.sent("bots_model_test")).toEqual([]);
   });
 
   it("says saved only when the server's view holds the key, and the typed key leaves the page", async () => {
-    const saved = chosen({ keys: { scaleway: { saved: true, hint: "9f2c" } } });
+    // Saved where no keyring answered: the row says the file, as the view does.
+    const saved = chosen({ keys: { scaleway: { saved: true, hint: "9f2c", holder: "file" } } });
     const routes = picker(chosen(), {
       bots_key_save: { ok: true }, bots_model_get: saved,
       bots_model_test: { verdict: "ready", steps: [{ id: "key", label: "Key", ok: true }] },
     });
     fireEvent.change(screen.getByLabelText("Access key"), { target: { value: "sk-secret-9f2c" } });
     fireEvent.click(screen.getByRole("button", { name: "Save and test" }));
-    expect(await screen.findByText(/^Saved in .*, ends in 9f2c$/)).toBeTruthy();
+    expect(await screen.findByText("Saved, ends in 9f2c. Kept in a file only your account can read, since no system keyring answered.")).toBeTruthy();
     await screen.findByText("Ready · Qwen 3 at Scaleway");
     expect(routes.sent("bots_key_save")).toEqual([{ preset: "scaleway", key: "sk-secret-9f2c" }]);
     expect(document.body.innerHTML).not.toContain("sk-secret-9f2c");

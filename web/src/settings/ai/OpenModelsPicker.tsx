@@ -5,6 +5,7 @@
 import { useEffect, useState } from "react";
 import { errorText } from "../../api/commandCall";
 import { platformWords } from "../../ui";
+import { savedKeyText } from "./aiFormats";
 import type { BotsCall } from "../../api/commandCall";
 import { openOutside } from "../../models/openOutside";
 import { AdminBadge, ConnectionCheck, LabelRow, LinkButton } from "./aiParts";
@@ -209,7 +210,7 @@ export function OpenModelsPicker({ view, reload, setView, call }: PickerProps) {
           {saved && !replacing ? (
             <div className="ai-key-row">
               <span className="ai-mark" aria-hidden="true">✓</span>
-              {`Saved in ${words.keyStore}${keyState?.hint ? `, ends in ${keyState.hint}` : ""}`}
+              {savedKeyText(keyState, words.keyStore)}
               <LinkButton onClick={() => setReplacing(true)}>Replace</LinkButton>
               <LinkButton onClick={() => void removeKey()}>Remove</LinkButton>
             </div>

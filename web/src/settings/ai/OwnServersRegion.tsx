@@ -4,7 +4,8 @@
 // the page's view.
 import { useEffect, useState } from "react";
 import { errorText } from "../../api/commandCall";
-import { platformWords } from "../../ui";
+import { keyGoesText, platformWords } from "../../ui";
+import { savedKeyText } from "./aiFormats";
 import type { BotsCall } from "../../api/commandCall";
 import { LMSTUDIO_URL, OLLAMA_DOWNLOAD_URL, openOutside } from "../../models/openOutside";
 import { Segmented } from "../blocks/SettingsToggle";
@@ -221,7 +222,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
               <div className="b-label">Access key</div>
               <p className="b-hint">
                 {view.keys?.[chosen.id]?.saved
-                  ? `Saved in ${words.keyStore}${view.keys[chosen.id].hint ? `, ends in ${view.keys[chosen.id].hint}` : ""}`
+                  ? savedKeyText(view.keys[chosen.id], words.keyStore)
                   : "This server needs a key. Add it again above with the key."}
               </p>
             </>
@@ -285,7 +286,7 @@ export function OwnServersRegion({ view, reload, setView, call }: {
           ) : <LinkButton onClick={() => setKeyShown(true)}>The server needs a key</LinkButton>}
           {error && <p className="b-error" role="alert">{error}</p>}
           <p className="b-hint">
-            {`Plain http addresses work only inside your own network, so a key never crosses the internet unprotected. A key stays in ${words.keyStore}.`}
+            {`Plain http addresses work only inside your own network, so a key never crosses the internet unprotected. ${keyGoesText(words.keyStore)}`}
           </p>
         </>
       ) : (

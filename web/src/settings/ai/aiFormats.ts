@@ -2,6 +2,7 @@
 // sizes and memory windows of models, the team policy's limits, and the
 // results of the connection checks.
 import { errorText } from "../../api/commandCall";
+import { keyHolderText } from "../../ui/platformWording";
 
 export type ErrorShape = { message?: string | null; hint?: string | null } | null | undefined;
 export type TestStep = { id?: string; label?: string; ok?: boolean; skipped?: boolean; detail?: string | null };
@@ -88,4 +89,11 @@ export function policyFlags(policy: Policy | null | undefined) {
     ownForbidden: p.allow_own_servers === false,
     limitsProviders: (p.allowed_regions?.length ?? 0) > 0 || p.in_region_only === true || (p.allowed_providers?.length ?? 0) > 0,
   };
+}
+
+/** A saved key as the key rows say it: its last characters and where the answer says it is kept. */
+export function savedKeyText(key: { hint?: string | null; holder?: unknown } | null | undefined, keyStore: string): string {
+  const ends = key?.hint ? `, ends in ${key.hint}` : "";
+  const place = keyHolderText(key?.holder, keyStore);
+  return place ? `Saved${ends}. ${place}` : `Saved${ends}.`;
 }

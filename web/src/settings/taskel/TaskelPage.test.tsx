@@ -2,8 +2,8 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { fakeRoutes } from "../../testing/botRoutes";
 import { TaskelPage } from "./TaskelPage";
 
-const CONNECTED = { connected: true, enabled: true, user: { name: "Ada" }, hint: "1234", app_url: "https://acme.taskel.app" };
-const OFF = { connected: false, enabled: false, user: null, hint: null, app_url: "https://acme.taskel.app" };
+const CONNECTED = { connected: true, enabled: true, user: { name: "Ada" }, hint: "1234", app_url: "https://acme.taskel.app", holder: "keyring" };
+const OFF = { connected: false, enabled: false, user: null, hint: null, app_url: "https://acme.taskel.app", holder: null };
 
 function taskel(start: Record<string, unknown>) {
   let state = start;
@@ -38,13 +38,13 @@ describe("the Taskel page", () => {
     fireEvent.click(connect);
     await waitFor(() => expect(call).toHaveBeenCalledWith("bots_taskel_set", { token: " tsk_live_abc " }));
     expect(await screen.findByText("As Ada. Tickets are tagged tavro and assigned to you.")).toBeTruthy();
-    expect(screen.getByText(/^Token saved in .*, ends in 1234$/)).toBeTruthy();
+    expect(screen.getByText("Token saved, ends in 1234. Kept in your system keyring.")).toBeTruthy();
 
     const logging = screen.getByRole("switch", { name: "Log bot work to Taskel" });
     fireEvent.click(logging);
     await waitFor(() => expect(logging.getAttribute("aria-checked")).toBe("false"));
     expect(call).toHaveBeenLastCalledWith("bots_taskel_set", { enabled: false });
-    expect(screen.getByText(/^Token saved in/)).toBeTruthy();
+    expect(screen.getByText(/^Token saved, ends in 1234\./)).toBeTruthy();
 
     fireEvent.click(screen.getByRole("button", { name: "Disconnect" }));
     expect(await screen.findByLabelText("Taskel token")).toBeTruthy();

@@ -4,11 +4,11 @@
 import { type KeyboardEvent, useEffect, useState } from "react";
 import { api, callBotsRoute } from "../../api";
 import type { BotsCall } from "../../api/commandCall";
-import { platformWords } from "../../ui";
+import { keyHolderText, platformWords } from "../../ui";
 import { SettingsPage, SettingsRow, SettingsToggle } from "../blocks/SettingsToggle";
 import "../blocks/apps.css";
 
-type TaskelState = { connected?: boolean; enabled?: boolean; user?: { name?: string | null } | null; hint?: string | null; app_url?: string | null };
+type TaskelState = { connected?: boolean; enabled?: boolean; user?: { name?: string | null } | null; hint?: string | null; app_url?: string | null; holder?: "keyring" | "file" | null };
 
 const SWITCH = "Log bot work to Taskel";
 const TASKEL_DEFAULT_URL = "https://taskel.app";
@@ -69,7 +69,7 @@ export function TaskelPage({ call = callBotsRoute, open = (url: string) => Promi
           <SettingsRow title={SWITCH} line={`${name ? `As ${name}. ` : ""}Tickets are tagged tavro and assigned to you.`}>
             <SettingsToggle on={state.enabled === true} label={SWITCH} disabled={busy} onChange={(on) => void send({ enabled: on })} />
           </SettingsRow>
-          <SettingsRow title={<><span className="b-tick" aria-hidden="true">✓</span>{`Token saved in ${words.keyStore}${state.hint ? `, ends in ${state.hint}` : ""}`}</>}>
+          <SettingsRow title={<><span className="b-tick" aria-hidden="true">✓</span>{`Token saved${state.hint ? `, ends in ${state.hint}` : ""}. ${keyHolderText(state.holder, words.keyStore) ?? ""}`.trim()}</>}>
             <button type="button" className="link" onClick={() => setReplacing(true)}>Replace</button>
             <button type="button" className="link" disabled={busy} onClick={() => void send({ disconnect: true })}>Disconnect</button>
           </SettingsRow>

@@ -7,7 +7,7 @@ import { setSetting } from "../../../core/settings.js";
 import { TEAM_SERVER_SETTING } from "../../../account/team_client.js";
 import { routes as uncheckedBridge } from "../../../bots/apps/bridge.js";
 import { routes as uncheckedTaskel, TASKEL_URL_SETTING } from "../../../bots/apps/taskel.js";
-import { modelsContext } from "../../models/fakes.js";
+import { modelsContext, noKeyring } from "../../models/fakes.js";
 import { checkedRoutes } from "../../helpers.js";
 
 const bridge = checkedRoutes(uncheckedBridge);
@@ -37,17 +37,25 @@ function withLog(t, extra) {
   return { context: modelsContext(t, { log: (line) => logged.push(line), ...extra }), logged };
 }
 
+test("where no keyring answers, the Taskel token's answer says it is kept in the file", async (t) => {
+  const service = await fakeService(t, () => [200, { user: { name: "Ada" } }]);
+  const { context } = withLog(t, { keyring: noKeyring });
+  setSetting(context.db, TASKEL_URL_SETTING, service.url);
+  assert.equal((await taskel.bots_taskel_set({ token: TOKEN }, context)).holder, "file");
+  assert.equal((await taskel.bots_taskel_get({}, context)).holder, "file");
+});
+
 test("a Taskel token is checked, kept in the key store and never answered", async (t) => {
   const service = await fakeService(t, (req) => (req.headers.authorization === `Bearer ${TOKEN}` ? [200, { user: { name: "Ada" } }] : [401, { error: "bad token" }]));
   const { context, logged } = withLog(t);
   setSetting(context.db, TASKEL_URL_SETTING, service.url);
 
-  assert.deepEqual(await taskel.bots_taskel_get({}, context), { connected: false, enabled: false, user: null, hint: null, app_url: service.url });
+  assert.deepEqual(await taskel.bots_taskel_get({}, context), { connected: false, enabled: false, user: null, hint: null, app_url: service.url, holder: null });
   await assert.rejects(taskel.bots_taskel_set({ token: "tsk_wrong_token_000" }, context), /did not accept that token/);
   assert.equal((await taskel.bots_taskel_get({}, context)).connected, false, "a refused token is not kept");
 
   const connected = await taskel.bots_taskel_set({ token: ` ${TOKEN} ` }, context);
-  assert.deepEqual(connected, { connected: true, enabled: true, user: { name: "Ada" }, hint: "1234", app_url: service.url });
+  assert.deepEqual(connected, { connected: true, enabled: true, user: { name: "Ada" }, hint: "1234", app_url: service.url, holder: "keyring" });
   assert.equal(context.keyring.secrets.get("taskel"), TOKEN);
   assert.deepEqual(service.seen.map((r) => r.url), ["/api/v1/me", "/api/v1/me"]);
 

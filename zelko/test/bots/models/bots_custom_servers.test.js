@@ -35,7 +35,7 @@ test("a custom server is tested, saved, made the default and then answers the bo
   assert.equal(saved.reachable, true);
   const server = saved.view.providers.find((p) => p.id === saved.server.id);
   assert.deepEqual([server.name, server.custom, server.origin, server.models.map((m) => m.id)], ["Qwen (RunPod)", true, base, ["qwen-pod"]]);
-  assert.deepEqual(saved.view.keys[server.id], { saved: true, hint: "…3456" });
+  assert.deepEqual(saved.view.keys[server.id], { saved: true, hint: "…3456", holder: "keyring" });
   assert.ok(!JSON.stringify(saved).includes(KEY));
 
   // A saved server is tested with its stored key.

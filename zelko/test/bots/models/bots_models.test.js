@@ -46,7 +46,7 @@ test("a provider's models come from its list API with the saved key, and the lis
       ["Brand New", null, "EUR", false],
     ],
   );
-  assert.deepEqual(saved.view.keys.scaleway, { saved: true, hint: "…cdef" });
+  assert.deepEqual(saved.view.keys.scaleway, { saved: true, hint: "…cdef", holder: "keyring" });
 
   await fixture.call("bots_model_set", { preset: "scaleway" });
   await fixture.call("bots_model_get");
@@ -98,7 +98,7 @@ test("a saved key lives in the key store only: never in an answer, a setting, a 
     assert.ok(!text.includes(KEY));
 
   const cleared = await fixture.call("bots_key_clear", { preset: "scaleway" });
-  assert.deepEqual(cleared.keys.scaleway, { saved: false, hint: null });
+  assert.deepEqual(cleared.keys.scaleway, { saved: false, hint: null, holder: null });
   assert.equal(fixture.keyring.secrets.has("scaleway"), false);
 });
 

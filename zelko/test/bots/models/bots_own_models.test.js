@@ -113,8 +113,8 @@ test("the saved custom servers are the API models: listed, renamed and copied wi
   const { api_configs } = await fixture.call("bots_own_view", { fresh: true });
   const host = new URL(provider.url).host;
   assert.deepEqual(api_configs, [
-    { id: keyed, name: "DeepSeek Flash", host, model_id: "deepseek/flash", base_url: `${provider.url}/v1`, needs_key: true },
-    { id: keyless, name: "Office", host: "127.0.0.1:9", model_id: "deepseek/flash", base_url: "http://127.0.0.1:9/v1", needs_key: false },
+    { id: keyed, name: "DeepSeek Flash", host, model_id: "deepseek/flash", base_url: `${provider.url}/v1`, needs_key: true, key_holder: "keyring" },
+    { id: keyless, name: "Office", host: "127.0.0.1:9", model_id: "deepseek/flash", base_url: "http://127.0.0.1:9/v1", needs_key: false, key_holder: null },
   ]);
   assert.ok(!JSON.stringify(api_configs).includes(API_KEY));
 
