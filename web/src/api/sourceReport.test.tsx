@@ -1,5 +1,10 @@
 import { render } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { serverDownAnswer } from "../testing/serverDown";
+import {
+  aiApp, aiAppsState, dictationApp, dictationStatus, gdriveStatus, gmailImapStatus, gmailStatus, linkedinStatus, notionStatus,
+  websiteSite, websiteStatus,
+} from "../testing/sourceStatus";
 import { loadApiInShell } from "./apiTesting";
 
 afterEach(() => {
@@ -17,23 +22,19 @@ const STATUS: Record<string, unknown> = {
     vaultCount: 2,
     vaults: [{ name: "Work" }, { name: "Life" }],
   },
-  notion_status: { connected: true, available: true, pageCount: 9, memoryCount: -4 },
-  murmio_status: { connected: false, available: false, noteCount: "many" },
-  dictation_status: { sources: { wisprflow: { label: "Wispr Flow", found: true, noteCount: 5, memoryCount: 2 } } },
-  linkedin_status: { connected: true, ready: true, username: "ann", processedCount: 1, memoryCount: 6 },
-  website_status: {
-    connected: true,
-    memoryCount: 3,
-    sites: [
-      { url: "https://a.example", relationLabel: "my company", connected: true },
-      { url: "https://b.example", connected: true },
-      { url: "https://c.example", connected: false },
-    ],
-  },
-  ai_apps_state: { apps: [{ id: "codex", name: "Codex", connected: true, installed: true }, { name: "no id" }] },
-  gmail_status: { connected: true, forwardingActive: false, processedCount: 4, memoryCount: 1 },
-  gmail_imap_status: { connected: true, needsUser: false, processedCount: 6, memoryCount: 8 },
-  gdrive_status: { connected: false, available: true, processedCount: 0, memoryCount: 0 },
+  notion_status: notionStatus({ pageCount: 9 }),
+  murmio_status: serverDownAnswer("murmio_status"),
+  dictation_status: dictationStatus({}, { wisprflow: dictationApp("Wispr Flow", { found: true, noteCount: 5, memoryCount: 2 }) }),
+  linkedin_status: linkedinStatus({ username: "ann", processedCount: 1, memoryCount: 6 }),
+  website_status: websiteStatus([
+    websiteSite("https://a.example/", { relationKind: "own", relationLabel: "I own it" }),
+    websiteSite("https://b.example/"),
+    websiteSite("https://c.example/", { connected: false }),
+  ], { memoryCount: 3 }),
+  ai_apps_state: aiAppsState([aiApp("codex", "Codex", { connected: true, canConnect: false, canDisconnect: true, status: "connected" })]),
+  gmail_status: gmailStatus({ processedCount: 4, memoryCount: 1 }),
+  gmail_imap_status: gmailImapStatus({ processedCount: 6, memoryCount: 8 }),
+  gdrive_status: gdriveStatus(),
 };
 
 describe("sources report", () => {
@@ -41,7 +42,7 @@ describe("sources report", () => {
     const { buildSourceReport } = await loadApiInShell((name) => STATUS[name]);
     const report = await buildSourceReport();
     expect(report.map((r) => r.key)).toEqual([
-      "files", "obsidian", "notion", "murmio", "wisprflow", "linkedin", "website", "gmail", "gdrive", "aiapp:codex",
+      "files", "obsidian", "notion", "murmio", "wisprflow", "willow", "linkedin", "website", "gmail", "gdrive", "aiapp:codex",
     ]);
     const byKey = Object.fromEntries(report.map((r) => [r.key, r]));
     expect(byKey.files).toEqual({
@@ -52,8 +53,9 @@ describe("sources report", () => {
     expect(byKey.notion).toMatchObject({ itemCount: 9, memoryCount: 0 });
     expect(byKey.murmio).toMatchObject({ itemCount: 0, connected: false });
     expect(byKey.wisprflow).toMatchObject({ label: "Wispr Flow", connected: true, available: true, itemCount: 5 });
+    expect(byKey.willow).toMatchObject({ label: "Willow", connected: false, available: false, itemCount: 0 });
     expect(byKey.linkedin).toMatchObject({ detail: "@ann", memoryCount: 6 });
-    expect(byKey.website).toMatchObject({ itemCount: 2, detail: "https://a.example (my company), https://b.example" });
+    expect(byKey.website).toMatchObject({ itemCount: 2, detail: "https://a.example/ (I own it), https://b.example/" });
     expect(byKey.gmail).toMatchObject({ connected: true, available: true, itemCount: 10, memoryCount: 8 });
     expect(byKey["aiapp:codex"]).toEqual({
       key: "aiapp:codex", label: "Codex", category: "aiapp", connected: true, available: true,
@@ -61,23 +63,19 @@ describe("sources report", () => {
   });
 
   it.each([
-    ["a fraction", 3.7, 3],
-    ["a negative count", -2, 0],
-    ["a text", "7", 0],
-    ["no count", undefined, 0],
-    ["an endless count", Infinity, 0],
-  ])("counts %s as a whole number", async (_case, value, counted) => {
-    const { buildSourceReport } = await loadApiInShell((name) =>
-      name === "notion_status" ? { connected: true, available: true, pageCount: value, memoryCount: value } : STATUS[name],
-    );
-    const notion = (await buildSourceReport()).find((r) => r.key === "notion");
-    expect(notion).toMatchObject({ itemCount: counted, memoryCount: counted });
+    ["a read workspace", notionStatus({ pageCount: 9, processedCount: 9, memoryCount: 4 }), true, 9, 4],
+    ["a workspace not read yet", notionStatus(), true, 0, 0],
+    ["our server down", serverDownAnswer("notion_status"), false, 0, 0],
+  ])("counts the pages and memories of %s", async (_case, notion, connected, items, memories) => {
+    const { buildSourceReport } = await loadApiInShell((name) => (name === "notion_status" ? notion : STATUS[name]));
+    const record = (await buildSourceReport()).find((r) => r.key === "notion");
+    expect(record).toMatchObject({ connected, itemCount: items, memoryCount: memories });
   });
 
   it.each([
-    ["connected with no sites listed", { connected: true }, 1],
-    ["connected while no listed site is", { connected: true, sites: [{ url: "https://a.example", connected: false }] }, 1],
-    ["not connected", { connected: false, sites: [] }, 0],
+    ["connected with no sites listed", websiteStatus([]), 1],
+    ["connected while no listed site is", websiteStatus([websiteSite("https://a.example/", { connected: false })]), 1],
+    ["not connected", serverDownAnswer("website_status"), 0],
   ])("counts a website source %s", async (_case, website, counted) => {
     const { buildSourceReport } = await loadApiInShell((name) => (name === "website_status" ? website : STATUS[name]));
     expect((await buildSourceReport()).find((r) => r.key === "website")?.itemCount).toBe(counted);
@@ -86,7 +84,7 @@ describe("sources report", () => {
   it("leaves out what could not be read, and the folder scan without a home folder", async () => {
     const { buildSourceReport, invoke } = await loadApiInShell((name) => {
       if (name === "roots") return {};
-      if (name === "gmail_imap_status") return { connected: false };
+      if (name === "gmail_imap_status") return serverDownAnswer("gmail_imap_status");
       throw "down";
     });
     expect(await buildSourceReport()).toEqual([
@@ -112,7 +110,7 @@ describe("sources report", () => {
     await vi.advanceTimersByTimeAsync(60_000);
     const reports = invoke.mock.calls.filter(([name]) => name === "client_sources_report");
     expect(reports).toHaveLength(1);
-    expect((reports[0][1] as { sources: unknown[] }).sources).toHaveLength(10);
+    expect((reports[0][1] as { sources: unknown[] }).sources).toHaveLength(11);
   });
 
   it("answers false instead of rejecting", async () => {

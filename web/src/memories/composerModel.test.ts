@@ -96,7 +96,16 @@ const ticked: Candidate[] = [
   { id: "4", realId: 4, oldText: "Pricing is $30", newText: "$50" },
   { id: "abc", realId: "abc", oldText: "Pricing page", newText: "$50" },
 ];
-const PLAN = { memories: [{ id: 4, action: "update", newFact: "$50" }], files: [{ path: "/h/n.md" }] };
+// A memory and a note as the plan finds them.
+const planned = (id: number, fact: string, action: string, more: Record<string, unknown> = {}) => ({
+  id, fact, text: fact, kind: "fact", status: "active", confidence: 0.9, importance: 3, entities: [], sourcePath: "/h/n.md",
+  sourceTitle: "n", noteDate: "2026-01-05", noteDateSource: "file", createdAt: 1, updatedAt: 1, action, ...more,
+});
+const plan = (mode: string, memories: ReturnType<typeof planned>[], files: unknown[] = []) => ({
+  topic: "pricing", mode, words: ["pricing"], memories, files, count: memories.length,
+});
+const NOTE = { path: "/h/n.md", title: "n", lines: [{ line: 3, text: "Pricing is $30" }], occurrences: 1, action: "replace", replacement: "$50" };
+const PLAN = plan("update", [planned(4, "Pricing is $30", "update", { newFact: "$50" })], [NOTE]);
 
 describe("the composer's call sequences", () => {
   it("plan road, switch off: the plan's memories and no files", async () => {
@@ -114,16 +123,16 @@ describe("the composer's call sequences", () => {
 
   it("plan road: a memory the plan found but the user did not tick is left alone", async () => {
     const { api, calls } = fakeApi({
-      forgetPlan: () => ({ memories: [{ id: 4, action: "delete" }, { id: 9, action: "delete" }], files: [] }),
-      forgetApply: () => ({ applied: true, deleted: true, deletedCount: 1, filesChanged: 0 }),
+      forgetPlan: () => plan("forget", [planned(4, "Pricing is $30", "delete"), planned(9, "Pricing tiers", "delete")]),
+      forgetApply: () => ({ ...APPLIED, deleted: true, deletedCount: 1 }),
     });
     await applyChanges(api, "forget", "pricing", "", ticked, false);
-    expect(calls[1]).toEqual(["forgetApply", "pricing", "forget", [{ id: 4, action: "delete" }], []]);
+    expect(calls[1]).toEqual(["forgetApply", "pricing", "forget", [planned(4, "Pricing is $30", "delete")], []]);
   });
 
   it("plan road, switch on: the plan's files, and the fallback list when the plan has no memories", async () => {
     const { api, calls } = fakeApi({
-      forgetPlan: () => ({ files: PLAN.files }),
+      forgetPlan: () => plan("forget", [], PLAN.files),
       forgetApply: () => ({ ...APPLIED, deleted: true, deletedCount: 2, filesChanged: 1 }),
     });
     const result = await applyChanges(api, "forget", "pricing", "", ticked, true);

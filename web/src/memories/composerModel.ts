@@ -127,7 +127,8 @@ export async function applyChanges(
       const files = tickedNotes ? planned.filter((f: PlannedNote) => tickedNotes.has(f?.path)) : planned;
       // Only what the user reviewed and left ticked is applied, whatever else the plan found.
       const tickedIds = new Set(ticked.map((c) => c.realId));
-      const memories = Array.isArray(plan.memories)
+      // A plan that found none leaves the memories the user picked from the list.
+      const memories = Array.isArray(plan.memories) && plan.memories.length > 0
         ? plan.memories.filter((m: { id?: unknown }) => tickedIds.has(m?.id as number | string))
         : fallback;
       const answer = await apiCalls.forgetApply(cleanTopic, mode, memories, files);

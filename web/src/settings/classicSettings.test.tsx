@@ -5,8 +5,19 @@ configure({ asyncUtilTimeout: 5000 });
 vi.mock("../api/apiObject", () => import("../testing/proxyApi"));
 const { method, resetMethods } = await import("../testing/proxyApi");
 const { ClassicSettings } = await import("./ClassicSettings");
+const { serverDownAnswer } = await import("../testing/serverDown");
+const { dictationStatus, linkedinStatus, websiteSite, websiteStatus } = await import("../testing/sourceStatus");
 
-beforeEach(resetMethods);
+// The status reads that no check here looks at answer as with our server down.
+const DOWN_BY_DEFAULT = {
+  murmioStatus: "murmio_status", notionStatus: "notion_status", ollamaGetHost: "ollama_get_host", reembedStatus: "reembed_status",
+  multiDeviceStatus: "multidevice_status", websiteStatus: "website_status", dictationStatus: "dictation_status",
+  linkedinStatus: "linkedin_status", localModelsStatus: "local_models_status",
+};
+beforeEach(() => {
+  resetMethods();
+  for (const [name, command] of Object.entries(DOWN_BY_DEFAULT)) method(name).mockImplementation(async () => serverDownAnswer(command));
+});
 afterEach(cleanup);
 
 function open(over: Partial<Parameters<typeof ClassicSettings>[0]> = {}) {
@@ -177,13 +188,14 @@ describe("the agents tab", { timeout: 20_000 }, () => {
 });
 
 const OFFLINE = { ok: false, error: "brain_offline" };
+const TWO_SITES = websiteStatus([websiteSite("https://a.example/"), websiteSite("https://b.example/")], { cadenceDays: 30 });
 const BUILD = { status: { phase: "idle" }, approvalMode: "ask" };
 
 async function automationsTab(answers: Record<string, unknown> = {}) {
   method("memoriesBuildControl").mockImplementation(async (op: string) => answers[op] ?? BUILD);
-  method("dictationStatus").mockResolvedValue({ auto: false, cadenceDays: 1, sources: {} });
-  method("websiteStatus").mockResolvedValue({ auto: false, cadenceDays: 30, siteCount: 2 });
-  method("linkedinStatus").mockResolvedValue({ connected: true, cadenceDays: 0 });
+  method("dictationStatus").mockResolvedValue(dictationStatus());
+  method("websiteStatus").mockResolvedValue(TWO_SITES);
+  method("linkedinStatus").mockResolvedValue(linkedinStatus());
   open({ tab: "automations" });
   await screen.findByText(/Everything Tavro does in the background/);
 }
@@ -229,9 +241,9 @@ describe("the automations tab", { timeout: 20_000 }, () => {
   });
 
   it("sends the typed website cadence beyond the field's stepper bound", async () => {
-    method("websiteStatus").mockResolvedValue({ auto: true, cadenceDays: 30 });
     await automationsTab();
-    method("websiteStatus").mockResolvedValue({ auto: true, cadenceDays: 30 });
+    method("websiteStatus").mockResolvedValue({ ...TWO_SITES, auto: true });
+    method("websiteSetCadence").mockImplementation(async (days: number) => ({ ok: true, cadenceDays: days }));
     // The card's status answer sets the field: type only once it has arrived.
     await waitFor(() => expect(method("websiteStatus")).toHaveBeenCalled());
     await act(async () => {});

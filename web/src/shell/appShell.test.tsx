@@ -1,11 +1,14 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { enterPreview, resetPage } from "../testing/desktopShell";
+import { serverDownAnswer } from "../testing/serverDown";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
 import { installLabel } from "./UpdateBanner";
 
 
 const answers: Record<string, unknown> = {};
-const answer: Answerer = (name) => (name in answers ? answers[name] : {});
+const answer: Answerer = (name) => (name in answers ? answers[name] : serverDownAnswer(name) ?? {});
+// The AI mode as the program reads it from the settings while our server is down.
+const cloudStatus = (aiMode: string) => ({ ...(serverDownAnswer("cloud_status") as object), aiMode });
 
 beforeEach(() => {
   for (const key of Object.keys(answers)) delete answers[key];
@@ -36,7 +39,7 @@ describe("window router", { timeout: LOAD_TIMEOUT_MS }, () => {
 describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("opens the app phase in the dark theme from the query and stores both", async () => {
     window.history.replaceState(null, "", "/?screen=app&theme=dark");
-    answers.cloud_status = { aiMode: "warp-drive" };
+    answers.cloud_status = cloudStatus("warp-drive");
     const { module, invoke, emit } = await loadInShell(() => import("./AppRoot"), answer);
     render(<module.AppRoot />);
     await act(async () => {});
@@ -53,7 +56,7 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("adopts the AI mode that cloud_status reports", async () => {
     localStorage.setItem("tavro-aiMode", "local");
-    answers.cloud_status = { aiMode: "managed" };
+    answers.cloud_status = cloudStatus("managed");
     const { module } = await loadInShell(() => import("./AppRoot"), answer);
     render(<module.AppRoot />);
     await waitFor(() => expect(localStorage.getItem("tavro-aiMode")).toBe("managed"));
@@ -62,7 +65,11 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("opens the device set-up prompt once, and not again in the session once put aside", async () => {
     window.history.replaceState(null, "", "/?screen=app");
-    answers.build_coverage = { coverage: { total: 0 } };
+    answers.build_coverage = {
+      coverage: { done: 0, failures: { failed: 0, transientFailed: 0 }, memoriesActive: 0, pending: 0, total: 0 },
+      engine: { mode: "local", reason: null, usable: true },
+      worker: { added: 0, currentFile: null, done: 0, engineWait: null, error: null, phase: "idle", snoozedUntil: null, total: 0 },
+    };
     answers.zelko_progress = { index: { phase: "idle" } };
     answers.roots = { home: "/home/ann" };
     answers.count_markdown = { count: 12 };
@@ -149,7 +156,9 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("picks up a code that arrived before the page was ready", async () => {
     answers.take_import_code = "EARLY";
     answers.pack_by_code = pack;
-    answers.config_import_code = { ok: true, applied: [1, 2, 3] };
+    answers.config_import_code = {
+      ok: true, skipped: [], applied: [{ type: "skill", name: "Outline first" }, { type: "agent", name: "Editor" }, { type: "agent", name: "Critic" }],
+    };
     const { module, invoke } = await loadInShell(() => import("./SharedSetupImport"), answer);
     render(<module.SharedSetupImport />);
     expect(await screen.findByText("Writer kit", {}, SCREEN_LOADED)).toBeTruthy();

@@ -1,15 +1,18 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
+import { serverDownAnswer } from "../../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf, type Replies } from "../frame/onboardingTesting";
 
 afterEach(resetPage);
 
+// The profile our server keeps, as it answers a save.
+const saved = ({ profile }: any) => ({ ...EMPTY, ...profile, updatedAt: 1 });
 const EMPTY = { name: "", headline: "", summary: "", source: "", ownCompanies: [], ownProducts: [], employers: [], usesTools: [], updatedAt: 0 };
 
 async function renderStep(commands: Replies) {
   const { module, invoke } = await loadInShell(() => import("./AboutYouStep"), answerFrom({
-    user_profile_get: EMPTY, linkedin_status: { username: null }, client_event_report: {}, ...commands,
+    user_profile_get: EMPTY, linkedin_status: serverDownAnswer("linkedin_status"), client_event_report: { ok: true }, ...commands,
   }));
   const next = vi.fn();
   const researched = vi.fn();
@@ -37,8 +40,8 @@ describe("About you", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("after a rate-limited research, continues without it: saved as typed by hand, LinkedIn not connected", async () => {
     const { invoke, next } = await renderStep({
-      user_profile_build_from_linkedin: { ok: false, error: "rate_limited" },
-      user_profile_set: ({ profile }: any) => profile,
+      user_profile_build_from_linkedin: { ok: false, error: "rate_limited", profile: EMPTY },
+      user_profile_set: saved,
     });
     fireEvent.change(input(), { target: { value: "janedoe" } });
     fireEvent.click(screen.getByRole("button", { name: "Research my LinkedIn" }));
@@ -54,8 +57,8 @@ describe("About you", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("a research without posts saves from LinkedIn and connects it, but starts no import", async () => {
     const { invoke, researched, next } = await renderStep({
       user_profile_build_from_linkedin: { ok: true, profile: { ...EMPTY, name: "Jane Doe" }, postsRead: 0, rolesFound: 2 },
-      user_profile_set: ({ profile }: any) => profile,
-      linkedin_connect: {},
+      user_profile_set: saved,
+      linkedin_connect: { ok: true, username: "janedoe" },
     });
     fireEvent.change(input(), { target: { value: "janedoe" } });
     fireEvent.click(screen.getByRole("button", { name: "Research my LinkedIn" }));
@@ -69,10 +72,10 @@ describe("About you", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    ["the server is down and the empty profile comes back", () => EMPTY],
+    ["the server is down and the empty profile comes back", () => ({ ok: false, error: "Your profile was not saved. Try again in a moment.", profile: EMPTY })],
     ["the command is missing", () => Promise.reject("Command user_profile_set not found")],
   ])("tells the user and keeps the typed profile when its save fails (%s)", async (_case, reply) => {
-    const { invoke, next } = await renderStep({ user_profile_build_from_linkedin: { ok: false, error: "auth" }, user_profile_set: reply });
+    const { invoke, next } = await renderStep({ user_profile_build_from_linkedin: { ok: false, error: "auth", profile: EMPTY }, user_profile_set: reply });
     fireEvent.change(input(), { target: { value: "janedoe" } });
     fireEvent.click(screen.getByRole("button", { name: "Research my LinkedIn" }));
     fireEvent.click(await screen.findByText("Type it in yourself instead"));

@@ -165,6 +165,12 @@ test("the default model of each subscription and the small-jobs model are kept",
   await assert.rejects(fixture.call("bots_chore_set", { setting: "bigger" }), /setting must be/);
 });
 
+test("with no plan linked the small-jobs choice offers nothing and names no automatic model", async (t) => {
+  const fixture = aiFixture(t);
+  withTools(fixture, { installed: [], signedIn: [] });
+  assert.deepEqual(await fixture.call("bots_chore_get"), { held: false, setting: "auto", options: [] });
+});
+
 test("the bot record carries the AI it is pinned to, as the details read it", async (t) => {
   const fake = await fakeProvider(t, { models: [{ id: "pod-model" }] });
   const fixture = aiFixture(t);
