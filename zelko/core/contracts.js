@@ -19,12 +19,15 @@ function readJson(file) {
 }
 
 // Strict, so that a misspelt keyword or a member named in `required` but
-// not described stops the load instead of quietly checking nothing.
-function validator() {
+// not described stops the load instead of quietly checking nothing. The
+// server's validator leaves out checking each schema against the schema
+// language's own schema, which would cost it megabytes and a part of a
+// second; `compileAll` does that check, for the tests.
+function validator({ checkSchemas = false } = {}) {
   const require = createRequire(import.meta.url);
   const Ajv2020 = require("ajv/dist/2020.js");
   const addFormats = require("ajv-formats");
-  const ajv = new Ajv2020({ strict: true, allowUnionTypes: true, allErrors: false });
+  const ajv = new Ajv2020({ strict: true, allowUnionTypes: true, allErrors: false, validateSchema: checkSchemas });
   addFormats(ajv);
   return ajv;
 }
@@ -65,6 +68,7 @@ function loadKind(ajv, files, kind) {
       }
       contracts.set(name, {
         file,
+        schemas: { args: contract.args, answer: contract.answer },
         args: lazily(() => compile(ajv(), contract.args, `${name}.args in ${file}`)),
         answer: lazily(() => compile(ajv(), contract.answer, `${name}.answer in ${file}`)),
       });
@@ -92,9 +96,13 @@ export function loadCommandContracts(folder = CONTRACTS_DIR) {
 }
 
 export function compileAll(contracts) {
-  for (const contract of contracts.values()) {
-    contract.args();
-    contract.answer();
+  const checker = validator({ checkSchemas: true });
+  for (const [name, contract] of contracts) {
+    for (const part of ["args", "answer"]) {
+      if (!checker.validateSchema(contract.schemas[part]))
+        throw new Error(`the contract ${name}.${part} in ${contract.file} is not a valid schema: ${checker.errorsText(checker.errors)}`);
+      contract[part]();
+    }
   }
 }
 

@@ -124,12 +124,16 @@ export function threadSummaries(db, botId, threads = null) {
     }
     if (ask !== null) asked.push({ thread, group, last, ask });
   }
-  const rows = new Map(
-    db
-      .prepare("SELECT id, text, created_at FROM bot_messages WHERE id IN (SELECT value FROM json_each(?))")
-      .all(list(asked.flatMap((t) => [t.last, t.ask])))
-      .map((row) => [row.id, row]),
-  );
+  const byId = (column, ids) =>
+    new Map(
+      db
+        .prepare(`SELECT id, ${column} AS value FROM bot_messages WHERE id IN (SELECT value FROM json_each(?))`)
+        .all(list(ids))
+        .map((row) => [row.id, row.value]),
+    );
+  // Of the newest message only its time: a reply's text can be long.
+  const times = byId("created_at", asked.map((t) => t.last));
+  const asks = byId("text", asked.map((t) => t.ask));
   // A card's title names the tool call it asks about, never the thread.
   const titled = db
     .prepare(
@@ -156,8 +160,8 @@ export function threadSummaries(db, botId, threads = null) {
       end: status === "done" ? (END[group.at(-1).status] ?? "ok") : null,
       unread: newest(marks.unread, ids) !== null,
       closed: (newest(marks.closed, ids)?.stamp ?? 0) > 0,
-      title: (named?.value?.[0] || given) ?? threadTitle(rows.get(ask).text),
-      at: rows.get(last).created_at,
+      title: (named?.value?.[0] || given) ?? threadTitle(asks.get(ask)),
+      at: times.get(last),
       asked_by: first.asked_by ? (parsed(first.asked_by, null)?.bot_id ?? null) : null,
     };
   });

@@ -94,6 +94,9 @@ test("a misspelt keyword, a contract named twice or half a contract stops the lo
   assert.throws(() => compileAll(loadContracts(folder)), /the contract x\.args in routes\/a\.json is not a valid schema: strict mode: unknown keyword: "propertys"/);
   const undescribed = { args: { type: "object", required: ["id"], additionalProperties: false }, answer: true };
   assert.throws(() => compileAll(loadContracts(contractFolder(t, { "a.json": { x: undescribed } }))), /strict mode: required property "id" is not defined/);
+  // Only the schema language's own schema says a description is text.
+  const described = { args: { type: "object", description: 5 }, answer: true };
+  assert.throws(() => compileAll(loadContracts(contractFolder(t, { "a.json": { x: described } }))), /x\.args .* data\/description must be string/);
   const twice = contractFolder(t, { "a.json": { x: THREAD_DELETE }, "b.json": { x: THREAD_DELETE } });
   assert.throws(() => loadContracts(twice), /route x has a contract twice \(again in routes\/b\.json\)/);
   assert.throws(() => loadContracts(contractFolder(t, { "a.json": { x: { args: true } } })), /the contract of x in routes\/a\.json needs both args and answer/);
