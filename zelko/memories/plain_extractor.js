@@ -106,6 +106,15 @@ function plainText(text) {
     .trim();
 }
 
+// Inline code is text of its sentence, taken as written: "Use `![[name]]`
+// to embed a note" shows the embed's syntax, it embeds nothing and links to
+// nothing. Each span stands as a mark while the sentence is read.
+function maskedCode(sentence) {
+  const spans = [];
+  const raw = sentence.replace(/`([^`\n]*)`/g, (_, code) => `\uE000${spans.push(code) - 1}\uE001`);
+  return { raw, restore: (text) => text.replace(/\uE000(\d+)\uE001/g, (_, i) => spans[Number(i)]) };
+}
+
 // Words as a reader counts them: space-separated words, and for scripts
 // written without spaces, one word per two characters.
 export function wordCount(text) {
@@ -236,8 +245,9 @@ export function plainMemories(note) {
   const known = new Map(noteEntities.map((e) => [e.name.toLowerCase(), e.type]));
   const seen = new Set();
   const memories = [];
-  for (const raw of statements(note.body)) {
-    const text = plainText(raw).slice(0, MAX_CHARS);
+  for (const sentence of statements(note.body)) {
+    const { raw, restore } = maskedCode(sentence);
+    const text = restore(plainText(raw)).slice(0, MAX_CHARS);
     if (!statesSomething(raw, text)) continue;
     const key = text.toLowerCase().replace(/[\p{P}\s]+/gu, " ").trim();
     if (seen.has(key)) continue;

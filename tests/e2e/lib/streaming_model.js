@@ -1,6 +1,7 @@
 // A stand-in for an Ollama server on 127.0.0.1 that streams its chat answers
 // as JSON lines: each chat request takes the next scripted turn
-// { text: [pieces], tools: [{ name, arguments }], hold }. A held turn sends
+// { text: [pieces], tools: [{ name, arguments }], hold }, or the turn a
+// function makes of the request's body. A held turn sends
 // its first piece and waits for release(). The program's probes of the
 // server (model list, version) get a plain answer naming the model.
 import http from "node:http";
@@ -28,7 +29,7 @@ export async function startStreamingModel(turns, model = "fake-chat") {
         res.end(JSON.stringify(answer));
         return;
       }
-      const turn = turns[next] ?? { text: ["(no more turns)"] };
+      const turn = (typeof turns === "function" ? turns(JSON.parse(body)) : turns[next]) ?? { text: ["(no more turns)"] };
       next += 1;
       res.writeHead(200, { "Content-Type": "application/x-ndjson" });
       const lines = chatLines(turn);

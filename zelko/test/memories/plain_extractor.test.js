@@ -47,6 +47,7 @@ test("what states something is kept and what does not is left out, in every scri
     // [line, kept as]
     ["按 `Ctrl+P` 选择该别名，然后输入新的名称即可。", "按 Ctrl+P 选择该别名，然后输入新的名称即可。"],
     ["Press `Ctrl+Shift+F` to search every note of the vault.", "Press Ctrl+Shift+F to search every note of the vault."],
+    ["Use `![[name]]` to embed another note inside the current one.", "Use ![[name]] to embed another note inside the current one."],
     ["Вы можете изменить настройки в любое время.", "Вы можете изменить настройки в любое время."],
     ["يمكنك تغيير الإعدادات في أي وقت من القائمة.", "يمكنك تغيير الإعدادات في أي وقت من القائمة."],
     ["設定はいつでも変更できます。", "設定はいつでも変更できます。"],
