@@ -2,7 +2,7 @@
 /// <reference types="node" />
 // The theme's text colours are readable as small text on every surface they
 // are drawn on, in both themes: a contrast of 4.5:1 at least.
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -42,5 +42,21 @@ describe("the theme's text colours", () => {
 
   it.each(pairs)("%s: --%s on --%s reaches 4.5:1", (_theme, text, surface, colours) => {
     expect(contrast(colours[text], colours[surface])).toBeGreaterThanOrEqual(4.5);
+  });
+});
+
+// A variable no style sheet defines falls back to a fixed colour, the same in
+// both themes: a white card with the dark theme's light text on it.
+describe("the style sheets' variables", () => {
+  const SRC = dirname(fileURLToPath(import.meta.url));
+  const files = (readdirSync(SRC, { recursive: true, encoding: "utf8" }) as string[]).filter((f) => /\.(css|tsx?)$/.test(f) && !/\.test\./.test(f));
+  const texts = files.map((f) => [f, readFileSync(join(SRC, f), "utf8")] as const);
+  // Defined in a style sheet or a style object ("--x": value), or set by the page's script.
+  const defined = new Set(texts.flatMap(([, text]) => [...text.matchAll(/["']?(--[\w-]+)["']?\s*[:,]/g)].map((m) => m[1])));
+
+  it("are each defined by a style sheet or the page", () => {
+    const undefinedUses = texts.filter(([f]) => f.endsWith(".css"))
+      .flatMap(([f, text]) => [...text.matchAll(/var\((--[\w-]+)/g)].map((m) => m[1]).filter((name) => !defined.has(name)).map((name) => `${f}: ${name}`));
+    expect(undefinedUses).toEqual([]);
   });
 });

@@ -80,7 +80,7 @@ export function MultiDeviceCard() {
           {busy === "separate" ? "Saving…" : "Keep this computer separate"}
         </button>
       </div>
-      {error && <p role="alert" style={{ color: "var(--danger, #b4413c)" }}>{error}</p>}
+      {error && <p role="alert" style={{ color: "#b4413c" }}>{error}</p>}
       <p className="muted small">Sharing turns on Cloud sync for this computer and downloads what's already there. Your AI apps keep
         working exactly as they are: nothing about how they connect to Tavro changes. You can switch back whenever you like.</p>
     </section>
