@@ -53,7 +53,7 @@ describe("sources report", () => {
     expect(byKey.notion).toMatchObject({ itemCount: 9, memoryCount: 0 });
     expect(byKey.murmio).toMatchObject({ itemCount: 0, connected: false });
     expect(byKey.wisprflow).toMatchObject({ label: "Wispr Flow", connected: true, available: true, itemCount: 5 });
-    expect(byKey.willow).toMatchObject({ label: "Willow", connected: false, available: false, itemCount: 0 });
+    expect(byKey.willow).toMatchObject({ label: "Willow Voice", connected: false, available: false, itemCount: 0 });
     expect(byKey.linkedin).toMatchObject({ detail: "@ann", memoryCount: 6 });
     expect(byKey.website).toMatchObject({ itemCount: 2, detail: "https://a.example/ (I own it), https://b.example/" });
     expect(byKey.gmail).toMatchObject({ connected: true, available: true, itemCount: 10, memoryCount: 8 });

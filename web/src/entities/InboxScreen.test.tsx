@@ -7,6 +7,18 @@ vi.mock("../api", () => ({ api: { inboxList: vi.fn(), inboxResolve: vi.fn() } })
 const { api } = await import("../api");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const { InboxScreen } = await import("./InboxScreen");
+const { checkCommandAnswer } = await import("../testing/contracts");
+
+// What the resolve answers: the inbox as it stands after it, or why it could not.
+const inboxNow = () => ({ approvals: [], questions: [], items: [], counts: { approvals: 0, questions: 0, total: 0 } });
+const BRAIN_DOWN = { ...inboxNow(), ok: false, error: "The brain is not running. Start it and try again." };
+const FAILED_BODY = { error: "background task failed: database is locked", unavailable: true };
+function resolves(...answers: unknown[]) {
+  for (const answer of answers) {
+    checkCommandAnswer("inbox_resolve", answer);
+    mocked.inboxResolve.mockResolvedValueOnce(answer);
+  }
+}
 
 const NOW = 1_800_000_000_000;
 let approvals: Record<string, unknown>[];
@@ -42,7 +54,7 @@ describe("the inbox screen", { timeout: 20_000 }, () => {
   it("saves an edited memory, cannot save a blank one, and reloads after resolving", async () => {
     mocked.inboxResolve.mockImplementation(async (id: string) => {
       approvals = approvals.filter((a) => a.id !== id);
-      return {};
+      return inboxNow();
     });
     render(<InboxScreen now={() => NOW} />);
     const text = await screen.findByLabelText("Edit memory before saving");
@@ -56,18 +68,18 @@ describe("the inbox screen", { timeout: 20_000 }, () => {
   });
 
   it("keeps the typed answer and says why when the resolve fails", async () => {
-    mocked.inboxResolve.mockRejectedValueOnce(new Error("The brain is not running.")).mockResolvedValueOnce({ ok: false, error: "Could not save that." });
+    resolves(BRAIN_DOWN, FAILED_BODY);
     render(<InboxScreen now={() => NOW} />);
     fireEvent.click(await screen.findByRole("tab", { name: "Questions · 1" }));
     const answer = await screen.findByPlaceholderText("Example: Asia/Karachi");
     expect(screen.getByText("Which time zone should be saved for scheduling?")).toBeTruthy();
     fireEvent.change(answer, { target: { value: "  Europe/Lisbon " } });
     fireEvent.click(screen.getByRole("button", { name: "Save answer" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("The brain is not running.");
+    expect((await screen.findByRole("alert")).textContent).toBe("The brain is not running. Start it and try again.");
     await waitFor(() => expect((screen.getByPlaceholderText("Example: Asia/Karachi") as HTMLTextAreaElement).value).toBe("  Europe/Lisbon "));
     expect(mocked.inboxResolve).toHaveBeenCalledWith("aboutme:missing:timezone", "answer", "Europe/Lisbon");
     fireEvent.click(screen.getByRole("button", { name: "Save answer" }));
-    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("Could not save that."));
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("background task failed: database is locked"));
     expect((screen.getByPlaceholderText("Example: Asia/Karachi") as HTMLTextAreaElement).value).toBe("  Europe/Lisbon ");
   });
 

@@ -65,7 +65,9 @@ export function InboxScreen({ now = Date.now }: { now?: () => number }) {
     let failure = "";
     try {
       const reply = (await api.inboxResolve(id, action, trimmed === "" ? null : trimmed)) as Record<string, unknown> | null;
-      if (reply && reply.ok === false) failure = typeof reply.error === "string" && reply.error ? reply.error : "That did not work.";
+      // The program answers ok false while the brain is down, and a failed body as unavailable.
+      if (reply && (reply.ok === false || reply.unavailable === true))
+        failure = typeof reply.error === "string" && reply.error ? reply.error : "That did not work.";
     } catch (e) {
       failure = failureText(e);
     }

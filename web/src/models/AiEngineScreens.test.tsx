@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { localModels } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { callsTo, fakeProgram, routeCallsTo } from "./modelsTesting";
 
@@ -27,7 +28,7 @@ describe("AI engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("leaves every setting alone when the engine check has no verdict", async () => {
     const { module, invoke } = await loadInShell(() => import("./SubscriptionLinkCard"), fakeProgram(
-      { local_models_status: { settings: { aiMode: "local" } } },
+      { local_models_status: localModels() },
       { bots_engine_check: {}, bots_accounts: { providers: [] } },
     ));
     render(<module.SubscriptionLinkCard />);
@@ -40,7 +41,11 @@ describe("AI engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("links an engine once its check answers, and shows it linked", async () => {
     const onLinked = vi.fn();
     const { module, invoke } = await loadInShell(() => import("./SubscriptionLinkCard"), fakeProgram(
-      { local_models_status: { settings: { aiMode: "local" } }, local_models_set: { settings: { aiMode: "subscription" } }, start_home_index: {} },
+      {
+        local_models_status: localModels(),
+        local_models_set: localModels({ settings: { aiMode: "subscription", subscriptionEngine: "claude_code", engineChosen: true } }),
+        start_home_index: {},
+      },
       { bots_engine_check: { reply_ok: true }, bots_accounts: { providers: [] } },
     ));
     render(<module.SubscriptionLinkCard onLinked={onLinked} />);
@@ -51,7 +56,10 @@ describe("AI engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("polls re-embedding at once again when the restart counter changes", async () => {
-    const answers = [{ running: true, total: 0, done: 0 }, { running: true, notes: { total: 40, done: 10 }, memories: { total: 60, done: 5 } }];
+    const answers = [
+      { running: true, total: 0, done: 0, model: "nomic-embed-text" },
+      { running: true, total: 100, done: 15, model: "nomic-embed-text", notes: { total: 40, done: 10 }, memories: { total: 60, done: 5 } },
+    ];
     let n = 0;
     const { module } = await loadInShell(() => import("./reembedProgress"), fakeProgram({ reembed_status: () => answers[Math.min(n++, 1)] }));
     vi.useFakeTimers();

@@ -1,11 +1,13 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { cloudStatus, localModels } from "../testing/localModels";
+import { serverDownAnswer } from "../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { callsTo, fakeProgram } from "./modelsTesting";
 
 afterEach(resetPage);
 
-const DOWN = { aiMode: "local", unavailable: true };
+const DOWN = serverDownAnswer("cloud_status");
 
 async function card(commands: Record<string, unknown>) {
   const loaded = await loadInShell(() => import("./CloudKeyCard"), fakeProgram({
@@ -27,7 +29,7 @@ describe("cloud key card", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("does not call a key saved when the save answered the fallback", async () => {
-    const { invoke } = await card({ cloud_status: DOWN, local_models_set: { settings: {}, unavailable: true } });
+    const { invoke } = await card({ cloud_status: DOWN, local_models_set: serverDownAnswer("local_models_set") });
     fireEvent.change(await screen.findByLabelText("OpenRouter key"), { target: { value: " sk-or-1 " } });
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
     expect(await screen.findByText("Could not save the API key.")).toBeTruthy();
@@ -41,10 +43,12 @@ describe("cloud key card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("saves a Claude key, clears the field and reads the status again", async () => {
     let saved = false;
     const { invoke } = await card({
-      cloud_status: () => ({ aiMode: "cloud", cloudProvider: saved ? "anthropic" : undefined, hasAnthropicKey: saved, keyHint: "sk-ant-…9f" }),
+      cloud_status: () => cloudStatus(saved
+        ? { aiMode: "cloud", cloudProvider: "anthropic", hasKey: true, hasAnthropicKey: true, keyHint: "sk-ant-…9f", keyStore: "keyring" }
+        : { aiMode: "cloud" }),
       local_models_set: () => {
         saved = true;
-        return { settings: { aiMode: "cloud" } };
+        return localModels({ settings: { aiMode: "cloud", cloudProvider: "anthropic" } });
       },
     });
     fireEvent.click(await screen.findByRole("button", { name: "Claude" }));
@@ -61,8 +65,8 @@ describe("cloud key card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("says where the saved key is kept", async () => {
     for (const [holder, text] of [["file", /Kept in a file only your account can read/], ["keyring", /Kept in your system keyring/]] as const) {
       await card({
-        cloud_status: { aiMode: "cloud", cloudProvider: "openrouter", hasOpenrouterKey: true, keyHint: "…9f", keyStore: holder,
-          keyStores: { openrouter: holder, anthropic: null, openai: null } },
+        cloud_status: cloudStatus({ aiMode: "cloud", hasKey: true, hasOpenrouterKey: true, keyHint: "…9f", keyStore: holder,
+          keyStores: { openrouter: holder, anthropic: null, openai: null } }),
       });
       expect(await screen.findByText(text)).toBeTruthy();
       cleanup();

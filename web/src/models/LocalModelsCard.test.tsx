@@ -1,18 +1,21 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { localModels } from "../testing/localModels";
+import { serverDownAnswer } from "../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { callsTo, fakeProgram } from "./modelsTesting";
 
 afterEach(resetPage);
 
-const STATUS = {
-  settings: { chatProvider: "auto", chatModel: null, embedModel: null },
-  effective: { chatProvider: "ollama", chatModel: "qwen3:8b", embedModel: null },
-  ollama: { host: "http://127.0.0.1:11434", running: true, models: [{ name: "qwen3:8b" }, { name: "nomic-embed-text" }], install: { installed: true } },
-  lmstudio: { host: "http://127.0.0.1:1234", running: true, models: [{ name: "gemma-3", source: "lmstudio" }], install: { installed: true } },
-};
+const model = (name: string, source: string, family: string | null = null, parameterSize: string | null = null) => ({ name, source, family, parameterSize });
+const RUNNING = { running: true, install: { installed: true } };
+const STATUS = localModels({
+  effective: { chatModel: "qwen3:8b" },
+  ollama: { ...RUNNING, models: [model("qwen3:8b", "ollama", "qwen3", "8.2B"), model("nomic-embed-text", "ollama", "nomic-bert", "137M")] },
+  lmstudio: { ...RUNNING, models: [model("gemma-3", "lmstudio")] },
+});
 const HOST = { host: "http://127.0.0.1:11434", configured: null, running: true };
-const FALLBACK = { ...STATUS, unavailable: true };
+const FALLBACK = serverDownAnswer("local_models_set");
 
 async function card(commands: Record<string, unknown>) {
   const loaded = await loadInShell(() => import("./LocalModelsCard"), fakeProgram({
@@ -27,7 +30,7 @@ async function card(commands: Record<string, unknown>) {
 
 describe("local models card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("saves LM Studio with a cleared chat model and says so when the server took it", async () => {
-    const { invoke } = await card({ local_models_set: { ...STATUS, settings: { chatProvider: "lmstudio" } } });
+    const { invoke } = await card({ local_models_set: { ...STATUS, settings: { ...STATUS.settings, chatProvider: "lmstudio" } } });
     fireEvent.click(screen.getByRole("button", { name: /LM Studio/ }));
     const chat = screen.getByLabelText(/Chat model/) as HTMLSelectElement;
     expect(Array.from(chat.options).map((o) => o.textContent)).toEqual(["Automatic", "gemma-3 (LM Studio)"]);
@@ -40,7 +43,7 @@ describe("local models card", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it.each([
     ["a fallback status", FALLBACK],
-    ["a refusal", { ok: false, error: "disk full" }],
+    ["a failed body", { error: "background task failed: disk full", unavailable: true }],
   ])("shows the error, not the saved message, for %s", async (_name, answer) => {
     await card({ local_models_set: answer });
     fireEvent.click(screen.getByRole("button", { name: "Save advanced settings" }));
@@ -60,9 +63,10 @@ describe("local models card", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("asks to retry when starting Ollama answers the program's fallback", async () => {
-    const stopped = { ...STATUS, effective: { ...STATUS.effective, chatModel: null }, ollama: { ...STATUS.ollama, running: false, diagnosis: { status: "running-unreachable" } } };
+    const diagnosis = { status: "running-unreachable", host: HOST.host, message: `Ollama runs but does not answer at ${HOST.host}.` };
+    const stopped = { ...STATUS, effective: { ...STATUS.effective, chatModel: null }, ollama: { ...STATUS.ollama, running: false, diagnosis } };
     const loaded = await loadInShell(() => import("./LocalModelsCard"), fakeProgram({
-      local_models_status: stopped, ollama_get_host: { unavailable: true },
+      local_models_status: stopped, ollama_get_host: serverDownAnswer("ollama_get_host"),
       ollama_ensure_running: { running: false, installed: null, unavailable: true },
     }));
     render(<loaded.module.LocalModelsCard />);

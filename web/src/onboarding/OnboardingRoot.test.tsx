@@ -1,5 +1,6 @@
 import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { localModels } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { deferred } from "../testing/deferred";
 import { answerFrom, callsOf, type Replies } from "./frame/onboardingTesting";
@@ -35,9 +36,9 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
       void result.current.run();
       void result.current.run();
     });
-    await act(async () => statuses[1].resolve({ settings: { engineChosen: true } }));
+    await act(async () => statuses[1].resolve(localModels({ settings: { engineChosen: true } })));
     expect(result.current.state).toBe("set");
-    await act(async () => statuses[0].resolve({ settings: { engineChosen: false } }));
+    await act(async () => statuses[0].resolve(localModels({ settings: { engineChosen: false } })));
     expect(result.current).toMatchObject({ state: "set", busy: false, message: null });
     expect(callsOf(invoke, "local_models_set")).toHaveLength(0);
   });
@@ -45,7 +46,7 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows a failed switch in the warning bar, and a retry that succeeds clears it", async () => {
     let chosen = false;
     await renderRoot(1, {
-      local_models_status: () => ({ settings: { engineChosen: chosen } }),
+      local_models_status: () => localModels({ settings: { engineChosen: chosen } }),
       local_models_set: () => Promise.reject("Command local_models_set not found"),
     });
     expect((await screen.findByRole("status")).textContent).toContain("Tavro could not switch its AI on for your account.");
@@ -56,8 +57,8 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("switches Tavro's AI on at start when no engine was chosen", async () => {
     const { invoke, setAiMode, setBrain } = await renderRoot(1, {
-      local_models_status: { settings: { engineChosen: false } },
-      local_models_set: { ok: true },
+      local_models_status: localModels({ settings: { engineChosen: false } }),
+      local_models_set: localModels({ settings: { aiMode: "managed", engineChosen: true } }),
       start_home_index: {},
     });
     expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "managed", engineChosen: true } }]);
@@ -68,8 +69,8 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("skips the AI picks to a finish, writing the starter bot but importing nothing", async () => {
     const { invoke, finished } = await renderRoot(0, {
-      local_models_status: { settings: { engineChosen: true } },
-      onboarding_stage_set: {},
+      local_models_status: localModels({ settings: { engineChosen: true } }),
+      onboarding_stage_set: ({ stage }: { stage: string }) => ({ ok: true, stage, completed: stage === "completed" }),
     }, { bots_ensure_standard: { bot: { id: "b7" } }, bots_ai_detect: {} });
     fireEvent.click(await screen.findByText("I use something else, skip"));
     await waitFor(() => expect(finished).toHaveBeenCalledWith("off", { botsFirst: true }));

@@ -15,9 +15,11 @@ async function rowInShell(rebuild: () => unknown) {
   return { button, rebuilds };
 }
 
+const STARTED = { ok: true, started: true, running: true, root: "/home/ana" };
+
 describe("rebuilding the memory", () => {
   it("asks first, and neither a second press nor Cancel sends anything", async () => {
-    const { button, rebuilds } = await rowInShell(() => ({ ok: true }));
+    const { button, rebuilds } = await rowInShell(() => STARTED);
     fireEvent.click(button());
     expect(screen.getByText("This reads every note again from the start. Your memories stay until the new ones are ready.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
@@ -28,11 +30,12 @@ describe("rebuilding the memory", () => {
   }, LOAD_TIMEOUT_MS);
 
   it.each([
-    [{ ok: true }, "Rebuilding your memory from your notes. You can keep working."],
-    [{ unavailable: true, error: "The local AI brain is offline. Turn it on, then rebuild." }, "The local AI brain is offline. Turn it on, then rebuild."],
-    [{ unavailable: true }, "Your memory is offline right now."],
-  ])("after %o says %j", async (answer, line) => {
-    const { button, rebuilds } = await rowInShell(() => answer);
+    ["a started rebuild", () => STARTED, "Rebuilding your memory from your notes. You can keep working."],
+    ["the program's answer while the brain is off", () => ({ unavailable: true, error: "The local AI brain is offline. Turn it on, then rebuild." }),
+      "The local AI brain is offline. Turn it on, then rebuild."],
+    ["a call that failed without a reason", () => { throw new Error(""); }, "Your memory is offline right now."],
+  ])("after %s says %j", async (_case, rebuild, line) => {
+    const { button, rebuilds } = await rowInShell(rebuild);
     fireEvent.click(button());
     fireEvent.click(screen.getAllByRole("button", { name: "Rebuild" }).at(-1)!);
     expect(await screen.findByText(line)).toBeTruthy();

@@ -26,7 +26,7 @@ export const dictationApp = (label: string, over: Members = {}) => ({
 
 export const dictationStatus = (over: Members = {}, sources: Members = {}) => ({
   auto: false, cadenceDays: 1, lastSyncAt: null, nextDueAt: null, syncing: false,
-  sources: { wisprflow: dictationApp("Wispr Flow"), willow: dictationApp("Willow"), ...sources },
+  sources: { wisprflow: dictationApp("Wispr Flow"), willow: dictationApp("Willow Voice"), ...sources },
   ...over,
 });
 

@@ -41,6 +41,15 @@ test("the status reads both servers at the addresses the settings give", async (
   assert.equal((await routes.local_models_status({}, context)).ollama.configured, null, "no address of the user's own");
 });
 
+test("a status with no address set names none as configured", async (t) => {
+  const context = modelsContext(t);
+  await routes.ollama_set_host({ host: CLOSED }, context);
+  await routes.ollama_set_host({ host: "" }, context);
+  const status = await routes.local_models_status({}, context);
+  assert.equal(status.ollama.configured, null);
+  assert.equal(status.settings.aiMode, "local");
+});
+
 test("OLLAMA_HOST gives the address when the user set none", async (t) => {
   const ollama = await fakeOllama(t);
   const context = modelsContext(t, { env: { OLLAMA_HOST: ollama.url.replace("http://", "") } });

@@ -19,6 +19,10 @@ function storeNotesAndMemories(db) {
   memory.run("The user has a kitten.");
 }
 
+test("before any run the status is idle and counts nothing", (t) => {
+  assert.deepEqual(routes.reembed_status({}, modelsContext(t)), { running: false, total: 0, done: 0 });
+});
+
 test("a run embeds every stored note once and every memory with the model in force", async (t) => {
   const ollama = await fakeOllama(t);
   const context = modelsContext(t);

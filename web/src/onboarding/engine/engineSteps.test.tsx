@@ -1,5 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
+import { localModels } from "../../testing/localModels";
+import { serverDownAnswer } from "../../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf } from "../frame/onboardingTesting";
 
@@ -8,7 +10,7 @@ afterEach(resetPage);
 describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("keeps the key save disabled for a key of spaces, and saves a real key with the provider's model", async () => {
     const { module, invoke } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({
-      local_models_set: { ok: true }, start_home_index: {},
+      local_models_set: localModels({ settings: { engineChosen: true } }), start_home_index: {},
     }));
     const done = vi.fn();
     const setBrain = vi.fn();
@@ -39,13 +41,11 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    [{ installed: null }, true],
-    [undefined, true],
-    [{ installed: false }, false],
-  ])("Private AI offers the automatic set-up for an Ollama install state %j: %j", async (install, offered) => {
-    const { module } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({
-      local_models_status: { ollama: { running: false, install }, lmstudio: { running: false } },
-    }));
+    ["unknown while our server is down", serverDownAnswer("local_models_status"), true],
+    ["installed", localModels({ ollama: { install: { installed: true } } }), true],
+    ["not installed", localModels(), false],
+  ])("Private AI offers the automatic set-up for an Ollama install state %s: %j", async (_state, status, offered) => {
+    const { module } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({ local_models_status: status }));
     render(<module.PrivateAiStep next={() => {}} setBrain={() => {}} />);
     expect(await screen.findByText("Set up your private AI")).toBeTruthy();
     expect(!!screen.queryByRole("button", { name: "Set up automatically" })).toBe(offered);

@@ -1,9 +1,11 @@
 import { act, render, screen } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
+import { serverDownAnswer } from "../../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf } from "../frame/onboardingTesting";
 
 const START = 500_000;
+const staged = ({ stage }: { stage: string }) => ({ ok: true, stage, completed: false });
 
 afterEach(() => {
   vi.useRealTimers();
@@ -21,9 +23,9 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
       zelko_progress: () => ({ index }),
       data_sources_scan: { markdownLoose: 7, obsidianFound: true, vaultCount: 1, markdownInVaults: 3 },
       notion_detect: () => Promise.reject("Command notion_detect not found"),
-      murmio_detect: { found: false },
-      dictation_detect: {},
-      onboarding_stage_set: {},
+      murmio_detect: serverDownAnswer("murmio_detect"),
+      dictation_detect: serverDownAnswer("dictation_detect"),
+      onboarding_stage_set: staged,
     }));
     vi.useFakeTimers();
     const next = vi.fn();
@@ -53,7 +55,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("shows the found view when the roots cannot be read", async () => {
     const { module } = await loadInShell(() => import("./FilesStep"), answerFrom({
-      fda_status: { fullDiskAccess: true }, zelko_progress: {}, onboarding_stage_set: {},
+      fda_status: { fullDiskAccess: true }, zelko_progress: {}, onboarding_stage_set: staged,
     }));
     render(<module.FilesStep next={() => {}} />);
     expect(await screen.findByText("Your home is indexing.")).toBeTruthy();
