@@ -17,7 +17,10 @@ function mark(db, key, kind) {
 
 async function inventory({ db, dataDir }, fresh) {
   const home = homeDir();
-  const { enabled } = agentChoice(dataDir, "claudemode");
+  const { enabled, error } = agentChoice(dataDir, "claudemode");
+  // With agents.json unreadable the scout cannot be switched on from here:
+  // the screen says why instead of offering the switch.
+  if (error) return { ok: false, error, enabled: false, artifacts: { total: 0, byType: {}, broken: 0 }, findings: [], artifactList: [] };
   if (!enabled) return { enabled: false, artifacts: { total: 0, byType: {}, broken: 0 }, findings: [], artifactList: [] };
   const result = await claudeInventory({ dismissed: marked(db, "dismiss"), enabled, fresh }, home);
   const pinned = marked(db, "pin");

@@ -107,14 +107,23 @@ function madeBeforeLastBuild(db) {
   return built !== null && built >= made;
 }
 
+// Nothing while the scout is off; with agents.json unreadable, why.
+function scoutOff(dataDir) {
+  const { enabled, error } = agentChoice(dataDir, "scout");
+  if (enabled) return null;
+  return error ? { ...SCOUT_OFF, summary: error } : SCOUT_OFF;
+}
+
 export const routes = {
   discover_get: (_params, context) => {
-    if (!agentChoice(context.dataDir, "scout").enabled) return SCOUT_OFF;
+    const off = scoutOff(context.dataDir);
+    if (off) return off;
     if (madeBeforeLastBuild(context.db)) makeSuggestions(context, null);
     return discoveryState(context.db);
   },
   discover_refresh: (params, context) => {
-    if (!agentChoice(context.dataDir, "scout").enabled) return SCOUT_OFF;
+    const off = scoutOff(context.dataDir);
+    if (off) return off;
     makeSuggestions(context, params?.root);
     return discoveryState(context.db);
   },

@@ -14,8 +14,10 @@ const DOWN_BY_DEFAULT = {
   multiDeviceStatus: "multidevice_status", websiteStatus: "website_status", dictationStatus: "dictation_status",
   linkedinStatus: "linkedin_status", localModelsStatus: "local_models_status",
 };
+// The agents list the program answers while none is given (every open reads it).
 beforeEach(() => {
   resetMethods();
+  method("listAgents").mockResolvedValue({ agents: [] });
   for (const [name, command] of Object.entries(DOWN_BY_DEFAULT)) method(name).mockImplementation(async () => serverDownAnswer(command));
 });
 afterEach(cleanup);
@@ -100,6 +102,7 @@ const DIGEST = { id: "digest", desc: "Sums up", enabled: true, supportsRules: tr
 const QUIET = { id: "quiet", name: "Quiet", on: true };
 
 async function agentsTab(answer: unknown = { agents: [TAGGER, DIGEST, QUIET] }) {
+  // Every agent command answers the whole list as an object.
   method("listAgents").mockResolvedValue(answer);
   open({ tab: "agents" });
   await waitFor(() => expect(method("listAgents")).toHaveBeenCalledTimes(1));
@@ -109,6 +112,7 @@ const card = (name: string) => screen.getByText(name, { selector: "strong" }).cl
 describe("the agents tab", { timeout: 20_000 }, () => {
   it("asks before turning on the agent that edits files, and turns others off at once", async () => {
     await agentsTab();
+    method("setAgent").mockResolvedValue({ agents: [TAGGER, DIGEST, QUIET] });
     const tagger = within(await waitFor(() => card("Tagger")));
     fireEvent.click(tagger.getByRole("switch", { name: "Tagger" }));
     expect(tagger.getByText("This is the only agent that edits your files (it adds tags to new notes). Turn it on?")).toBeTruthy();
@@ -121,8 +125,8 @@ describe("the agents tab", { timeout: 20_000 }, () => {
   });
 
   it("keeps the list and the switch as they were when a change answers an error", async () => {
-    await agentsTab([TAGGER, QUIET]);
-    method("setAgent").mockResolvedValue({ error: "brain_offline" });
+    await agentsTab({ agents: [TAGGER, QUIET] });
+    method("setAgent").mockResolvedValue({ error: "background task failed: agents.json could not be written", unavailable: true });
     const quiet = await waitFor(() => within(card("Quiet")).getByRole("switch", { name: "Quiet" }));
     fireEvent.click(quiet);
     await waitFor(() => expect(method("setAgent")).toHaveBeenCalled());
@@ -133,7 +137,7 @@ describe("the agents tab", { timeout: 20_000 }, () => {
 
   it("adds a rule after the user's own ones and shows the list the command answers", async () => {
     await agentsTab();
-    method("setAgentRules").mockResolvedValue([{ ...TAGGER, rules: [...TAGGER.rules, { id: "d", text: "Tag invoices" }] }]);
+    method("setAgentRules").mockResolvedValue({ agents: [{ ...TAGGER, rules: [...TAGGER.rules, { id: "d", text: "Tag invoices" }] }] });
     const tagger = within(await waitFor(() => card("Tagger")));
     fireEvent.click(tagger.getByRole("button", { name: "Rules · 3" }));
     const field = tagger.getByRole("textbox", { name: "New rule" });
@@ -156,7 +160,8 @@ describe("the agents tab", { timeout: 20_000 }, () => {
   });
 
   it("switches a rule and deletes only the user's own", async () => {
-    await agentsTab([TAGGER]);
+    await agentsTab({ agents: [TAGGER] });
+    for (const change of ["setAgentRuleEnabled", "deleteAgentRule"]) method(change).mockResolvedValue({ agents: [TAGGER] });
     const tagger = within(await waitFor(() => card("Tagger")));
     fireEvent.click(tagger.getByRole("button", { name: "Rules · 3" }));
     fireEvent.click(tagger.getByRole("switch", { name: "Switch this rule on" }));

@@ -191,6 +191,8 @@ test("the Interests scout feeds the discovery suggestions only while switched on
   for (const route of ["discover_get", "discover_refresh"])
     assert.deepEqual(m.pack(route, route === "discover_refresh" ? { root: m.vault, force: true } : {}),
       { niches: [], summary: "The Interests scout is off, so it suggests nothing.", suggestions: [] }, route);
+  write(agentsFile(m), "{");
+  assert.match(m.pack("discover_get").summary, /^agents\.json is not valid JSON, so no background agent runs\./);
   writeAgents(m, { scout: { enabled: true } });
   assert.deepEqual(m.pack("discover_get").niches, ["Atlas", "Berlin"]);
   assert.ok(await eventually(() => activity(m, "scout").length === 1));

@@ -61,6 +61,11 @@ test("with the Claude Code scout off nothing is scanned", async (t) => {
   const inventory = await claude.claudemode_inventory({}, context);
   assert.equal(inventory.enabled, false);
   assert.deepEqual(inventory.artifactList, []);
+
+  writeFile(path.join(context.home, ".tavro/agents.json"), '{"agents": {"claudemode": ');
+  const unreadable = await claude.claudemode_inventory({}, context);
+  assert.deepEqual([unreadable.ok, unreadable.enabled, unreadable.artifactList], [false, false, []]);
+  assert.match(unreadable.error, /^agents\.json is not valid JSON, so no background agent runs\. Fix the file/);
 });
 
 test("a plugin switch keeps a copy of settings.json and changes only that plugin", async (t) => {
