@@ -4,7 +4,7 @@ import { type PointerEvent, type WheelEvent, useCallback, useEffect, useMemo, us
 import { api } from "../api";
 import { MapDetail } from "./MapDetail";
 import {
-  ENTITY_TYPES, type MapModel, type MemoryGraph, REST_ALPHA, buildLayout, graphTypes, labelShown, memoriesByEntity,
+  ENTITY_TYPES, type MapModel, type MemoryGraph, REST_ALPHA, buildLayout, graphTypes, labelShown, labelX, memoriesByEntity,
   memoriesOfNode, normaliseGraph, settleAtOnce, tick, translucent, typeInfo,
 } from "./mapModel";
 import type { MemoryItem } from "./memoryModel";
@@ -242,7 +242,7 @@ export function MemoryMap({ inline = false, onClose = () => {}, onOpenSrc }: Pro
                   <circle cx={n.x} cy={n.y} r={n.r + 5} fill="none" stroke={typed ? color : "var(--accent)"} strokeWidth={1.5 / view.k} opacity={0.5} />
                 )}
                 {(on || highlight.has(i) || labelShown(n, model.maxW, view.k)) && (
-                  <text x={n.x} y={n.y + n.r + 11 / sq} fontSize={11 / sq} textAnchor="middle" pointerEvents="none"
+                  <text x={labelX(n, W, 11 / sq)} y={n.y + n.r + 11 / sq} fontSize={11 / sq} textAnchor="middle" pointerEvents="none"
                     fontWeight={on ? 600 : 500} fill={on ? "var(--accent-text)" : "var(--ink-2)"}>{n.label}</text>
                 )}
               </g>
@@ -250,8 +250,10 @@ export function MemoryMap({ inline = false, onClose = () => {}, onOpenSrc }: Pro
           })}
         </g>
       </svg>
-      <div className="mm-legend"><span className="mm-dot" /> bigger = mentioned more · thicker line = shows up together more</div>
-      {model.trimmed > 0 && <div className="mm-note">showing top {model.nodes.length} of {model.total}</div>}
+      <div className="mm-foot">
+        <span className="mm-legend"><span className="mm-dot" /> bigger = mentioned more · thicker line = shows up together more</span>
+        {model.trimmed > 0 && <span className="mm-note">showing top {model.nodes.length} of {model.total}</span>}
+      </div>
       {tooltip && model.nodes[tooltip.index] && (() => {
         const n = model.nodes[tooltip.index];
         const k = memoriesOfNode(n, byName).length;
@@ -273,8 +275,8 @@ export function MemoryMap({ inline = false, onClose = () => {}, onOpenSrc }: Pro
         <div>
           {!inline && <h2 className="mc-title">Memory map</h2>}
           <p className="muted">{types.length >= 2
-            ? `Your people, tools, companies and topics, grouped by type, from ${total} ${total === 1 ? "memory" : "memories"}.`
-            : `Entities that show up together across ${total} ${total === 1 ? "memory" : "memories"}.`}</p>
+            ? `Your people, tools, companies and topics, grouped by type, from ${total.toLocaleString()} ${total === 1 ? "memory" : "memories"}.`
+            : `Entities that show up together across ${total.toLocaleString()} ${total === 1 ? "memory" : "memories"}.`}</p>
         </div>
         <span className="mm-acts">
           <button type="button" className="btn" title="Reset the view" disabled={!model || empty} onClick={reset}>Reset view</button>

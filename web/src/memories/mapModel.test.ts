@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  type GraphNode, REST_ALPHA, buildLayout, cool, memoriesByEntity, memoriesOfNode, normaliseGraph, seededRandom,
+  type GraphNode, REST_ALPHA, buildLayout, cool, labelX, memoriesByEntity, memoriesOfNode, normaliseGraph, seededRandom,
   settleAtOnce, tick, translucent,
 } from "./mapModel";
 
@@ -48,8 +48,37 @@ describe("the layout model", () => {
     const full = buildLayout(graph, new Set(), 760, 520, 220, seededRandom(3));
     expect(full.multiType).toBe(false);
     expect(full.anchors.size).toBe(0);
-    expect(Math.hypot(full.nodes[0].x - 380 - 0.32 * 520, full.nodes[0].y - 260)).toBeLessThanOrEqual(4 * Math.SQRT2);
+    // The ring is an ellipse of the frame's shape: the first node sits on its right end.
+    expect(Math.hypot(full.nodes[0].x - 380 - 0.32 * 760, full.nodes[0].y - 260)).toBeLessThanOrEqual(4 * Math.SQRT2);
     expect(full.relations.get("0-1")).toBe("works_at");
+  });
+
+  // A full map in the wide, low frame of the memory page once crowded its nodes against the top and bottom edges.
+  it.each([
+    ["one type in the memory page's wide frame", [] as string[], 1120, 426],
+    ["three types in the wide frame", ["person", "company", "topic"], 1120, 426],
+    ["three types in a taller frame", ["person", "company", "topic"], 1120, 620],
+  ])("a crowded map of %s settles inside its frame, off the edges", (_what, types, W, H) => {
+    const count = 110;
+    const graph = {
+      nodes: Array.from({ length: count }, (_, i): GraphNode => ({
+        id: `e${i}`, label: `Entity ${i}`, type: types.length ? types[i % types.length] : undefined, weight: 1 + ((count - i) % 17),
+      })),
+      edges: Array.from({ length: count }, (_, i) => ({ source: `e${i}`, target: `e${(i * 7 + 3) % count}`, weight: 1 + (i % 5) })),
+    };
+    const model = buildLayout(graph, new Set(), W, H, 110, seededRandom(4));
+    let alpha = 1;
+    for (let t = 0; t < 600 && alpha > REST_ALPHA; t++) alpha = tick(model, alpha, seededRandom(t));
+    const onEdge = model.nodes.filter((n) => n.y <= n.r + 7 || n.y >= H - n.r - 15 || n.x <= n.r + 7 || n.x >= W - n.r - 7);
+    expect(onEdge.map((n) => n.id)).toEqual([]);
+  });
+
+  it("moves a label in from the frame's sides so it is not cut off", () => {
+    const node = (x: number, label: string) => ({ x, label });
+    expect(labelX(node(500, "Ada"), 1120, 11)).toBe(500);
+    const near = labelX(node(1100, "International Business Machines"), 1120, 11);
+    expect(near + "International Business Machines".length * 11 * 0.3).toBeLessThanOrEqual(1120);
+    expect(labelX(node(10, "Grace Hopper"), 1120, 11) - "Grace Hopper".length * 11 * 0.3).toBeGreaterThanOrEqual(0);
   });
 
   it("shows an unknown type, org among them, as other", () => {

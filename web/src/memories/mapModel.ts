@@ -75,13 +75,14 @@ export function buildLayout(
   const maxW = Math.max(1, ...kept.map((n) => n.weight ?? 1));
   const cx = W / 2;
   const cy = H / 2;
-  const ring = 0.32 * Math.min(W, H);
+  // Rings are ellipses of the frame's shape, so a wide frame spreads the map sideways.
+  const ring = { x: 0.32 * W, y: 0.32 * H };
   const types = graphTypes(kept);
   const anchors = new Map<string, { x: number; y: number }>();
   if (types.length >= 2) {
     types.forEach((type, i) => {
       const angle = (i / types.length) * 2 * Math.PI - Math.PI / 2;
-      anchors.set(type, { x: cx + 0.3 * Math.min(W, H) * Math.cos(angle), y: cy + 0.3 * Math.min(W, H) * Math.sin(angle) });
+      anchors.set(type, { x: cx + 0.3 * W * Math.cos(angle), y: cy + 0.3 * H * Math.sin(angle) });
     });
   }
   const n = kept.length;
@@ -95,8 +96,8 @@ export function buildLayout(
       y = anchor.y + (random() - 0.5) * 44;
     } else {
       const angle = (i / Math.max(1, n)) * 2 * Math.PI;
-      x = cx + ring * Math.cos(angle) + (random() - 0.5) * 8;
-      y = cy + ring * Math.sin(angle) + (random() - 0.5) * 8;
+      x = cx + ring.x * Math.cos(angle) + (random() - 0.5) * 8;
+      y = cy + ring.y * Math.sin(angle) + (random() - 0.5) * 8;
     }
     return {
       id: g.id, label: g.label || g.id, type: g.type ?? null, aliases: Array.isArray(g.aliases) ? g.aliases : [],
@@ -131,7 +132,11 @@ export const cool = (alpha: number) => Math.max(0, alpha * 0.965 - 0.0006);
 export function tick(model: MapModel, alpha: number, random: () => number): number {
   const { nodes, edges, W, H } = model;
   const n = nodes.length;
-  const s = Math.min(1, 60 / Math.max(1, n));
+  // Fewer and weaker pushes as the map fills its frame, so a full map spreads
+  // inside it instead of pressing its nodes against the edges.
+  const s = Math.min(1, 60 / Math.max(1, n)) * Math.min(1, (W * H) / (Math.max(1, n) * ROOM_PER_NODE)) * Math.min(1, Math.min(W, H) / 520);
+  const reach = Math.min(220, 0.35 * Math.min(W, H));
+  const reach2 = reach * reach;
   for (let i = 0; i < n; i++) {
     for (let j = i + 1; j < n; j++) {
       const a = nodes[i];
@@ -143,7 +148,7 @@ export function tick(model: MapModel, alpha: number, random: () => number): numb
         dy = (random() - 0.5) * 0.5;
       }
       const d2 = dx * dx + dy * dy;
-      if (d2 > 48400) continue;
+      if (d2 > reach2) continue;
       const dist = Math.sqrt(d2) || 0.01;
       const push = (260 * s * (a.r * b.r) / 220 / dist) * alpha;
       a.vx += (dx / dist) * push;
@@ -170,13 +175,17 @@ export function tick(model: MapModel, alpha: number, random: () => number): numb
       node.vx += (node.anchorX - node.x) * 0.018 * alpha;
       node.vy += (node.anchorY - node.y) * 0.018 * alpha;
     } else {
-      node.vx += (W / 2 - node.x) * 0.0016 * alpha;
-      node.vy += (H / 2 - node.y) * 0.0016 * alpha;
+      // Drawn to the centre by the share of the frame it is away, so a wide
+      // frame holds the map less tightly across than up and down.
+      node.vx += ((W / 2 - node.x) / W) * CENTRE_PULL * alpha;
+      node.vy += ((H / 2 - node.y) / H) * CENTRE_PULL * alpha;
     }
-    if (node.x < 56) node.vx += (56 - node.x) * 0.06 * alpha;
-    else if (node.x > W - 56) node.vx -= (node.x - (W - 56)) * 0.06 * alpha;
-    if (node.y < 56) node.vy += (56 - node.y) * 0.06 * alpha;
-    else if (node.y > H - 56) node.vy -= (node.y - (H - 56)) * 0.06 * alpha;
+    // A soft wall a little inside the frame, firm enough that a crowd does not pile up on the edge.
+    const margin = node.r + WALL_GAP;
+    if (node.x < margin) node.vx += (margin - node.x) * WALL_FORCE * alpha;
+    else if (node.x > W - margin) node.vx -= (node.x - (W - margin)) * WALL_FORCE * alpha;
+    if (node.y < margin) node.vy += (margin - node.y) * WALL_FORCE * alpha;
+    else if (node.y > H - margin - 8) node.vy -= (node.y - (H - margin - 8)) * WALL_FORCE * alpha;
   }
   for (let i = 0; i < n; i++) {
     for (let j = i + 1; j < n; j++) {
@@ -210,6 +219,10 @@ export function tick(model: MapModel, alpha: number, random: () => number): numb
 }
 
 export const REST_ALPHA = 0.005;
+const ROOM_PER_NODE = 16000;
+const CENTRE_PULL = 6;
+const WALL_GAP = 30;
+const WALL_FORCE = 0.5;
 
 // Reduced motion: the layout is worked out at once, then settles briefly.
 export function settleAtOnce(model: MapModel, random: () => number): { ticks: number; alpha: number } {
@@ -257,6 +270,13 @@ export function memoriesOfNode<M extends { id?: unknown }>(node: MapNode, byName
     }
   }
   return out;
+}
+
+// Where a node's label is centred: under the node, moved in from the frame's
+// sides so a long name near an edge is not cut off.
+export function labelX(node: Pick<MapNode, "x" | "label">, W: number, fontSize: number): number {
+  const half = Math.min(W / 2, node.label.length * fontSize * 0.3 + 4);
+  return Math.min(W - half, Math.max(half, node.x));
 }
 
 export function labelShown(node: MapNode, maxW: number, zoom: number): boolean {
