@@ -65,7 +65,7 @@ export function MemoryView({ onOpenSrc, openTool, embedded = false }: Props) {
     const path = m.sourcePath!;
     try {
       const answer = await api.ignoreMemoryCount(path, "file");
-      setHide({ target: { path, kind: "file", name: m.sourceTitle || path.split("/").pop() }, memories: Number(answer?.memories) || 0 });
+      setHide({ target: { path, kind: "file", name: m.sourceTitle || path.split("/").pop() }, memories: "memories" in answer ? answer.memories : 0 });
     } catch {
       setHide({ target: { path, kind: "file", name: m.sourceTitle || "this note" }, memories: 0 });
     }

@@ -4,7 +4,6 @@ import { useEffect, useState } from "react";
 import { api } from "../api";
 import { NoteMemoriesList } from "./hiding/NoteMemoriesList";
 import { shownTitle } from "./text/noteText";
-import type { IndexFile } from "./text/notesTypes";
 
 type Backlink = { path: string; title: string };
 type Related = { path: string; title: string; reason?: string };
@@ -43,9 +42,9 @@ export function ConnectionsPanel({ root, path, openNote, setTagFilter, onForgot 
       () => {},
     );
     api.buildIndex(root, false).then(
-      (index: { files?: IndexFile[] } | null) => {
-        const file = Array.isArray(index?.files) ? index.files.find((f) => f.path === path) : undefined;
-        if (alive) setTags(Array.isArray(file?.tags) ? file.tags : []);
+      (index) => {
+        const file = index.files.find((f) => f.path === path);
+        if (alive) setTags(file?.tags ?? []);
       },
       () => {},
     );

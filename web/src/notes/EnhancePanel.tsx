@@ -37,7 +37,7 @@ export function EnhancePanel({ text, onApply }: Props) {
     setBrainOff(false);
     try {
       const answer = await api.noteEnhance(text ?? "", kind);
-      if (answer === null || typeof answer !== "object" || answer.available === false) setBrainOff(true);
+      if (!("available" in answer) || answer.available === false) setBrainOff(true);
       else setSuggestions((s) => ({ ...s, [kind]: suggestionOf(kind, answer) }));
     } catch {
       setBrainOff(true);

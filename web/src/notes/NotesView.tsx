@@ -40,7 +40,7 @@ function useIndexFiles(root: string, scoped: boolean): IndexFile[] {
     if (!root || scoped) return;
     let alive = true;
     api.buildIndex(root, false).then(
-      (index: { files?: unknown } | null) => alive && Array.isArray(index?.files) && setFiles(index.files as IndexFile[]),
+      (index) => alive && setFiles(index.files),
       () => {},
     );
     return () => {

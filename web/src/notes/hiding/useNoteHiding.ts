@@ -30,7 +30,7 @@ export function useNoteHiding(onHidden: () => void) {
     let memories: number;
     try {
       const answer = await api.ignoreMemoryCount(path, "file");
-      memories = typeof answer?.memories === "number" ? answer.memories : 0;
+      memories = "memories" in answer ? answer.memories : 0;
     } catch {
       await api.addIgnore(path, "file", false).catch(() => {});
       onHidden();

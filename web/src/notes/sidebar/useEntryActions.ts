@@ -70,9 +70,9 @@ export function useEntryActions(root: string, dir: string, afterChange: () => vo
     const target: HideTarget = { path, kind, name: lastSegment(path) };
     try {
       const answer = await api.ignoreMemoryCount(path, kind);
-      const memories = typeof answer?.memories === "number" ? answer.memories : 0;
-      if (memories > 0) {
-        const files = typeof answer?.files === "number" ? answer.files : isFolder ? 0 : 1;
+      const memories = "memories" in answer ? answer.memories : 0;
+      if (memories > 0 && "files" in answer) {
+        const files = answer.files;
         setHideDialog({ target, count: { memories, files } });
         return;
       }

@@ -78,7 +78,7 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
     setLoading(true);
     // The memory counts come from the brain, which may be slow; the folder
     // shows as soon as it is listed and the badges follow.
-    const states = api.sourceStates(path).then((a) => a?.states, () => null).then((map) => {
+    const states = api.sourceStates(path).then((a): Record<string, number> | null => ("states" in a ? a.states : null), () => null).then((map) => {
       if (!newest()) return;
       setMemoryCounts(map !== null && typeof map === "object" && !Array.isArray(map) ? map : {});
     });
@@ -108,7 +108,7 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
       }
     })();
     void reloadBookmarks();
-    api.scanFolders(false).then((a) => setDiscovered(arrayOf<DiscoveredFolder>(a?.found)), () => {});
+    api.scanFolders(false).then((a) => setDiscovered(arrayOf<DiscoveredFolder>("found" in a ? a.found : [])), () => {});
     api.memoryScope("get").then((a) => setMemoryFolders(memoryFoldersOf(a)), () => {});
   }, [scoped, reloadCounts, reloadBookmarks]);
 

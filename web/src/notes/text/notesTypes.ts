@@ -11,7 +11,7 @@ export type IndexFile = {
   rel: string;
   tags: string[];
   size: number;
-  mtime: number;
+  mtime: number | null;
 };
 
 export type HideTarget = { path: string; kind: "file" | "folder"; name?: string };

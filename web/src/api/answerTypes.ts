@@ -1,0 +1,12752 @@
+// Written by scripts/answerTypes.mjs from the contracts; do not edit.
+/* eslint-disable */
+export type AboutMeGetCommandAnswer = unknown;
+export type AboutMeSetCommandAnswer = unknown;
+export type AboutYouEditCommandAnswer =
+  | {
+      ok: boolean;
+      error?: string;
+      id?: number;
+      fact?: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AboutYouListCommandAnswer =
+  | {
+      facts: {
+        id: number;
+        fact: string;
+        kind: string | null;
+      }[];
+      confirmed?: {
+        key: string;
+        label: string;
+        section: string;
+        value: string;
+      }[];
+    }
+  | {
+      facts: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AboutYouRemoveCommandAnswer =
+  | {
+      ok: boolean;
+      error?: string;
+      id?: number;
+      fact?: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AddBookmarkCommandAnswer = unknown;
+export type AddIgnoreCommandAnswer = unknown;
+export type AgentKeyIssueCommandAnswer =
+  | {
+      client?: null | string;
+      error?: string;
+      id?: string;
+      name?: string;
+      ok: boolean;
+      secret?: string;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AgentKeyRevokeCommandAnswer =
+  | {
+      alreadyRevoked?: boolean;
+      confirmed?: boolean;
+      error?: string;
+      ok: boolean;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AgentKeyRotateCommandAnswer =
+  | {
+      client?: string;
+      error?: string;
+      id?: string;
+      name?: string;
+      ok: boolean;
+      secret?: string;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AgentKeysListCommandAnswer =
+  | {
+      keys: {
+        client: string | null;
+        createdAt: number;
+        id: string;
+        lastUsedAt: null | number;
+        name: string;
+        status: string;
+      }[];
+    }
+  | {
+      keys: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AiAppProbeCommandAnswer =
+  | {
+      error?: string;
+      ok: boolean;
+      serverName: string;
+      toolCount: number;
+      tools: string[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AiAppSetCommandAnswer =
+  | (
+      | {
+          apps: {
+            canConnect: boolean;
+            canDisconnect: boolean;
+            connectMode?: string;
+            connected: boolean;
+            detail: null | string;
+            detected: boolean;
+            diagnostics: unknown[];
+            id: string;
+            installed: boolean;
+            kind: string;
+            name: string;
+            needsRestart: boolean;
+            scope: string | null;
+            status: string;
+          }[];
+          changedAppId: string;
+          result: {
+            probe?: {
+              error?: string;
+              ok: boolean;
+              serverName: string;
+              toolCount: number;
+              tools: string[];
+            };
+          };
+          serverName: string;
+          totals: {
+            actionable: number;
+            connected: number;
+            installed: number;
+            total: number;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+          changedAppId?: string;
+        }
+    )
+  | {
+      changedAppId: string;
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AiAppsStateCommandAnswer =
+  | {
+      apps: {
+        canConnect: boolean;
+        canDisconnect: boolean;
+        configParseError?: boolean;
+        connectMode?: string;
+        connected: boolean;
+        detail: null | string;
+        detected: boolean;
+        diagnostics: unknown[];
+        id: string;
+        installed: boolean;
+        kind: string;
+        name: string;
+        needsRestart: boolean;
+        scope: string | null;
+        status: string;
+      }[];
+      serverName: string;
+      totals: {
+        actionable: number;
+        connected: number;
+        installed: number;
+        total: number;
+      };
+    }
+  | {
+      apps: unknown[];
+      error: string;
+      serverName: string;
+      totals: {
+        actionable: number;
+        connected: number;
+        installed: number;
+        total: number;
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AnswerForkCommandAnswer = unknown;
+export type AskNotesCommandAnswer = unknown;
+export type AuditExportCommandAnswer =
+  | (
+      | {
+          ok: true;
+          path: string;
+          mime: string;
+          filename: string;
+          count: number;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AuditListCommandAnswer =
+  | {
+      events: {
+        id: number;
+        ts: number;
+        action: string;
+        category: string;
+        severity: string;
+        result: string;
+        actorType: string;
+        actorName: string;
+        targetType: string | null;
+        targetLabel: string | null;
+        source: string;
+        detail: {} | string | null;
+      }[];
+      total: number;
+    }
+  | {
+      events: unknown[];
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AuditStatsCommandAnswer =
+  | {
+      total: number;
+      byCategory: {
+        [k: string]: number;
+      };
+      bySeverity: {
+        [k: string]: number;
+      };
+    }
+  | {
+      byCategory: {};
+      bySeverity: {};
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BotsCallCommandAnswer = unknown;
+export type BrainDownloadCancelCommandAnswer =
+  | {
+      completed: number;
+      percent: number;
+      state: string;
+      status: string;
+      total: number;
+    }
+  | {
+      state: string;
+      status: string;
+      zelko: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainDownloadStartCommandAnswer =
+  | {
+      completed: number;
+      model?: string;
+      ollamaInstalled?: boolean;
+      percent: number;
+      state: string;
+      status: string;
+      total: number;
+    }
+  | {
+      completed: number;
+      ollamaInstalled: false;
+      percent: number;
+      state: string;
+      status: string;
+      total: number;
+      zelko: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainDownloadStatusCommandAnswer =
+  | {
+      completed: number;
+      model?: string;
+      percent: number;
+      state: string;
+      status: string;
+      total: number;
+    }
+  | {
+      completed: number;
+      percent: number;
+      state: string;
+      status: string;
+      total: number;
+      zelko: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainPageReadCommandAnswer =
+  | {
+      content?: string;
+      error?: string;
+      generatedAt?: number;
+      ok: boolean;
+      relPath?: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainPagesListCommandAnswer =
+  | {
+      dir: string;
+      generatedAt: number;
+      pages: {
+        relPath: string;
+        type: string;
+      }[];
+      ready: boolean;
+    }
+  | {
+      dir: null;
+      generatedAt: null;
+      pages: unknown[];
+      ready: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainSetCommandAnswer = unknown;
+export type BrainStatusCommandAnswer = unknown;
+export type BuildCoverageCommandAnswer =
+  | {
+      coverage: {
+        done: number;
+        failures: {
+          failed: number;
+          transientFailed: number;
+        };
+        memoriesActive: number;
+        pending: number;
+        total: number;
+      };
+      engine: {
+        mode: string;
+        reason: string | null;
+        usable: boolean;
+      };
+      worker: {
+        added: number;
+        currentFile: null | string;
+        done: number;
+        engineWait: {
+          until?: number;
+        } | null;
+        error: string | null;
+        phase: string;
+        snoozedUntil: number | null;
+        total: number;
+      };
+    }
+  | {
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export interface BuildIndexCommandAnswer {
+  root: string;
+  count: number;
+  capped: boolean;
+  files: {
+    path: string;
+    base: string;
+    name: string;
+    title: string;
+    dir: string;
+    rel: string;
+    tags: string[];
+    size: number;
+    mtime: number | null;
+  }[];
+  tags: {
+    tag: string;
+    count: number;
+  }[];
+  backlinks: {
+    [k: string]: {
+      path: string;
+      title: string;
+      base: string;
+    }[];
+  };
+}
+export type BuildMemoriesCommandAnswer = unknown;
+export type BuildRebuildAllCommandAnswer =
+  | {
+      ok: boolean;
+      started: boolean;
+      running: boolean;
+      root: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BuildRetryFailedCommandAnswer =
+  | {
+      requeued: number;
+      status: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BuildScanNewCommandAnswer =
+  | {
+      ok: boolean;
+      pending: number;
+      running: boolean;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeExportCommandAnswer =
+  | {
+      count: number;
+      mcpCount: number;
+      ok: boolean;
+      secretsLeftOut: number;
+      zipPath: string;
+      heldBack?: {
+        rel: string;
+        categories: string[];
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeImportApplyCommandAnswer =
+  | {
+      backedUp: number;
+      backupDir?: string;
+      mcpMerged: number;
+      ok: boolean;
+      placed: number;
+      skipped: number;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeImportPreviewCommandAnswer =
+  | {
+      files: {
+        name: string;
+        ns: string;
+        rel: string;
+        status: string;
+        type: string;
+      }[];
+      mcp: {
+        args: string[];
+        command: string;
+        key: string;
+        name: string;
+        secretsLeftOut: string[];
+        status: string;
+        target: string;
+        url: string | null;
+      }[];
+      ok: boolean;
+      summary: {
+        differs: number;
+        identical: number;
+        mcpDiffers: number;
+        mcpMissing: number;
+        missing: number;
+      };
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeImportUndoCommandAnswer =
+  | {
+      ok: boolean;
+      restored: number;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeMcpListCommandAnswer =
+  | {
+      servers: {
+        key: string;
+        name: string;
+        scope: string;
+      }[];
+    }
+  | {
+      servers: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudeModeConfigCommandAnswer = unknown;
+export type ClaudemodeActionCommandAnswer = unknown;
+export type ClaudemodeInventoryCommandAnswer =
+  | {
+      actions?: unknown[];
+      agentsLastUsed?: {};
+      artifactList: {
+        alwaysLoaded?: boolean;
+        broken: string[];
+        descTokensEst?: number;
+        id: string;
+        mtime?: number;
+        name: string;
+        path: string;
+        scope: string;
+        tokensEst?: number;
+        type: string;
+      }[];
+      artifacts: {
+        broken: number;
+        byType: {
+          agent?: number;
+          "claude-md"?: number;
+          command?: number;
+          "mcp-config"?: number;
+          skill?: number;
+        };
+        total: number;
+      };
+      cost?: {
+        claudeMd: number;
+        plugins: number;
+        total: number;
+        yourItems: number;
+      };
+      enabled: boolean;
+      findings: {
+        artifacts: {
+          alwaysLoaded: boolean;
+          broken: string[];
+          descTokensEst: number;
+          id: string;
+          identical?: null | boolean;
+          isWinner?: boolean;
+          mtime: number;
+          name: string;
+          path: string;
+          scope: string;
+          tokensEst: number;
+          type: string;
+        }[];
+        detail: string;
+        key: string;
+        kind: string;
+        severity: string;
+        summary: string;
+      }[];
+      limits?: {
+        artifactsShown: number;
+        artifactsTotal: number;
+        artifactsTruncated: boolean;
+        driftTruncated: boolean;
+        findingsShown: number;
+        findingsTotal: number;
+        findingsTruncated: boolean;
+        symlinksSkipped: number;
+      };
+      ok?: boolean;
+      plugins?: {
+        canToggle: boolean;
+        counts: {
+          agent: number;
+          command: number;
+          mcp: number;
+          skill: number;
+        };
+        descTokensEst: number;
+        detectable: boolean;
+        enabled: boolean;
+        hasHooks: boolean;
+        hasLsp: boolean;
+        isNew: boolean;
+        key: string;
+        marketplace: string;
+        name: string;
+        unused: boolean;
+      }[];
+      running?: boolean;
+      usage?: {
+        ready: boolean;
+        scanning: boolean;
+        windowDays: number;
+      };
+    }
+  | {
+      artifactList: unknown[];
+      artifacts: {
+        broken: number;
+        byType: {};
+        total: number;
+      };
+      enabled: false;
+      findings: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClientEventReportCommandAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClientSourcesReportCommandAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CloudModelsCommandAnswer =
+  | {
+      chat: {
+        id: string;
+        name: string;
+      }[];
+      embed: {
+        id: string;
+        name: string;
+      }[];
+    }
+  | {
+      chat: unknown[];
+      embed: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CloudStatusCommandAnswer =
+  | {
+      aiMode: string;
+      cloudEmbedModel: string | null;
+      cloudModel: string | null;
+      cloudProvider: string;
+      hasAnthropicKey: boolean;
+      hasKey: boolean;
+      hasOpenaiKey: boolean;
+      hasOpenrouterKey: boolean;
+      keyHint: string | null;
+      keyStore: string | null;
+    }
+  | {
+      aiMode: string;
+      cloudEmbedModel: null;
+      cloudModel: null;
+      cloudProvider: string;
+      hasKey: false;
+      keyHint: null;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CloudSyncModeCommandAnswer = unknown;
+export type CloudSyncNowCommandAnswer = unknown;
+export type CloudSyncStatusCommandAnswer = unknown;
+export type CloudTestCommandAnswer =
+  | {
+      error?: string;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainCheckUpdatesCommandAnswer =
+  | (
+      | {
+          ok: true;
+          updates: {
+            brainId: string;
+            url: string;
+            name: string;
+            version: number;
+            latestVersion: number;
+            updateAvailable: boolean;
+            subscribedAt: number;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+      updates: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainListCommandAnswer =
+  | (
+      | {
+          ok: true;
+          subscriptions: {
+            brainId: string;
+            url: string;
+            name: string;
+            version: number;
+            latestVersion: number;
+            updateAvailable: boolean;
+            subscribedAt: number;
+            memoryCount?: number;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      subscriptions: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainMemoriesCommandAnswer =
+  | {
+      ok: true;
+      memories: {
+        id: number;
+        text: string;
+        kind: string;
+        url: string;
+        brain: string;
+      }[];
+    }
+  | {
+      memories: unknown[];
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainPreviewCommandAnswer =
+  | (
+      | {
+          ok: true;
+          brain: {
+            id: string;
+            url: string;
+            name: string;
+            version: number;
+            teamId?: string;
+            publisherName?: string;
+            updatedAt?: number;
+          };
+          memories: {
+            text: string;
+            kind?: string;
+          }[];
+          setup: {
+            selection?: unknown;
+            includeMcp?: boolean;
+          } | null;
+          subscribedVersion: number | null;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainPublishCommandAnswer =
+  | (
+      | {
+          ok: true;
+          path: string;
+          count: number;
+          version: number;
+          brainId: string | null;
+          url: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainPublishableMemoriesCommandAnswer =
+  | {
+      ok: true;
+      memories: {
+        id: number;
+        text: string;
+        kind: string;
+        createdAt?: number;
+      }[];
+    }
+  | {
+      memories: unknown[];
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainSubscribeCommandAnswer =
+  | (
+      | {
+          ok: true;
+          brainId: string;
+          url: string;
+          version: number;
+          removed?: number;
+          added?: number;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CompanyBrainUnsubscribeCommandAnswer =
+  | (
+      | {
+          ok: true;
+          removed: number;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigImportCodeCommandAnswer =
+  | (
+      | {
+          ok: true;
+          applied: {
+            type: "agent" | "skill" | "command" | "mcp" | "entity" | "memory";
+            name: string;
+          }[];
+          skipped: {
+            name: string;
+            error: string;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigItemSyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+          note: string;
+        }
+      | {
+          ok: false;
+          error: string;
+          needsReview: true;
+          commandLine: string;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigItemUnsyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigPushDeleteCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigPushSyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+          added: string[];
+          held: {
+            itemKey: string;
+            name: string;
+            error: string;
+            commandLine?: string;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigPushesListCommandAnswer =
+  | (
+      | {
+          ok: true;
+          pushes: {
+            push: {
+              id: string;
+              pinned: boolean;
+              name?: string | null;
+              note?: string | null;
+              updatedAt?: number;
+            };
+            pack: {
+              ownerUserId: string;
+              ownerName?: string | null;
+            };
+            items: {
+              itemType: "agent" | "skill" | "command" | "mcp" | "entity" | "memory";
+              itemKey: string;
+              name: string;
+              version?: number;
+              updatedAt?: number;
+              installed: boolean;
+              installedVersion?: number;
+              conflict: boolean;
+              duplicate: boolean;
+              duplicateName?: string;
+              needsReview?: boolean;
+            }[];
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConfigTeamRosterCommandAnswer =
+  | (
+      | {
+          ok: true;
+          members: {
+            membershipId: string;
+            userId: string;
+            name: string | null;
+            email: string;
+            role: "admin" | "member";
+            status: string;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConvertListCommandAnswer =
+  | {
+      pdfs: {
+        converted: boolean;
+        name: string;
+        path: string;
+      }[];
+    }
+  | {
+      error: string;
+      pdfs: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConvertPdfCommandAnswer =
+  | {
+      pages?: number;
+      skipped: boolean;
+      target: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ConvertStatusCommandAnswer =
+  | {
+      available: boolean;
+      tools: string[];
+    }
+  | {
+      available: false;
+      tools: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CountMarkdownCommandAnswer = unknown;
+export type CreateEntryCommandAnswer = unknown;
+export type DataSourcesScanCommandAnswer = unknown;
+export type DeleteAgentRuleCommandAnswer = unknown;
+export type DictationDetectCommandAnswer =
+  | {
+      wisprflow: {
+        label: string;
+        found: boolean;
+        noteCount: number;
+      };
+      willow: {
+        label: string;
+        found: boolean;
+        noteCount: number;
+      };
+    }
+  | {
+      willow: {
+        found: false;
+        label: string;
+        noteCount: number;
+      };
+      wisprflow: {
+        found: false;
+        label: string;
+        noteCount: number;
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DictationImportCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          triage: {};
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DictationSetAutoCommandAnswer =
+  | (
+      | {
+          ok: true;
+          auto: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DictationSetCadenceCommandAnswer =
+  | (
+      | {
+          ok: true;
+          cadenceDays: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          cadenceDays?: number;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DictationStatusCommandAnswer =
+  | {
+      auto: boolean;
+      cadenceDays: number;
+      lastSyncAt: number | null;
+      nextDueAt: number | null;
+      sources: {
+        wisprflow: {
+          label: string;
+          found: boolean;
+          noteCount: number;
+          processedCount: number;
+          memoryCount: number;
+          stats: {
+            memoriesInserted: number;
+            inboxCandidates?: number;
+          };
+        };
+        willow: {
+          label: string;
+          found: boolean;
+          noteCount: number;
+          processedCount: number;
+          memoryCount: number;
+          stats: {
+            memoriesInserted: number;
+            inboxCandidates?: number;
+          };
+        };
+      };
+      syncing: boolean;
+    }
+  | {
+      auto: false;
+      cadenceDays: number;
+      lastSyncAt: null;
+      nextDueAt: null;
+      sources: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DiscoverReactCommandAnswer =
+  | {
+      fact: string | null;
+      memorySaved: boolean;
+    }
+  | {
+      fact: null;
+      memorySaved: false;
+      needsBrain: true;
+      queued: true;
+      state: {
+        agentEnabled: true;
+        niches: unknown[];
+        suggestions: unknown[];
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DiscoverRefreshCommandAnswer =
+  | {
+      niches: string[];
+      suggestions: {
+        id: string;
+        memAgree: string;
+        memDisagree: string;
+        statement: string;
+        topic: string;
+      }[];
+      summary: string;
+    }
+  | {
+      agentEnabled: true;
+      niches: unknown[];
+      suggestions: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type DiscoverStateCommandAnswer = unknown;
+export type EntitiesBuildCommandAnswer =
+  | {
+      brainDir: string;
+      brainPages: number;
+      entities: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      }[];
+      ok: boolean;
+      promoted: number;
+      summary: {
+        created: number;
+        promoted: number;
+        relationships: number;
+        total: number;
+      };
+      total: number;
+    }
+  | {
+      entities: unknown[];
+      ok: false;
+      ready: false;
+      summary: null;
+      total: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntitiesExtractCommandAnswer =
+  | {
+      brainDir: string;
+      brainPages: number;
+      ok: boolean;
+      summary: {
+        entitiesTyped: number;
+        mergeSuggestions: number;
+        relationships: number;
+      };
+    }
+  | {
+      ok: false;
+      ready: false;
+      summary: null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntitiesListCommandAnswer =
+  | {
+      entities: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      }[];
+      pendingReview: number;
+      ready: boolean;
+      reviewCount: number;
+      sourceNoteCount: number;
+      total: number;
+      types: {
+        count: number;
+        label: string;
+        type: string;
+      }[];
+    }
+  | {
+      entities: unknown[];
+      ready: false;
+      reviewCount: number;
+      total: number;
+      types: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntitiesResolveCommandAnswer =
+  | {
+      ambiguous: boolean;
+      best: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        score: number;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      candidates: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        score: number;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      }[];
+    }
+  | {
+      ambiguous: false;
+      best: null;
+      candidates: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityAddRelationshipCommandAnswer =
+  | {
+      ok: boolean;
+      relId: number;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityBundleCommandAnswer =
+  | {
+      bundle: {
+        entity: {
+          autoResolved: boolean;
+          canonicalKey: string;
+          confidence: number;
+          displayName: string;
+          id: number;
+          inferred: boolean;
+          memoryCount: number;
+          mentionCount: number;
+          name: string;
+          noteCount: number;
+          origin: string;
+          status: string;
+          type: string;
+          updatedAt: number;
+          userConfirmed: boolean;
+        };
+        neighbors: {
+          canonicalKey: string;
+          direction: string;
+          displayName: string;
+          id: number;
+          relId: number;
+          relation: string;
+          state: string;
+        }[];
+        relationships: {
+          from: {
+            canonicalKey: string;
+            displayName: string;
+            id: number;
+          };
+          id: number;
+          origin: string;
+          relation: string;
+          state: string;
+          to: {
+            canonicalKey: string;
+            displayName: string;
+            id: number;
+          };
+          userState: string;
+        }[];
+        scope: {
+          canonicalKey: string;
+          direction: string;
+          displayName: string;
+          id: number;
+        }[];
+      };
+      ready: boolean;
+    }
+  | {
+      bundle: null;
+      ready: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityConfirmCommandAnswer =
+  | {
+      error: string;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityDeleteCommandAnswer =
+  | {
+      canonicalKey: string;
+      id: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityDetachCommandAnswer =
+  | {
+      canonicalKey: string;
+      entity: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      id: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityDetailCommandAnswer =
+  | {
+      entity: {
+        aliases: {
+          alias: string;
+          normAlias: string;
+        }[];
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        confidencePhrase: string;
+        displayName: string;
+        firstSeenPath: string | null;
+        firstSeenTitle: string | null;
+        id: number;
+        inferred: boolean;
+        memories: {
+          confidence: number;
+          createdAt: number;
+          entities: string[];
+          fact: string;
+          id: number;
+          importance: number;
+          kind: string;
+          noteDate: string;
+          noteDateSource: string;
+          sourcePath: string;
+          sourceTitle: string;
+          status: string;
+          text: string;
+          updatedAt: number;
+        }[];
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        neighbors: {
+          canonicalKey: string;
+          direction: string;
+          displayName: string;
+          id: number;
+          relId: number;
+          relation: string;
+          state: string;
+        }[];
+        noteCount: number;
+        notes: {
+          mentionCount: number;
+          sourcePath: string;
+          title: string;
+        }[];
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      } | null;
+      ready: boolean;
+    }
+  | {
+      entity: null;
+      ready: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityManualAddCommandAnswer =
+  | {
+      canonicalKey?: string;
+      entity?: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      error?: string;
+      id?: number;
+      linked?: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityMergeCommandAnswer =
+  | {
+      canonicalKey: string;
+      entity: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      id: number;
+      mergedId: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityMergeSuggestionsCommandAnswer =
+  | {
+      suggestions: {
+        loserId: number;
+        loserKey: string;
+        loserName: string;
+        reason: string;
+        score: number;
+        survivorId: number;
+        survivorKey: string;
+        survivorName: string;
+      }[];
+    }
+  | {
+      suggestions: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityRecallCommandAnswer =
+  | {
+      entity: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      } | null;
+      scope: {
+        canonicalKey: string;
+        direction: string;
+        displayName: string;
+        id: number;
+      }[];
+      memories: {}[];
+      notes: unknown[];
+    }
+  | {
+      entity: null;
+      memories: unknown[];
+      notes: unknown[];
+      scope: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityRenameCommandAnswer =
+  | {
+      canonicalKey?: string;
+      entity?: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      error?: string;
+      id?: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityRetypeCommandAnswer =
+  | {
+      canonicalKey?: string;
+      entity?: {
+        autoResolved: boolean;
+        canonicalKey: string;
+        confidence: number;
+        displayName: string;
+        id: number;
+        inferred: boolean;
+        memoryCount: number;
+        mentionCount: number;
+        name: string;
+        noteCount: number;
+        origin: string;
+        status: string;
+        type: string;
+        updatedAt: number;
+        userConfirmed: boolean;
+      };
+      error?: string;
+      id?: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntitySetRelationshipCommandAnswer =
+  | {
+      ok: boolean;
+      relId: number;
+      state: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityTeamShareSetCommandAnswer =
+  | (
+      | {
+          ok: true;
+          pushId: string;
+          changed: number;
+          removed: number;
+          secretsRefused: number;
+          refused: {
+            itemKey: string;
+            name: string;
+            categories?: string[];
+          }[];
+          notShared: string[];
+          pending: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityTeamSharesCommandAnswer =
+  | (
+      | {
+          ok: true;
+          shares: {
+            entityId: string;
+            teamId: string;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type EntityTypesCommandAnswer =
+  | {
+      types: {
+        type: string;
+        label: string;
+        count: number;
+      }[];
+    }
+  | {
+      types: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ExportSiteCommandAnswer =
+  | {
+      index: string;
+      ok: boolean;
+      out: string;
+      pages: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type FdaStatusCommandAnswer = unknown;
+export type FileOpCommandAnswer = unknown;
+export type FilesStatusCommandAnswer =
+  | {
+      ok: boolean;
+      root: string;
+      filesIndexed: number;
+      filesWithMemories: number;
+      filesPending: number;
+      memories: number;
+      lastMemoryAt: number | null;
+    }
+  | {
+      error: string;
+      filesIndexed: number;
+      filesPending: number;
+      filesWithMemories: number;
+      lastMemoryAt: null;
+      memories: number;
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type FindDuplicatesCommandAnswer = unknown;
+export type ForgetCommandAnswer =
+  | {
+      forgotten: 0;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ForgetApplyCommandAnswer =
+  | {
+      applied: boolean;
+      deleted: boolean;
+      deletedCount: number;
+      filesChanged: number;
+      snapshots: string[];
+      updated: boolean;
+      updatedCount: number;
+    }
+  | {
+      applied: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ForgetPlanCommandAnswer =
+  | {
+      count: number;
+      files: {
+        action: string;
+        lines: {
+          line: number;
+          text: string;
+        }[];
+        occurrences: number;
+        path: string;
+        title: string;
+      }[];
+      memories: {
+        action: string;
+        confidence: number;
+        createdAt: number;
+        entities: string[];
+        fact: string;
+        id: number;
+        importance: number;
+        kind: string;
+        noteDate: string;
+        noteDateSource: string;
+        sourcePath: string;
+        sourceTitle: string;
+        status: string;
+        text: string;
+        updatedAt: number;
+      }[];
+      mode: string;
+      topic: string;
+    }
+  | {
+      files: unknown[];
+      memories: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveGoogleCancelCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveGoogleDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveGoogleStartCommandAnswer =
+  | (
+      | {
+          ok: true;
+          url: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveListFilesCommandAnswer =
+  | (
+      | {
+          ok: true;
+          files: {
+            id: string;
+            name: string;
+            folder: string | null;
+            type: string;
+            kind?: string;
+          }[];
+          page: number;
+          pages: number;
+          complete: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          files?: {
+            id: string;
+            name: string;
+            folder: string | null;
+            type: string;
+            kind?: string;
+          }[];
+          page?: number;
+          pages?: number;
+          complete?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdrivePickFilesCommandAnswer =
+  | (
+      | {
+          ok: true;
+          added: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveRemoveFolderCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveSetModeCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveStatusCommandAnswer =
+  | {
+      connected: boolean;
+      available: boolean;
+      mode: string;
+      folders: {
+        path: string;
+        account: string | null;
+        custom: boolean;
+        present: boolean;
+      }[];
+      fileCount: number;
+      processedCount: number;
+      nativeDocCount: number;
+      memoryCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        inboxCandidates?: number;
+      };
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+      firstReadLimit: number;
+      firstRead: {
+        skipped: number;
+      };
+      pickedCount: number;
+      pickedReadCount: number;
+      aiUnavailable?: boolean;
+      privateUnavailableAt?: number | null;
+      lastError: string | null;
+      lastScan: {
+        tooLarge: number;
+      };
+      duplicateCount?: number;
+      google: {
+        configured: boolean;
+        connected: boolean;
+        signingIn: boolean;
+        email: string | null;
+        lastError: string | null;
+      };
+    }
+  | {
+      available: false;
+      connected: false;
+      fileCount: number;
+      folders: unknown[];
+      lastSyncAt: null;
+      memoryCount: number;
+      nativeDocCount: number;
+      processedCount: number;
+      stats: {};
+      unavailable: true;
+      unavailableReason: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GdriveSyncNowCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          nativeRead: number;
+          unchanged: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          aiReady: boolean;
+          waitingForAi?: number;
+          aiUnavailable?: boolean;
+          privateUnavailable?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GetBookmarksCommandAnswer = unknown;
+export type GetIgnoreCommandAnswer = unknown;
+export type GetMcpPolicyCommandAnswer = unknown;
+export type GetPackCommandAnswer = unknown;
+export type GmailCheckNowCommandAnswer =
+  | (
+      | {
+          ok: true;
+          fetched: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          aiReady: boolean;
+          waitingForAi?: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          address: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailImapCheckNowCommandAnswer =
+  | (
+      | {
+          ok: true;
+          fetched: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          aiReady: boolean;
+          waitingForAi?: number;
+          privateUnavailable?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailImapConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailImapDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailImapStatusCommandAnswer =
+  | {
+      mode: string;
+      connected: boolean;
+      email: string | null;
+      queued: number;
+      backfillDays: number;
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+      waitingBlocked: boolean;
+      needsUser: boolean;
+      lastError: string | null;
+      processedCount: number;
+      memoryCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        sentRead?: number;
+        inboxCandidates?: number;
+      };
+      forwardingConnected: boolean;
+      appPasswordsUrl: string;
+      twoStepUrl: string;
+    }
+  | {
+      connected: false;
+      email: null;
+      lastSyncAt: null;
+      memoryCount: number;
+      mode: string;
+      processedCount: number;
+      queued: number;
+      stats: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type GmailStatusCommandAnswer =
+  | {
+      connected: boolean;
+      signedIn: boolean;
+      address: string | null;
+      forwardingActive: boolean;
+      confirmation: null | {
+        code: string;
+        link: string;
+        gmailAddress: string | null;
+        receivedAt?: number | null;
+      };
+      connectedAt: number | null;
+      gmailAddress: string | null;
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+      processedCount: number;
+      memoryCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        inboxCandidates?: number;
+      };
+      otherDevice: boolean;
+      inboundEnabled: boolean;
+      policyBlocked: boolean;
+      pendingOnServer: number;
+      retentionDays: number;
+      forwardingSettingsUrl: string;
+    }
+  | {
+      address: null;
+      confirmation: null;
+      connected: false;
+      forwardingActive: false;
+      lastSyncAt: null;
+      memoryCount: number;
+      processedCount: number;
+      stats: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type IgnoreCascadeCommandAnswer =
+  | {
+      ignore: {
+        aiSuggested: unknown[];
+        files: string[];
+        folders: string[];
+        globs: string[];
+      };
+      indexRemoved: number;
+      kind: string;
+      memoriesRemoved: number;
+      ok: boolean;
+      path: string;
+      removedMemories: boolean;
+    }
+  | {
+      error?: string;
+      ignore: {
+        aiSuggested: unknown[];
+        files: unknown[];
+        folders: unknown[];
+        globs: unknown[];
+      };
+      indexRemoved: number;
+      kind: string;
+      memoriesRemoved: number;
+      ok: boolean;
+      path: string;
+      removedMemories: false;
+      unavailable?: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type IgnoreMemoryCountCommandAnswer =
+  | {
+      files: number;
+      kind: string;
+      memories: number;
+      path: string;
+    }
+  | {
+      error?: string;
+      files: number;
+      kind: string;
+      memories: number;
+      path: string;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type IgnoreSuggestCommandAnswer =
+  | {
+      ignore: {
+        aiSuggested: unknown[];
+        files: unknown[];
+        folders: unknown[];
+        globs: unknown[];
+      };
+      suggested: {
+        kind: string;
+        path: string;
+        reason: string;
+      }[];
+    }
+  | {
+      error?: string;
+      ignore: {
+        aiSuggested: unknown[];
+        files: unknown[];
+        folders: unknown[];
+        globs: unknown[];
+      };
+      suggested: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InboxListCommandAnswer =
+  | {
+      approvals: {
+        detail: string;
+        entity?: {
+          autoResolved: boolean;
+          canonicalKey: string;
+          confidence: number;
+          displayName: string;
+          id: number;
+          inferred: boolean;
+          memoryCount: number;
+          mentionCount: number;
+          name: string;
+          noteCount: number;
+          origin: string;
+          status: string;
+          type: string;
+          updatedAt: number;
+          userConfirmed: boolean;
+        };
+        id: string;
+        kind: string;
+        payload?: {
+          a: string;
+          b: string;
+          kind: string;
+          loserId: number;
+          loserKey: string;
+          loserName: string;
+          reason: string;
+          score: number;
+          survivorId: number;
+          survivorKey: string;
+          survivorName: string;
+        };
+        source?: string;
+        title?: string;
+      }[];
+      counts: {
+        approvals: number;
+        questions: number;
+        total: number;
+      };
+      items: {
+        detail?: string;
+        entity?: {
+          autoResolved: boolean;
+          canonicalKey: string;
+          confidence: number;
+          displayName: string;
+          id: number;
+          inferred: boolean;
+          memoryCount: number;
+          mentionCount: number;
+          name: string;
+          noteCount: number;
+          origin: string;
+          status: string;
+          type: string;
+          updatedAt: number;
+          userConfirmed: boolean;
+        };
+        id: string;
+        kind: string;
+        payload?: {
+          a?: string;
+          b?: string;
+          key?: string;
+          kind: string;
+          loserId?: number;
+          loserKey?: string;
+          loserName?: string;
+          reason?: string;
+          score?: number;
+          survivorId?: number;
+          survivorKey?: string;
+          survivorName?: string;
+        };
+        source?: string;
+        title?: string;
+      }[];
+      questions: {
+        id: string;
+        kind: string;
+        payload: {
+          key: string;
+          kind: string;
+        };
+        source: string;
+      }[];
+    }
+  | {
+      approvals: unknown[];
+      counts: {
+        approvals: number;
+        questions: number;
+        total: number;
+      };
+      items: unknown[];
+      questions: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InboxResolveCommandAnswer =
+  | {
+      approvals: {
+        detail: string;
+        entity?: {
+          autoResolved: boolean;
+          canonicalKey: string;
+          confidence: number;
+          displayName: string;
+          id: number;
+          inferred: boolean;
+          memoryCount: number;
+          mentionCount: number;
+          name: string;
+          noteCount: number;
+          origin: string;
+          status: string;
+          type: string;
+          updatedAt: number;
+          userConfirmed: boolean;
+        };
+        id: string;
+        kind: string;
+        payload?: {
+          a: string;
+          b: string;
+          kind: string;
+          loserId: number;
+          loserKey: string;
+          loserName: string;
+          reason: string;
+          score: number;
+          survivorId: number;
+          survivorKey: string;
+          survivorName: string;
+        };
+        source?: string;
+        title?: string;
+      }[];
+      counts: {
+        approvals: number;
+        questions: number;
+        total: number;
+      };
+      items: {
+        detail?: string;
+        entity?: {
+          autoResolved: boolean;
+          canonicalKey: string;
+          confidence: number;
+          displayName: string;
+          id: number;
+          inferred: boolean;
+          memoryCount: number;
+          mentionCount: number;
+          name: string;
+          noteCount: number;
+          origin: string;
+          status: string;
+          type: string;
+          updatedAt: number;
+          userConfirmed: boolean;
+        };
+        id: string;
+        kind: string;
+        payload?: {
+          a?: string;
+          b?: string;
+          key?: string;
+          kind: string;
+          loserId?: number;
+          loserKey?: string;
+          loserName?: string;
+          reason?: string;
+          score?: number;
+          survivorId?: number;
+          survivorKey?: string;
+          survivorName?: string;
+        };
+        source?: string;
+        title?: string;
+      }[];
+      questions: {
+        id: string;
+        kind: string;
+        payload: {
+          key: string;
+          kind: string;
+        };
+        source: string;
+      }[];
+    }
+  | {
+      approvals: unknown[];
+      counts: {
+        approvals: number;
+        questions: number;
+        total: number;
+      };
+      items: unknown[];
+      questions: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InviteAcceptCommandAnswer =
+  | (
+      | {
+          ok: true;
+          teamId: string;
+          team: {
+            id: string;
+            name: string;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InviteAcceptByIdCommandAnswer =
+  | (
+      | {
+          ok: true;
+          teamId: string;
+          team: {
+            id: string;
+            name: string;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InviteCreateCommandAnswer =
+  | (
+      | {
+          ok: true;
+          invite: {
+            id: string;
+            email: string;
+            role: "admin" | "member";
+            state: string;
+          };
+          inviteSent: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InvitePreviewCommandAnswer =
+  | (
+      | {
+          ok: true;
+          state: "pending" | "expired" | "accepted" | "revoked" | "rejected";
+          email: string | null;
+          teamName: string;
+          invitedByName: string;
+          role: "admin" | "member";
+          memberCount: number;
+          preview: {
+            totalItems: number;
+            byType: {
+              [k: string]: number;
+            };
+          };
+          teamServer?: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InviteRejectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type InvitesListCommandAnswer =
+  | (
+      | {
+          ok: true;
+          invites: {
+            id: string;
+            teamName: string;
+            invitedByName: string;
+            role: "admin" | "member";
+            memberCount: number;
+            preview: {
+              totalItems: number;
+              byType: {
+                [k: string]: number;
+              };
+            };
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          username: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinImportNowCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          triage: {};
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinSetCadenceCommandAnswer =
+  | (
+      | {
+          ok: true;
+          cadenceDays: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          cadenceDays?: number;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinStatusCommandAnswer =
+  | {
+      connected: boolean;
+      username: string | null;
+      ready: boolean;
+      processedCount: number;
+      memoryCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        inboxCandidates?: number;
+      };
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+      cadenceDays: number;
+      lastError: string | null;
+    }
+  | {
+      connected: false;
+      lastSyncAt: null;
+      memoryCount: number;
+      processedCount: number;
+      ready: false;
+      stats: {};
+      username: null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LinkedinSyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          triage: {};
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ListAgentsCommandAnswer = unknown;
+export type ListDirCommandAnswer = unknown;
+export type ListMemoriesCommandAnswer = unknown;
+export type ListPacksCommandAnswer = unknown;
+export type LmstudioEnsureRunningCommandAnswer =
+  | {
+      installed: boolean;
+      running: boolean;
+    }
+  | {
+      installed: null;
+      running: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LocalModelsSetCommandAnswer =
+  | {
+      effective: {
+        chatModel: null | string;
+        chatProvider: string | null;
+        embedModel: null | string;
+      };
+      lmstudio: {
+        host: string;
+        install: {
+          installed: boolean;
+        };
+        models: {
+          family: string | null;
+          name: string;
+          parameterSize: string | null;
+          source: string;
+        }[];
+        running: boolean;
+      };
+      ollama: {
+        configured: null | string;
+        diagnosis?: {
+          host: string;
+          message: string;
+          status: string;
+        };
+        host: string;
+        install: {
+          installed: boolean;
+        };
+        models: {
+          family: string;
+          name: string;
+          parameterSize: string;
+          source: string;
+        }[];
+        running: boolean;
+      };
+      settings: {
+        aiMode: string;
+        chatModel: null | string;
+        chatProvider: string | null;
+        cloudEmbedModel: string | null;
+        cloudModel: string | null;
+        cloudProvider: string;
+        embedModel: null | string;
+        engineChosen: boolean;
+        lmstudioHost: string;
+        subscriptionEngine: string | null;
+      };
+    }
+  | {
+      effective: {
+        chatModel: null;
+        chatProvider: string;
+        embedModel: null;
+      };
+      error: string;
+      lmstudio: {
+        host: string;
+        install: {
+          installed: null;
+        };
+        models: unknown[];
+        running: false;
+      };
+      ollama: {
+        configured: null;
+        host: string;
+        install: {
+          installed: null;
+        };
+        models: unknown[];
+        running: false;
+      };
+      settings: {
+        chatModel: null;
+        chatProvider: string;
+        embedModel: null;
+        lmstudioHost: string;
+      };
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type LocalModelsStatusCommandAnswer =
+  | {
+      effective: {
+        chatModel: string | null;
+        chatProvider: string | null;
+        embedModel: string | null;
+      };
+      lmstudio: {
+        host: string;
+        install: {
+          installed: boolean;
+        };
+        models: {
+          family: string | null;
+          name: string;
+          parameterSize: string | null;
+          source: string;
+        }[];
+        running: boolean;
+      };
+      ollama: {
+        configured: string | null;
+        diagnosis?: {
+          host: string;
+          message: string;
+          status: string;
+        };
+        host: string;
+        install: {
+          installed: boolean;
+        };
+        models: unknown[];
+        running: boolean;
+      };
+      settings: {
+        aiMode: string;
+        chatModel: string | null;
+        chatProvider: string | null;
+        cloudEmbedModel: string | null;
+        cloudModel: string | null;
+        cloudProvider: string;
+        embedModel: string | null;
+        engineChosen: boolean;
+        lmstudioHost: string;
+        subscriptionEngine: string | null;
+      };
+    }
+  | {
+      effective: {
+        chatModel: null;
+        chatProvider: string;
+        embedModel: null;
+      };
+      lmstudio: {
+        host: string;
+        install: {
+          installed: null;
+        };
+        models: unknown[];
+        running: false;
+      };
+      ollama: {
+        configured: null;
+        host: string;
+        install: {
+          installed: null;
+        };
+        models: unknown[];
+        running: false;
+      };
+      settings: {
+        chatModel: null;
+        chatProvider: string;
+        embedModel: null;
+        lmstudioHost: string;
+      };
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MarketplaceListCommandAnswer =
+  | {
+      packs: {
+        category: string;
+        code: string;
+        creator: {
+          handle: string;
+          name: string;
+        };
+        installCount: number;
+        itemCount: number;
+        name: string;
+        tags: string[];
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoriesBuildControlCommandAnswer = unknown;
+export type MemoriesExportCommandAnswer =
+  | {
+      count: number;
+      files: string[];
+      ok: boolean;
+      out: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoriesFindDuplicatesCommandAnswer =
+  | {
+      by: "embeddings" | "words";
+      clusters: {
+        confidence: number;
+        createdAt: number;
+        entities: unknown[];
+        fact: string;
+        id: number;
+        importance: number;
+        kind: string;
+        noteDate: string;
+        noteDateSource: string;
+        sourcePath: string;
+        sourceTitle: string;
+        status: string;
+        text: string;
+        updatedAt: number;
+      }[][];
+      embedError?: string;
+      scanned: number;
+      threshold: number;
+      withoutEmbeddings: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoriesMergeCommandAnswer =
+  | {
+      keptId: number;
+      merged: number;
+      ok: boolean;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoryAidStatsCommandAnswer =
+  | {
+      byAgent: {
+        "test-app": number;
+      };
+      byTool: {
+        recall_memories: number;
+      };
+      last7d: number;
+      lastTs: number;
+      today: number;
+      total: number;
+    }
+  | {
+      byAgent: {};
+      byTool: {};
+      last7d: number;
+      lastTs: null;
+      today: number;
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoryGraphCommandAnswer =
+  | {
+      edges: {
+        relation: string;
+        source: string;
+        target: string;
+        weight: number;
+      }[];
+      nodes: {
+        aliases: unknown[];
+        id: string;
+        label: string;
+        type: string;
+        weight: number;
+      }[];
+      totalMemories: number;
+    }
+  | {
+      edges: unknown[];
+      nodes: unknown[];
+      totalMemories: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MemoryScopeCommandAnswer = unknown;
+export type MemoryStatsCommandAnswer =
+  | {
+      active: number;
+      byStatus: {
+        active?: number;
+        superseded?: number;
+        [k: string]: number | undefined;
+      };
+      total: number;
+    }
+  | {
+      active: number;
+      byKind: {};
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MultideviceChooseCommandAnswer =
+  | (
+      | {
+          ok: true;
+          choice: "unified" | "separate";
+          pulled: {
+            inserted: number;
+            updated: number;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MultideviceResetCommandAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MultideviceStatusCommandAnswer =
+  | {
+      ok: true;
+      shouldPrompt: boolean;
+      reason?: string;
+      choice: "unified" | "separate" | null;
+      otherActiveCount: number;
+      devices: {
+        id?: string;
+        label: string;
+        platform: "macos" | "windows" | "linux";
+        isThisDevice: boolean;
+        active: boolean;
+        choice?: "unified" | "separate" | null;
+        lastSyncAt?: number | null;
+      }[];
+      othersNotSyncing: string[];
+    }
+  | {
+      ok: false;
+      shouldPrompt: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MurmioConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          scanStarted: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MurmioDetectCommandAnswer =
+  | {
+      found: boolean;
+      noteCount: number;
+    }
+  | {
+      found: false;
+      noteCount: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MurmioDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MurmioStatusCommandAnswer =
+  | {
+      connected: boolean;
+      available: boolean;
+      noteCount: number;
+      processedCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        inboxCandidates?: number;
+      };
+      memoryCount: number;
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+    }
+  | {
+      available: false;
+      connected: false;
+      lastSyncAt: null;
+      noteCount: number;
+      processedCount: number;
+      stats: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type MurmioSyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          triage: {};
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NoteEnhanceCommandAnswer =
+  | {
+      available: boolean;
+      error?: string;
+      kind: string;
+      model?: string;
+      tags?: string[];
+      title?: string;
+    }
+  | {
+      available: false;
+      kind: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotesScanDismissCommandAnswer =
+  | {
+      ok: boolean;
+    }
+  | {
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotesScanFoldersCommandAnswer =
+  | {
+      dismissed: string[];
+      found: {
+        mdCount: number;
+        name: string;
+        path: string;
+        vault: boolean;
+      }[];
+      fromCache: boolean;
+    }
+  | {
+      dismissed: unknown[];
+      found: unknown[];
+      fromCache: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotionConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          scanStarted: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotionDetectCommandAnswer =
+  | {
+      found: boolean;
+      pageCount: number;
+    }
+  | {
+      found: false;
+      pageCount: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotionDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotionStatusCommandAnswer =
+  | {
+      connected: boolean;
+      available: boolean;
+      pageCount: number;
+      processedCount: number;
+      lastSyncAt: number | null;
+      stats: {
+        memoriesInserted?: number;
+        inboxCandidates?: number;
+      };
+      memoryCount: number;
+      syncing: boolean;
+      syncDone: number;
+      syncTotal: number;
+      lastError: string | null;
+    }
+  | {
+      available: false;
+      connected: false;
+      lastSyncAt: null;
+      pageCount: number;
+      processedCount: number;
+      stats: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type NotionSyncCommandAnswer =
+  | (
+      | {
+          ok: true;
+          read: number;
+          unchanged: number;
+          memoriesInserted: number;
+          inboxCandidates?: number;
+          triage: {};
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OllamaDiagnoseCommandAnswer =
+  | {
+      host: string;
+      message: string;
+      status: string;
+    }
+  | {
+      status: string;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OllamaEnsureRunningCommandAnswer =
+  | {
+      installed: boolean;
+      running: boolean;
+    }
+  | {
+      installed: null;
+      running: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OllamaGetHostCommandAnswer =
+  | {
+      configured: string | null;
+      host: string;
+      running: boolean;
+    }
+  | {
+      configured: null;
+      host: string;
+      running: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OllamaSetHostCommandAnswer =
+  | {
+      configured: string | null;
+      host: string;
+      running: boolean;
+    }
+  | {
+      configured: null;
+      host: string;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OnboardingStageSetCommandAnswer =
+  | {
+      completed: boolean;
+      ok: boolean;
+      stage: string;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenSettingsPaneCommandAnswer = unknown;
+export type OpenaimodeApplyBridgeCommandAnswer =
+  | {
+      created?: {
+        name: string;
+        target: string;
+      }[];
+      dryRun: boolean;
+      error?: string;
+      errors?: unknown[];
+      ok: boolean;
+      preview?: {
+        name: string;
+        target: string;
+      }[];
+      skipped?: string[];
+      targetRoot?: string;
+      willCreate?: number;
+    }
+  | {
+      dryRun: true;
+      error: string;
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenaimodeInventoryCommandAnswer =
+  | {
+      artifactList: {
+        broken: unknown[];
+        mtime: number;
+        name: string;
+        path: string;
+        scope: string;
+        syncClass: string;
+        syncNote: string;
+        tokensEst: number;
+        type: string;
+      }[];
+      artifacts: {
+        broken: number;
+        bySyncClass: {
+          syncable: number;
+        };
+        byType: {
+          skill: number;
+        };
+        total: number;
+      };
+      bridge: {
+        actions: {
+          confidence: string;
+          count: number;
+          detail: string;
+          direction: string;
+          id: string;
+          items: {
+            name: string;
+            path: string;
+            type: string;
+          }[];
+          operation: {
+            kind: string;
+            names: string[];
+          };
+          targetRoot: string;
+          targetSurface: string;
+          title: string;
+        }[];
+        summary: {
+          claudeTotal: number;
+          openaiTotal: number;
+          overlap: number;
+          ready: number;
+        };
+        surfaces: {
+          claude: number;
+          copy: string;
+          name: string;
+          openai: number;
+          status: string;
+        }[];
+      };
+      enabled: boolean;
+      findings: unknown[];
+      storage: {
+        [k: string]: string | {} | null;
+      };
+    }
+  | {
+      artifactList: unknown[];
+      artifacts: {
+        broken: number;
+        bySyncClass: {};
+        byType: {};
+        total: number;
+      };
+      enabled: false;
+      findings: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenclawSetCommandAnswer =
+  | {
+      connected: boolean;
+      detected: boolean;
+      installed: boolean;
+    }
+  | {
+      connected: false;
+      detected: false;
+      error: string;
+      installed: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenclawStateCommandAnswer =
+  | {
+      connected: boolean;
+      detected: boolean;
+      installed: boolean;
+    }
+  | {
+      connected: false;
+      detected: false;
+      error: string;
+      installed: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenclawWindowsConnectFinishCommandAnswer =
+  | {
+      ok: boolean;
+      error?: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenclawWindowsConnectStartCommandAnswer =
+  | {
+      ok: boolean;
+      authUrl?: string;
+      error?: string;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type OpenrouterTestCommandAnswer =
+  | {
+      ok: boolean;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type PackAddMemoriesCommandAnswer =
+  | {
+      added: number;
+      pack: {
+        attribution: string;
+        files: {
+          id: string;
+          installedPath: string | null;
+          title: string;
+        }[];
+        forks: {
+          chosen: string | number | null;
+          id: string;
+          options: {
+            id: string;
+            label: string;
+          }[];
+          question: string;
+        }[];
+        id: string;
+        memories: {
+          added: boolean;
+          entities: string[];
+          fact: string;
+          file: null | string;
+          fork: null | string;
+          id: string;
+          kind: string;
+          locked: boolean;
+        }[];
+        name: string;
+        niches: string[];
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type PackByCodeCommandAnswer =
+  | {
+      counts?: {
+        agent?: number;
+        command?: number;
+        mcp?: number;
+        skill?: number;
+      };
+      error?: string;
+      itemCount?: number;
+      items?: {
+        config?: {
+          type?: string;
+          command?: string;
+          args?: string[];
+          env?: {
+            [k: string]: string;
+          };
+          url?: string;
+          headers?: {
+            [k: string]: string;
+          };
+        };
+        content?: string;
+        name: string;
+        type: string;
+      }[];
+      ok: boolean;
+      pack?: {
+        name: string;
+      };
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type PackInstallFileCommandAnswer =
+  | {
+      ok: boolean;
+      pack: {
+        attribution: string;
+        files: {
+          id: string;
+          installedPath: string;
+          title: string;
+        }[];
+        forks: {
+          chosen: string | number | null;
+          id: string;
+          options: {
+            id: string;
+            label: string;
+          }[];
+          question: string;
+        }[];
+        id: string;
+        memories: {
+          added: boolean;
+          entities: string[];
+          fact: string;
+          file: null | string;
+          fork: null | string;
+          id: string;
+          kind: string;
+          locked: boolean;
+        }[];
+        name: string;
+        niches: string[];
+      };
+      path: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type PermissionsStatusCommandAnswer = unknown;
+export type PreviewOpenCommandAnswer = unknown;
+export type PreviewSaveAsCommandAnswer = unknown;
+export type PreviewStatCommandAnswer = unknown;
+export type PreviewThumbCommandAnswer = unknown;
+export type ReadFileCommandAnswer = unknown;
+export type ReembedStartCommandAnswer =
+  | {
+      done: number;
+      error?: string;
+      memories?: {
+        done: number;
+        total: number;
+      };
+      model?: string;
+      notes?: {
+        done: number;
+        total: number;
+      };
+      running: boolean;
+      total: number;
+    }
+  | {
+      done: number;
+      running: false;
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ReembedStatusCommandAnswer =
+  | {
+      done: number;
+      error?: string;
+      memories?: {
+        done: number;
+        total: number;
+      };
+      model?: string;
+      notes?: {
+        done: number;
+        total: number;
+      };
+      running: boolean;
+      total: number;
+    }
+  | {
+      done: number;
+      running: false;
+      total: number;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ReextractStatusCommandAnswer =
+  | {
+      localCount: number;
+      total: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type RelatedNotesCommandAnswer = unknown;
+export type RememberCommandAnswer =
+  | {
+      saved: 0;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type RemoveBookmarkCommandAnswer = unknown;
+export type RemoveIgnoreCommandAnswer = unknown;
+export type RevealPathCommandAnswer = unknown;
+export type RootsCommandAnswer = unknown;
+export type SearchNotesCommandAnswer =
+  | {
+      count: number;
+      results: {
+        mtime: number;
+        path: string;
+        rel: string;
+        score: number;
+        snippet: string;
+        title: string;
+      }[];
+      tookMs: number;
+    }
+  | {
+      results: unknown[];
+      count: number;
+      tookMs: number;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SearchSemanticCommandAnswer =
+  | {
+      embedError?: string;
+      model?: string;
+      results: {
+        path: string;
+        rel: string;
+        score: number;
+        snippet: string;
+        title: string;
+      }[];
+      semantic: boolean;
+      similarity?: string;
+    }
+  | {
+      results: unknown[];
+      unavailable: true;
+      error: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SetAgentCommandAnswer = unknown;
+export type SetAgentRuleEnabledCommandAnswer = unknown;
+export type SetAgentRulesCommandAnswer = unknown;
+export type SetMcpPolicyCommandAnswer = unknown;
+export type ShareLinkCreateCommandAnswer =
+  | {
+      code?: string;
+      counts?: {
+        agent?: number;
+        command?: number;
+        mcp: number;
+        skill?: number;
+      };
+      error?: string;
+      itemCount?: number;
+      listed?: boolean;
+      ok: boolean;
+      secretsExcluded: number;
+      url?: string;
+      heldBack?: {
+        type: string;
+        name: string;
+        categories: string[];
+      }[];
+      leftOut?: {
+        type: string;
+        name: string;
+        path: string;
+        category: string;
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SourceStatesCommandAnswer =
+  | {
+      folder: string;
+      states: {
+        [k: string]: number;
+      };
+    }
+  | {
+      error?: string;
+      folder: string;
+      states: {};
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SpineCurrentCommandAnswer = unknown;
+export type SpineFlyCommandAnswer = unknown;
+export type SpineFlySizeCommandAnswer = unknown;
+export type SpineOpenMainCommandAnswer = unknown;
+export type SpineRailSizeCommandAnswer = unknown;
+export type SpineRoomCommandAnswer = unknown;
+export type SpineSetCommandAnswer = unknown;
+export type StartHomeIndexCommandAnswer = unknown;
+export type SttTokenCommandAnswer =
+  | (
+      | {
+          ok: true;
+          token: string;
+          expiresIn: number;
+        }
+      | {
+          ok: false;
+          signedIn: false;
+          code: "sign_in_required";
+          error: string;
+        }
+      | {
+          ok: false;
+          unavailable: true;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SupportChatCommandAnswer =
+  | {
+      ok: true;
+      reply: string;
+      chatId: string;
+      status: "open" | "escalated";
+      needsEmail: boolean;
+      sources: {
+        title: string;
+        doc: string;
+      }[];
+      escalated: boolean;
+    }
+  | {
+      code: string;
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SupportChatEscalateCommandAnswer =
+  | {
+      ok: true;
+      reply: string;
+      chatId: string;
+      status: "escalated";
+    }
+  | {
+      code: string;
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SupportChatStatusCommandAnswer =
+  | {
+      ok: true;
+      enabled: boolean;
+    }
+  | {
+      enabled: false;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SupportSubmitCommandAnswer =
+  | (
+      | {
+          ok: true;
+          id: string | number;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      code: string;
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TakeAuthCallbackUrlCommandAnswer = unknown;
+export type TakeImportCodeCommandAnswer = unknown;
+export type TakeInviteCodeCommandAnswer = unknown;
+export type TakeOpenclawCallbackCommandAnswer = unknown;
+export type TeamAuditSyncCommandAnswer =
+  | {
+      ok: true;
+      stored: number;
+      skipped: number;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamAuth0LoginCommandAnswer =
+  | (
+      | {
+          ok: true;
+          user: {
+            id: string;
+            email: string;
+            name?: string;
+            emailVerified?: boolean;
+          };
+          expiresAt?: number | null;
+          uid: string | null;
+          requiresVerification?: boolean;
+          verificationSent?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamBrainBucketsCommandAnswer =
+  | {
+      buckets: {
+        id: string;
+        label: string;
+        facts: number;
+        defaultOn: boolean;
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamBrainShareCommandAnswer =
+  | (
+      | {
+          ok: true;
+          pushId: string;
+          changed: number;
+          removed: number;
+          secretsRefused: number;
+          refused: {
+            itemKey: string;
+            name: string;
+            categories?: string[];
+          }[];
+          notShared: string[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamBrainStatusCommandAnswer =
+  | (
+      | {
+          ok: true;
+          upToDate: boolean;
+          total: number;
+          behind: number;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamBrainSummaryCommandAnswer =
+  | {
+      agents: number;
+      skills: number;
+      commands: number;
+      mcpServers: number;
+      companyFacts: number;
+      secretsExcludedItems: {
+        title: string;
+        categories: string[];
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamCreateCommandAnswer =
+  | (
+      | {
+          ok: true;
+          team: {
+            id: string;
+            name: string;
+            role: "admin" | "member";
+            syncMode: "manual" | "auto";
+            memberCount: number;
+            membershipId?: string;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamDeleteCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamEntityCandidatesCommandAnswer =
+  | {
+      entities: {
+        key: string;
+        name: string;
+        type: string;
+        memoryCount: number;
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamInviteCancelCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamInvitesListCommandAnswer =
+  | (
+      | {
+          ok: true;
+          invites: {
+            id: string;
+            email: string;
+            role: "admin" | "member";
+            state?: string;
+            createdAt?: number;
+          }[];
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamJoinInfoCommandAnswer =
+  | (
+      | {
+          ok: true;
+          code: string;
+          acceptUrl: string;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamJoinRotateCommandAnswer =
+  | (
+      | {
+          ok: true;
+          code: string;
+          acceptUrl: string;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamLeaveCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamLoginCommandAnswer =
+  | (
+      | {
+          ok: true;
+          user: {
+            id: string;
+            email: string;
+            name?: string;
+            emailVerified?: boolean;
+          };
+          expiresAt?: number | null;
+          uid: string | null;
+          requiresVerification?: boolean;
+          verificationSent?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamLogoutCommandAnswer =
+  | (
+      | {
+          ok: true;
+          signedOut: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamMemberPromoteCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamMemberRemoveCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamPasswordChangeCommandAnswer =
+  | (
+      | {
+          ok: true;
+          changed: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamPasswordResetFinishCommandAnswer =
+  | (
+      | {
+          ok: true;
+          user: {
+            id: string;
+            email: string;
+            name?: string;
+            emailVerified?: boolean;
+          };
+          expiresAt?: number | null;
+          uid: string | null;
+          requiresVerification?: boolean;
+          verificationSent?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamPasswordResetStartCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamRenameCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamResendCodeCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamServerGetCommandAnswer =
+  | {
+      ok: true;
+      url: string;
+      signedInTo: string | null;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamServerSetCommandAnswer =
+  | (
+      | {
+          ok: true;
+          url: string;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamSessionCommandAnswer =
+  | (
+      | {
+          signedIn: false;
+        }
+      | {
+          signedIn: boolean;
+          baseUrl: string;
+          user: {
+            id: string;
+            email: string;
+            name?: string;
+            emailVerified?: boolean;
+          };
+          expiresAt?: number | null;
+          me: {
+            user: {
+              id: string;
+              email: string;
+              name?: string;
+              emailVerified?: boolean;
+            };
+            team: {
+              id: string;
+              name: string;
+              role: "admin" | "member";
+            } | null;
+            role: "admin" | "member" | null;
+          };
+        }
+    )
+  | {
+      signedIn: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamSetActiveCommandAnswer =
+  | (
+      | {
+          ok: true;
+          activeTeamId: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamSignupCommandAnswer =
+  | (
+      | {
+          ok: true;
+          signedIn: false;
+          requiresVerification: true;
+          verificationSent: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamSkillCandidatesCommandAnswer =
+  | {
+      skills: {
+        key: string;
+        name: string;
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamStartCommandAnswer =
+  | (
+      | {
+          ok: true;
+          created: boolean;
+          verificationSent: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamSyncModeSetCommandAnswer =
+  | (
+      | {
+          ok: true;
+          syncMode: "manual" | "auto";
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamVerifyEmailCommandAnswer =
+  | (
+      | {
+          ok: true;
+          user: {
+            id: string;
+            email: string;
+            name?: string;
+            emailVerified?: boolean;
+          };
+          expiresAt?: number | null;
+          uid: string | null;
+          requiresVerification?: boolean;
+          verificationSent?: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type TeamsListCommandAnswer =
+  | (
+      | {
+          ok: true;
+          teams: {
+            id: string;
+            name: string;
+            role: "admin" | "member";
+            syncMode: "manual" | "auto";
+            memberCount: number;
+            membershipId?: string;
+          }[];
+          activeTeamId: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type UnignoreReprocessCommandAnswer =
+  | {
+      buildKicked: boolean;
+      ignore: {
+        aiSuggested: unknown[];
+        files: unknown[];
+        folders: string[];
+        globs: string[];
+      };
+      kind: string;
+      ok: boolean;
+      path: string;
+      reindexed: number;
+      requeued: number;
+    }
+  | {
+      buildKicked: false;
+      error?: string;
+      ignore: {
+        aiSuggested: unknown[];
+        files: unknown[];
+        folders: unknown[];
+        globs: unknown[];
+      };
+      kind: string;
+      ok: boolean;
+      path: string;
+      reindexed: number;
+      requeued: number;
+      unavailable?: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type UserProfileBuildFromLinkedinCommandAnswer =
+  | {
+      ok: boolean;
+      error?: string;
+      profile: {
+        name: string;
+        headline: string;
+        summary: string;
+        source: string;
+        ownCompanies: string[];
+        ownProducts: string[];
+        employers: string[];
+        usesTools: string[];
+        updatedAt: number;
+      };
+      postsRead?: number;
+      rolesFound?: number;
+      hasAbout?: boolean;
+      skillsCount?: number;
+    }
+  | {
+      error: string;
+      ok: false;
+      profile: {
+        employers: unknown[];
+        headline: string;
+        name: string;
+        ownCompanies: unknown[];
+        ownProducts: unknown[];
+        source: string;
+        summary: string;
+        updatedAt: number;
+        usesTools: unknown[];
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type UserProfileGetCommandAnswer =
+  | {
+      name: string;
+      headline: string;
+      summary: string;
+      source: string;
+      ownCompanies: string[];
+      ownProducts: string[];
+      employers: string[];
+      usesTools: string[];
+      updatedAt: number;
+    }
+  | {
+      employers: unknown[];
+      headline: string;
+      name: string;
+      ownCompanies: unknown[];
+      ownProducts: unknown[];
+      source: string;
+      summary: string;
+      updatedAt: number;
+      usesTools: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type UserProfileSetCommandAnswer =
+  | {
+      name: string;
+      headline: string;
+      summary: string;
+      source: string;
+      ownCompanies: string[];
+      ownProducts: string[];
+      employers: string[];
+      usesTools: string[];
+      updatedAt: number;
+    }
+  | {
+      error: string;
+      ok: false;
+      profile: {
+        employers: unknown[];
+        headline: string;
+        name: string;
+        ownCompanies: unknown[];
+        ownProducts: unknown[];
+        source: string;
+        summary: string;
+        updatedAt: number;
+        usesTools: unknown[];
+      };
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteChangeRelationCommandAnswer =
+  | (
+      | {
+          ok: true;
+          scanStarted: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          busyWith?: string | null;
+          scanStarted?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteConnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+          siteId: string | null;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteDetectCommandAnswer =
+  | {
+      found: boolean;
+      url: string | null;
+      siteCount: number;
+    }
+  | {
+      found: false;
+      siteCount: number;
+      url: null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteDisconnectCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          busyWith?: string | null;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteListSitesCommandAnswer =
+  | {
+      ok: true;
+      sites: {
+        id: string;
+        url: string | null;
+        host: string;
+        brandName: string | null;
+        connected: boolean;
+        relationKind: string | null;
+        relationLabel: string | null;
+        relationDetail: string | null;
+        parentSiteId: string | null;
+        syncing: boolean;
+        syncDone: number;
+        syncTotal: number;
+        memoryCount: number;
+        pageCount: number;
+        lastScanAt: number | null;
+        singlePage: boolean;
+        skippedCount: number;
+        pages: {}[];
+        pending: boolean;
+        lastScanError: null | {
+          error: string;
+          at: number;
+        };
+        forceScansAllowed: number;
+        forceScansRemaining: number;
+        nextForceAllowedAt: number | null;
+      }[];
+    }
+  | {
+      error: string;
+      ok: false;
+      sites: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteOnboardCommandAnswer =
+  | (
+      | {
+          ok: true;
+          siteId: string | null;
+          url: string | null;
+          relationKind: string | null;
+          identityWritten?: false;
+          scanStarted: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteRemoveSiteCommandAnswer =
+  | (
+      | {
+          ok: true;
+          memoriesDeleted?: number;
+          memoriesKept?: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          busyWith?: string | null;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteScanCommandAnswer =
+  | (
+      | {
+          ok: true;
+          pagesCrawled: number;
+          pagesUnchanged: number;
+          memoriesCarriedForward: number;
+          memoriesInserted: number;
+          singlePage: boolean;
+          inboxCandidates?: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          busyWith?: string | null;
+          nextForceAllowedAt?: number | null;
+          note?: string;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteSetAutoCommandAnswer =
+  | (
+      | {
+          ok: true;
+          auto: boolean;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteSetCadenceCommandAnswer =
+  | (
+      | {
+          ok: true;
+          cadenceDays: number;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+          cadenceDays?: number;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteStatusCommandAnswer =
+  | {
+      connected: boolean;
+      url: string | null;
+      pageCount: number;
+      memoryCount: number;
+      lastScanAt: number | null;
+      stats: {};
+      sites: {
+        id: string;
+        url: string | null;
+        host: string;
+        brandName: string | null;
+        connected: boolean;
+        relationKind: string | null;
+        relationLabel: string | null;
+        relationDetail: string | null;
+        parentSiteId: string | null;
+        syncing: boolean;
+        syncDone: number;
+        syncTotal: number;
+        memoryCount: number;
+        pageCount: number;
+        lastScanAt: number | null;
+        singlePage: boolean;
+        skippedCount: number;
+        pages: {}[];
+        pending: boolean;
+        lastScanError: null | {
+          error: string;
+          at: number;
+        };
+        forceScansAllowed: number;
+        forceScansRemaining: number;
+        nextForceAllowedAt: number | null;
+      }[];
+      siteCount: number;
+      relationOptions: {
+        id: string;
+        label: string;
+        hint: string | null;
+      }[];
+      syncing: boolean;
+      auto: boolean;
+      cadenceDays: number;
+      lastAutoAt: number | null;
+      orphanRelationDetail: string | null;
+    }
+  | {
+      connected: false;
+      lastScanAt: null;
+      memoryCount: number;
+      pageCount: number;
+      relationOptions: unknown[];
+      siteCount: number;
+      sites: unknown[];
+      stats: {};
+      url: null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WebsiteUpdateSiteCommandAnswer =
+  | (
+      | {
+          ok: true;
+        }
+      | {
+          ok: false;
+          error: string;
+          signedIn?: false;
+        }
+    )
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type WriteFileCommandAnswer = unknown;
+export type ZelkoProgressCommandAnswer = unknown;
+export type ZelkoUpCommandAnswer = unknown;
+export interface AboutYouEditRouteAnswer {
+  ok: boolean;
+  error?: string;
+  id?: number;
+  fact?: string;
+}
+export interface AboutYouListRouteAnswer {
+  facts: {
+    id: number;
+    fact: string;
+    kind: string | null;
+  }[];
+  confirmed?: {
+    key: string;
+    label: string;
+    section: string;
+    value: string;
+  }[];
+}
+export interface AboutYouRemoveRouteAnswer {
+  ok: boolean;
+  error?: string;
+  id?: number;
+  fact?: string;
+}
+export interface AgentKeyIssueRouteAnswer {
+  client?: null | string;
+  error?: string;
+  id?: string;
+  name?: string;
+  ok: boolean;
+  secret?: string;
+}
+export interface AgentKeyRevokeRouteAnswer {
+  alreadyRevoked?: boolean;
+  confirmed?: boolean;
+  error?: string;
+  ok: boolean;
+}
+export interface AgentKeyRotateRouteAnswer {
+  client?: string;
+  error?: string;
+  id?: string;
+  name?: string;
+  ok: boolean;
+  secret?: string;
+}
+export interface AgentKeysListRouteAnswer {
+  keys: {
+    client: string | null;
+    createdAt: number;
+    id: string;
+    lastUsedAt: null | number;
+    name: string;
+    status: string;
+  }[];
+}
+export interface AiAppProbeRouteAnswer {
+  error?: string;
+  ok: boolean;
+  serverName: string;
+  toolCount: number;
+  tools: string[];
+}
+export type AiAppSetRouteAnswer =
+  | {
+      apps: {
+        canConnect: boolean;
+        canDisconnect: boolean;
+        connectMode?: string;
+        connected: boolean;
+        detail: null | string;
+        detected: boolean;
+        diagnostics: unknown[];
+        id: string;
+        installed: boolean;
+        kind: string;
+        name: string;
+        needsRestart: boolean;
+        scope: string | null;
+        status: string;
+      }[];
+      changedAppId: string;
+      result: {
+        probe?: {
+          error?: string;
+          ok: boolean;
+          serverName: string;
+          toolCount: number;
+          tools: string[];
+        };
+      };
+      serverName: string;
+      totals: {
+        actionable: number;
+        connected: number;
+        installed: number;
+        total: number;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+      changedAppId?: string;
+    };
+export interface AiAppsStateRouteAnswer {
+  apps: {
+    canConnect: boolean;
+    canDisconnect: boolean;
+    configParseError?: boolean;
+    connectMode?: string;
+    connected: boolean;
+    detail: null | string;
+    detected: boolean;
+    diagnostics: unknown[];
+    id: string;
+    installed: boolean;
+    kind: string;
+    name: string;
+    needsRestart: boolean;
+    scope: string | null;
+    status: string;
+  }[];
+  serverName: string;
+  totals: {
+    actionable: number;
+    connected: number;
+    installed: number;
+    total: number;
+  };
+}
+export interface AskRouteAnswer {
+  answer: string;
+  empty: boolean;
+  model?: string;
+  sources: {
+    path: string;
+    title: string;
+  }[];
+  unavailable?: boolean;
+}
+export type AuditExportRouteAnswer =
+  | {
+      ok: true;
+      path: string;
+      mime: string;
+      filename: string;
+      count: number;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface AuditListRouteAnswer {
+  events: {
+    id: number;
+    ts: number;
+    action: string;
+    category: string;
+    severity: string;
+    result: string;
+    actorType: string;
+    actorName: string;
+    targetType: string | null;
+    targetLabel: string | null;
+    source: string;
+    detail: {} | string | null;
+  }[];
+  total: number;
+}
+export interface AuditStatsRouteAnswer {
+  total: number;
+  byCategory: {
+    [k: string]: number;
+  };
+  bySeverity: {
+    [k: string]: number;
+  };
+}
+export interface BotsAccountAddRouteAnswer {
+  account: {
+    id: string;
+    label: string;
+  };
+}
+export interface BotsAccountRemoveRouteAnswer {}
+export interface BotsAccountRenameRouteAnswer {
+  ok: boolean;
+  id: string;
+  label: string;
+}
+export interface BotsAccountSigninRouteAnswer {
+  ok: boolean;
+  signed_in?: boolean;
+  manual?: boolean;
+  command?: string;
+  opened?: boolean;
+  account?: {};
+  error?: string | {};
+}
+export interface BotsAccountsRouteAnswer {
+  providers: {
+    provider?: string;
+    name?: string;
+    installed?: boolean;
+    accounts?: unknown[];
+  }[];
+  cross_auto: boolean;
+}
+export interface BotsAccountsCrossSetRouteAnswer {}
+export interface BotsAccountsOrderRouteAnswer {
+  ok: boolean;
+  provider: string;
+  ids: string[];
+}
+export interface BotsAgentsStatusRouteAnswer {
+  agents: {
+    engine?: string;
+    name?: string;
+    state?: string;
+    found?: boolean;
+    version?: string | null;
+    path?: string | null;
+    summary?: string | null;
+    fix?: null | {};
+  }[];
+}
+export interface BotsAiChooseRouteAnswer {
+  current: {
+    ai: string;
+    model: string | null;
+    preset: string | null;
+    source: string;
+    label: string;
+    where: string;
+  };
+  groups: {
+    ai?: string;
+    name?: string;
+    logo?: string;
+    tag?: string;
+    installed?: boolean;
+    connected?: boolean;
+    state?: string;
+    summary?: string | null;
+    blocked?: boolean;
+    acp?: boolean;
+    more_need_plan?: boolean;
+    models?: unknown[];
+  }[];
+  open_groups: {
+    id?: string;
+    name?: string;
+    tag?: string;
+    custom?: boolean;
+    gpu?: boolean;
+    models?: unknown[];
+  }[];
+  accounts: {
+    claude_code: {}[];
+    codex: {}[];
+    grok: {}[];
+  };
+  bot_account: null | string;
+  chat_account: null | string;
+  locked: boolean;
+  app_default: {
+    cli_models: {};
+  };
+}
+export interface BotsAiDefaultsSetRouteAnswer {
+  current: {
+    ai: string;
+    model: string | null;
+    preset: string | null;
+    source: string;
+    label: string;
+    where: string;
+  };
+  groups: {
+    ai?: string;
+    name?: string;
+    logo?: string;
+    tag?: string;
+    installed?: boolean;
+    connected?: boolean;
+    state?: string;
+    summary?: string | null;
+    blocked?: boolean;
+    acp?: boolean;
+    more_need_plan?: boolean;
+    models?: unknown[];
+  }[];
+  open_groups: unknown[];
+  accounts: {
+    claude_code: {}[];
+    codex: {}[];
+    grok: {}[];
+  };
+  bot_account: null;
+  chat_account: null;
+  locked: boolean;
+  app_default: {
+    cli_models: {
+      claude_code?: string;
+      codex?: string;
+    };
+  };
+}
+export interface BotsAiDetectRouteAnswer {
+  claude_code: {
+    installed: boolean;
+    signed_in: boolean;
+  };
+  codex: {
+    installed: boolean;
+    signed_in: boolean;
+  };
+  grok: {
+    installed: boolean;
+    signed_in: boolean;
+  };
+  grok_bot: {
+    installed: boolean;
+  };
+  hermes: {
+    installed: boolean;
+  };
+  openclaw: {
+    installed: boolean;
+  };
+}
+export interface BotsAiModelsRouteAnswer {
+  current: {
+    ai: string;
+    model: null | string;
+    preset: null | string;
+    source: string;
+    label: string;
+    where: string;
+  };
+  groups: {
+    ai?: string;
+    name?: string;
+    logo?: string;
+    tag?: string;
+    installed?: boolean;
+    connected?: boolean;
+    state?: string;
+    summary?: string | null;
+    blocked?: boolean;
+    acp?: boolean;
+    more_need_plan?: boolean;
+    models?: unknown[];
+  }[];
+  open_groups: {
+    id?: string;
+    name?: string;
+    tag?: string;
+    custom?: boolean;
+    gpu?: boolean;
+    models?: unknown[];
+  }[];
+  accounts: {
+    claude_code: {}[];
+    codex: {}[];
+    grok: {}[];
+  };
+  bot_account: null;
+  chat_account: null;
+  locked: boolean;
+  app_default: {
+    cli_models: {};
+  };
+}
+export interface BotsApprovalRouteAnswer {
+  ok: true;
+  run: {
+    id: string;
+  };
+}
+export interface BotsApprovalCommandRouteAnswer {
+  command: string | null;
+}
+export interface BotsApprovalsListRouteAnswer {
+  items: {
+    id: string;
+    bot: {
+      id: string;
+      name: string;
+    };
+    kind: string;
+    card: {};
+    created_at: number;
+    stale: boolean;
+    group: "today" | "week" | "older";
+    count: number;
+    from_bot: {} | null;
+    origins: {
+      bot_id: string;
+      run_id: string;
+    }[];
+  }[];
+  content: {
+    sets: {}[];
+  };
+}
+export interface BotsAttachRouteAnswer {
+  files: {
+    path: string;
+    name: string;
+    kind: string;
+    size?: number;
+  }[];
+  errors: string[];
+}
+export interface BotsBridgeGetRouteAnswer {
+  on: boolean;
+  webhook_url: string;
+  key_set: boolean;
+  reach?: {
+    [k: string]: {
+      installed: boolean;
+      apps: string[];
+    };
+  };
+}
+export interface BotsBridgeSetRouteAnswer {
+  on: boolean;
+  webhook_url: string;
+  key_set: boolean;
+  reach?: {
+    [k: string]: {
+      installed: boolean;
+      apps: string[];
+    };
+  };
+}
+export interface BotsBridgeTestRouteAnswer {
+  message: string;
+}
+export interface BotsBrokerRouteAnswer {}
+export interface BotsCancelRetryRouteAnswer {
+  ok: true;
+}
+export interface BotsChangesRouteAnswer {
+  run_id: string;
+  files: {
+    path: string;
+    op: string;
+    added: number;
+    removed: number;
+    state: string;
+    undone: boolean;
+    hunks?: {
+      old_start: number;
+      new_start: number;
+      lines: {
+        t: string;
+        s: string;
+      }[];
+    }[];
+    truncated?: boolean;
+  }[];
+  other: {
+    path: string;
+    why?: string;
+  }[];
+  shared: boolean;
+}
+export interface BotsChangesKeepRouteAnswer {
+  ok: true;
+  kept: number;
+}
+export interface BotsChangesUndoRouteAnswer {
+  ok: boolean;
+  undone: string[];
+  conflicts: {
+    path: string;
+    state: string;
+  }[];
+}
+export interface BotsChoreGetRouteAnswer {
+  held: boolean;
+  setting: string;
+  options: {
+    value?: string;
+    label?: string;
+    ai_name?: string;
+  }[];
+  auto?: {
+    label: string;
+  };
+}
+export interface BotsChoreSetRouteAnswer {
+  held: boolean;
+  setting: string;
+  options: {
+    value?: string;
+    label?: string;
+    ai_name?: string;
+  }[];
+  auto?: {
+    label: string;
+  };
+}
+export interface BotsClaudeStatusRouteAnswer {
+  ok: boolean;
+  version: null | string;
+  summary: string;
+  steps: {
+    id?: string;
+    label?: string;
+    ok?: boolean;
+    skipped?: boolean;
+    detail?: string;
+  }[];
+  needed?: boolean;
+  error: {
+    code: string;
+    action: string | null;
+    message: string;
+    hint: string;
+  } | null;
+}
+export interface BotsCodeChangesRouteAnswer {
+  files: {
+    path: string;
+    op: string;
+    added: number;
+    removed: number;
+    state: string;
+    undone: boolean;
+    hunks?: {
+      old_start: number;
+      new_start: number;
+      lines: {
+        t: string;
+        s: string;
+      }[];
+    }[];
+    truncated?: boolean;
+  }[];
+  other: {
+    path: string;
+    why?: string;
+  }[];
+  shared: boolean;
+}
+export interface BotsCodeCommitRouteAnswer {
+  ok: boolean;
+  sha?: string | null;
+  already?: boolean;
+  error?: string;
+  detail?: string;
+}
+export interface BotsCodeMergeRouteAnswer {
+  ok: boolean;
+  merged?: string;
+  sha?: string;
+  error?: string;
+  base?: string;
+  files?: string[];
+  detail?: string;
+}
+export interface BotsCodePendingRouteAnswer {
+  copies: {
+    run_id: string;
+    branch: string;
+    base: string;
+    files?: {}[];
+    other?: {
+      path: string;
+      why?: string;
+    }[];
+    commits?: number;
+    title?: string;
+    folder?: string;
+  }[];
+}
+export interface BotsCodePrRouteAnswer {
+  ok: boolean;
+  error?: string;
+  pushed?: string;
+  pr?: boolean;
+  url?: string | null;
+  detail?: string;
+}
+export interface BotsCodeUndoRouteAnswer {
+  ok: boolean;
+  needs_confirm?: boolean;
+  commits?: number;
+  discarded?: boolean;
+}
+export interface BotsCodexStatusRouteAnswer {
+  installed: boolean;
+  signed_in: boolean;
+}
+export interface BotsConnectorsRouteAnswer {
+  servers: {
+    name: string;
+    status: string;
+    command?: string;
+    args?: string[];
+    error?: string | null;
+    tools?: {
+      name: string;
+      changes?: boolean;
+    }[];
+    url?: string;
+  }[];
+}
+export interface BotsConnectorsImportRunRouteAnswer {
+  added: string[];
+}
+export interface BotsConnectorsImportScanRouteAnswer {
+  servers: {
+    name: string;
+    needs?: {
+      key: string;
+      label?: string;
+      at?: string;
+      set?: boolean;
+    }[];
+    from?: string;
+    from_label?: string;
+    where?: string;
+  }[];
+}
+export interface BotsConnectorsImportedRouteAnswer {
+  servers: {
+    name: string;
+    from_label: string;
+    where: string;
+    ready: boolean;
+    needs: {
+      key: string;
+      label?: string;
+      at?: string;
+      set?: boolean;
+    }[];
+  }[];
+}
+export interface BotsConnectorsRemoveRouteAnswer {
+  removed: true;
+}
+export interface BotsConnectorsSetKeysRouteAnswer {
+  name: string;
+  from_label: string;
+  where: string;
+  ready: boolean;
+  needs: {
+    key: string;
+    label?: string;
+    at?: string;
+    set?: boolean;
+  }[];
+}
+export interface BotsContentDecideRouteAnswer {
+  ok: boolean;
+  changed: number;
+}
+export interface BotsContinueOnRouteAnswer {
+  ok: boolean;
+  run?: {
+    id: string;
+  };
+}
+export interface BotsCreateRouteAnswer {
+  id: string;
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+}
+export interface BotsCreateProjectRouteAnswer {
+  id: string;
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+  project: {
+    path: string;
+    home: string;
+    git: boolean;
+    default_branch?: string;
+  };
+}
+export interface BotsCustomSaveRouteAnswer {
+  ok: boolean;
+  view?: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+  server?: {
+    id: string;
+  };
+  reachable?: boolean;
+  error?: {
+    message: string;
+    hint: string | null;
+  };
+}
+export interface BotsCustomTestRouteAnswer {
+  ok: boolean;
+  model?: string;
+  ms?: number;
+  error?: {
+    message: string;
+    hint: string;
+  };
+}
+export interface BotsDailyReportGetRouteAnswer {
+  settings: {
+    enabled: boolean;
+    email?: boolean;
+    desktop?: boolean;
+    by?: string;
+  };
+  last: {} | null;
+}
+export interface BotsDailyReportSendNowRouteAnswer {
+  last: {
+    at: number;
+    day?: string;
+    emailed: boolean;
+    to: string | null;
+    reason: null | "email_off" | "not_signed_in" | "no_mail_account" | "send_failed";
+  };
+  result: {
+    emailed: boolean;
+  };
+}
+export interface BotsDailyReportSetRouteAnswer {
+  settings: {
+    enabled: boolean;
+    email?: boolean;
+    desktop?: boolean;
+    by?: string;
+  };
+  last: {} | null;
+}
+export interface BotsDelegationsRouteAnswer {
+  [k: string]: {
+    run_id: string;
+    bot: {};
+    ask: string;
+    status: string;
+    answer?: string | null;
+    approvals?: {
+      id: string;
+      title: string;
+    }[];
+    step?: string | null;
+    error?: string | {} | null;
+    started_at?: number | null;
+    ended_at?: number | null;
+  }[];
+}
+export interface BotsDeleteRouteAnswer {
+  deleted: string;
+  trash: string | null;
+}
+export interface BotsDiagnosticsRouteAnswer {
+  zelko: {
+    ok: boolean;
+    node: string;
+    uptime_s: number;
+    memory_mb: number;
+    platform: string;
+    os_release: string;
+    arch: string;
+  };
+  path: {
+    state: string;
+    source: string;
+    shell: string | null;
+    ms: number | null;
+    added: string[];
+  };
+  failures: {}[];
+  data: {
+    data_folder: string;
+    bots_folder: string;
+    db_file: string;
+    db_found: boolean;
+    db_bytes: number | null;
+  };
+  home: string;
+}
+export interface BotsDiagnosticsCloudRouteAnswer {
+  state: "signed_out" | "ok" | "unreachable" | "rejected" | "error";
+  ms?: number;
+  status?: number;
+}
+export interface BotsDiagnosticsSaveRouteAnswer {
+  file: string;
+}
+export interface BotsEmailRouteAnswer {
+  ok: true;
+  message: {
+    id: number;
+    bot_id: string;
+    role: string;
+    text: string;
+    run_id: string | null;
+    created_at: number;
+    data: {
+      run_id?: string;
+      for_run?: string;
+      folded_into?: string;
+      streaming?: boolean;
+      status?: string;
+      title?: string;
+      steps?: {
+        id: string;
+        name: string;
+        label?: string;
+        status?: string;
+        summary?: string;
+      }[];
+      attachments?: string[];
+      context_threads?: {}[];
+      from_bot?: {
+        id?: string;
+        name?: string;
+        bot_id?: string;
+        run_id?: string;
+        bot_name?: string;
+      };
+    };
+    kind?: string | null;
+  };
+}
+export interface BotsEngineCheckRouteAnswer {
+  ready: boolean;
+  fix?: {
+    kind: string;
+    command: string | null;
+  };
+  reason?: string;
+}
+export interface BotsEngineSigninRouteAnswer {
+  ok: boolean;
+  error?: string;
+}
+export interface BotsEnsureStandardRouteAnswer {
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+}
+export interface BotsFilesRouteAnswer {
+  files: {
+    path: string;
+    name: string;
+    modified: number;
+    size: number;
+  }[];
+}
+export interface BotsGetRouteAnswer {
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+    ai: string;
+    model: string | null;
+    active_run_id: string | null;
+    active_job_id: string | null;
+    pending_approvals: number;
+    last_message: {
+      text: string;
+      role: string;
+      created_at: number;
+      run_id?: string | null;
+    } | null;
+    instructions: string;
+    effort?: string | null;
+    live?: boolean;
+    bot_account?: string;
+  };
+  jobs: {
+    id: string;
+    bot_id: string;
+    name: string;
+    what: string;
+    schedule: {
+      rrule: string;
+      start?: number;
+      times?: string[];
+      tz?: string;
+    };
+    enabled: boolean;
+    created_at: number;
+    type?: string;
+    frequency?: string;
+    skip_approvals?: boolean;
+    brief?: string;
+    apps?: (string[] | string) | null;
+    folder?: string;
+    device?: string | null;
+    allowed_tools?: string[];
+    last_status?: string | null;
+    last_run_at?: number | null;
+    next_run_at?: number | null;
+    times?: string[];
+    when?: string;
+    paused?: boolean;
+  }[];
+}
+export interface BotsGrokStatusRouteAnswer {
+  installed: boolean;
+  signed_in: boolean;
+}
+export interface BotsHelperInstallRouteAnswer {
+  ok: boolean;
+}
+export interface BotsHelperStatusRouteAnswer {
+  installed: boolean;
+  running: boolean;
+  supported: boolean;
+}
+export interface BotsHelperUninstallRouteAnswer {
+  ok: boolean;
+}
+export interface BotsHfPullCancelRouteAnswer {
+  tag: string | null;
+  state: null | "checking" | "downloading" | "done" | "error" | "no_ollama" | "cancelled";
+  percent: number;
+  completed: number;
+  total: number;
+  error?: string;
+  installed?: boolean;
+}
+export interface BotsHfPullStartRouteAnswer {
+  tag: string;
+  state: "checking" | "downloading" | "no_ollama" | "cancelled";
+  percent: number;
+  completed: number;
+  total: number;
+  error?: string;
+  installed?: boolean;
+}
+export interface BotsHfPullStatusRouteAnswer {
+  tag: string | null;
+  state: null | "checking" | "downloading" | "done" | "error" | "no_ollama" | "cancelled";
+  percent: number;
+  completed: number;
+  total: number;
+  error?: string;
+  installed?: boolean;
+}
+export interface BotsHfSearchRouteAnswer {
+  results: {}[];
+  error?: string | null;
+}
+export interface BotsIconPackRouteAnswer {
+  icon_pack: string;
+}
+export interface BotsIconSourceRouteAnswer {
+  mime: string;
+  data: string;
+}
+export interface BotsImportFullApplyRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: unknown[];
+  rules: number;
+  routines: {
+    id?: string;
+    name?: string;
+    when?: string;
+    enabled?: boolean;
+  }[];
+}
+export interface BotsImportFullPreviewRouteAnswer {
+  ok: boolean;
+  error: null;
+  structured: boolean;
+  warnings: string[];
+  plan: {
+    instructions: string;
+    skills: unknown[];
+    memory: unknown[];
+    routines: unknown[];
+  };
+}
+export interface BotsImportFullRequestRouteAnswer {
+  text: string;
+}
+export interface BotsImportPasteRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: {
+    name?: string;
+    reason?: string;
+  }[];
+  rules: number;
+  routines: unknown[];
+}
+export interface BotsImportRunRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: unknown[];
+  rules: number;
+  routines: unknown[];
+}
+export interface BotsImportScanRouteAnswer {
+  agents: {
+    id?: string;
+    name?: string;
+    role?: string;
+    exists?: boolean;
+    thin?: boolean;
+    grok_id?: string;
+  }[];
+}
+export interface BotsImportfromAgentsApplyRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: {
+    id?: string;
+    name?: string;
+    reason?: string;
+  }[];
+  rules: number;
+  routines: {
+    id?: string;
+    name?: string;
+    when?: string;
+    enabled?: boolean;
+  }[];
+}
+export interface BotsImportfromAgentsPreviewRouteAnswer {
+  ok: boolean;
+  error: null | string;
+  agents: {
+    id?: string;
+    name?: string;
+    kind?: string;
+    exists?: boolean;
+    fresh?: boolean;
+    secrets?: number;
+    secret_kinds?: {};
+    role?: string;
+    origin?: string;
+    memory?: number;
+    routines?: number;
+    preview?: string;
+    chars?: number;
+    extra_files?: number;
+  }[];
+  missing: string[];
+  warnings: string[];
+}
+export interface BotsImportfromAgentsRequestRouteAnswer {
+  text: string;
+}
+export interface BotsImportfromAiCancelRouteAnswer {
+  state: string;
+  message: null;
+  signin: null;
+  text: null;
+  preview: null;
+  default_name: null;
+}
+export interface BotsImportfromAiReadyRouteAnswer {
+  available: boolean;
+  name: string;
+  kind: string;
+  plan: string;
+  engine: string;
+}
+export interface BotsImportfromAiStartRouteAnswer {
+  state: string;
+  message: string | null;
+  signin: null;
+  text: null;
+  preview: null;
+  default_name: null;
+}
+export interface BotsImportfromAiStatusRouteAnswer {
+  state: string;
+  message: null | string;
+  signin: null | string;
+  text: null | string;
+  preview: null | {
+    ok: boolean;
+    error: null;
+    structured: boolean;
+    warnings: string[];
+    plan: {
+      instructions?: string;
+      skills?: unknown[];
+      memory?: unknown[];
+      routines?: unknown[];
+    };
+    name: string;
+  };
+  default_name: null | string;
+}
+export interface BotsImportfromApplyRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: {
+    name?: string;
+    reason?: string;
+  }[];
+  rules: number;
+  routines: {
+    id?: string;
+    name?: string;
+    when?: string;
+    enabled?: boolean;
+  }[];
+}
+export interface BotsImportfromPreviewRouteAnswer {
+  ok: boolean;
+  error: null | string;
+  structured: boolean;
+  warnings: string[];
+  plan: {
+    instructions: string;
+    skills: {}[];
+    memory: string[];
+    routines: {}[];
+  } | null;
+}
+export interface BotsImportfromRequestRouteAnswer {
+  text: string;
+}
+export interface BotsImportfromRunRouteAnswer {
+  created: {
+    id?: string;
+    name?: string;
+  }[];
+  skipped: {
+    id?: string;
+    name?: string;
+    reason?: string;
+  }[];
+  rules: number;
+  routines: {
+    id?: string;
+    name?: string;
+    when?: string;
+    enabled?: boolean;
+  }[];
+}
+export interface BotsImportfromScanRouteAnswer {
+  items: {
+    id?: string;
+    name?: string;
+    kind?: string;
+    exists?: boolean;
+    fresh?: boolean;
+    secrets?: number;
+    secret_kinds?: {};
+    role?: string;
+    origin?: string;
+    memory?: number;
+    routines?: number;
+    preview?: string;
+    chars?: number;
+    extra_files?: number;
+  }[];
+  secrets: number;
+}
+export interface BotsJobDeleteRouteAnswer {
+  deleted: boolean | string;
+}
+export interface BotsJobMoveHereRouteAnswer {
+  job: {
+    id: string;
+    bot_id: string;
+    name: string;
+    what: string;
+    schedule: {
+      rrule: string;
+      start?: number;
+      times?: string[];
+      tz?: string;
+    };
+    enabled: boolean;
+    created_at: number;
+    type?: string;
+    frequency?: string;
+    skip_approvals?: boolean;
+    brief?: string;
+    apps?: (string[] | string) | null;
+    folder?: string;
+    device?: string | null;
+    allowed_tools?: string[];
+    last_status?: string | null;
+    last_run_at?: number | null;
+    next_run_at?: number | null;
+    times?: string[];
+    when?: string;
+    paused?: boolean;
+  };
+}
+export interface BotsJobPauseRouteAnswer {
+  job: {
+    id: string;
+    bot_id: string;
+    name: string;
+    what: string;
+    schedule: {
+      rrule: string;
+      start?: number;
+      times?: string[];
+      tz?: string;
+    };
+    enabled: boolean;
+    created_at: number;
+    type?: string;
+    frequency?: string;
+    skip_approvals?: boolean;
+    brief?: string;
+    apps?: (string[] | string) | null;
+    folder?: string;
+    device?: string | null;
+    allowed_tools?: string[];
+    last_status?: string | null;
+    last_run_at?: number | null;
+    next_run_at?: number | null;
+    times?: string[];
+    when?: string;
+    paused?: boolean;
+  };
+}
+export interface BotsJobRunNowRouteAnswer {
+  ok: boolean;
+  run: {
+    id: string;
+  } | null;
+  already_running: boolean;
+}
+export interface BotsJobSaveRouteAnswer {
+  job: {
+    id: string;
+    bot_id: string;
+    name: string;
+    what: string;
+    schedule: {
+      rrule: string;
+      start?: number;
+      times?: string[];
+      tz?: string;
+    };
+    enabled: boolean;
+    created_at: number;
+    type?: string;
+    frequency?: string;
+    skip_approvals?: boolean;
+    catch_up?: boolean;
+    brief?: string;
+    apps?: (string[] | string) | null;
+    folder?: string;
+    device?: string | null;
+    allowed_tools?: string[];
+    last_status?: string | null;
+    last_run_at?: number | null;
+    next_run_at?: number | null;
+    times?: string[];
+    when?: string;
+    paused?: boolean;
+  };
+}
+export interface BotsJobsRouteAnswer {
+  jobs: {
+    id: string;
+    bot_id: string;
+    name: string;
+    what: string;
+    schedule: {
+      rrule: string;
+      start?: number;
+      times?: string[];
+      tz?: string;
+    };
+    enabled: boolean;
+    created_at: number;
+    type?: string;
+    frequency?: string;
+    skip_approvals?: boolean;
+    catch_up?: boolean;
+    missed_at?: number | null;
+    brief?: string;
+    apps?: (string[] | string) | null;
+    folder?: string;
+    device?: string | null;
+    allowed_tools?: string[];
+    last_status?: string | null;
+    last_run_at?: number | null;
+    next_run_at?: number | null;
+    times?: string[];
+    when?: string;
+    paused?: boolean;
+  }[];
+}
+export interface BotsKeyClearRouteAnswer {
+  settings: {
+    mode: "open_model" | "claude_code" | "codex" | "grok";
+    preset: string | null;
+    model: string | null;
+    region: string | null;
+    backup: {} | string | null;
+    last_test: {} | null;
+    params: {};
+  };
+  policy: {
+    locked: boolean;
+    own_servers_only: boolean;
+    in_region_only: boolean;
+    allow_own_servers: boolean;
+    allowed_regions: string[];
+    allowed_providers: unknown[];
+    servers: unknown[];
+    set_by: string | null;
+  };
+  providers: {
+    id: string;
+    name: string;
+    models?: unknown[];
+  }[];
+  keys: {
+    [k: string]: {
+      saved: boolean;
+      hint: string | null;
+    };
+  };
+  default_preset: string;
+  groups: {
+    id: string;
+    label: string;
+  }[];
+  destination: {
+    line: string;
+    dpa_url?: string;
+  } | null;
+  suggested_download: {
+    id: string;
+    label: string;
+    bytes: number;
+    fits: boolean;
+    free: number;
+  } | null;
+  downloads: {
+    [k: string]: {
+      label?: string;
+      percent?: number | null;
+      done?: boolean;
+      error?: string | null;
+    };
+  };
+}
+export interface BotsKeySaveRouteAnswer {
+  ok: boolean;
+  view?: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+  error?: {
+    message: string;
+    hint: null | string;
+  };
+}
+export interface BotsListRouteAnswer {
+  bots: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+    ai: string;
+    model: string | null;
+    active_run_id: string | null;
+    active_job_id: string | null;
+    pending_approvals: number;
+    last_message: {
+      text: string;
+      role: string;
+      created_at: number;
+      run_id?: string | null;
+    } | null;
+    effort?: string | null;
+    live?: boolean;
+    instructions?: string;
+    bot_account?: string;
+  }[];
+  teams: {
+    id: string;
+    name: string;
+    groups?: {
+      name: string;
+      bots: string[];
+    }[];
+  }[];
+  rail_pins: string[] | null;
+  icon_pack: string;
+  device: {
+    name: string;
+    id?: string;
+    here?: boolean;
+  };
+  name_prompt_done: boolean;
+  folder: string;
+}
+export interface BotsMarketCatalogRouteAnswer {
+  bots: {}[];
+}
+export interface BotsMarketInstallRouteAnswer {}
+export interface BotsMarketListingRouteAnswer {}
+export interface BotsMarketListingsRouteAnswer {
+  listings: {}[];
+}
+export interface BotsMarketOwnedRouteAnswer {
+  signedIn: boolean;
+  purchases: {
+    botId: string;
+    installedId?: string | null;
+    version?: string | number | null;
+    updateAvailable?: boolean;
+    canRate?: boolean;
+    useCount?: number;
+  }[];
+}
+export interface BotsMarketPreviewRouteAnswer {}
+export interface BotsMarketPublishRouteAnswer {
+  id: string;
+  status: string;
+}
+export interface BotsMarketRateRouteAnswer {}
+export interface BotsMarketRemoveRouteAnswer {}
+export interface BotsMarketSaveRouteAnswer {
+  id: string;
+  status: string;
+}
+export interface BotsMarketTermsRouteAnswer {}
+export interface BotsMarketUpdateRouteAnswer {}
+export interface BotsMemoriesPageRouteAnswer {
+  memories: {
+    id?: number;
+    text?: string;
+    fact?: string;
+    kind?: string;
+    status?: string;
+    sourcePath?: string;
+    sourceTitle?: string;
+    entities?: unknown[];
+    createdAt?: number;
+    updatedAt?: number;
+    confidence?: number;
+    importance?: number;
+  }[];
+  more: boolean;
+}
+export interface BotsMemoryRouteAnswer {
+  mine: {
+    id?: number;
+    rule_id?: string;
+    fact?: string;
+    entities?: unknown[];
+    source?: string;
+    source_path?: null;
+    updated_at?: number;
+  }[];
+  related: {
+    id?: number;
+    rule_id?: string;
+    fact?: string;
+    entities?: unknown[];
+    source?: null;
+    source_path?: null;
+    updated_at?: number;
+  }[];
+  memory_md: string;
+  memory_path: string;
+  available: boolean;
+  error: null;
+}
+export interface BotsMemoryDeleteRouteAnswer {
+  ok: boolean;
+  deleted: boolean;
+}
+export interface BotsMemoryEditRouteAnswer {
+  ok: boolean;
+  updated: boolean;
+}
+export interface BotsMemoryEngineRouteAnswer {
+  kind: string;
+  host: null | string;
+}
+export interface BotsMemoryLinkRouteAnswer {
+  ok: boolean;
+  entities: {
+    id?: number;
+    canonicalKey?: string;
+    displayName?: string;
+    type?: string;
+  }[];
+}
+export interface BotsMemoryLinksRouteAnswer {
+  entities: {
+    id?: number;
+    canonicalKey?: string;
+    displayName?: string;
+    type?: string;
+  }[];
+}
+export interface BotsMemoryMdSaveRouteAnswer {
+  ok: boolean;
+  memory_path: string;
+}
+export interface BotsMemorySourcesRouteAnswer {
+  kinds: {
+    kind?: string;
+    count?: number;
+    lastAt?: number;
+  }[];
+  folders: {
+    path?: string;
+    name?: string;
+    obsidian?: boolean;
+    count?: number;
+  }[];
+}
+export interface BotsMemoryUseServerRouteAnswer {
+  ok: boolean;
+  error?: string;
+  engine?: {
+    kind: string;
+    host: string;
+  };
+}
+export type BotsMessagesRouteAnswer = {
+  id: number;
+  bot_id: string;
+  role: string;
+  text: string;
+  run_id: string | null;
+  created_at: number;
+  data: {
+    run_id?: string;
+    for_run?: string;
+    folded_into?: string;
+    streaming?: boolean;
+    status?: string;
+    title?: string;
+    steps?: {
+      id: string;
+      name: string;
+      label?: string;
+      status?: string;
+      summary?: string;
+    }[];
+    attachments?: string[];
+    context_threads?: {}[];
+    from_bot?: {
+      id?: string;
+      name?: string;
+      bot_id?: string;
+      run_id?: string;
+      bot_name?: string;
+    };
+  };
+  kind?: string | null;
+}[];
+export interface BotsMetaSetRouteAnswer {
+  name_prompt_done: string;
+}
+export interface BotsModelDownloadRouteAnswer {
+  ok: boolean;
+  error?: {
+    message: string;
+    hint: string | null;
+  };
+  download?: {
+    label: string;
+    percent: number;
+    done: boolean;
+    error: null;
+  };
+}
+export interface BotsModelDownloadStatusRouteAnswer {
+  download: {
+    label: string;
+    percent: number;
+    done: boolean;
+    error: null;
+  };
+  view?: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+}
+export interface BotsModelGetRouteAnswer {
+  settings: {
+    mode: "open_model" | "claude_code" | "codex" | "grok";
+    preset: string | null;
+    model: string | null;
+    region: string | null;
+    backup: {} | string | null;
+    last_test: {} | null;
+    params: {};
+  };
+  policy: {
+    locked: boolean;
+    own_servers_only: boolean;
+    in_region_only: boolean;
+    allow_own_servers: boolean;
+    allowed_regions: string[];
+    allowed_providers: unknown[];
+    servers: unknown[];
+    set_by: string | null;
+  };
+  providers: {
+    id: string;
+    name: string;
+    models?: unknown[];
+  }[];
+  keys: {
+    [k: string]: {
+      saved: boolean;
+      hint: string | null;
+    };
+  };
+  default_preset: string;
+  groups: {
+    id: string;
+    label: string;
+  }[];
+  destination: {
+    line: string;
+    dpa_url?: string;
+  } | null;
+  suggested_download: {
+    id: string;
+    label: string;
+    bytes: number;
+    fits: boolean;
+    free: number;
+  } | null;
+  downloads: {
+    [k: string]: {
+      label?: string;
+      percent?: number | null;
+      done?: boolean;
+      error?: string | null;
+    };
+  };
+}
+export interface BotsModelSetRouteAnswer {
+  settings: {
+    mode: "open_model" | "claude_code" | "codex" | "grok";
+    preset: string | null;
+    model: string | null;
+    region: string | null;
+    backup: {} | string | null;
+    last_test: {} | null;
+    params: {};
+  };
+  policy: {
+    locked: boolean;
+    own_servers_only: boolean;
+    in_region_only: boolean;
+    allow_own_servers: boolean;
+    allowed_regions: string[];
+    allowed_providers: unknown[];
+    servers: unknown[];
+    set_by: string | null;
+  };
+  providers: {
+    id: string;
+    name: string;
+    models?: unknown[];
+  }[];
+  keys: {
+    [k: string]: {
+      saved: boolean;
+      hint: string | null;
+    };
+  };
+  default_preset: string;
+  groups: {
+    id: string;
+    label: string;
+  }[];
+  destination: {
+    line: string;
+    dpa_url?: string;
+  } | null;
+  suggested_download: {
+    id: string;
+    label: string;
+    bytes: number;
+    fits: boolean;
+    free: number;
+  } | null;
+  downloads: {
+    [k: string]: {
+      label?: string;
+      percent?: number | null;
+      done?: boolean;
+      error?: string | null;
+    };
+  };
+}
+export interface BotsModelTestRouteAnswer {
+  verdict: string;
+  steps: {
+    id?: string;
+    label?: string;
+    ok?: boolean | null;
+    skipped?: boolean;
+    detail?: string;
+  }[];
+  error: null | {
+    message: string;
+    hint: string;
+  };
+}
+export interface BotsOutlookStatusRouteAnswer {
+  available: boolean;
+  product_name: string;
+  platform: string;
+  last_draft_at: number | null;
+  model: {
+    label: string;
+    region?: string;
+  } | null;
+  last_error: string | null;
+}
+export interface BotsOutputsRouteAnswer {
+  files: {
+    path: string;
+    name: string;
+    kind: string;
+    modified: number;
+    size: number;
+    url?: string;
+  }[];
+  counts: {
+    [k: string]: number;
+  };
+  total: number;
+}
+export interface BotsOwnApiDuplicateRouteAnswer {
+  ok: boolean;
+  id: string;
+}
+export interface BotsOwnApiRemoveRouteAnswer {
+  ok: boolean;
+  error?: {
+    code: string;
+    message: string;
+    hint: string;
+  };
+}
+export interface BotsOwnApiRenameRouteAnswer {
+  ok: boolean;
+  error?: {
+    code: string;
+    message: string;
+    hint?: string;
+  };
+}
+export interface BotsOwnCheckRouteAnswer {
+  ok: boolean;
+  model?: {
+    name: string;
+    repo: string;
+    params_b: number;
+    tools: boolean | null;
+    format: string;
+    gguf_quant: null | string;
+    prequant: null | string;
+  };
+  quant?: string;
+  quants?: string[];
+  by?: {
+    q4?: {
+      rows?: unknown[];
+      rec?: string | null;
+      need_gb?: number;
+      wake_s?: number;
+      files_gb?: number;
+    };
+    q8?: {
+      rows?: unknown[];
+      rec?: string | null;
+      need_gb?: number;
+      wake_s?: number;
+      files_gb?: number;
+    };
+    full: {
+      rows?: unknown[];
+      rec?: string | null;
+      need_gb?: number;
+      wake_s?: number;
+      files_gb?: number;
+    };
+  };
+  warning?: null | {
+    code: string;
+    message: string;
+    hint: string;
+  };
+  variants?: unknown[];
+  disk_plan?: null;
+  error?: {
+    code: string;
+    message: string;
+    hint: string;
+  };
+}
+export interface BotsOwnConnectRouteAnswer {
+  ok: boolean;
+  account?: {
+    balance: number;
+  };
+  error?: {
+    code: string;
+    message: string;
+    hint?: string;
+  };
+}
+export interface BotsOwnCreateRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnDisconnectRouteAnswer {
+  ok: boolean;
+}
+export interface BotsOwnDiskDeleteRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnDuplicateRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnPrefsRouteAnswer {
+  ok: boolean;
+}
+export interface BotsOwnRemoveRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnRetryRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnSleepRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnUpdateRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsOwnViewRouteAnswer {
+  ok: boolean;
+  connected: boolean;
+  configs: unknown[];
+  api_configs: {
+    id?: string;
+    name?: string;
+    host?: string;
+    model_id?: string;
+    base_url?: string;
+    needs_key?: boolean;
+  }[];
+  month: null;
+  notices: unknown[];
+  claude_while_waking: boolean;
+  account?: {
+    balance: number;
+  };
+  account_error?: {
+    code: string;
+    message: string;
+    hint: string;
+  };
+}
+export interface BotsOwnWakeRouteAnswer {
+  ok: boolean;
+  id?: string;
+  error?: {
+    message: string;
+    code?: string;
+    hint?: string | null;
+  };
+}
+export interface BotsPreviewOfficeRouteAnswer {
+  sheets?: {
+    name?: string;
+    rows?: unknown[][];
+  }[];
+  type?: string;
+  paragraphs?: string[];
+  slides?: string[];
+}
+export interface BotsPrewarmRouteAnswer {
+  ok: boolean;
+  warmed: boolean;
+}
+export interface BotsProjectSetRouteAnswer {
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+}
+export type BotsQueueActionRouteAnswer =
+  | {
+      cancelled: true;
+    }
+  | {
+      message: {
+        id: number;
+        bot_id: string;
+        role: string;
+        text: string;
+        run_id: string | null;
+        created_at: number;
+        data: {
+          run_id?: string;
+          for_run?: string;
+          folded_into?: string;
+          streaming?: boolean;
+          status?: string;
+          title?: string;
+          steps?: {
+            id: string;
+            name: string;
+            label?: string;
+            status?: string;
+            summary?: string;
+          }[];
+          attachments?: string[];
+          context_threads?: {}[];
+          from_bot?: {
+            id?: string;
+            name?: string;
+            bot_id?: string;
+            run_id?: string;
+            bot_name?: string;
+          };
+        };
+        kind?: string | null;
+      };
+    }
+  | {
+      run: {
+        id: string;
+      };
+    };
+export interface BotsRailPinsRouteAnswer {
+  pins: string[];
+}
+export interface BotsRetryNowRouteAnswer {
+  ok: true;
+  run: {
+    id: string;
+  };
+}
+export interface BotsRoutineCostsRouteAnswer {
+  totals: {
+    cost_usd: number | null;
+    tokens: number | null;
+    runs: number;
+    avg_ms?: number | null;
+    max_ms?: number | null;
+    timed_runs?: number;
+  };
+  routines: {
+    [k: string]: {
+      cost_usd: number | null;
+      tokens: number | null;
+      runs: number;
+      avg_ms?: number | null;
+      max_ms?: number | null;
+      timed_runs?: number;
+    };
+  };
+}
+export type BotsRunsRouteAnswer = {
+  id: string;
+  bot_id: string;
+  status: string;
+  created_at: number;
+  kind?: string;
+  job_id?: string | null;
+  started_at?: number | null;
+  ended_at?: number | null;
+  error_code?: string | null;
+  error_text?: string | null;
+  summary?: string | null;
+  usage?: {} | null;
+}[];
+export interface BotsRunstateRouteAnswer {
+  live: {
+    run_id: string;
+    started_at?: number | null;
+    followups?: unknown[];
+  } | null;
+  running: {
+    run_id: string;
+    started_at?: number | null;
+    followups?: unknown[];
+  }[];
+  queued: {
+    run_id: string;
+    position: number;
+    message_id?: number | null;
+  }[];
+  asks: {
+    run_id: string;
+    status: string;
+  }[];
+  closed: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  names: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  pins: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  unread: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  snooze: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  keep: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+  skips: {
+    [k: string]: number | (string | number | boolean | null)[];
+  };
+}
+export interface BotsSearchRouteAnswer {
+  results: {
+    id: number;
+    bot_id: string;
+    role: string;
+    text: string;
+    created_at: number;
+    run_id?: string | null;
+    data?: {};
+    kind?: string | null;
+  }[];
+}
+export interface BotsSendRouteAnswer {
+  message: {
+    id: number;
+    bot_id: string;
+    role: string;
+    text: string;
+    run_id: string | null;
+    created_at: number;
+    data: {
+      run_id?: string;
+      for_run?: string;
+      folded_into?: string;
+      streaming?: boolean;
+      status?: string;
+      title?: string;
+      steps?: {
+        id: string;
+        name: string;
+        label?: string;
+        status?: string;
+        summary?: string;
+      }[];
+      attachments?: string[];
+      context_threads?: {}[];
+      from_bot?: {
+        id?: string;
+        name?: string;
+        bot_id?: string;
+        run_id?: string;
+        bot_name?: string;
+      };
+    };
+    kind?: string | null;
+  };
+  run: {
+    id: string;
+    status?: string;
+  };
+  queued?: boolean;
+  steered?: boolean;
+  steer_fallback?: boolean;
+}
+export interface BotsServerAddRouteAnswer {
+  server?: {
+    name: string;
+    command: string;
+    args: string[];
+    status: string;
+    error: null | string;
+    tools: {
+      name?: string;
+      changes?: boolean;
+    }[];
+  };
+  ok?: boolean;
+  view?: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+  needs_key?: boolean;
+  error?: {
+    message: string;
+    hint?: string;
+  };
+}
+export interface BotsServerRefreshRouteAnswer {
+  view: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+}
+export type BotsServerRemoveRouteAnswer =
+  | {
+      settings: {
+        mode: "open_model" | "claude_code" | "codex" | "grok";
+        preset: string | null;
+        model: string | null;
+        region: string | null;
+        backup: {} | string | null;
+        last_test: {} | null;
+        params: {};
+      };
+      policy: {
+        locked: boolean;
+        own_servers_only: boolean;
+        in_region_only: boolean;
+        allow_own_servers: boolean;
+        allowed_regions: string[];
+        allowed_providers: unknown[];
+        servers: unknown[];
+        set_by: string | null;
+      };
+      providers: {
+        id: string;
+        name: string;
+        models?: unknown[];
+      }[];
+      keys: {
+        [k: string]: {
+          saved: boolean;
+          hint: string | null;
+        };
+      };
+      default_preset: string;
+      groups: {
+        id: string;
+        label: string;
+      }[];
+      destination: {
+        line: string;
+        dpa_url?: string;
+      } | null;
+      suggested_download: {
+        id: string;
+        label: string;
+        bytes: number;
+        fits: boolean;
+        free: number;
+      } | null;
+      downloads: {
+        [k: string]: {
+          label?: string;
+          percent?: number | null;
+          done?: boolean;
+          error?: string | null;
+        };
+      };
+    }
+  | {
+      removed: boolean;
+    };
+export interface BotsServerSetRouteAnswer {
+  view: {
+    settings: {
+      mode: "open_model" | "claude_code" | "codex" | "grok";
+      preset: string | null;
+      model: string | null;
+      region: string | null;
+      backup: {} | string | null;
+      last_test: {} | null;
+      params: {};
+    };
+    policy: {
+      locked: boolean;
+      own_servers_only: boolean;
+      in_region_only: boolean;
+      allow_own_servers: boolean;
+      allowed_regions: string[];
+      allowed_providers: unknown[];
+      servers: unknown[];
+      set_by: string | null;
+    };
+    providers: {
+      id: string;
+      name: string;
+      models?: unknown[];
+    }[];
+    keys: {
+      [k: string]: {
+        saved: boolean;
+        hint: string | null;
+      };
+    };
+    default_preset: string;
+    groups: {
+      id: string;
+      label: string;
+    }[];
+    destination: {
+      line: string;
+      dpa_url?: string;
+    } | null;
+    suggested_download: {
+      id: string;
+      label: string;
+      bytes: number;
+      fits: boolean;
+      free: number;
+    } | null;
+    downloads: {
+      [k: string]: {
+        label?: string;
+        percent?: number | null;
+        done?: boolean;
+        error?: string | null;
+      };
+    };
+  };
+}
+export interface BotsServersDetectRouteAnswer {
+  found: {
+    name?: string;
+    address?: string;
+    ok?: boolean;
+    here?: boolean;
+    from_admin?: boolean;
+    models?: number;
+    tool_models?: number;
+    saved?: boolean;
+  }[];
+  allowed: boolean;
+}
+export interface BotsSetIconRouteAnswer {
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+}
+export interface BotsShipRouteAnswer {
+  emails: {
+    message_id: number;
+    run_id: string;
+    reply: boolean;
+    from: string | null;
+    to: string[];
+    cc: string[];
+    subject: string;
+    body: string;
+  }[];
+  content: {}[];
+  files: {
+    run_id: string;
+    files: {
+      path: string;
+      op: string;
+      added: number;
+      removed: number;
+      state: string;
+      undone: boolean;
+      hunks?: {
+        old_start: number;
+        new_start: number;
+        lines: {
+          t: string;
+          s: string;
+        }[];
+      }[];
+      truncated?: boolean;
+    }[];
+    other: {
+      path: string;
+      why?: string;
+    }[];
+  }[];
+  code: {
+    run_id: string;
+    branch: string;
+    base: string;
+    files?: {}[];
+    other?: {
+      path: string;
+      why?: string;
+    }[];
+    commits?: number;
+    title?: string;
+    folder?: string;
+  }[];
+}
+export interface BotsStopRouteAnswer {
+  stopped: boolean;
+}
+export interface BotsStrategyRefreshRouteAnswer {
+  created: string[];
+  kept: string[];
+}
+export interface BotsTaskCloseRouteAnswer {
+  stamp: number;
+}
+export interface BotsTaskReopenRouteAnswer {
+  stamp: number;
+}
+export interface BotsTaskelGetRouteAnswer {
+  connected: boolean;
+  enabled: boolean;
+  user: string | {} | null;
+  hint: string | null;
+  app_url: string;
+}
+export interface BotsTaskelSetRouteAnswer {
+  connected: boolean;
+  enabled: boolean;
+  user: string | {} | null;
+  hint: string | null;
+  app_url: string;
+}
+export interface BotsTeamRulesRouteAnswer {
+  team: string | {} | null;
+  admin: boolean;
+  rules: {} | null;
+}
+export type BotsTeamRulesSetRouteAnswer =
+  | {
+      ok: true;
+      rules: {} | null;
+      team: string | {} | null;
+      view: {};
+    }
+  | {
+      ok: false;
+      error: {
+        message: string;
+      };
+    };
+export interface BotsThinkRouteAnswer {
+  available: boolean;
+  on: boolean;
+}
+export interface BotsThreadDeleteRouteAnswer {
+  deleted: number;
+}
+export interface BotsThreadKeepRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadPinRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadPreviewRouteAnswer {
+  lines: {
+    role: string;
+    text: string;
+  }[];
+}
+export interface BotsThreadRenameRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadSkipRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadSnoozeRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadUnreadRouteAnswer {
+  stamp: number;
+}
+export interface BotsThreadsArchiveRouteAnswer {
+  threads: {
+    run: string;
+    runs: string[];
+    status: "needs" | "live" | "queued" | "done";
+    end: string | null;
+    unread: boolean;
+    closed: boolean;
+    title: string;
+    at: number;
+    asked_by: string | null;
+    held: boolean;
+    bot_id: string;
+  }[];
+}
+export interface BotsThreadsOverviewRouteAnswer {
+  bots: {
+    [k: string]: {
+      run: string;
+      runs: string[];
+      status: "needs" | "live" | "queued" | "done";
+      end: string | null;
+      unread: boolean;
+      closed: boolean;
+      title: string;
+      at: number;
+      asked_by: string | null;
+    }[];
+  };
+  at: number;
+}
+export interface BotsThreadsPickRouteAnswer {
+  threads: {
+    bot_id: string;
+    run: string;
+    title: string;
+    bot_name: string;
+    own: boolean;
+    at: number;
+  }[];
+}
+export interface BotsThreadsSearchRouteAnswer {
+  threads: {
+    run: string;
+    runs: string[];
+    status: "needs" | "live" | "queued" | "done";
+    end: string | null;
+    unread: boolean;
+    closed: boolean;
+    title: string;
+    at: number;
+    asked_by: string | null;
+    bot_id: string;
+  }[];
+}
+export interface BotsUpdateRouteAnswer {
+  bot: {
+    id: string;
+    name: string;
+    role: string;
+    team: string | null;
+    is_standard: boolean;
+    avatar: {
+      emoji?: string;
+      tint?: string;
+      pack?: string;
+      pic?: string;
+      cut?: string;
+      src?: string;
+      v?: number;
+    };
+    folder: string;
+    project: {
+      path: string;
+      home: string;
+      git: boolean;
+      default_branch?: string;
+    } | null;
+    skip_approvals: boolean;
+    apps: string[] | "all";
+    permissions: {
+      level?: string;
+      trusted_apps?: string[];
+      ask_before?: string[];
+      allowed_tools?: string[];
+    };
+    paused: boolean;
+    created_at: number;
+  };
+}
+export interface BotsUsageRouteAnswer {
+  windows: {
+    today: {
+      tokens?: number;
+      cost_usd?: null | number;
+      est?: {};
+      runs?: number;
+      tracked?: number;
+    };
+    d7: {
+      tokens?: number;
+      cost_usd?: number | null;
+      est?: {};
+      runs?: number;
+      tracked?: number;
+    };
+    d30: {
+      tokens?: number;
+      cost_usd?: number | null;
+      est?: {};
+      runs?: number;
+      tracked?: number;
+    };
+  };
+  by_day: {
+    day?: string;
+    tokens?: number;
+    cost_usd?: null | number;
+  }[];
+  by_bot: {
+    id?: string;
+    name?: string | null;
+    tokens?: number;
+    cost_usd?: number | null;
+    est?: {};
+    runs?: number;
+    tracked?: number;
+  }[];
+  more_bots: number;
+  by_model: {
+    id?: string;
+    ai?: string;
+    tokens?: number;
+    cost_usd?: number | null;
+    est?: {};
+    runs?: number;
+    tracked?: number;
+  }[];
+}
+export interface BotsWaitRouteAnswer {
+  events: {
+    seq: number;
+    type: string;
+    data: {};
+  }[];
+  active: boolean;
+}
+export interface BrainDownloadCancelRouteAnswer {
+  completed: number;
+  percent: number;
+  state: string;
+  status: string;
+  total: number;
+}
+export interface BrainDownloadStartRouteAnswer {
+  completed: number;
+  model?: string;
+  ollamaInstalled?: boolean;
+  percent: number;
+  state: string;
+  status: string;
+  total: number;
+}
+export interface BrainDownloadStatusRouteAnswer {
+  completed: number;
+  model?: string;
+  percent: number;
+  state: string;
+  status: string;
+  total: number;
+}
+export interface BrainPageReadRouteAnswer {
+  content?: string;
+  error?: string;
+  generatedAt?: number;
+  ok: boolean;
+  relPath?: string;
+}
+export interface BrainPagesListRouteAnswer {
+  dir: string;
+  generatedAt: number;
+  pages: {
+    relPath: string;
+    type: string;
+  }[];
+  ready: boolean;
+}
+export interface BuildCoverageRouteAnswer {
+  coverage: {
+    done: number;
+    failures: {
+      failed: number;
+      transientFailed: number;
+    };
+    memoriesActive: number;
+    pending: number;
+    total: number;
+  };
+  engine: {
+    mode: string;
+    reason: string | null;
+    usable: boolean;
+  };
+  worker: {
+    added: number;
+    currentFile: null | string;
+    done: number;
+    engineWait: {
+      until?: number;
+    } | null;
+    error: string | null;
+    phase: string;
+    snoozedUntil: number | null;
+    total: number;
+  };
+}
+export interface BuildIndexRouteAnswer {
+  count: number;
+  root: string;
+}
+export interface BuildRebuildAllRouteAnswer {
+  ok: boolean;
+  started: boolean;
+  running: boolean;
+  root: string;
+}
+export interface BuildRetryFailedRouteAnswer {
+  requeued: number;
+  status: {};
+}
+export interface BuildScanNewRouteAnswer {
+  ok: boolean;
+  pending: number;
+  running: boolean;
+}
+export interface ClaudeExportRouteAnswer {
+  count: number;
+  mcpCount: number;
+  ok: boolean;
+  secretsLeftOut: number;
+  zipPath: string;
+  heldBack?: {
+    rel: string;
+    categories: string[];
+  }[];
+}
+export interface ClaudeImportApplyRouteAnswer {
+  backedUp: number;
+  backupDir?: string;
+  mcpMerged: number;
+  ok: boolean;
+  placed: number;
+  skipped: number;
+}
+export interface ClaudeImportPreviewRouteAnswer {
+  files: {
+    name: string;
+    ns: string;
+    rel: string;
+    status: string;
+    type: string;
+  }[];
+  mcp: {
+    args: string[];
+    command: string;
+    key: string;
+    name: string;
+    secretsLeftOut: string[];
+    status: string;
+    target: string;
+    url: string | null;
+  }[];
+  ok: boolean;
+  summary: {
+    differs: number;
+    identical: number;
+    mcpDiffers: number;
+    mcpMissing: number;
+    missing: number;
+  };
+}
+export interface ClaudeImportUndoRouteAnswer {
+  ok: boolean;
+  restored: number;
+}
+export interface ClaudeMcpListRouteAnswer {
+  servers: {
+    key: string;
+    name: string;
+    scope: string;
+  }[];
+}
+export interface ClaudemodeDismissRouteAnswer {
+  ok: boolean;
+}
+export interface ClaudemodeDriftDiffRouteAnswer {
+  ok: boolean;
+  error?: string;
+  diff?: {
+    diffs: {
+      path: string;
+      unreadable: boolean;
+      removed: string[];
+      added: string[];
+      truncated: boolean;
+    }[];
+  };
+}
+export interface ClaudemodeInventoryRouteAnswer {
+  actions?: unknown[];
+  agentsLastUsed?: {};
+  artifactList: {
+    alwaysLoaded?: boolean;
+    broken: string[];
+    descTokensEst?: number;
+    id: string;
+    mtime?: number;
+    name: string;
+    path: string;
+    scope: string;
+    tokensEst?: number;
+    type: string;
+  }[];
+  artifacts: {
+    broken: number;
+    byType: {
+      agent?: number;
+      "claude-md"?: number;
+      command?: number;
+      "mcp-config"?: number;
+      skill?: number;
+    };
+    total: number;
+  };
+  cost?: {
+    claudeMd: number;
+    plugins: number;
+    total: number;
+    yourItems: number;
+  };
+  enabled: boolean;
+  findings: {
+    artifacts: {
+      alwaysLoaded: boolean;
+      broken: string[];
+      descTokensEst: number;
+      id: string;
+      identical?: null | boolean;
+      isWinner?: boolean;
+      mtime: number;
+      name: string;
+      path: string;
+      scope: string;
+      tokensEst: number;
+      type: string;
+    }[];
+    detail: string;
+    key: string;
+    kind: string;
+    severity: string;
+    summary: string;
+  }[];
+  limits?: {
+    artifactsShown: number;
+    artifactsTotal: number;
+    artifactsTruncated: boolean;
+    driftTruncated: boolean;
+    findingsShown: number;
+    findingsTotal: number;
+    findingsTruncated: boolean;
+    symlinksSkipped: number;
+  };
+  ok?: boolean;
+  plugins?: {
+    canToggle: boolean;
+    counts: {
+      agent: number;
+      command: number;
+      mcp: number;
+      skill: number;
+    };
+    descTokensEst: number;
+    detectable: boolean;
+    enabled: boolean;
+    hasHooks: boolean;
+    hasLsp: boolean;
+    isNew: boolean;
+    key: string;
+    marketplace: string;
+    name: string;
+    unused: boolean;
+  }[];
+  running?: boolean;
+  usage?: {
+    ready: boolean;
+    scanning: boolean;
+    windowDays: number;
+  };
+}
+export interface ClaudemodePinRouteAnswer {
+  ok: boolean;
+}
+export interface ClaudemodePluginSetRouteAnswer {
+  names: string[];
+  ok: boolean;
+}
+export interface ClaudemodeShadowDiffRouteAnswer {
+  ok: boolean;
+  error?: string;
+  diff?: {
+    diffs: {
+      path: string;
+      unreadable: boolean;
+      removed: string[];
+      added: string[];
+      truncated: boolean;
+    }[];
+  };
+}
+export interface ClientEventReportRouteAnswer {
+  ok: true;
+}
+export interface ClientSourcesReportRouteAnswer {
+  ok: true;
+}
+export type CloudSlashModeRouteAnswer =
+  | {
+      ok: true;
+      mode: "cloud" | "local";
+    }
+  | {
+      ok: false;
+      mode: "cloud" | "local";
+      error: string;
+    };
+export interface CloudSlashStatusRouteAnswer {
+  mode: "cloud" | "local";
+  authed: boolean;
+  syncEnabled: boolean;
+  lastSyncAt: number | null;
+  lastError: string | null;
+  cloudCounts: {
+    memories: number;
+  } | null;
+  localCounts: {
+    memories: number;
+  };
+  baseUrl?: string | null;
+  running: boolean;
+}
+export type CloudSlashSyncRouteAnswer =
+  | {
+      ok: true;
+      result: {
+        pushed: number;
+        inserted: number;
+        updated: number;
+        deleted: number;
+        conflicts: number;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface CloudModelsRouteAnswer {
+  chat: {
+    id: string;
+    name: string;
+  }[];
+  embed: {
+    id: string;
+    name: string;
+  }[];
+}
+export interface CloudStatusRouteAnswer {
+  aiMode: string;
+  cloudEmbedModel: string | null;
+  cloudModel: string | null;
+  cloudProvider: string;
+  hasAnthropicKey: boolean;
+  hasKey: boolean;
+  hasOpenaiKey: boolean;
+  hasOpenrouterKey: boolean;
+  keyHint: string | null;
+  keyStore: string | null;
+}
+export interface CloudTestRouteAnswer {
+  error?: string;
+  ok: boolean;
+}
+export type CompanyBrainCheckUpdatesRouteAnswer =
+  | {
+      ok: true;
+      updates: {
+        brainId: string;
+        url: string;
+        name: string;
+        version: number;
+        latestVersion: number;
+        updateAvailable: boolean;
+        subscribedAt: number;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type CompanyBrainListRouteAnswer =
+  | {
+      ok: true;
+      subscriptions: {
+        brainId: string;
+        url: string;
+        name: string;
+        version: number;
+        latestVersion: number;
+        updateAvailable: boolean;
+        subscribedAt: number;
+        memoryCount?: number;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface CompanyBrainMemoriesRouteAnswer {
+  ok: true;
+  memories: {
+    id: number;
+    text: string;
+    kind: string;
+    url: string;
+    brain: string;
+  }[];
+}
+export type CompanyBrainPreviewRouteAnswer =
+  | {
+      ok: true;
+      brain: {
+        id: string;
+        url: string;
+        name: string;
+        version: number;
+        teamId?: string;
+        publisherName?: string;
+        updatedAt?: number;
+      };
+      memories: {
+        text: string;
+        kind?: string;
+      }[];
+      setup: {
+        selection?: unknown;
+        includeMcp?: boolean;
+      } | null;
+      subscribedVersion: number | null;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type CompanyBrainPublishRouteAnswer =
+  | {
+      ok: true;
+      path: string;
+      count: number;
+      version: number;
+      brainId: string | null;
+      url: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface CompanyBrainPublishableMemoriesRouteAnswer {
+  ok: true;
+  memories: {
+    id: number;
+    text: string;
+    kind: string;
+    createdAt?: number;
+  }[];
+}
+export type CompanyBrainSubscribeRouteAnswer =
+  | {
+      ok: true;
+      brainId: string;
+      url: string;
+      version: number;
+      removed?: number;
+      added?: number;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type CompanyBrainUnsubscribeRouteAnswer =
+  | {
+      ok: true;
+      removed: number;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigImportCodeRouteAnswer =
+  | {
+      ok: true;
+      applied: {
+        type: "agent" | "skill" | "command" | "mcp" | "entity" | "memory";
+        name: string;
+      }[];
+      skipped: {
+        name: string;
+        error: string;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigItemSyncRouteAnswer =
+  | {
+      ok: true;
+      note: string;
+    }
+  | {
+      ok: false;
+      error: string;
+      needsReview: true;
+      commandLine: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigItemUnsyncRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigPushDeleteRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigPushSyncRouteAnswer =
+  | {
+      ok: true;
+      added: string[];
+      held: {
+        itemKey: string;
+        name: string;
+        error: string;
+        commandLine?: string;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigPushesListRouteAnswer =
+  | {
+      ok: true;
+      pushes: {
+        push: {
+          id: string;
+          pinned: boolean;
+          name?: string | null;
+          note?: string | null;
+          updatedAt?: number;
+        };
+        pack: {
+          ownerUserId: string;
+          ownerName?: string | null;
+        };
+        items: {
+          itemType: "agent" | "skill" | "command" | "mcp" | "entity" | "memory";
+          itemKey: string;
+          name: string;
+          version?: number;
+          updatedAt?: number;
+          installed: boolean;
+          installedVersion?: number;
+          conflict: boolean;
+          duplicate: boolean;
+          duplicateName?: string;
+          needsReview?: boolean;
+        }[];
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type ConfigTeamRosterRouteAnswer =
+  | {
+      ok: true;
+      members: {
+        membershipId: string;
+        userId: string;
+        name: string | null;
+        email: string;
+        role: "admin" | "member";
+        status: string;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface ConvertListRouteAnswer {
+  pdfs: {
+    converted: boolean;
+    name: string;
+    path: string;
+  }[];
+}
+export interface ConvertPdfRouteAnswer {
+  pages?: number;
+  skipped: boolean;
+  target: string;
+}
+export interface ConvertStatusRouteAnswer {
+  available: boolean;
+  tools: string[];
+}
+export interface ConvertedLegacyMoveRouteAnswer {
+  ok: boolean;
+  moved: number;
+  skipped: number;
+}
+export interface ConvertedLegacyScanRouteAnswer {
+  count: number;
+  files: string[];
+}
+export interface DedupRouteAnswer {
+  clusters: {
+    notes: {
+      path: string;
+      rel: string;
+      size: number;
+      title: string;
+    }[];
+    reason: string;
+    similarity: number;
+  }[];
+}
+export interface DictationDetectRouteAnswer {
+  wisprflow: {
+    label: string;
+    found: boolean;
+    noteCount: number;
+  };
+  willow: {
+    label: string;
+    found: boolean;
+    noteCount: number;
+  };
+}
+export type DictationImportRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      triage: {};
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type DictationSetAutoRouteAnswer =
+  | {
+      ok: true;
+      auto: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type DictationSetCadenceRouteAnswer =
+  | {
+      ok: true;
+      cadenceDays: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      cadenceDays?: number;
+    };
+export interface DictationStatusRouteAnswer {
+  auto: boolean;
+  cadenceDays: number;
+  lastSyncAt: number | null;
+  nextDueAt: number | null;
+  sources: {
+    wisprflow: {
+      label: string;
+      found: boolean;
+      noteCount: number;
+      processedCount: number;
+      memoryCount: number;
+      stats: {
+        memoriesInserted: number;
+        inboxCandidates?: number;
+      };
+    };
+    willow: {
+      label: string;
+      found: boolean;
+      noteCount: number;
+      processedCount: number;
+      memoryCount: number;
+      stats: {
+        memoriesInserted: number;
+        inboxCandidates?: number;
+      };
+    };
+  };
+  syncing: boolean;
+}
+export interface DiscoverGetRouteAnswer {
+  niches: string[];
+  suggestions: {
+    id: string;
+    memAgree: string;
+    memDisagree: string;
+    statement: string;
+    topic: string;
+  }[];
+  summary: string;
+}
+export interface DiscoverReactRouteAnswer {
+  fact: string | null;
+  memorySaved: boolean;
+}
+export interface DiscoverRefreshRouteAnswer {
+  niches: string[];
+  suggestions: {
+    id: string;
+    memAgree: string;
+    memDisagree: string;
+    statement: string;
+    topic: string;
+  }[];
+  summary: string;
+}
+export interface EntitiesBuildRouteAnswer {
+  brainDir: string;
+  brainPages: number;
+  entities: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  }[];
+  ok: boolean;
+  promoted: number;
+  summary: {
+    created: number;
+    promoted: number;
+    relationships: number;
+    total: number;
+  };
+  total: number;
+}
+export interface EntitiesExtractRouteAnswer {
+  brainDir: string;
+  brainPages: number;
+  ok: boolean;
+  summary: {
+    entitiesTyped: number;
+    mergeSuggestions: number;
+    relationships: number;
+  };
+}
+export interface EntitiesListRouteAnswer {
+  entities: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  }[];
+  pendingReview: number;
+  ready: boolean;
+  reviewCount: number;
+  sourceNoteCount: number;
+  total: number;
+  types: {
+    count: number;
+    label: string;
+    type: string;
+  }[];
+}
+export interface EntitiesResolveRouteAnswer {
+  ambiguous: boolean;
+  best: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    score: number;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  candidates: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    score: number;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  }[];
+}
+export interface EntityAddRelationshipRouteAnswer {
+  ok: boolean;
+  relId: number;
+}
+export interface EntityBundleRouteAnswer {
+  bundle: {
+    entity: {
+      autoResolved: boolean;
+      canonicalKey: string;
+      confidence: number;
+      displayName: string;
+      id: number;
+      inferred: boolean;
+      memoryCount: number;
+      mentionCount: number;
+      name: string;
+      noteCount: number;
+      origin: string;
+      status: string;
+      type: string;
+      updatedAt: number;
+      userConfirmed: boolean;
+    };
+    neighbors: {
+      canonicalKey: string;
+      direction: string;
+      displayName: string;
+      id: number;
+      relId: number;
+      relation: string;
+      state: string;
+    }[];
+    relationships: {
+      from: {
+        canonicalKey: string;
+        displayName: string;
+        id: number;
+      };
+      id: number;
+      origin: string;
+      relation: string;
+      state: string;
+      to: {
+        canonicalKey: string;
+        displayName: string;
+        id: number;
+      };
+      userState: string;
+    }[];
+    scope: {
+      canonicalKey: string;
+      direction: string;
+      displayName: string;
+      id: number;
+    }[];
+  };
+  ready: boolean;
+}
+export interface EntityConfirmRouteAnswer {
+  error: string;
+  ok: boolean;
+}
+export interface EntityDeleteRouteAnswer {
+  canonicalKey: string;
+  id: number;
+  ok: boolean;
+}
+export interface EntityDetachRouteAnswer {
+  canonicalKey: string;
+  entity: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  id: number;
+  ok: boolean;
+}
+export interface EntityDetailRouteAnswer {
+  entity: {
+    aliases: {
+      alias: string;
+      normAlias: string;
+    }[];
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    confidencePhrase: string;
+    displayName: string;
+    firstSeenPath: string | null;
+    firstSeenTitle: string | null;
+    id: number;
+    inferred: boolean;
+    memories: {
+      confidence: number;
+      createdAt: number;
+      entities: string[];
+      fact: string;
+      id: number;
+      importance: number;
+      kind: string;
+      noteDate: string;
+      noteDateSource: string;
+      sourcePath: string;
+      sourceTitle: string;
+      status: string;
+      text: string;
+      updatedAt: number;
+    }[];
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    neighbors: {
+      canonicalKey: string;
+      direction: string;
+      displayName: string;
+      id: number;
+      relId: number;
+      relation: string;
+      state: string;
+    }[];
+    noteCount: number;
+    notes: {
+      mentionCount: number;
+      sourcePath: string;
+      title: string;
+    }[];
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  } | null;
+  ready: boolean;
+}
+export interface EntityManualAddRouteAnswer {
+  canonicalKey?: string;
+  entity?: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  error?: string;
+  id?: number;
+  linked?: number;
+  ok: boolean;
+}
+export interface EntityMergeRouteAnswer {
+  canonicalKey: string;
+  entity: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  id: number;
+  mergedId: number;
+  ok: boolean;
+}
+export interface EntityMergeSuggestionsRouteAnswer {
+  suggestions: {
+    loserId: number;
+    loserKey: string;
+    loserName: string;
+    reason: string;
+    score: number;
+    survivorId: number;
+    survivorKey: string;
+    survivorName: string;
+  }[];
+}
+export interface EntityRecallRouteAnswer {
+  entity: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  } | null;
+  scope: {
+    canonicalKey: string;
+    direction: string;
+    displayName: string;
+    id: number;
+  }[];
+  memories: {}[];
+  notes: unknown[];
+}
+export interface EntityRenameRouteAnswer {
+  canonicalKey?: string;
+  entity?: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  error?: string;
+  id?: number;
+  ok: boolean;
+}
+export interface EntityRetypeRouteAnswer {
+  canonicalKey?: string;
+  entity?: {
+    autoResolved: boolean;
+    canonicalKey: string;
+    confidence: number;
+    displayName: string;
+    id: number;
+    inferred: boolean;
+    memoryCount: number;
+    mentionCount: number;
+    name: string;
+    noteCount: number;
+    origin: string;
+    status: string;
+    type: string;
+    updatedAt: number;
+    userConfirmed: boolean;
+  };
+  error?: string;
+  id?: number;
+  ok: boolean;
+}
+export interface EntitySetRelationshipRouteAnswer {
+  ok: boolean;
+  relId: number;
+  state: string;
+}
+export type EntityTeamShareSetRouteAnswer =
+  | {
+      ok: true;
+      pushId: string;
+      changed: number;
+      removed: number;
+      secretsRefused: number;
+      refused: {
+        itemKey: string;
+        name: string;
+        categories?: string[];
+      }[];
+      notShared: string[];
+      pending: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type EntityTeamSharesRouteAnswer =
+  | {
+      ok: true;
+      shares: {
+        entityId: string;
+        teamId: string;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface EntityTypesRouteAnswer {
+  types: {
+    type: string;
+    label: string;
+    count: number;
+  }[];
+}
+export interface ExportSiteRouteAnswer {
+  index: string;
+  ok: boolean;
+  out: string;
+  pages: number;
+}
+export interface FilesStatusRouteAnswer {
+  ok: boolean;
+  root: string;
+  filesIndexed: number;
+  filesWithMemories: number;
+  filesPending: number;
+  memories: number;
+  lastMemoryAt: number | null;
+}
+export interface ForgetApplyRouteAnswer {
+  applied: boolean;
+  deleted: boolean;
+  deletedCount: number;
+  filesChanged: number;
+  snapshots: string[];
+  updated: boolean;
+  updatedCount: number;
+}
+export interface ForgetPlanRouteAnswer {
+  count: number;
+  files: {
+    action: string;
+    lines: {
+      line: number;
+      text: string;
+    }[];
+    occurrences: number;
+    path: string;
+    title: string;
+  }[];
+  memories: {
+    action: string;
+    confidence: number;
+    createdAt: number;
+    entities: string[];
+    fact: string;
+    id: number;
+    importance: number;
+    kind: string;
+    noteDate: string;
+    noteDateSource: string;
+    sourcePath: string;
+    sourceTitle: string;
+    status: string;
+    text: string;
+    updatedAt: number;
+  }[];
+  mode: string;
+  topic: string;
+}
+export type GdriveConnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveDisconnectRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveGoogleCancelRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveGoogleDisconnectRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveGoogleStartRouteAnswer =
+  | {
+      ok: true;
+      url: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveListFilesRouteAnswer =
+  | {
+      ok: true;
+      files: {
+        id: string;
+        name: string;
+        folder: string | null;
+        type: string;
+        kind?: string;
+      }[];
+      page: number;
+      pages: number;
+      complete: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      files?: {
+        id: string;
+        name: string;
+        folder: string | null;
+        type: string;
+        kind?: string;
+      }[];
+      page?: number;
+      pages?: number;
+      complete?: false;
+    };
+export type GdrivePickFilesRouteAnswer =
+  | {
+      ok: true;
+      added: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveRemoveFolderRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GdriveSetModeRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface GdriveStatusRouteAnswer {
+  connected: boolean;
+  available: boolean;
+  mode: string;
+  folders: {
+    path: string;
+    account: string | null;
+    custom: boolean;
+    present: boolean;
+  }[];
+  fileCount: number;
+  processedCount: number;
+  nativeDocCount: number;
+  memoryCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    inboxCandidates?: number;
+  };
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+  firstReadLimit: number;
+  firstRead: {
+    skipped: number;
+  };
+  pickedCount: number;
+  pickedReadCount: number;
+  aiUnavailable?: boolean;
+  privateUnavailableAt?: number | null;
+  lastError: string | null;
+  lastScan: {
+    tooLarge: number;
+  };
+  duplicateCount?: number;
+  google: {
+    configured: boolean;
+    connected: boolean;
+    signingIn: boolean;
+    email: string | null;
+    lastError: string | null;
+  };
+}
+export type GdriveSyncNowRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      nativeRead: number;
+      unchanged: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      aiReady: boolean;
+      waitingForAi?: number;
+      aiUnavailable?: boolean;
+      privateUnavailable?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailCheckNowRouteAnswer =
+  | {
+      ok: true;
+      fetched: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      aiReady: boolean;
+      waitingForAi?: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailConnectRouteAnswer =
+  | {
+      ok: true;
+      address: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailDisconnectRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailImapCheckNowRouteAnswer =
+  | {
+      ok: true;
+      fetched: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      aiReady: boolean;
+      waitingForAi?: number;
+      privateUnavailable?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailImapConnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type GmailImapDisconnectRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface GmailImapStatusRouteAnswer {
+  mode: string;
+  connected: boolean;
+  email: string | null;
+  queued: number;
+  backfillDays: number;
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+  waitingBlocked: boolean;
+  needsUser: boolean;
+  lastError: string | null;
+  processedCount: number;
+  memoryCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    sentRead?: number;
+    inboxCandidates?: number;
+  };
+  forwardingConnected: boolean;
+  appPasswordsUrl: string;
+  twoStepUrl: string;
+}
+export interface GmailStatusRouteAnswer {
+  connected: boolean;
+  signedIn: boolean;
+  address: string | null;
+  forwardingActive: boolean;
+  confirmation: null | {
+    code: string;
+    link: string;
+    gmailAddress: string | null;
+    receivedAt?: number | null;
+  };
+  connectedAt: number | null;
+  gmailAddress: string | null;
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+  processedCount: number;
+  memoryCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    inboxCandidates?: number;
+  };
+  otherDevice: boolean;
+  inboundEnabled: boolean;
+  policyBlocked: boolean;
+  pendingOnServer: number;
+  retentionDays: number;
+  forwardingSettingsUrl: string;
+}
+export interface IgnoreCascadeRouteAnswer {
+  ignore: {
+    aiSuggested: unknown[];
+    files: string[];
+    folders: string[];
+    globs: string[];
+  };
+  indexRemoved: number;
+  kind: string;
+  memoriesRemoved: number;
+  ok: boolean;
+  path: string;
+  removedMemories: boolean;
+}
+export interface IgnoreMemoryCountRouteAnswer {
+  files: number;
+  kind: string;
+  memories: number;
+  path: string;
+}
+export interface IgnoreSuggestRouteAnswer {
+  ignore: {
+    aiSuggested: unknown[];
+    files: unknown[];
+    folders: unknown[];
+    globs: unknown[];
+  };
+  suggested: {
+    kind: string;
+    path: string;
+    reason: string;
+  }[];
+}
+export interface InboxListRouteAnswer {
+  approvals: {
+    detail: string;
+    entity?: {
+      autoResolved: boolean;
+      canonicalKey: string;
+      confidence: number;
+      displayName: string;
+      id: number;
+      inferred: boolean;
+      memoryCount: number;
+      mentionCount: number;
+      name: string;
+      noteCount: number;
+      origin: string;
+      status: string;
+      type: string;
+      updatedAt: number;
+      userConfirmed: boolean;
+    };
+    id: string;
+    kind: string;
+    payload?: {
+      a: string;
+      b: string;
+      kind: string;
+      loserId: number;
+      loserKey: string;
+      loserName: string;
+      reason: string;
+      score: number;
+      survivorId: number;
+      survivorKey: string;
+      survivorName: string;
+    };
+    source?: string;
+    title?: string;
+  }[];
+  counts: {
+    approvals: number;
+    questions: number;
+    total: number;
+  };
+  items: {
+    detail?: string;
+    entity?: {
+      autoResolved: boolean;
+      canonicalKey: string;
+      confidence: number;
+      displayName: string;
+      id: number;
+      inferred: boolean;
+      memoryCount: number;
+      mentionCount: number;
+      name: string;
+      noteCount: number;
+      origin: string;
+      status: string;
+      type: string;
+      updatedAt: number;
+      userConfirmed: boolean;
+    };
+    id: string;
+    kind: string;
+    payload?: {
+      a?: string;
+      b?: string;
+      key?: string;
+      kind: string;
+      loserId?: number;
+      loserKey?: string;
+      loserName?: string;
+      reason?: string;
+      score?: number;
+      survivorId?: number;
+      survivorKey?: string;
+      survivorName?: string;
+    };
+    source?: string;
+    title?: string;
+  }[];
+  questions: {
+    id: string;
+    kind: string;
+    payload: {
+      key: string;
+      kind: string;
+    };
+    source: string;
+  }[];
+}
+export interface InboxResolveRouteAnswer {
+  approvals: {
+    detail: string;
+    entity?: {
+      autoResolved: boolean;
+      canonicalKey: string;
+      confidence: number;
+      displayName: string;
+      id: number;
+      inferred: boolean;
+      memoryCount: number;
+      mentionCount: number;
+      name: string;
+      noteCount: number;
+      origin: string;
+      status: string;
+      type: string;
+      updatedAt: number;
+      userConfirmed: boolean;
+    };
+    id: string;
+    kind: string;
+    payload?: {
+      a: string;
+      b: string;
+      kind: string;
+      loserId: number;
+      loserKey: string;
+      loserName: string;
+      reason: string;
+      score: number;
+      survivorId: number;
+      survivorKey: string;
+      survivorName: string;
+    };
+    source?: string;
+    title?: string;
+  }[];
+  counts: {
+    approvals: number;
+    questions: number;
+    total: number;
+  };
+  items: {
+    detail?: string;
+    entity?: {
+      autoResolved: boolean;
+      canonicalKey: string;
+      confidence: number;
+      displayName: string;
+      id: number;
+      inferred: boolean;
+      memoryCount: number;
+      mentionCount: number;
+      name: string;
+      noteCount: number;
+      origin: string;
+      status: string;
+      type: string;
+      updatedAt: number;
+      userConfirmed: boolean;
+    };
+    id: string;
+    kind: string;
+    payload?: {
+      a?: string;
+      b?: string;
+      key?: string;
+      kind: string;
+      loserId?: number;
+      loserKey?: string;
+      loserName?: string;
+      reason?: string;
+      score?: number;
+      survivorId?: number;
+      survivorKey?: string;
+      survivorName?: string;
+    };
+    source?: string;
+    title?: string;
+  }[];
+  questions: {
+    id: string;
+    kind: string;
+    payload: {
+      key: string;
+      kind: string;
+    };
+    source: string;
+  }[];
+}
+export type InviteAcceptRouteAnswer =
+  | {
+      ok: true;
+      teamId: string;
+      team: {
+        id: string;
+        name: string;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type InviteAcceptByIdRouteAnswer =
+  | {
+      ok: true;
+      teamId: string;
+      team: {
+        id: string;
+        name: string;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type InviteCreateRouteAnswer =
+  | {
+      ok: true;
+      invite: {
+        id: string;
+        email: string;
+        role: "admin" | "member";
+        state: string;
+      };
+      inviteSent: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type InvitePreviewRouteAnswer =
+  | {
+      ok: true;
+      state: "pending" | "expired" | "accepted" | "revoked" | "rejected";
+      email: string | null;
+      teamName: string;
+      invitedByName: string;
+      role: "admin" | "member";
+      memberCount: number;
+      preview: {
+        totalItems: number;
+        byType: {
+          [k: string]: number;
+        };
+      };
+      teamServer?: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type InviteRejectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type InvitesListRouteAnswer =
+  | {
+      ok: true;
+      invites: {
+        id: string;
+        teamName: string;
+        invitedByName: string;
+        role: "admin" | "member";
+        memberCount: number;
+        preview: {
+          totalItems: number;
+          byType: {
+            [k: string]: number;
+          };
+        };
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type LinkedinConnectRouteAnswer =
+  | {
+      ok: true;
+      username: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type LinkedinDisconnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type LinkedinImportNowRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      triage: {};
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type LinkedinSetCadenceRouteAnswer =
+  | {
+      ok: true;
+      cadenceDays: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      cadenceDays?: number;
+    };
+export interface LinkedinStatusRouteAnswer {
+  connected: boolean;
+  username: string | null;
+  ready: boolean;
+  processedCount: number;
+  memoryCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    inboxCandidates?: number;
+  };
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+  cadenceDays: number;
+  lastError: string | null;
+}
+export type LinkedinSyncRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      triage: {};
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface LmstudioEnsureRunningRouteAnswer {
+  installed: boolean;
+  running: boolean;
+}
+export interface LocalModelsSetRouteAnswer {
+  effective: {
+    chatModel: null | string;
+    chatProvider: string | null;
+    embedModel: null | string;
+  };
+  lmstudio: {
+    host: string;
+    install: {
+      installed: boolean;
+    };
+    models: {
+      family: string | null;
+      name: string;
+      parameterSize: string | null;
+      source: string;
+    }[];
+    running: boolean;
+  };
+  ollama: {
+    configured: null | string;
+    diagnosis?: {
+      host: string;
+      message: string;
+      status: string;
+    };
+    host: string;
+    install: {
+      installed: boolean;
+    };
+    models: {
+      family: string;
+      name: string;
+      parameterSize: string;
+      source: string;
+    }[];
+    running: boolean;
+  };
+  settings: {
+    aiMode: string;
+    chatModel: null | string;
+    chatProvider: string | null;
+    cloudEmbedModel: string | null;
+    cloudModel: string | null;
+    cloudProvider: string;
+    embedModel: null | string;
+    engineChosen: boolean;
+    lmstudioHost: string;
+    subscriptionEngine: string | null;
+  };
+}
+export interface LocalModelsStatusRouteAnswer {
+  effective: {
+    chatModel: string | null;
+    chatProvider: string | null;
+    embedModel: string | null;
+  };
+  lmstudio: {
+    host: string;
+    install: {
+      installed: boolean;
+    };
+    models: {
+      family: string | null;
+      name: string;
+      parameterSize: string | null;
+      source: string;
+    }[];
+    running: boolean;
+  };
+  ollama: {
+    configured: string | null;
+    diagnosis?: {
+      host: string;
+      message: string;
+      status: string;
+    };
+    host: string;
+    install: {
+      installed: boolean;
+    };
+    models: unknown[];
+    running: boolean;
+  };
+  settings: {
+    aiMode: string;
+    chatModel: string | null;
+    chatProvider: string | null;
+    cloudEmbedModel: string | null;
+    cloudModel: string | null;
+    cloudProvider: string;
+    embedModel: string | null;
+    engineChosen: boolean;
+    lmstudioHost: string;
+    subscriptionEngine: string | null;
+  };
+}
+export interface MarketplaceListRouteAnswer {
+  packs: {
+    category: string;
+    code: string;
+    creator: {
+      handle: string;
+      name: string;
+    };
+    installCount: number;
+    itemCount: number;
+    name: string;
+    tags: string[];
+  }[];
+}
+export interface MemoriesBuildRouteAnswer {
+  ok: boolean;
+  root: string;
+  running: boolean;
+  started: boolean;
+}
+export interface MemoriesBuildApproveRouteAnswer {
+  ok: true;
+  status: {};
+  approvalMode: string;
+}
+export interface MemoriesBuildCancelRouteAnswer {
+  ok: true;
+  status: {};
+  approvalMode: string;
+}
+export interface MemoriesBuildModeAskRouteAnswer {
+  mode: "ask" | "auto";
+}
+export interface MemoriesBuildModeAutoRouteAnswer {
+  mode: "ask" | "auto";
+}
+export interface MemoriesBuildPauseRouteAnswer {
+  approvalMode: string;
+  status: {
+    added: number;
+    currentFile: string;
+    done: number;
+    engineWait: {
+      until?: number;
+    } | null;
+    error: string | null;
+    phase: string;
+    snoozedUntil: number | null;
+    total: number;
+  };
+}
+export interface MemoriesBuildResumeRouteAnswer {
+  approvalMode: string;
+  status: {
+    added: number;
+    currentFile: string;
+    done: number;
+    engineWait: {
+      until?: number;
+    } | null;
+    error: string | null;
+    phase: string;
+    snoozedUntil: number | null;
+    total: number;
+  };
+}
+export interface MemoriesBuildSnoozeRouteAnswer {
+  ok: boolean;
+  snoozedUntil: number | null;
+}
+export interface MemoriesBuildStatusRouteAnswer {
+  approvalMode: string;
+  status: {
+    added: number;
+    currentFile: string | null;
+    done: number;
+    engineWait: {
+      until?: number;
+    } | null;
+    error: string | null;
+    phase: string;
+    snoozedUntil: number | null;
+    total: number;
+  };
+}
+export interface MemoriesExportRouteAnswer {
+  count: number;
+  files: string[];
+  ok: boolean;
+  out: string;
+}
+export interface MemoriesFindDuplicatesRouteAnswer {
+  by: "embeddings" | "words";
+  clusters: {
+    confidence: number;
+    createdAt: number;
+    entities: unknown[];
+    fact: string;
+    id: number;
+    importance: number;
+    kind: string;
+    noteDate: string;
+    noteDateSource: string;
+    sourcePath: string;
+    sourceTitle: string;
+    status: string;
+    text: string;
+    updatedAt: number;
+  }[][];
+  embedError?: string;
+  scanned: number;
+  threshold: number;
+  withoutEmbeddings: number;
+}
+export interface MemoriesListRouteAnswer {
+  count: number;
+  embedError?: string;
+  memories: {
+    confidence?: number;
+    createdAt: number;
+    entities: string[];
+    fact: string;
+    id: number;
+    importance?: number;
+    kind: string;
+    noteDate?: string;
+    noteDateSource?: string;
+    score?: number;
+    sourcePath: string;
+    sourceTitle: string;
+    status: string;
+    supersededBy?: number;
+    text: string;
+    updatedAt: number;
+  }[];
+  model?: string;
+  semantic?: boolean;
+}
+export interface MemoriesMergeRouteAnswer {
+  keptId: number;
+  merged: number;
+  ok: boolean;
+}
+export interface MemoryAidStatsRouteAnswer {
+  byAgent: {
+    "test-app": number;
+  };
+  byTool: {
+    recall_memories: number;
+  };
+  last7d: number;
+  lastTs: number;
+  today: number;
+  total: number;
+}
+export interface MemoryGraphRouteAnswer {
+  edges: {
+    relation: string;
+    source: string;
+    target: string;
+    weight: number;
+  }[];
+  nodes: {
+    aliases: unknown[];
+    id: string;
+    label: string;
+    type: string;
+    weight: number;
+  }[];
+  totalMemories: number;
+}
+export interface MemoryScopeAddRouteAnswer {
+  ok: boolean;
+  added: boolean;
+  folders: string[];
+}
+export interface MemoryScopeGetRouteAnswer {
+  confirmed: boolean;
+  needsChoice: boolean;
+  folders: string[];
+  locations: {
+    label: string;
+    kind: "home" | "network" | "volume" | "drive";
+    reachable: boolean;
+    path: string;
+  }[];
+  wholeHome: boolean;
+  store: {
+    dir: string;
+    isDefault: boolean;
+  };
+}
+export interface MemoryScopeRemoveRouteAnswer {
+  ok: boolean;
+  removed: boolean;
+  folders: string[];
+}
+export interface MemoryScopeSetRouteAnswer {
+  ok: boolean;
+  folders: string[];
+}
+export interface MemoryStatsRouteAnswer {
+  active: number;
+  byStatus: {
+    active?: number;
+    superseded?: number;
+    [k: string]: number | undefined;
+  };
+  total: number;
+}
+export interface MemoryStoreGetRouteAnswer {
+  dir: string;
+  isDefault: boolean;
+}
+export interface MemoryStoreSetRouteAnswer {
+  ok: boolean;
+  moved: number;
+  dir: string;
+  isDefault: boolean;
+}
+export type MultideviceChooseRouteAnswer =
+  | {
+      ok: true;
+      choice: "unified" | "separate";
+      pulled: {
+        inserted: number;
+        updated: number;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface MultideviceResetRouteAnswer {
+  ok: true;
+}
+export interface MultideviceStatusRouteAnswer {
+  ok: true;
+  shouldPrompt: boolean;
+  reason?: string;
+  choice: "unified" | "separate" | null;
+  otherActiveCount: number;
+  devices: {
+    id?: string;
+    label: string;
+    platform: "macos" | "windows" | "linux";
+    isThisDevice: boolean;
+    active: boolean;
+    choice?: "unified" | "separate" | null;
+    lastSyncAt?: number | null;
+  }[];
+  othersNotSyncing: string[];
+}
+export type MurmioConnectRouteAnswer =
+  | {
+      ok: true;
+      scanStarted: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface MurmioDetectRouteAnswer {
+  found: boolean;
+  noteCount: number;
+}
+export type MurmioDisconnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface MurmioStatusRouteAnswer {
+  connected: boolean;
+  available: boolean;
+  noteCount: number;
+  processedCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    inboxCandidates?: number;
+  };
+  memoryCount: number;
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+}
+export type MurmioSyncRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      triage: {};
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface NoteEnhanceRouteAnswer {
+  available: boolean;
+  error?: string;
+  kind: string;
+  model?: string;
+  tags?: string[];
+  title?: string;
+}
+export interface NotesScanDismissRouteAnswer {
+  ok: boolean;
+}
+export interface NotesScanFoldersRouteAnswer {
+  dismissed: string[];
+  found: {
+    mdCount: number;
+    name: string;
+    path: string;
+    vault: boolean;
+  }[];
+  fromCache: boolean;
+}
+export type NotionConnectRouteAnswer =
+  | {
+      ok: true;
+      scanStarted: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface NotionDetectRouteAnswer {
+  found: boolean;
+  pageCount: number;
+}
+export type NotionDisconnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface NotionStatusRouteAnswer {
+  connected: boolean;
+  available: boolean;
+  pageCount: number;
+  processedCount: number;
+  lastSyncAt: number | null;
+  stats: {
+    memoriesInserted?: number;
+    inboxCandidates?: number;
+  };
+  memoryCount: number;
+  syncing: boolean;
+  syncDone: number;
+  syncTotal: number;
+  lastError: string | null;
+}
+export type NotionSyncRouteAnswer =
+  | {
+      ok: true;
+      read: number;
+      unchanged: number;
+      memoriesInserted: number;
+      inboxCandidates?: number;
+      triage: {};
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface OllamaDiagnoseRouteAnswer {
+  host: string;
+  message: string;
+  status: string;
+}
+export interface OllamaEnsureRunningRouteAnswer {
+  installed: boolean;
+  running: boolean;
+}
+export interface OllamaGetHostRouteAnswer {
+  configured: string | null;
+  host: string;
+  running: boolean;
+}
+export interface OllamaSetHostRouteAnswer {
+  configured: string | null;
+  host: string;
+  running: boolean;
+}
+export interface OnboardingStageSetRouteAnswer {
+  completed: boolean;
+  ok: boolean;
+  stage: string;
+}
+export interface OpenaimodeApplyBridgeRouteAnswer {
+  created?: {
+    name: string;
+    target: string;
+  }[];
+  dryRun: boolean;
+  error?: string;
+  errors?: unknown[];
+  ok: boolean;
+  preview?: {
+    name: string;
+    target: string;
+  }[];
+  skipped?: string[];
+  targetRoot?: string;
+  willCreate?: number;
+}
+export interface OpenaimodeInventoryRouteAnswer {
+  artifactList: {
+    broken: unknown[];
+    mtime: number;
+    name: string;
+    path: string;
+    scope: string;
+    syncClass: string;
+    syncNote: string;
+    tokensEst: number;
+    type: string;
+  }[];
+  artifacts: {
+    broken: number;
+    bySyncClass: {
+      syncable: number;
+    };
+    byType: {
+      skill: number;
+    };
+    total: number;
+  };
+  bridge: {
+    actions: {
+      confidence: string;
+      count: number;
+      detail: string;
+      direction: string;
+      id: string;
+      items: {
+        name: string;
+        path: string;
+        type: string;
+      }[];
+      operation: {
+        kind: string;
+        names: string[];
+      };
+      targetRoot: string;
+      targetSurface: string;
+      title: string;
+    }[];
+    summary: {
+      claudeTotal: number;
+      openaiTotal: number;
+      overlap: number;
+      ready: number;
+    };
+    surfaces: {
+      claude: number;
+      copy: string;
+      name: string;
+      openai: number;
+      status: string;
+    }[];
+  };
+  enabled: boolean;
+  findings: unknown[];
+  storage: {
+    [k: string]: string | {} | null;
+  };
+}
+export interface OpenclawSetRouteAnswer {
+  connected: boolean;
+  detected: boolean;
+  installed: boolean;
+}
+export interface OpenclawStateRouteAnswer {
+  connected: boolean;
+  detected: boolean;
+  installed: boolean;
+}
+export interface OpenclawWindowsConnectFinishRouteAnswer {
+  ok: boolean;
+  error?: string;
+}
+export interface OpenclawWindowsConnectStartRouteAnswer {
+  ok: boolean;
+  authUrl?: string;
+  error?: string;
+}
+export interface OpenrouterTestRouteAnswer {
+  ok: boolean;
+}
+export interface PackAddMemoriesRouteAnswer {
+  added: number;
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string | null;
+      title: string;
+    }[];
+    forks: {
+      chosen: string | number | null;
+      id: string;
+      options: {
+        id: string;
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+}
+export interface PackAnswerForkRouteAnswer {
+  chosen: string;
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string | null;
+      title: string;
+    }[];
+    forks: {
+      chosen: string;
+      id: string;
+      options: {
+        id: string;
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+}
+export interface PackByCodeRouteAnswer {
+  counts?: {
+    agent?: number;
+    command?: number;
+    mcp?: number;
+    skill?: number;
+  };
+  error?: string;
+  itemCount?: number;
+  items?: {
+    config?: {
+      type?: string;
+      command?: string;
+      args?: string[];
+      env?: {
+        [k: string]: string;
+      };
+      url?: string;
+      headers?: {
+        [k: string]: string;
+      };
+    };
+    content?: string;
+    name: string;
+    type: string;
+  }[];
+  ok: boolean;
+  pack?: {
+    name: string;
+  };
+}
+export interface PackGetRouteAnswer {
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string | null;
+      title: string;
+    }[];
+    forks: {
+      chosen: string | number | null;
+      id: string;
+      options: {
+        id: string;
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+}
+export interface PackInstallFileRouteAnswer {
+  ok: boolean;
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string;
+      title: string;
+    }[];
+    forks: {
+      chosen: string | number | null;
+      id: string;
+      options: {
+        id: string;
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+  path: string;
+}
+export interface PacksListRouteAnswer {
+  packs: {
+    attribution: string;
+    counts: {
+      files: number;
+      memories: number;
+    };
+    id: string;
+    name: string;
+    niches: string[];
+    state: {
+      added: number;
+      totalAvailable: number;
+    };
+  }[];
+  recommended: unknown[];
+}
+export interface ProgressRouteAnswer {
+  dedup: {} | null;
+  index: {} | null;
+  memories: {} | null;
+  [k: string]: {} | null;
+}
+export interface ReembedStartRouteAnswer {
+  done: number;
+  error?: string;
+  memories?: {
+    done: number;
+    total: number;
+  };
+  model?: string;
+  notes?: {
+    done: number;
+    total: number;
+  };
+  running: boolean;
+  total: number;
+}
+export interface ReembedStatusRouteAnswer {
+  done: number;
+  error?: string;
+  memories?: {
+    done: number;
+    total: number;
+  };
+  model?: string;
+  notes?: {
+    done: number;
+    total: number;
+  };
+  running: boolean;
+  total: number;
+}
+export interface ReextractStatusRouteAnswer {
+  localCount: number;
+  total: number;
+}
+export interface SearchNotesRouteAnswer {
+  count: number;
+  results: {
+    mtime: number;
+    path: string;
+    rel: string;
+    score: number;
+    snippet: string;
+    title: string;
+  }[];
+  tookMs: number;
+}
+export interface SearchSemanticRouteAnswer {
+  embedError?: string;
+  model?: string;
+  results: {
+    path: string;
+    rel: string;
+    score: number;
+    snippet: string;
+    title: string;
+  }[];
+  semantic: boolean;
+  similarity?: string;
+}
+export interface ShareLinkCreateRouteAnswer {
+  code?: string;
+  counts?: {
+    agent?: number;
+    command?: number;
+    mcp: number;
+    skill?: number;
+  };
+  error?: string;
+  itemCount?: number;
+  listed?: boolean;
+  ok: boolean;
+  secretsExcluded: number;
+  url?: string;
+  heldBack?: {
+    type: string;
+    name: string;
+    categories: string[];
+  }[];
+  leftOut?: {
+    type: string;
+    name: string;
+    path: string;
+    category: string;
+  }[];
+}
+export interface SourceStatesRouteAnswer {
+  folder: string;
+  states: {
+    [k: string]: number;
+  };
+}
+export interface StatusRouteAnswer {
+  aiMode: string;
+  cloud: {
+    cloudModel: string | null;
+    hasKey: boolean;
+    provider: string;
+    ready: boolean;
+  };
+  memory: {
+    active: number;
+  };
+  ollama: {
+    chatModel: string;
+    embedModel: string;
+    host: string;
+    provider: string;
+    running: boolean;
+  };
+}
+export type SttTokenRouteAnswer =
+  | {
+      ok: true;
+      token: string;
+      expiresIn: number;
+    }
+  | {
+      ok: false;
+      signedIn: false;
+      code: "sign_in_required";
+      error: string;
+    }
+  | {
+      ok: false;
+      unavailable: true;
+      error: string;
+    };
+export interface SupportChatRouteAnswer {
+  ok: true;
+  reply: string;
+  chatId: string;
+  status: "open" | "escalated";
+  needsEmail: boolean;
+  sources: {
+    title: string;
+    doc: string;
+  }[];
+  escalated: boolean;
+}
+export interface SupportChatEscalateRouteAnswer {
+  ok: true;
+  reply: string;
+  chatId: string;
+  status: "escalated";
+}
+export interface SupportChatStatusRouteAnswer {
+  ok: true;
+  enabled: boolean;
+}
+export type SupportSubmitRouteAnswer =
+  | {
+      ok: true;
+      id: string | number;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamAuditSyncRouteAnswer {
+  ok: true;
+  stored: number;
+  skipped: number;
+}
+export type TeamAuth0LoginRouteAnswer =
+  | {
+      ok: true;
+      user: {
+        id: string;
+        email: string;
+        name?: string;
+        emailVerified?: boolean;
+      };
+      expiresAt?: number | null;
+      uid: string | null;
+      requiresVerification?: boolean;
+      verificationSent?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamBrainBucketsRouteAnswer {
+  buckets: {
+    id: string;
+    label: string;
+    facts: number;
+    defaultOn: boolean;
+  }[];
+}
+export type TeamBrainShareRouteAnswer =
+  | {
+      ok: true;
+      pushId: string;
+      changed: number;
+      removed: number;
+      secretsRefused: number;
+      refused: {
+        itemKey: string;
+        name: string;
+        categories?: string[];
+      }[];
+      notShared: string[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamBrainStatusRouteAnswer =
+  | {
+      ok: true;
+      upToDate: boolean;
+      total: number;
+      behind: number;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamBrainSummaryRouteAnswer {
+  agents: number;
+  skills: number;
+  commands: number;
+  mcpServers: number;
+  companyFacts: number;
+  secretsExcludedItems: {
+    title: string;
+    categories: string[];
+  }[];
+}
+export type TeamCreateRouteAnswer =
+  | {
+      ok: true;
+      team: {
+        id: string;
+        name: string;
+        role: "admin" | "member";
+        syncMode: "manual" | "auto";
+        memberCount: number;
+        membershipId?: string;
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamDeleteRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamEntityCandidatesRouteAnswer {
+  entities: {
+    key: string;
+    name: string;
+    type: string;
+    memoryCount: number;
+  }[];
+}
+export type TeamInviteCancelRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamInvitesListRouteAnswer =
+  | {
+      ok: true;
+      invites: {
+        id: string;
+        email: string;
+        role: "admin" | "member";
+        state?: string;
+        createdAt?: number;
+      }[];
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamJoinInfoRouteAnswer =
+  | {
+      ok: true;
+      code: string;
+      acceptUrl: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamJoinRotateRouteAnswer =
+  | {
+      ok: true;
+      code: string;
+      acceptUrl: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamLeaveRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamLoginRouteAnswer =
+  | {
+      ok: true;
+      user: {
+        id: string;
+        email: string;
+        name?: string;
+        emailVerified?: boolean;
+      };
+      expiresAt?: number | null;
+      uid: string | null;
+      requiresVerification?: boolean;
+      verificationSent?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamLogoutRouteAnswer =
+  | {
+      ok: true;
+      signedOut: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamMemberPromoteRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamMemberRemoveRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamPasswordChangeRouteAnswer =
+  | {
+      ok: true;
+      changed: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamPasswordResetFinishRouteAnswer =
+  | {
+      ok: true;
+      user: {
+        id: string;
+        email: string;
+        name?: string;
+        emailVerified?: boolean;
+      };
+      expiresAt?: number | null;
+      uid: string | null;
+      requiresVerification?: boolean;
+      verificationSent?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamPasswordResetStartRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamRenameRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamResendCodeRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamServerGetRouteAnswer {
+  ok: true;
+  url: string;
+  signedInTo: string | null;
+}
+export type TeamServerSetRouteAnswer =
+  | {
+      ok: true;
+      url: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamSessionRouteAnswer =
+  | {
+      signedIn: false;
+    }
+  | {
+      signedIn: boolean;
+      baseUrl: string;
+      user: {
+        id: string;
+        email: string;
+        name?: string;
+        emailVerified?: boolean;
+      };
+      expiresAt?: number | null;
+      me: {
+        user: {
+          id: string;
+          email: string;
+          name?: string;
+          emailVerified?: boolean;
+        };
+        team: {
+          id: string;
+          name: string;
+          role: "admin" | "member";
+        } | null;
+        role: "admin" | "member" | null;
+      };
+    };
+export type TeamSetActiveRouteAnswer =
+  | {
+      ok: true;
+      activeTeamId: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamSignupRouteAnswer =
+  | {
+      ok: true;
+      signedIn: false;
+      requiresVerification: true;
+      verificationSent: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface TeamSkillCandidatesRouteAnswer {
+  skills: {
+    key: string;
+    name: string;
+  }[];
+}
+export type TeamStartRouteAnswer =
+  | {
+      ok: true;
+      created: boolean;
+      verificationSent: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamSyncModeSetRouteAnswer =
+  | {
+      ok: true;
+      syncMode: "manual" | "auto";
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamVerifyEmailRouteAnswer =
+  | {
+      ok: true;
+      user: {
+        id: string;
+        email: string;
+        name?: string;
+        emailVerified?: boolean;
+      };
+      expiresAt?: number | null;
+      uid: string | null;
+      requiresVerification?: boolean;
+      verificationSent?: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type TeamsListRouteAnswer =
+  | {
+      ok: true;
+      teams: {
+        id: string;
+        name: string;
+        role: "admin" | "member";
+        syncMode: "manual" | "auto";
+        memberCount: number;
+        membershipId?: string;
+      }[];
+      activeTeamId: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export interface UnignoreReprocessRouteAnswer {
+  buildKicked: boolean;
+  ignore: {
+    aiSuggested: unknown[];
+    files: unknown[];
+    folders: string[];
+    globs: string[];
+  };
+  kind: string;
+  ok: boolean;
+  path: string;
+  reindexed: number;
+  requeued: number;
+}
+export interface UserProfileBuildFromLinkedinRouteAnswer {
+  ok: boolean;
+  error?: string;
+  profile: {
+    name: string;
+    headline: string;
+    summary: string;
+    source: string;
+    ownCompanies: string[];
+    ownProducts: string[];
+    employers: string[];
+    usesTools: string[];
+    updatedAt: number;
+  };
+  postsRead?: number;
+  rolesFound?: number;
+  hasAbout?: boolean;
+  skillsCount?: number;
+}
+export interface UserProfileGetRouteAnswer {
+  name: string;
+  headline: string;
+  summary: string;
+  source: string;
+  ownCompanies: string[];
+  ownProducts: string[];
+  employers: string[];
+  usesTools: string[];
+  updatedAt: number;
+}
+export interface UserProfileSetRouteAnswer {
+  name: string;
+  headline: string;
+  summary: string;
+  source: string;
+  ownCompanies: string[];
+  ownProducts: string[];
+  employers: string[];
+  usesTools: string[];
+  updatedAt: number;
+}
+export type WebsiteChangeRelationRouteAnswer =
+  | {
+      ok: true;
+      scanStarted: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      busyWith?: string | null;
+      scanStarted?: false;
+    };
+export type WebsiteConnectRouteAnswer =
+  | {
+      ok: true;
+      siteId: string | null;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export interface WebsiteDetectRouteAnswer {
+  found: boolean;
+  url: string | null;
+  siteCount: number;
+}
+export type WebsiteDisconnectRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      busyWith?: string | null;
+    };
+export interface WebsiteListSitesRouteAnswer {
+  ok: true;
+  sites: {
+    id: string;
+    url: string | null;
+    host: string;
+    brandName: string | null;
+    connected: boolean;
+    relationKind: string | null;
+    relationLabel: string | null;
+    relationDetail: string | null;
+    parentSiteId: string | null;
+    syncing: boolean;
+    syncDone: number;
+    syncTotal: number;
+    memoryCount: number;
+    pageCount: number;
+    lastScanAt: number | null;
+    singlePage: boolean;
+    skippedCount: number;
+    pages: {}[];
+    pending: boolean;
+    lastScanError: null | {
+      error: string;
+      at: number;
+    };
+    forceScansAllowed: number;
+    forceScansRemaining: number;
+    nextForceAllowedAt: number | null;
+  }[];
+}
+export type WebsiteOnboardRouteAnswer =
+  | {
+      ok: true;
+      siteId: string | null;
+      url: string | null;
+      relationKind: string | null;
+      identityWritten?: false;
+      scanStarted: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type WebsiteRemoveSiteRouteAnswer =
+  | {
+      ok: true;
+      memoriesDeleted?: number;
+      memoriesKept?: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      busyWith?: string | null;
+    };
+export type WebsiteScanRouteAnswer =
+  | {
+      ok: true;
+      pagesCrawled: number;
+      pagesUnchanged: number;
+      memoriesCarriedForward: number;
+      memoriesInserted: number;
+      singlePage: boolean;
+      inboxCandidates?: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      busyWith?: string | null;
+      nextForceAllowedAt?: number | null;
+      note?: string;
+    };
+export type WebsiteSetAutoRouteAnswer =
+  | {
+      ok: true;
+      auto: boolean;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type WebsiteSetCadenceRouteAnswer =
+  | {
+      ok: true;
+      cadenceDays: number;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+      cadenceDays?: number;
+    };
+export interface WebsiteStatusRouteAnswer {
+  connected: boolean;
+  url: string | null;
+  pageCount: number;
+  memoryCount: number;
+  lastScanAt: number | null;
+  stats: {};
+  sites: {
+    id: string;
+    url: string | null;
+    host: string;
+    brandName: string | null;
+    connected: boolean;
+    relationKind: string | null;
+    relationLabel: string | null;
+    relationDetail: string | null;
+    parentSiteId: string | null;
+    syncing: boolean;
+    syncDone: number;
+    syncTotal: number;
+    memoryCount: number;
+    pageCount: number;
+    lastScanAt: number | null;
+    singlePage: boolean;
+    skippedCount: number;
+    pages: {}[];
+    pending: boolean;
+    lastScanError: null | {
+      error: string;
+      at: number;
+    };
+    forceScansAllowed: number;
+    forceScansRemaining: number;
+    nextForceAllowedAt: number | null;
+  }[];
+  siteCount: number;
+  relationOptions: {
+    id: string;
+    label: string;
+    hint: string | null;
+  }[];
+  syncing: boolean;
+  auto: boolean;
+  cadenceDays: number;
+  lastAutoAt: number | null;
+  orphanRelationDetail: string | null;
+}
+export type WebsiteUpdateSiteRouteAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+      signedIn?: false;
+    };
+export type CommandAnswers = {
+  about_me_get: AboutMeGetCommandAnswer;
+  about_me_set: AboutMeSetCommandAnswer;
+  about_you_edit: AboutYouEditCommandAnswer;
+  about_you_list: AboutYouListCommandAnswer;
+  about_you_remove: AboutYouRemoveCommandAnswer;
+  add_bookmark: AddBookmarkCommandAnswer;
+  add_ignore: AddIgnoreCommandAnswer;
+  agent_key_issue: AgentKeyIssueCommandAnswer;
+  agent_key_revoke: AgentKeyRevokeCommandAnswer;
+  agent_key_rotate: AgentKeyRotateCommandAnswer;
+  agent_keys_list: AgentKeysListCommandAnswer;
+  ai_app_probe: AiAppProbeCommandAnswer;
+  ai_app_set: AiAppSetCommandAnswer;
+  ai_apps_state: AiAppsStateCommandAnswer;
+  answer_fork: AnswerForkCommandAnswer;
+  ask_notes: AskNotesCommandAnswer;
+  audit_export: AuditExportCommandAnswer;
+  audit_list: AuditListCommandAnswer;
+  audit_stats: AuditStatsCommandAnswer;
+  bots_call: BotsCallCommandAnswer;
+  brain_download_cancel: BrainDownloadCancelCommandAnswer;
+  brain_download_start: BrainDownloadStartCommandAnswer;
+  brain_download_status: BrainDownloadStatusCommandAnswer;
+  brain_page_read: BrainPageReadCommandAnswer;
+  brain_pages_list: BrainPagesListCommandAnswer;
+  brain_set: BrainSetCommandAnswer;
+  brain_status: BrainStatusCommandAnswer;
+  build_coverage: BuildCoverageCommandAnswer;
+  build_index: BuildIndexCommandAnswer;
+  build_memories: BuildMemoriesCommandAnswer;
+  build_rebuild_all: BuildRebuildAllCommandAnswer;
+  build_retry_failed: BuildRetryFailedCommandAnswer;
+  build_scan_new: BuildScanNewCommandAnswer;
+  claude_export: ClaudeExportCommandAnswer;
+  claude_import_apply: ClaudeImportApplyCommandAnswer;
+  claude_import_preview: ClaudeImportPreviewCommandAnswer;
+  claude_import_undo: ClaudeImportUndoCommandAnswer;
+  claude_mcp_list: ClaudeMcpListCommandAnswer;
+  claude_mode_config: ClaudeModeConfigCommandAnswer;
+  claudemode_action: ClaudemodeActionCommandAnswer;
+  claudemode_inventory: ClaudemodeInventoryCommandAnswer;
+  client_event_report: ClientEventReportCommandAnswer;
+  client_sources_report: ClientSourcesReportCommandAnswer;
+  cloud_models: CloudModelsCommandAnswer;
+  cloud_status: CloudStatusCommandAnswer;
+  cloud_sync_mode: CloudSyncModeCommandAnswer;
+  cloud_sync_now: CloudSyncNowCommandAnswer;
+  cloud_sync_status: CloudSyncStatusCommandAnswer;
+  cloud_test: CloudTestCommandAnswer;
+  company_brain_check_updates: CompanyBrainCheckUpdatesCommandAnswer;
+  company_brain_list: CompanyBrainListCommandAnswer;
+  company_brain_memories: CompanyBrainMemoriesCommandAnswer;
+  company_brain_preview: CompanyBrainPreviewCommandAnswer;
+  company_brain_publish: CompanyBrainPublishCommandAnswer;
+  company_brain_publishable_memories: CompanyBrainPublishableMemoriesCommandAnswer;
+  company_brain_subscribe: CompanyBrainSubscribeCommandAnswer;
+  company_brain_unsubscribe: CompanyBrainUnsubscribeCommandAnswer;
+  config_import_code: ConfigImportCodeCommandAnswer;
+  config_item_sync: ConfigItemSyncCommandAnswer;
+  config_item_unsync: ConfigItemUnsyncCommandAnswer;
+  config_push_delete: ConfigPushDeleteCommandAnswer;
+  config_push_sync: ConfigPushSyncCommandAnswer;
+  config_pushes_list: ConfigPushesListCommandAnswer;
+  config_team_roster: ConfigTeamRosterCommandAnswer;
+  convert_list: ConvertListCommandAnswer;
+  convert_pdf: ConvertPdfCommandAnswer;
+  convert_status: ConvertStatusCommandAnswer;
+  count_markdown: CountMarkdownCommandAnswer;
+  create_entry: CreateEntryCommandAnswer;
+  data_sources_scan: DataSourcesScanCommandAnswer;
+  delete_agent_rule: DeleteAgentRuleCommandAnswer;
+  dictation_detect: DictationDetectCommandAnswer;
+  dictation_import: DictationImportCommandAnswer;
+  dictation_set_auto: DictationSetAutoCommandAnswer;
+  dictation_set_cadence: DictationSetCadenceCommandAnswer;
+  dictation_status: DictationStatusCommandAnswer;
+  discover_react: DiscoverReactCommandAnswer;
+  discover_refresh: DiscoverRefreshCommandAnswer;
+  discover_state: DiscoverStateCommandAnswer;
+  entities_build: EntitiesBuildCommandAnswer;
+  entities_extract: EntitiesExtractCommandAnswer;
+  entities_list: EntitiesListCommandAnswer;
+  entities_resolve: EntitiesResolveCommandAnswer;
+  entity_add_relationship: EntityAddRelationshipCommandAnswer;
+  entity_bundle: EntityBundleCommandAnswer;
+  entity_confirm: EntityConfirmCommandAnswer;
+  entity_delete: EntityDeleteCommandAnswer;
+  entity_detach: EntityDetachCommandAnswer;
+  entity_detail: EntityDetailCommandAnswer;
+  entity_manual_add: EntityManualAddCommandAnswer;
+  entity_merge: EntityMergeCommandAnswer;
+  entity_merge_suggestions: EntityMergeSuggestionsCommandAnswer;
+  entity_recall: EntityRecallCommandAnswer;
+  entity_rename: EntityRenameCommandAnswer;
+  entity_retype: EntityRetypeCommandAnswer;
+  entity_set_relationship: EntitySetRelationshipCommandAnswer;
+  entity_team_share_set: EntityTeamShareSetCommandAnswer;
+  entity_team_shares: EntityTeamSharesCommandAnswer;
+  entity_types: EntityTypesCommandAnswer;
+  export_site: ExportSiteCommandAnswer;
+  fda_status: FdaStatusCommandAnswer;
+  file_op: FileOpCommandAnswer;
+  files_status: FilesStatusCommandAnswer;
+  find_duplicates: FindDuplicatesCommandAnswer;
+  forget: ForgetCommandAnswer;
+  forget_apply: ForgetApplyCommandAnswer;
+  forget_plan: ForgetPlanCommandAnswer;
+  gdrive_connect: GdriveConnectCommandAnswer;
+  gdrive_disconnect: GdriveDisconnectCommandAnswer;
+  gdrive_google_cancel: GdriveGoogleCancelCommandAnswer;
+  gdrive_google_disconnect: GdriveGoogleDisconnectCommandAnswer;
+  gdrive_google_start: GdriveGoogleStartCommandAnswer;
+  gdrive_list_files: GdriveListFilesCommandAnswer;
+  gdrive_pick_files: GdrivePickFilesCommandAnswer;
+  gdrive_remove_folder: GdriveRemoveFolderCommandAnswer;
+  gdrive_set_mode: GdriveSetModeCommandAnswer;
+  gdrive_status: GdriveStatusCommandAnswer;
+  gdrive_sync_now: GdriveSyncNowCommandAnswer;
+  get_bookmarks: GetBookmarksCommandAnswer;
+  get_ignore: GetIgnoreCommandAnswer;
+  get_mcp_policy: GetMcpPolicyCommandAnswer;
+  get_pack: GetPackCommandAnswer;
+  gmail_check_now: GmailCheckNowCommandAnswer;
+  gmail_connect: GmailConnectCommandAnswer;
+  gmail_disconnect: GmailDisconnectCommandAnswer;
+  gmail_imap_check_now: GmailImapCheckNowCommandAnswer;
+  gmail_imap_connect: GmailImapConnectCommandAnswer;
+  gmail_imap_disconnect: GmailImapDisconnectCommandAnswer;
+  gmail_imap_status: GmailImapStatusCommandAnswer;
+  gmail_status: GmailStatusCommandAnswer;
+  ignore_cascade: IgnoreCascadeCommandAnswer;
+  ignore_memory_count: IgnoreMemoryCountCommandAnswer;
+  ignore_suggest: IgnoreSuggestCommandAnswer;
+  inbox_list: InboxListCommandAnswer;
+  inbox_resolve: InboxResolveCommandAnswer;
+  invite_accept: InviteAcceptCommandAnswer;
+  invite_accept_by_id: InviteAcceptByIdCommandAnswer;
+  invite_create: InviteCreateCommandAnswer;
+  invite_preview: InvitePreviewCommandAnswer;
+  invite_reject: InviteRejectCommandAnswer;
+  invites_list: InvitesListCommandAnswer;
+  linkedin_connect: LinkedinConnectCommandAnswer;
+  linkedin_disconnect: LinkedinDisconnectCommandAnswer;
+  linkedin_import_now: LinkedinImportNowCommandAnswer;
+  linkedin_set_cadence: LinkedinSetCadenceCommandAnswer;
+  linkedin_status: LinkedinStatusCommandAnswer;
+  linkedin_sync: LinkedinSyncCommandAnswer;
+  list_agents: ListAgentsCommandAnswer;
+  list_dir: ListDirCommandAnswer;
+  list_memories: ListMemoriesCommandAnswer;
+  list_packs: ListPacksCommandAnswer;
+  lmstudio_ensure_running: LmstudioEnsureRunningCommandAnswer;
+  local_models_set: LocalModelsSetCommandAnswer;
+  local_models_status: LocalModelsStatusCommandAnswer;
+  marketplace_list: MarketplaceListCommandAnswer;
+  memories_build_control: MemoriesBuildControlCommandAnswer;
+  memories_export: MemoriesExportCommandAnswer;
+  memories_find_duplicates: MemoriesFindDuplicatesCommandAnswer;
+  memories_merge: MemoriesMergeCommandAnswer;
+  memory_aid_stats: MemoryAidStatsCommandAnswer;
+  memory_graph: MemoryGraphCommandAnswer;
+  memory_scope: MemoryScopeCommandAnswer;
+  memory_stats: MemoryStatsCommandAnswer;
+  multidevice_choose: MultideviceChooseCommandAnswer;
+  multidevice_reset: MultideviceResetCommandAnswer;
+  multidevice_status: MultideviceStatusCommandAnswer;
+  murmio_connect: MurmioConnectCommandAnswer;
+  murmio_detect: MurmioDetectCommandAnswer;
+  murmio_disconnect: MurmioDisconnectCommandAnswer;
+  murmio_status: MurmioStatusCommandAnswer;
+  murmio_sync: MurmioSyncCommandAnswer;
+  note_enhance: NoteEnhanceCommandAnswer;
+  notes_scan_dismiss: NotesScanDismissCommandAnswer;
+  notes_scan_folders: NotesScanFoldersCommandAnswer;
+  notion_connect: NotionConnectCommandAnswer;
+  notion_detect: NotionDetectCommandAnswer;
+  notion_disconnect: NotionDisconnectCommandAnswer;
+  notion_status: NotionStatusCommandAnswer;
+  notion_sync: NotionSyncCommandAnswer;
+  ollama_diagnose: OllamaDiagnoseCommandAnswer;
+  ollama_ensure_running: OllamaEnsureRunningCommandAnswer;
+  ollama_get_host: OllamaGetHostCommandAnswer;
+  ollama_set_host: OllamaSetHostCommandAnswer;
+  onboarding_stage_set: OnboardingStageSetCommandAnswer;
+  open_settings_pane: OpenSettingsPaneCommandAnswer;
+  openaimode_apply_bridge: OpenaimodeApplyBridgeCommandAnswer;
+  openaimode_inventory: OpenaimodeInventoryCommandAnswer;
+  openclaw_set: OpenclawSetCommandAnswer;
+  openclaw_state: OpenclawStateCommandAnswer;
+  openclaw_windows_connect_finish: OpenclawWindowsConnectFinishCommandAnswer;
+  openclaw_windows_connect_start: OpenclawWindowsConnectStartCommandAnswer;
+  openrouter_test: OpenrouterTestCommandAnswer;
+  pack_add_memories: PackAddMemoriesCommandAnswer;
+  pack_by_code: PackByCodeCommandAnswer;
+  pack_install_file: PackInstallFileCommandAnswer;
+  permissions_status: PermissionsStatusCommandAnswer;
+  preview_open: PreviewOpenCommandAnswer;
+  preview_save_as: PreviewSaveAsCommandAnswer;
+  preview_stat: PreviewStatCommandAnswer;
+  preview_thumb: PreviewThumbCommandAnswer;
+  read_file: ReadFileCommandAnswer;
+  reembed_start: ReembedStartCommandAnswer;
+  reembed_status: ReembedStatusCommandAnswer;
+  reextract_status: ReextractStatusCommandAnswer;
+  related_notes: RelatedNotesCommandAnswer;
+  remember: RememberCommandAnswer;
+  remove_bookmark: RemoveBookmarkCommandAnswer;
+  remove_ignore: RemoveIgnoreCommandAnswer;
+  reveal_path: RevealPathCommandAnswer;
+  roots: RootsCommandAnswer;
+  search_notes: SearchNotesCommandAnswer;
+  search_semantic: SearchSemanticCommandAnswer;
+  set_agent: SetAgentCommandAnswer;
+  set_agent_rule_enabled: SetAgentRuleEnabledCommandAnswer;
+  set_agent_rules: SetAgentRulesCommandAnswer;
+  set_mcp_policy: SetMcpPolicyCommandAnswer;
+  share_link_create: ShareLinkCreateCommandAnswer;
+  source_states: SourceStatesCommandAnswer;
+  spine_current: SpineCurrentCommandAnswer;
+  spine_fly: SpineFlyCommandAnswer;
+  spine_fly_size: SpineFlySizeCommandAnswer;
+  spine_open_main: SpineOpenMainCommandAnswer;
+  spine_rail_size: SpineRailSizeCommandAnswer;
+  spine_room: SpineRoomCommandAnswer;
+  spine_set: SpineSetCommandAnswer;
+  start_home_index: StartHomeIndexCommandAnswer;
+  stt_token: SttTokenCommandAnswer;
+  support_chat: SupportChatCommandAnswer;
+  support_chat_escalate: SupportChatEscalateCommandAnswer;
+  support_chat_status: SupportChatStatusCommandAnswer;
+  support_submit: SupportSubmitCommandAnswer;
+  take_auth_callback_url: TakeAuthCallbackUrlCommandAnswer;
+  take_import_code: TakeImportCodeCommandAnswer;
+  take_invite_code: TakeInviteCodeCommandAnswer;
+  take_openclaw_callback: TakeOpenclawCallbackCommandAnswer;
+  team_audit_sync: TeamAuditSyncCommandAnswer;
+  team_auth0_login: TeamAuth0LoginCommandAnswer;
+  team_brain_buckets: TeamBrainBucketsCommandAnswer;
+  team_brain_share: TeamBrainShareCommandAnswer;
+  team_brain_status: TeamBrainStatusCommandAnswer;
+  team_brain_summary: TeamBrainSummaryCommandAnswer;
+  team_create: TeamCreateCommandAnswer;
+  team_delete: TeamDeleteCommandAnswer;
+  team_entity_candidates: TeamEntityCandidatesCommandAnswer;
+  team_invite_cancel: TeamInviteCancelCommandAnswer;
+  team_invites_list: TeamInvitesListCommandAnswer;
+  team_join_info: TeamJoinInfoCommandAnswer;
+  team_join_rotate: TeamJoinRotateCommandAnswer;
+  team_leave: TeamLeaveCommandAnswer;
+  team_login: TeamLoginCommandAnswer;
+  team_logout: TeamLogoutCommandAnswer;
+  team_member_promote: TeamMemberPromoteCommandAnswer;
+  team_member_remove: TeamMemberRemoveCommandAnswer;
+  team_password_change: TeamPasswordChangeCommandAnswer;
+  team_password_reset_finish: TeamPasswordResetFinishCommandAnswer;
+  team_password_reset_start: TeamPasswordResetStartCommandAnswer;
+  team_rename: TeamRenameCommandAnswer;
+  team_resend_code: TeamResendCodeCommandAnswer;
+  team_server_get: TeamServerGetCommandAnswer;
+  team_server_set: TeamServerSetCommandAnswer;
+  team_session: TeamSessionCommandAnswer;
+  team_set_active: TeamSetActiveCommandAnswer;
+  team_signup: TeamSignupCommandAnswer;
+  team_skill_candidates: TeamSkillCandidatesCommandAnswer;
+  team_start: TeamStartCommandAnswer;
+  team_sync_mode_set: TeamSyncModeSetCommandAnswer;
+  team_verify_email: TeamVerifyEmailCommandAnswer;
+  teams_list: TeamsListCommandAnswer;
+  unignore_reprocess: UnignoreReprocessCommandAnswer;
+  user_profile_build_from_linkedin: UserProfileBuildFromLinkedinCommandAnswer;
+  user_profile_get: UserProfileGetCommandAnswer;
+  user_profile_set: UserProfileSetCommandAnswer;
+  website_change_relation: WebsiteChangeRelationCommandAnswer;
+  website_connect: WebsiteConnectCommandAnswer;
+  website_detect: WebsiteDetectCommandAnswer;
+  website_disconnect: WebsiteDisconnectCommandAnswer;
+  website_list_sites: WebsiteListSitesCommandAnswer;
+  website_onboard: WebsiteOnboardCommandAnswer;
+  website_remove_site: WebsiteRemoveSiteCommandAnswer;
+  website_scan: WebsiteScanCommandAnswer;
+  website_set_auto: WebsiteSetAutoCommandAnswer;
+  website_set_cadence: WebsiteSetCadenceCommandAnswer;
+  website_status: WebsiteStatusCommandAnswer;
+  website_update_site: WebsiteUpdateSiteCommandAnswer;
+  write_file: WriteFileCommandAnswer;
+  zelko_progress: ZelkoProgressCommandAnswer;
+  zelko_up: ZelkoUpCommandAnswer;
+};
+export type RouteAnswers = {
+  about_you_edit: AboutYouEditRouteAnswer;
+  about_you_list: AboutYouListRouteAnswer;
+  about_you_remove: AboutYouRemoveRouteAnswer;
+  agent_key_issue: AgentKeyIssueRouteAnswer;
+  agent_key_revoke: AgentKeyRevokeRouteAnswer;
+  agent_key_rotate: AgentKeyRotateRouteAnswer;
+  agent_keys_list: AgentKeysListRouteAnswer;
+  ai_app_probe: AiAppProbeRouteAnswer;
+  ai_app_set: AiAppSetRouteAnswer;
+  ai_apps_state: AiAppsStateRouteAnswer;
+  ask: AskRouteAnswer;
+  audit_export: AuditExportRouteAnswer;
+  audit_list: AuditListRouteAnswer;
+  audit_stats: AuditStatsRouteAnswer;
+  bots_account_add: BotsAccountAddRouteAnswer;
+  bots_account_remove: BotsAccountRemoveRouteAnswer;
+  bots_account_rename: BotsAccountRenameRouteAnswer;
+  bots_account_signin: BotsAccountSigninRouteAnswer;
+  bots_accounts: BotsAccountsRouteAnswer;
+  bots_accounts_cross_set: BotsAccountsCrossSetRouteAnswer;
+  bots_accounts_order: BotsAccountsOrderRouteAnswer;
+  bots_agents_status: BotsAgentsStatusRouteAnswer;
+  bots_ai_choose: BotsAiChooseRouteAnswer;
+  bots_ai_defaults_set: BotsAiDefaultsSetRouteAnswer;
+  bots_ai_detect: BotsAiDetectRouteAnswer;
+  bots_ai_models: BotsAiModelsRouteAnswer;
+  bots_approval: BotsApprovalRouteAnswer;
+  bots_approval_command: BotsApprovalCommandRouteAnswer;
+  bots_approvals_list: BotsApprovalsListRouteAnswer;
+  bots_attach: BotsAttachRouteAnswer;
+  bots_bridge_get: BotsBridgeGetRouteAnswer;
+  bots_bridge_set: BotsBridgeSetRouteAnswer;
+  bots_bridge_test: BotsBridgeTestRouteAnswer;
+  bots_broker: BotsBrokerRouteAnswer;
+  bots_cancel_retry: BotsCancelRetryRouteAnswer;
+  bots_changes: BotsChangesRouteAnswer;
+  bots_changes_keep: BotsChangesKeepRouteAnswer;
+  bots_changes_undo: BotsChangesUndoRouteAnswer;
+  bots_chore_get: BotsChoreGetRouteAnswer;
+  bots_chore_set: BotsChoreSetRouteAnswer;
+  bots_claude_status: BotsClaudeStatusRouteAnswer;
+  bots_code_changes: BotsCodeChangesRouteAnswer;
+  bots_code_commit: BotsCodeCommitRouteAnswer;
+  bots_code_merge: BotsCodeMergeRouteAnswer;
+  bots_code_pending: BotsCodePendingRouteAnswer;
+  bots_code_pr: BotsCodePrRouteAnswer;
+  bots_code_undo: BotsCodeUndoRouteAnswer;
+  bots_codex_status: BotsCodexStatusRouteAnswer;
+  bots_connectors: BotsConnectorsRouteAnswer;
+  bots_connectors_import_run: BotsConnectorsImportRunRouteAnswer;
+  bots_connectors_import_scan: BotsConnectorsImportScanRouteAnswer;
+  bots_connectors_imported: BotsConnectorsImportedRouteAnswer;
+  bots_connectors_remove: BotsConnectorsRemoveRouteAnswer;
+  bots_connectors_set_keys: BotsConnectorsSetKeysRouteAnswer;
+  bots_content_decide: BotsContentDecideRouteAnswer;
+  bots_continue_on: BotsContinueOnRouteAnswer;
+  bots_create: BotsCreateRouteAnswer;
+  bots_create_project: BotsCreateProjectRouteAnswer;
+  bots_custom_save: BotsCustomSaveRouteAnswer;
+  bots_custom_test: BotsCustomTestRouteAnswer;
+  bots_daily_report_get: BotsDailyReportGetRouteAnswer;
+  bots_daily_report_send_now: BotsDailyReportSendNowRouteAnswer;
+  bots_daily_report_set: BotsDailyReportSetRouteAnswer;
+  bots_delegations: BotsDelegationsRouteAnswer;
+  bots_delete: BotsDeleteRouteAnswer;
+  bots_diagnostics: BotsDiagnosticsRouteAnswer;
+  bots_diagnostics_cloud: BotsDiagnosticsCloudRouteAnswer;
+  bots_diagnostics_save: BotsDiagnosticsSaveRouteAnswer;
+  bots_email: BotsEmailRouteAnswer;
+  bots_engine_check: BotsEngineCheckRouteAnswer;
+  bots_engine_signin: BotsEngineSigninRouteAnswer;
+  bots_ensure_standard: BotsEnsureStandardRouteAnswer;
+  bots_files: BotsFilesRouteAnswer;
+  bots_get: BotsGetRouteAnswer;
+  bots_grok_status: BotsGrokStatusRouteAnswer;
+  bots_helper_install: BotsHelperInstallRouteAnswer;
+  bots_helper_status: BotsHelperStatusRouteAnswer;
+  bots_helper_uninstall: BotsHelperUninstallRouteAnswer;
+  bots_hf_pull_cancel: BotsHfPullCancelRouteAnswer;
+  bots_hf_pull_start: BotsHfPullStartRouteAnswer;
+  bots_hf_pull_status: BotsHfPullStatusRouteAnswer;
+  bots_hf_search: BotsHfSearchRouteAnswer;
+  bots_icon_pack: BotsIconPackRouteAnswer;
+  bots_icon_source: BotsIconSourceRouteAnswer;
+  bots_import_full_apply: BotsImportFullApplyRouteAnswer;
+  bots_import_full_preview: BotsImportFullPreviewRouteAnswer;
+  bots_import_full_request: BotsImportFullRequestRouteAnswer;
+  bots_import_paste: BotsImportPasteRouteAnswer;
+  bots_import_run: BotsImportRunRouteAnswer;
+  bots_import_scan: BotsImportScanRouteAnswer;
+  bots_importfrom_agents_apply: BotsImportfromAgentsApplyRouteAnswer;
+  bots_importfrom_agents_preview: BotsImportfromAgentsPreviewRouteAnswer;
+  bots_importfrom_agents_request: BotsImportfromAgentsRequestRouteAnswer;
+  bots_importfrom_ai_cancel: BotsImportfromAiCancelRouteAnswer;
+  bots_importfrom_ai_ready: BotsImportfromAiReadyRouteAnswer;
+  bots_importfrom_ai_start: BotsImportfromAiStartRouteAnswer;
+  bots_importfrom_ai_status: BotsImportfromAiStatusRouteAnswer;
+  bots_importfrom_apply: BotsImportfromApplyRouteAnswer;
+  bots_importfrom_preview: BotsImportfromPreviewRouteAnswer;
+  bots_importfrom_request: BotsImportfromRequestRouteAnswer;
+  bots_importfrom_run: BotsImportfromRunRouteAnswer;
+  bots_importfrom_scan: BotsImportfromScanRouteAnswer;
+  bots_job_delete: BotsJobDeleteRouteAnswer;
+  bots_job_move_here: BotsJobMoveHereRouteAnswer;
+  bots_job_pause: BotsJobPauseRouteAnswer;
+  bots_job_run_now: BotsJobRunNowRouteAnswer;
+  bots_job_save: BotsJobSaveRouteAnswer;
+  bots_jobs: BotsJobsRouteAnswer;
+  bots_key_clear: BotsKeyClearRouteAnswer;
+  bots_key_save: BotsKeySaveRouteAnswer;
+  bots_list: BotsListRouteAnswer;
+  bots_market_catalog: BotsMarketCatalogRouteAnswer;
+  bots_market_install: BotsMarketInstallRouteAnswer;
+  bots_market_listing: BotsMarketListingRouteAnswer;
+  bots_market_listings: BotsMarketListingsRouteAnswer;
+  bots_market_owned: BotsMarketOwnedRouteAnswer;
+  bots_market_preview: BotsMarketPreviewRouteAnswer;
+  bots_market_publish: BotsMarketPublishRouteAnswer;
+  bots_market_rate: BotsMarketRateRouteAnswer;
+  bots_market_remove: BotsMarketRemoveRouteAnswer;
+  bots_market_save: BotsMarketSaveRouteAnswer;
+  bots_market_terms: BotsMarketTermsRouteAnswer;
+  bots_market_update: BotsMarketUpdateRouteAnswer;
+  bots_memories_page: BotsMemoriesPageRouteAnswer;
+  bots_memory: BotsMemoryRouteAnswer;
+  bots_memory_delete: BotsMemoryDeleteRouteAnswer;
+  bots_memory_edit: BotsMemoryEditRouteAnswer;
+  bots_memory_engine: BotsMemoryEngineRouteAnswer;
+  bots_memory_link: BotsMemoryLinkRouteAnswer;
+  bots_memory_links: BotsMemoryLinksRouteAnswer;
+  bots_memory_md_save: BotsMemoryMdSaveRouteAnswer;
+  bots_memory_sources: BotsMemorySourcesRouteAnswer;
+  bots_memory_use_server: BotsMemoryUseServerRouteAnswer;
+  bots_messages: BotsMessagesRouteAnswer;
+  bots_meta_set: BotsMetaSetRouteAnswer;
+  bots_model_download: BotsModelDownloadRouteAnswer;
+  bots_model_download_status: BotsModelDownloadStatusRouteAnswer;
+  bots_model_get: BotsModelGetRouteAnswer;
+  bots_model_set: BotsModelSetRouteAnswer;
+  bots_model_test: BotsModelTestRouteAnswer;
+  bots_outlook_status: BotsOutlookStatusRouteAnswer;
+  bots_outputs: BotsOutputsRouteAnswer;
+  bots_own_api_duplicate: BotsOwnApiDuplicateRouteAnswer;
+  bots_own_api_remove: BotsOwnApiRemoveRouteAnswer;
+  bots_own_api_rename: BotsOwnApiRenameRouteAnswer;
+  bots_own_check: BotsOwnCheckRouteAnswer;
+  bots_own_connect: BotsOwnConnectRouteAnswer;
+  bots_own_create: BotsOwnCreateRouteAnswer;
+  bots_own_disconnect: BotsOwnDisconnectRouteAnswer;
+  bots_own_disk_delete: BotsOwnDiskDeleteRouteAnswer;
+  bots_own_duplicate: BotsOwnDuplicateRouteAnswer;
+  bots_own_prefs: BotsOwnPrefsRouteAnswer;
+  bots_own_remove: BotsOwnRemoveRouteAnswer;
+  bots_own_retry: BotsOwnRetryRouteAnswer;
+  bots_own_sleep: BotsOwnSleepRouteAnswer;
+  bots_own_update: BotsOwnUpdateRouteAnswer;
+  bots_own_view: BotsOwnViewRouteAnswer;
+  bots_own_wake: BotsOwnWakeRouteAnswer;
+  bots_preview_office: BotsPreviewOfficeRouteAnswer;
+  bots_prewarm: BotsPrewarmRouteAnswer;
+  bots_project_set: BotsProjectSetRouteAnswer;
+  bots_queue_action: BotsQueueActionRouteAnswer;
+  bots_rail_pins: BotsRailPinsRouteAnswer;
+  bots_retry_now: BotsRetryNowRouteAnswer;
+  bots_routine_costs: BotsRoutineCostsRouteAnswer;
+  bots_runs: BotsRunsRouteAnswer;
+  bots_runstate: BotsRunstateRouteAnswer;
+  bots_search: BotsSearchRouteAnswer;
+  bots_send: BotsSendRouteAnswer;
+  bots_server_add: BotsServerAddRouteAnswer;
+  bots_server_refresh: BotsServerRefreshRouteAnswer;
+  bots_server_remove: BotsServerRemoveRouteAnswer;
+  bots_server_set: BotsServerSetRouteAnswer;
+  bots_servers_detect: BotsServersDetectRouteAnswer;
+  bots_set_icon: BotsSetIconRouteAnswer;
+  bots_ship: BotsShipRouteAnswer;
+  bots_stop: BotsStopRouteAnswer;
+  bots_strategy_refresh: BotsStrategyRefreshRouteAnswer;
+  bots_task_close: BotsTaskCloseRouteAnswer;
+  bots_task_reopen: BotsTaskReopenRouteAnswer;
+  bots_taskel_get: BotsTaskelGetRouteAnswer;
+  bots_taskel_set: BotsTaskelSetRouteAnswer;
+  bots_team_rules: BotsTeamRulesRouteAnswer;
+  bots_team_rules_set: BotsTeamRulesSetRouteAnswer;
+  bots_think: BotsThinkRouteAnswer;
+  bots_thread_delete: BotsThreadDeleteRouteAnswer;
+  bots_thread_keep: BotsThreadKeepRouteAnswer;
+  bots_thread_pin: BotsThreadPinRouteAnswer;
+  bots_thread_preview: BotsThreadPreviewRouteAnswer;
+  bots_thread_rename: BotsThreadRenameRouteAnswer;
+  bots_thread_skip: BotsThreadSkipRouteAnswer;
+  bots_thread_snooze: BotsThreadSnoozeRouteAnswer;
+  bots_thread_unread: BotsThreadUnreadRouteAnswer;
+  bots_threads_archive: BotsThreadsArchiveRouteAnswer;
+  bots_threads_overview: BotsThreadsOverviewRouteAnswer;
+  bots_threads_pick: BotsThreadsPickRouteAnswer;
+  bots_threads_search: BotsThreadsSearchRouteAnswer;
+  bots_update: BotsUpdateRouteAnswer;
+  bots_usage: BotsUsageRouteAnswer;
+  bots_wait: BotsWaitRouteAnswer;
+  brain_download_cancel: BrainDownloadCancelRouteAnswer;
+  brain_download_start: BrainDownloadStartRouteAnswer;
+  brain_download_status: BrainDownloadStatusRouteAnswer;
+  brain_page_read: BrainPageReadRouteAnswer;
+  brain_pages_list: BrainPagesListRouteAnswer;
+  build_coverage: BuildCoverageRouteAnswer;
+  build_index: BuildIndexRouteAnswer;
+  build_rebuild_all: BuildRebuildAllRouteAnswer;
+  build_retry_failed: BuildRetryFailedRouteAnswer;
+  build_scan_new: BuildScanNewRouteAnswer;
+  claude_export: ClaudeExportRouteAnswer;
+  claude_import_apply: ClaudeImportApplyRouteAnswer;
+  claude_import_preview: ClaudeImportPreviewRouteAnswer;
+  claude_import_undo: ClaudeImportUndoRouteAnswer;
+  claude_mcp_list: ClaudeMcpListRouteAnswer;
+  claudemode_dismiss: ClaudemodeDismissRouteAnswer;
+  claudemode_drift_diff: ClaudemodeDriftDiffRouteAnswer;
+  claudemode_inventory: ClaudemodeInventoryRouteAnswer;
+  claudemode_pin: ClaudemodePinRouteAnswer;
+  claudemode_plugin_set: ClaudemodePluginSetRouteAnswer;
+  claudemode_shadow_diff: ClaudemodeShadowDiffRouteAnswer;
+  client_event_report: ClientEventReportRouteAnswer;
+  client_sources_report: ClientSourcesReportRouteAnswer;
+  "cloud/mode": CloudSlashModeRouteAnswer;
+  "cloud/status": CloudSlashStatusRouteAnswer;
+  "cloud/sync": CloudSlashSyncRouteAnswer;
+  cloud_models: CloudModelsRouteAnswer;
+  cloud_status: CloudStatusRouteAnswer;
+  cloud_test: CloudTestRouteAnswer;
+  company_brain_check_updates: CompanyBrainCheckUpdatesRouteAnswer;
+  company_brain_list: CompanyBrainListRouteAnswer;
+  company_brain_memories: CompanyBrainMemoriesRouteAnswer;
+  company_brain_preview: CompanyBrainPreviewRouteAnswer;
+  company_brain_publish: CompanyBrainPublishRouteAnswer;
+  company_brain_publishable_memories: CompanyBrainPublishableMemoriesRouteAnswer;
+  company_brain_subscribe: CompanyBrainSubscribeRouteAnswer;
+  company_brain_unsubscribe: CompanyBrainUnsubscribeRouteAnswer;
+  config_import_code: ConfigImportCodeRouteAnswer;
+  config_item_sync: ConfigItemSyncRouteAnswer;
+  config_item_unsync: ConfigItemUnsyncRouteAnswer;
+  config_push_delete: ConfigPushDeleteRouteAnswer;
+  config_push_sync: ConfigPushSyncRouteAnswer;
+  config_pushes_list: ConfigPushesListRouteAnswer;
+  config_team_roster: ConfigTeamRosterRouteAnswer;
+  convert_list: ConvertListRouteAnswer;
+  convert_pdf: ConvertPdfRouteAnswer;
+  convert_status: ConvertStatusRouteAnswer;
+  converted_legacy_move: ConvertedLegacyMoveRouteAnswer;
+  converted_legacy_scan: ConvertedLegacyScanRouteAnswer;
+  dedup: DedupRouteAnswer;
+  dictation_detect: DictationDetectRouteAnswer;
+  dictation_import: DictationImportRouteAnswer;
+  dictation_set_auto: DictationSetAutoRouteAnswer;
+  dictation_set_cadence: DictationSetCadenceRouteAnswer;
+  dictation_status: DictationStatusRouteAnswer;
+  discover_get: DiscoverGetRouteAnswer;
+  discover_react: DiscoverReactRouteAnswer;
+  discover_refresh: DiscoverRefreshRouteAnswer;
+  entities_build: EntitiesBuildRouteAnswer;
+  entities_extract: EntitiesExtractRouteAnswer;
+  entities_list: EntitiesListRouteAnswer;
+  entities_resolve: EntitiesResolveRouteAnswer;
+  entity_add_relationship: EntityAddRelationshipRouteAnswer;
+  entity_bundle: EntityBundleRouteAnswer;
+  entity_confirm: EntityConfirmRouteAnswer;
+  entity_delete: EntityDeleteRouteAnswer;
+  entity_detach: EntityDetachRouteAnswer;
+  entity_detail: EntityDetailRouteAnswer;
+  entity_manual_add: EntityManualAddRouteAnswer;
+  entity_merge: EntityMergeRouteAnswer;
+  entity_merge_suggestions: EntityMergeSuggestionsRouteAnswer;
+  entity_recall: EntityRecallRouteAnswer;
+  entity_rename: EntityRenameRouteAnswer;
+  entity_retype: EntityRetypeRouteAnswer;
+  entity_set_relationship: EntitySetRelationshipRouteAnswer;
+  entity_team_share_set: EntityTeamShareSetRouteAnswer;
+  entity_team_shares: EntityTeamSharesRouteAnswer;
+  entity_types: EntityTypesRouteAnswer;
+  export_site: ExportSiteRouteAnswer;
+  files_status: FilesStatusRouteAnswer;
+  forget_apply: ForgetApplyRouteAnswer;
+  forget_plan: ForgetPlanRouteAnswer;
+  gdrive_connect: GdriveConnectRouteAnswer;
+  gdrive_disconnect: GdriveDisconnectRouteAnswer;
+  gdrive_google_cancel: GdriveGoogleCancelRouteAnswer;
+  gdrive_google_disconnect: GdriveGoogleDisconnectRouteAnswer;
+  gdrive_google_start: GdriveGoogleStartRouteAnswer;
+  gdrive_list_files: GdriveListFilesRouteAnswer;
+  gdrive_pick_files: GdrivePickFilesRouteAnswer;
+  gdrive_remove_folder: GdriveRemoveFolderRouteAnswer;
+  gdrive_set_mode: GdriveSetModeRouteAnswer;
+  gdrive_status: GdriveStatusRouteAnswer;
+  gdrive_sync_now: GdriveSyncNowRouteAnswer;
+  gmail_check_now: GmailCheckNowRouteAnswer;
+  gmail_connect: GmailConnectRouteAnswer;
+  gmail_disconnect: GmailDisconnectRouteAnswer;
+  gmail_imap_check_now: GmailImapCheckNowRouteAnswer;
+  gmail_imap_connect: GmailImapConnectRouteAnswer;
+  gmail_imap_disconnect: GmailImapDisconnectRouteAnswer;
+  gmail_imap_status: GmailImapStatusRouteAnswer;
+  gmail_status: GmailStatusRouteAnswer;
+  ignore_cascade: IgnoreCascadeRouteAnswer;
+  ignore_memory_count: IgnoreMemoryCountRouteAnswer;
+  ignore_suggest: IgnoreSuggestRouteAnswer;
+  inbox_list: InboxListRouteAnswer;
+  inbox_resolve: InboxResolveRouteAnswer;
+  invite_accept: InviteAcceptRouteAnswer;
+  invite_accept_by_id: InviteAcceptByIdRouteAnswer;
+  invite_create: InviteCreateRouteAnswer;
+  invite_preview: InvitePreviewRouteAnswer;
+  invite_reject: InviteRejectRouteAnswer;
+  invites_list: InvitesListRouteAnswer;
+  linkedin_connect: LinkedinConnectRouteAnswer;
+  linkedin_disconnect: LinkedinDisconnectRouteAnswer;
+  linkedin_import_now: LinkedinImportNowRouteAnswer;
+  linkedin_set_cadence: LinkedinSetCadenceRouteAnswer;
+  linkedin_status: LinkedinStatusRouteAnswer;
+  linkedin_sync: LinkedinSyncRouteAnswer;
+  lmstudio_ensure_running: LmstudioEnsureRunningRouteAnswer;
+  local_models_set: LocalModelsSetRouteAnswer;
+  local_models_status: LocalModelsStatusRouteAnswer;
+  marketplace_list: MarketplaceListRouteAnswer;
+  memories_build: MemoriesBuildRouteAnswer;
+  memories_build_approve: MemoriesBuildApproveRouteAnswer;
+  memories_build_cancel: MemoriesBuildCancelRouteAnswer;
+  memories_build_mode_ask: MemoriesBuildModeAskRouteAnswer;
+  memories_build_mode_auto: MemoriesBuildModeAutoRouteAnswer;
+  memories_build_pause: MemoriesBuildPauseRouteAnswer;
+  memories_build_resume: MemoriesBuildResumeRouteAnswer;
+  memories_build_snooze: MemoriesBuildSnoozeRouteAnswer;
+  memories_build_status: MemoriesBuildStatusRouteAnswer;
+  memories_export: MemoriesExportRouteAnswer;
+  memories_find_duplicates: MemoriesFindDuplicatesRouteAnswer;
+  memories_list: MemoriesListRouteAnswer;
+  memories_merge: MemoriesMergeRouteAnswer;
+  memory_aid_stats: MemoryAidStatsRouteAnswer;
+  memory_graph: MemoryGraphRouteAnswer;
+  memory_scope_add: MemoryScopeAddRouteAnswer;
+  memory_scope_get: MemoryScopeGetRouteAnswer;
+  memory_scope_remove: MemoryScopeRemoveRouteAnswer;
+  memory_scope_set: MemoryScopeSetRouteAnswer;
+  memory_stats: MemoryStatsRouteAnswer;
+  memory_store_get: MemoryStoreGetRouteAnswer;
+  memory_store_set: MemoryStoreSetRouteAnswer;
+  multidevice_choose: MultideviceChooseRouteAnswer;
+  multidevice_reset: MultideviceResetRouteAnswer;
+  multidevice_status: MultideviceStatusRouteAnswer;
+  murmio_connect: MurmioConnectRouteAnswer;
+  murmio_detect: MurmioDetectRouteAnswer;
+  murmio_disconnect: MurmioDisconnectRouteAnswer;
+  murmio_status: MurmioStatusRouteAnswer;
+  murmio_sync: MurmioSyncRouteAnswer;
+  note_enhance: NoteEnhanceRouteAnswer;
+  notes_scan_dismiss: NotesScanDismissRouteAnswer;
+  notes_scan_folders: NotesScanFoldersRouteAnswer;
+  notion_connect: NotionConnectRouteAnswer;
+  notion_detect: NotionDetectRouteAnswer;
+  notion_disconnect: NotionDisconnectRouteAnswer;
+  notion_status: NotionStatusRouteAnswer;
+  notion_sync: NotionSyncRouteAnswer;
+  ollama_diagnose: OllamaDiagnoseRouteAnswer;
+  ollama_ensure_running: OllamaEnsureRunningRouteAnswer;
+  ollama_get_host: OllamaGetHostRouteAnswer;
+  ollama_set_host: OllamaSetHostRouteAnswer;
+  onboarding_stage_set: OnboardingStageSetRouteAnswer;
+  openaimode_apply_bridge: OpenaimodeApplyBridgeRouteAnswer;
+  openaimode_inventory: OpenaimodeInventoryRouteAnswer;
+  openclaw_set: OpenclawSetRouteAnswer;
+  openclaw_state: OpenclawStateRouteAnswer;
+  openclaw_windows_connect_finish: OpenclawWindowsConnectFinishRouteAnswer;
+  openclaw_windows_connect_start: OpenclawWindowsConnectStartRouteAnswer;
+  openrouter_test: OpenrouterTestRouteAnswer;
+  pack_add_memories: PackAddMemoriesRouteAnswer;
+  pack_answer_fork: PackAnswerForkRouteAnswer;
+  pack_by_code: PackByCodeRouteAnswer;
+  pack_get: PackGetRouteAnswer;
+  pack_install_file: PackInstallFileRouteAnswer;
+  packs_list: PacksListRouteAnswer;
+  progress: ProgressRouteAnswer;
+  reembed_start: ReembedStartRouteAnswer;
+  reembed_status: ReembedStatusRouteAnswer;
+  reextract_status: ReextractStatusRouteAnswer;
+  search_notes: SearchNotesRouteAnswer;
+  search_semantic: SearchSemanticRouteAnswer;
+  share_link_create: ShareLinkCreateRouteAnswer;
+  source_states: SourceStatesRouteAnswer;
+  status: StatusRouteAnswer;
+  stt_token: SttTokenRouteAnswer;
+  support_chat: SupportChatRouteAnswer;
+  support_chat_escalate: SupportChatEscalateRouteAnswer;
+  support_chat_status: SupportChatStatusRouteAnswer;
+  support_submit: SupportSubmitRouteAnswer;
+  team_audit_sync: TeamAuditSyncRouteAnswer;
+  team_auth0_login: TeamAuth0LoginRouteAnswer;
+  team_brain_buckets: TeamBrainBucketsRouteAnswer;
+  team_brain_share: TeamBrainShareRouteAnswer;
+  team_brain_status: TeamBrainStatusRouteAnswer;
+  team_brain_summary: TeamBrainSummaryRouteAnswer;
+  team_create: TeamCreateRouteAnswer;
+  team_delete: TeamDeleteRouteAnswer;
+  team_entity_candidates: TeamEntityCandidatesRouteAnswer;
+  team_invite_cancel: TeamInviteCancelRouteAnswer;
+  team_invites_list: TeamInvitesListRouteAnswer;
+  team_join_info: TeamJoinInfoRouteAnswer;
+  team_join_rotate: TeamJoinRotateRouteAnswer;
+  team_leave: TeamLeaveRouteAnswer;
+  team_login: TeamLoginRouteAnswer;
+  team_logout: TeamLogoutRouteAnswer;
+  team_member_promote: TeamMemberPromoteRouteAnswer;
+  team_member_remove: TeamMemberRemoveRouteAnswer;
+  team_password_change: TeamPasswordChangeRouteAnswer;
+  team_password_reset_finish: TeamPasswordResetFinishRouteAnswer;
+  team_password_reset_start: TeamPasswordResetStartRouteAnswer;
+  team_rename: TeamRenameRouteAnswer;
+  team_resend_code: TeamResendCodeRouteAnswer;
+  team_server_get: TeamServerGetRouteAnswer;
+  team_server_set: TeamServerSetRouteAnswer;
+  team_session: TeamSessionRouteAnswer;
+  team_set_active: TeamSetActiveRouteAnswer;
+  team_signup: TeamSignupRouteAnswer;
+  team_skill_candidates: TeamSkillCandidatesRouteAnswer;
+  team_start: TeamStartRouteAnswer;
+  team_sync_mode_set: TeamSyncModeSetRouteAnswer;
+  team_verify_email: TeamVerifyEmailRouteAnswer;
+  teams_list: TeamsListRouteAnswer;
+  unignore_reprocess: UnignoreReprocessRouteAnswer;
+  user_profile_build_from_linkedin: UserProfileBuildFromLinkedinRouteAnswer;
+  user_profile_get: UserProfileGetRouteAnswer;
+  user_profile_set: UserProfileSetRouteAnswer;
+  website_change_relation: WebsiteChangeRelationRouteAnswer;
+  website_connect: WebsiteConnectRouteAnswer;
+  website_detect: WebsiteDetectRouteAnswer;
+  website_disconnect: WebsiteDisconnectRouteAnswer;
+  website_list_sites: WebsiteListSitesRouteAnswer;
+  website_onboard: WebsiteOnboardRouteAnswer;
+  website_remove_site: WebsiteRemoveSiteRouteAnswer;
+  website_scan: WebsiteScanRouteAnswer;
+  website_set_auto: WebsiteSetAutoRouteAnswer;
+  website_set_cadence: WebsiteSetCadenceRouteAnswer;
+  website_status: WebsiteStatusRouteAnswer;
+  website_update_site: WebsiteUpdateSiteRouteAnswer;
+};
