@@ -229,7 +229,7 @@ export async function claudeInventory({ dismissed = new Set(), enabled = true, n
   const yourItems = sum(own.filter((a) => ["agent", "skill", "command"].includes(a.type)), "descTokensEst");
   const pluginTokens = sum(plugins.filter((p) => p.enabled), "descTokensEst");
   return {
-    ok: true, enabled, running: false, usage: { scanning: false, ready: usage.ready, windowDays: usage.windowDays }, agentsLastUsed,
+    ok: true, enabled, usage: { ready: usage.ready, windowDays: usage.windowDays }, agentsLastUsed,
     artifacts: { total: artifactList.length, byType, broken: artifactList.filter((a) => a.broken.length > 0).length },
     artifactList: shownArtifacts, findings, plugins,
     actions: [...actionsOf(findings), ...usageActions(plugins, ownAgents, usage)].filter((a) => !dismissed.has(a.id)).sort((a, b) => b.tokens - a.tokens),

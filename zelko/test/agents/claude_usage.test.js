@@ -67,7 +67,7 @@ test("the setup's usage comes from Claude Code's transcripts and prompt history 
   writeHistory(root, now);
   const before = snapshot(root);
   const inventory = await claude.claudemode_inventory({ force: true }, context);
-  assert.deepEqual(inventory.usage, { scanning: false, ready: true, windowDays: 90 });
+  assert.deepEqual(inventory.usage, { ready: true, windowDays: 90 });
 
   const lastUsed = (file) => inventory.agentsLastUsed[path.join(root, file)];
   const approx = (value, days) => typeof value === "number" && Math.abs(value - (now - days * DAY)) < 1000;

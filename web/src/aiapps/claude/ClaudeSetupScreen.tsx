@@ -104,9 +104,8 @@ export function ClaudeSetupScreen() {
     setFindingsOpen(next === "all");
     setAllFindings(false);
   };
-  const scanBusy = rescanning || held.running === true;
   const rescanButton = (
-    <button type="button" className="btn" disabled={scanBusy} onClick={() => void load(true)}>{scanBusy ? "Scanning…" : "Rescan"}</button>
+    <button type="button" className="btn" disabled={rescanning} onClick={() => void load(true)}>{rescanning ? "Scanning…" : "Rescan"}</button>
   );
   const readable = !loading && state === "readable";
   const total = held.artifacts?.total || list(held.artifactList).length;

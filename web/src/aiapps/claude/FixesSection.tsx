@@ -15,14 +15,10 @@ export function FixesSection({ actions, onGroupSwitched }: Props) {
   const fixes = list(actions.inventory.actions);
   positions.current = withPositions(positions.current, fixes.map(actionGroup));
   const ordered = byPosition(fixes, actionGroup, positions.current);
-  const usage = actions.inventory.usage;
   return (
     <section className="cs-section">
       <h3>Fix these</h3>
       <p className="muted small">Buttons act right away. For the rest, Tavro writes the prompt and Claude Code does the work with you.</p>
-      {usage?.scanning && !usage.ready && (
-        <p className="muted small">Checking which agents and plugins you actually use, from your Claude Code history on this computer…</p>
-      )}
       {ordered.length === 0 && <div className="card">Nothing to fix right now. Tavro checks again whenever your setup changes.</div>}
       {(all ? ordered : ordered.slice(0, 5)).map((fix, i) => (
         <FixCard key={fix.id ?? i} fix={fix} actions={actions} onGroupSwitched={onGroupSwitched} />

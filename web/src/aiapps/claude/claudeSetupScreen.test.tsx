@@ -69,25 +69,19 @@ describe("the screen's states", () => {
     expect(mocked.claudemodeInventory.mock.calls).toEqual([[false], [true]]);
   });
 
-  it("polls while a scan runs, with Rescan showing Scanning…, ignores a failed poll, and stops once the scan ends", async () => {
+  it("Rescan reads Scanning… while the forced scan runs, and a finished answer starts no poll", async () => {
     vi.useFakeTimers();
     try {
-      mocked.claudemodeInventory.mockResolvedValueOnce(readable({ running: true })).mockResolvedValueOnce(readable({ running: true }))
-        .mockRejectedValueOnce("zelko not running").mockResolvedValue(readable());
+      let scanned: (value: Inventory) => void = () => {};
+      mocked.claudemodeInventory.mockResolvedValueOnce(readable()).mockReturnValueOnce(new Promise((r) => { scanned = r; }));
       render(<ClaudeSetupScreen />);
       await act(() => vi.advanceTimersByTimeAsync(0));
+      fireEvent.click(screen.getByRole("button", { name: "Rescan" }));
       expect((screen.getByRole("button", { name: "Scanning…" }) as HTMLButtonElement).disabled).toBe(true);
-      await act(() => vi.advanceTimersByTimeAsync(3000));
-      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(2);
-      await act(() => vi.advanceTimersByTimeAsync(3000));
-      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(3);
-      expect(screen.getByRole("button", { name: "Scanning…" })).toBeTruthy();
-      expect(screen.queryByText(/^The local brain is not answering/)).toBeNull();
-      await act(() => vi.advanceTimersByTimeAsync(3000));
+      await act(async () => scanned(readable()));
       expect(screen.getByRole("button", { name: "Rescan" })).toBeTruthy();
       await act(() => vi.advanceTimersByTimeAsync(20_000));
-      expect(mocked.claudemodeInventory).toHaveBeenCalledTimes(4);
-      expect(mocked.claudemodeInventory.mock.calls.every(([force]) => force === false)).toBe(true);
+      expect(mocked.claudemodeInventory.mock.calls).toEqual([[false], [true]]);
     } finally {
       vi.useRealTimers();
     }

@@ -23,13 +23,13 @@ export type Plugin = {
   detectable?: boolean; lastUsed?: number; unused?: boolean; descTokensEst?: number;
   counts?: { agent?: number; skill?: number; command?: number; mcp?: number }; hasLsp?: boolean; hasHooks?: boolean;
 };
-export type Usage = { scanning?: boolean; ready?: boolean; windowDays?: number };
+export type Usage = { ready?: boolean; windowDays?: number };
 export type Limits = {
   artifactsTruncated?: boolean; artifactsShown?: number; artifactsTotal?: number; findingsTruncated?: boolean;
   findingsShown?: number; findingsTotal?: number; driftTruncated?: boolean; symlinksSkipped?: number;
 };
 export type Inventory = {
-  enabled?: boolean; unavailable?: boolean; ok?: boolean; error?: string; running?: boolean;
+  enabled?: boolean; unavailable?: boolean; ok?: boolean; error?: string;
   aiPass?: { phase?: string }; usage?: Usage; agentsLastUsed?: Record<string, number | false | null | undefined>;
   artifacts?: { total?: number; byType?: Record<string, number>; broken?: number };
   artifactList?: Artifact[]; findings?: Finding[]; actions?: SetupAction[]; plugins?: Plugin[];

@@ -1,5 +1,6 @@
 // Loads the Claude setup inventory, keeps only the newest answer, and polls
-// while the inventory says a scan, the overlap pass or the history read runs.
+// while the inventory says the overlap pass runs. The scan and the history
+// read finish inside the request, so there is nothing to poll them for.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import type { Inventory } from "./setupModel";
@@ -38,12 +39,11 @@ export function useInventory() {
   useEffect(() => { void load(false); }, [load]);
 
   const passing = inventory?.aiPass?.phase === "running";
-  const scanning = inventory?.running === true || inventory?.usage?.scanning === true;
   useEffect(() => {
-    if (!passing && !scanning) return;
-    const timer = setInterval(() => void load(false, true), scanning ? 3000 : 4000);
+    if (!passing) return;
+    const timer = setInterval(() => void load(false, true), 4000);
     return () => clearInterval(timer);
-  }, [passing, scanning, load]);
+  }, [passing, load]);
 
   return { inventory, setInventory, loading, rescanning, load };
 }
