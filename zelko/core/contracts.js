@@ -4,9 +4,10 @@
 // program and this server all read the same files, so none of them can hold
 // its own idea of another's names and shapes.
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import Ajv2020 from "ajv/dist/2020.js";
+import addFormats from "ajv-formats";
 
 export const CONTRACTS_DIR = fileURLToPath(new URL("../../contracts/", import.meta.url));
 
@@ -24,9 +25,6 @@ function readJson(file) {
 // language's own schema, which would cost it megabytes and a part of a
 // second; `compileAll` does that check, for the tests.
 function validator({ checkSchemas = false } = {}) {
-  const require = createRequire(import.meta.url);
-  const Ajv2020 = require("ajv/dist/2020.js");
-  const addFormats = require("ajv-formats");
   const ajv = new Ajv2020({ strict: true, allowUnionTypes: true, allErrors: false, validateSchema: checkSchemas });
   addFormats(ajv);
   return ajv;
@@ -55,9 +53,8 @@ function contractFiles(folder, kind) {
 }
 
 // Map of name to { file, args(), answer() }: each of args() and answer()
-// gives the compiled check of that schema. `ajv` gives the validator, loaded
-// and made with the first check: making it compiles the schema language's
-// own schema, a good part of a second at start.
+// gives the compiled check of that schema. `ajv` gives the validator, made
+// with the first check.
 function loadKind(ajv, files, kind) {
   const contracts = new Map();
   for (const { file, contracts: entries } of files) {

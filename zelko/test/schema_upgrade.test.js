@@ -162,6 +162,6 @@ test("a migration that fails leaves the database as it was and the server does n
   const names = after.prepare("SELECT name FROM sqlite_master WHERE name IN ('notes', 'note_embeddings')").all();
   assert.deepEqual(names, [], "the failed step left none of its tables");
   assert.deepEqual(records(after).map((r) => [r.module, r.version]),
-    [["core", 1], ["memories", 1], ["memories", 2], ["memories", 3], ["models", 1], ["models", 2]]);
+    [["core", 1], ["memories", 1], ["memories", 2], ["memories", 3], ["memories", 4], ["memories", 5], ["models", 1], ["models", 2]]);
   after.close();
 });

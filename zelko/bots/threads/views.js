@@ -54,9 +54,9 @@ const SUMMARY_MARKS = ["names", "unread", "closed"];
 // work, wait in line or wait on the user, the newest unread ones and those of
 // the latest messages; a bot with years of routine threads costs no more per
 // poll than one with a week of them.
-export const OVERVIEW_UNREAD = 50;
-export const OVERVIEW_MESSAGES = 400;
-export const OVERVIEW_NEWEST = 50;
+export const OVERVIEW_UNREAD = 30;
+export const OVERVIEW_MESSAGES = 240;
+export const OVERVIEW_NEWEST = 30;
 
 // A list of ids as one parameter, for `IN (SELECT value FROM json_each(?))`.
 const list = (ids) => JSON.stringify(ids);
