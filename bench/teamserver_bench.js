@@ -4,10 +4,14 @@
 // TEAMSERVER_BENCH_ITEMS items each (200 by default). The clients run in
 // worker threads of their own, so the server's thread serves requests only.
 // TEAMSERVER_BENCH_SECONDS sets how long each engine runs (10 by default).
+// Beside the rate it prints how long the server's thread was busy per
+// request, and the mean answer time of each route for one client asking one
+// at a time, which a machine shared with other work disturbs less.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { randomBytes } from "node:crypto";
 import path from "node:path";
+import { performance } from "node:perf_hooks";
 import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
 import { startTestServer, signUpByCode } from "../teamserver/test/harness.js";
 import { startSmtpCatcher } from "../teamserver/test/smtp_catcher.js";
@@ -45,20 +49,45 @@ function inThreads(url, clients) {
   );
 }
 
+// One client, one request at a time, on the first client's team.
+async function oneAtATime(server, client) {
+  const route = `/v1/teams/${client.teamId}/pushes?deviceId=alone`;
+  const version = (await server.call("GET", route, { token: client.token })).body.version;
+  const asks = [
+    ["GET teams", () => server.call("GET", "/v1/teams", { token: client.token })],
+    ["GET pushes, whole", () => server.call("GET", route, { token: client.token })],
+    ...(version === undefined ? [] : [["GET pushes, since held", () => server.call("GET", `${route}&since=${version}`, { token: client.token })]]),
+    ["POST share, one item", (n) => server.call("POST", `/v1/teams/${client.teamId}/share`, {
+      token: client.token, body: { add: [{ itemType: "skill", itemKey: "skill:alone", name: "Alone", content: { n } }] },
+    })],
+  ];
+  const means = [];
+  for (const [label, ask] of asks) {
+    for (let n = 0; n < 20; n++) await ask(n);
+    const started = performance.now();
+    for (let n = 0; n < 200; n++) await ask(n);
+    means.push(`${label} ${((performance.now() - started) / 200).toFixed(2)} ms`);
+  }
+  return means.join(", ");
+}
+
 async function measure(engine, database, mail, settings = {}) {
   const server = await startTestServer({ database, mail, settings });
   try {
     const clients = await prepareLoad(server, (s, address) => signUpByCode(s, mail, address), { clients: CLIENTS });
     await seedTeams(server, clients);
+    const idle = performance.eventLoopUtilization();
     const parts = await inThreads(server.url, clients);
+    const busy = performance.eventLoopUtilization(idle);
     const requests = parts.reduce((sum, part) => sum + part.requests, 0);
     const errors = parts.reduce((sum, part) => sum + part.errors, 0);
     const sorted = parts.flatMap((part) => part.millis).sort((a, b) => a - b);
     const p99 = sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.99))] ?? 0;
     const perSecond = requests / SECONDS;
     console.log(
-      `${engine.padEnd(10)} ${perSecond.toFixed(0).padStart(6)} requests/s  p99 ${p99.toFixed(0)} ms  (${requests} in ${SECONDS} s, ${errors} errors, ${CLIENTS} clients, ${ITEMS} items a team)  ratio to ${REFERENCE}/s: ${(perSecond / REFERENCE).toFixed(2)}`,
+      `${engine.padEnd(10)} ${perSecond.toFixed(0).padStart(6)} requests/s  p99 ${p99.toFixed(0)} ms  server thread busy ${(busy.active / requests).toFixed(3)} ms a request  (${requests} in ${SECONDS} s, ${errors} errors, ${CLIENTS} clients, ${ITEMS} items a team)  ratio to ${REFERENCE}/s: ${(perSecond / REFERENCE).toFixed(2)}`,
     );
+    console.log(`${"".padEnd(10)} one client, one at a time: ${await oneAtATime(server, clients[0])}`);
   } finally {
     await server.close();
   }
