@@ -1,6 +1,7 @@
 // The plain memory extractor over a generated multilingual vault: how many
 // notes, memories and memories per note, and fifty memories sampled evenly,
-// then a whole memory build with the entity graph after it, timed.
+// then a whole memory build with the entity graph after it, timed, and the
+// entity build run again on its own.
 // `node bench/plain_memories_bench.js [notes]` (600 unless given).
 import fs from "node:fs";
 import os from "node:os";
@@ -25,10 +26,20 @@ const db = openDatabase(dataDir);
 migrate(db, SUBSYSTEMS);
 fs.writeFileSync(path.join(dataDir, "memory-scope.json"), JSON.stringify({ confirmed: true, folders: [vault] }));
 const context = { db, dataDir, progress: createProgress(), log: (line) => console.log(`  log: ${line}`) };
+// The entity graph follows the memories inside the same job: its first
+// report splits the job's time in two.
+let entitiesFrom = null;
+const report = context.progress.report.bind(context.progress);
+context.progress.report = (kind, state) => {
+  if (kind === "entities" && entitiesFrom === null) entitiesFrom = performance.now();
+  return report(kind, state);
+};
 let started = performance.now();
 buildRunner(context).start({ root: null, scan: true, build: true });
 await buildRunner(context).finished();
-const built = performance.now() - started;
+const ended = performance.now();
+const built = (entitiesFrom ?? ended) - started;
+if (entitiesFrom !== null) console.log(`entities after the memories, in the same job: ${((ended - entitiesFrom) / 1000).toFixed(2)} s`);
 const stored = db.prepare(
   `SELECT m.source_path AS file, m.text, (SELECT group_concat(e.name || ':' || e.type, ', ') FROM memory_mentions x
      JOIN memory_entities e ON e.id = x.entity_id WHERE x.memory_id = m.id) AS entities
@@ -42,7 +53,7 @@ for (let i = 0; i < stored.length && i / step < 50; i += step)
 const { routes } = await import(new URL("entities/graph_build.js", zelko));
 started = performance.now();
 const graph = await routes.entities_build({ force: false }, context);
-console.log(`entity build: ${graph.total} entities in ${((performance.now() - started) / 1000).toFixed(2)} s`);
+console.log(`entity build again: ${graph.total} entities in ${((performance.now() - started) / 1000).toFixed(2)} s`);
 const types = db.prepare("SELECT type, count(*) AS n FROM entities WHERE status = 'active' GROUP BY type ORDER BY n DESC").all();
 console.log(`entities by type: ${types.map((t) => `${t.type} ${t.n}`).join(", ")}`);
 const top = db.prepare(

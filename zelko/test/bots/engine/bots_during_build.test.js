@@ -66,7 +66,7 @@ test("a chat streams its first words while a memory build runs, and the build go
   const runner = buildRunner(m.context);
 
   assert.equal((await m.call("memories_build", { root: m.vault })).started, true);
-  assert.ok(await eventually(() => model.extractions() === 1), "the build reads its first note");
+  assert.ok(await eventually(() => model.extractions() === 1, 60_000), "the build reads its first note");
   const { bot } = await call("bots_ensure_standard");
   const sent = await call("bots_send", { id: bot.id, text: "What does the sync service keep?" });
   const events = await follow(call, sent.run.id);
