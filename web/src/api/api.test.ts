@@ -1,4 +1,5 @@
 import { resetPage } from "../testing/desktopShell";
+import { ANY_ANSWER } from "../testing/shellModule";
 import { loadApiInPlainBrowser, loadApiInShell } from "./apiTesting";
 import { API_METHODS } from "./apiMethods";
 import { isCommandName } from "./commandNames";
@@ -45,7 +46,7 @@ describe("api methods", () => {
       { baseUrl: null, teamName: "Ours", accessToken: "a", idToken: "i" },
     ],
   ])("%s(%j) sends %s", async (method, params, command, args) => {
-    const { api, invoke } = await loadApiInShell();
+    const { api, invoke } = await loadApiInShell(ANY_ANSWER);
     await (api as unknown as Record<string, (...p: unknown[]) => unknown>)[method](...params);
     expect(invoke).toHaveBeenCalledTimes(1);
     expect(invoke.mock.calls[0][0]).toBe(command);
@@ -53,7 +54,7 @@ describe("api methods", () => {
   });
 
   it("gives every call its own copy of a default", async () => {
-    const { api, invoke } = await loadApiInShell();
+    const { api, invoke } = await loadApiInShell(ANY_ANSWER);
     await api.forgetApply("t", "m");
     (invoke.mock.calls[0][1]!.memories as unknown[]).push("x");
     await api.forgetApply("t", "m");

@@ -42,7 +42,9 @@ describe("preview mode", () => {
 
   it("in the demo, the api answers without reaching the native program", async () => {
     enterPreview("demo");
-    const { api, callBotsRoute, cachedAccount, invoke } = await loadApiInShell();
+    const { api, callBotsRoute, cachedAccount, invoke } = await loadApiInShell(() => {
+      throw new Error("the demo reached the program");
+    });
     await expect(api.listDir("/")).resolves.toEqual({ entries: [] });
     await api.teamLogin("me@example.com", "pw");
     expect(cachedAccount()).toEqual({ email: "me@example.com", uid: "demo" });

@@ -65,9 +65,9 @@ function refuse(text: string): never {
 // Routes and commands whose checks still feed answers written before the
 // contracts held them: each leaves this list once its checks feed real answers.
 const NOT_YET_HELD = new Set([
-  "bots_ai_detect", "bots_ai_models", "bots_chore_get", "bots_claude_status", "bots_connectors_set_keys",
-  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status", "bots_key_save",
-  "bots_list", "bots_model_test", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
+  "bots_ai_detect", "bots_ai_models", "bots_connectors_set_keys",
+  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",
+  "bots_list", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
   "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
   "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
   "ai_app_probe", "ai_apps_state", "claude_mcp_list",

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { defaultRequest, shownChoice } from "./aiChoice";
 import { AiModelsPage } from "./AiModelsPage";
 import { modelView, ollama, scaleway } from "./aiFixtures";
+import { claudeStatus } from "../../testing/aiChoice";
 import { fakeRoutes } from "./aiTesting";
 
 const installed = { installed: true, signed_in: true };
@@ -11,7 +12,7 @@ const aiModels = { groups: [{ ai: "claude_code", name: "Claude", installed: true
 function page(view: any, extra: Record<string, unknown> = {}) {
   const routes = fakeRoutes({
     bots_model_get: view, bots_codex_status: installed, bots_grok_status: installed, bots_ai_models: aiModels,
-    bots_chore_get: { held: false, setting: "auto", options: [] }, bots_claude_status: { ok: true, steps: [] },
+    bots_chore_get: { held: false, setting: "auto", options: [] }, bots_claude_status: claudeStatus(),
     bots_servers_detect: { found: [], allowed: true }, bots_model_set: (args: any) => modelView({ settings: { mode: args.mode } }),
     ...extra,
   });

@@ -1,4 +1,5 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
+import { claudeStatus } from "../../testing/aiChoice";
 import { fakeRoutes } from "./aiTesting";
 import { ClaudeBlock, versionText } from "./ClaudeBlock";
 import { choreDescription, SmallJobsChoice } from "./SmallJobsChoice";
@@ -13,10 +14,11 @@ describe("the Claude block", () => {
   });
 
   it("not signed in: the sign-in line and no Test it", async () => {
-    const routes = fakeRoutes({ bots_claude_status: {
-      ok: false, version: "2.1.4 (Claude Code)", steps: [{ id: "signed_in", label: "Signed in", ok: false }],
-      error: { message: "Claude Code is not signed in.", action: "signin" },
-    } });
+    const routes = fakeRoutes({ bots_claude_status: claudeStatus({
+      ok: false, summary: "Claude Code 2.1.4 (Claude Code)",
+      steps: [{ id: "signed_in", label: "Signed in", ok: false, skipped: false, detail: "" }],
+      error: { code: "not_signed_in", action: "signin", message: "Claude Code is not signed in.", hint: "Sign in once in a terminal, then check again." },
+    }) });
     render(<ClaudeBlock call={routes.call} />);
     expect(await screen.findByText("Claude Code is not signed in.")).toBeTruthy();
     expect(screen.getByText("Claude Code 2.1.4")).toBeTruthy();

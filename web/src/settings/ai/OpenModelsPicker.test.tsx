@@ -79,8 +79,8 @@ describe("the access key", () => {
     // Saved where no keyring answered: the row says the file, as the view does.
     const saved = chosen({ keys: { scaleway: { saved: true, hint: "9f2c", holder: "file" } } });
     const routes = picker(chosen(), {
-      bots_key_save: { ok: true }, bots_model_get: saved,
-      bots_model_test: { verdict: "ready", steps: [{ id: "key", label: "Key", ok: true }] },
+      bots_key_save: { ok: true, view: saved }, bots_model_get: saved,
+      bots_model_test: { verdict: "ready", steps: [{ id: "key", label: "Key", ok: true }], error: null },
     });
     fireEvent.change(screen.getByLabelText("Access key"), { target: { value: "sk-secret-9f2c" } });
     fireEvent.click(screen.getByRole("button", { name: "Save and test" }));
@@ -90,11 +90,11 @@ describe("the access key", () => {
     expect(document.body.innerHTML).not.toContain("sk-secret-9f2c");
   });
 
-  it("an answer without ok true is no save", async () => {
-    picker(chosen(), { bots_key_save: {} });
+  it("a refusal without a hint is no save and shows its reason alone", async () => {
+    picker(chosen(), { bots_key_save: { ok: false, error: { message: "Unknown provider: scaleway.", hint: null } } });
     fireEvent.change(screen.getByLabelText("Access key"), { target: { value: "sk-1" } });
     fireEvent.click(screen.getByRole("button", { name: "Save and test" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("The key was not saved.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Unknown provider: scaleway.");
   });
 });
 

@@ -111,7 +111,7 @@ describe("adding a server by address", () => {
   it("a server that joins clears both fields and checks the connection at once", async () => {
     const routes = region(modelView(), {
       bots_server_add: { ok: true, view: onOllama() },
-      bots_model_test: { verdict: "ready", steps: [] },
+      bots_model_test: { verdict: "ready", steps: [], error: null },
       bots_model_get: onOllama(),
     });
     fireEvent.change(screen.getByLabelText("Server address"), { target: { value: "127.0.0.1:11434" } });

@@ -3,6 +3,7 @@ import { StrictMode } from "react";
 import { deferred } from "../../testing/deferred";
 import { AiModelsPage } from "./AiModelsPage";
 import { modelView } from "./aiFixtures";
+import { claudeStatus } from "../../testing/aiChoice";
 import { fakeRoutes, failWith } from "./aiTesting";
 import { AiSubscriptionsPanel } from "./AiSubscriptionsPanel";
 import { connectedSentence, type SubscriptionGroup, stateLabel } from "./subscriptionsModel";
@@ -115,7 +116,7 @@ describe("the panel on the AI and models page", () => {
   const page = (policy: Record<string, unknown>) => {
     const routes = fakeRoutes({
       bots_model_get: modelView({ policy }), bots_codex_status: installed, bots_grok_status: installed,
-      bots_ai_models: { groups: [claude, { ...codex, connected: true, state: "ready" }] }, bots_claude_status: { ok: true, steps: [] },
+      bots_ai_models: { groups: [claude, { ...codex, connected: true, state: "ready" }] }, bots_claude_status: claudeStatus(),
       bots_chore_get: { held: false, setting: "auto", options: [] }, bots_servers_detect: { found: [], allowed: true },
       bots_model_set: (args: any) => modelView({ settings: { mode: args.mode } }),
     });
