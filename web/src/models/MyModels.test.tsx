@@ -52,4 +52,26 @@ describe("my models screen", { timeout: LOAD_TIMEOUT_MS }, () => {
     await act(async () => {});
     expect(routeCallsTo(invoke, "bots_own_remove")[0]).toEqual({ id: "a", delete_disk: false });
   });
+
+  it("shows the month from RunPod's billing, the 80% warning and the limit as the server answers them", async () => {
+    const month = { total: 16.5, awake: 16.5 };
+    const view = {
+      ok: true, connected: true, account: { balance: 4 }, api_configs: [], notices: [], claude_while_waking: false,
+      month: { total: 36.5, caps: 40 },
+      configs: [
+        { id: "n", name: "Near", state: "ready", status: "asleep", cap_usd: 20, near_cap: true, month, sleep_min: 15, quant: "q8", repo: "Qwen/Qwen3-8B" },
+        { id: "l", name: "Spent", state: "ready", status: "limit", cap_usd: 20, near_cap: true, month: { total: 20, awake: 20 }, sleep_min: 15, quant: "q8", repo: "Qwen/Qwen3-8B" },
+      ],
+    };
+    const { module } = await loadInShell(() => import("./MyModels"), fakeProgram({}, { bots_own_view: view }));
+    render(<module.MyModelsScreen />);
+    expect(await screen.findByText("This month so far: $36.50 of your $40.00 in limits. From RunPod's billing, which updates about once an hour.")).toBeTruthy();
+    expect(screen.getAllByText("80% of limit")).toHaveLength(2);
+    expect(screen.getByText(/Asleep, monthly limit reached/)).toBeTruthy();
+    expect(screen.getByText("This month $16.50")).toBeTruthy();
+    expect(screen.getByText("Awake $16.50")).toBeTruthy();
+    expect(screen.queryByText(/Disk share/)).toBeNull();
+    const wake = screen.getAllByRole("button", { name: "Wake now" }) as HTMLButtonElement[];
+    expect(wake.map((b) => b.disabled)).toEqual([false, true]);
+  });
 });

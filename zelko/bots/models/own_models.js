@@ -6,7 +6,9 @@ import { accountView, routes as accountRoutes } from "./own_account.js";
 import { apiConfigs, routes as apiModelRoutes } from "./own_api_models.js";
 import { routes as checkRoutes } from "./own_check.js";
 import { diskView } from "./own_disk.js";
+import { runpodKey } from "./own_account.js";
 import { ownConfigs, routes as gpuRoutes } from "./own_gpu.js";
+import { watchOwnModels } from "./own_watch.js";
 
 const PREFS = "bots.own.prefs";
 
@@ -16,9 +18,12 @@ export function ownPrefs(db) {
   return { claude_while_waking: false, ...(getSetting(db, PREFS) ?? {}) };
 }
 
-// The month is read from RunPod's billing of GPU models; with none there
-// is no spend to show.
+// The month is read from RunPod's billing of GPU models; with none, or no
+// key, or billing not answering, there is no spend to show. Each view also
+// brings the models to their work hours and limits.
 export async function bots_own_view(params, context) {
+  const key = await runpodKey(context);
+  const watched = key ? await watchOwnModels(context, key, { fresh: params?.fresh === true }) : { month: null };
   const configs = ownConfigs(context.db);
   const volume = diskView(context.db, configs);
   return {
@@ -27,7 +32,7 @@ export async function bots_own_view(params, context) {
     configs,
     ...(volume ? { volume } : {}),
     api_configs: await apiConfigs(context),
-    month: null,
+    month: watched.month,
     notices: [],
     claude_while_waking: ownPrefs(context.db).claude_while_waking,
   };
