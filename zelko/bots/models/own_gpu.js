@@ -226,6 +226,8 @@ export const routes = {
         endpoint_id: null,
         template_id: null,
         created_at: Date.now(),
+        // The copy is a new endpoint: nothing spent, nothing held awake.
+        month: undefined, month_of: undefined, near_cap: false, kept_awake: false, woken_at: undefined, slept_on: undefined,
       }),
     ),
 

@@ -100,9 +100,24 @@ function wanted(config, spent, { now, workHours, today }) {
   return null;
 }
 
+const looking = new WeakMap();
+
 // Brings every ready model to what its settings ask now. Answers the month
-// for the view: { month: { total, caps } | null, error? }.
-export async function watchOwnModels(context, key, { fresh = false } = {}) {
+// for the view: { month: { total, caps } | null, error? }. A look asked for
+// while one runs waits for it and then looks again, so the view's polls
+// and the timer never change an endpoint twice at once.
+export async function watchOwnModels(context, key, options = {}) {
+  const before = looking.get(context) ?? Promise.resolve();
+  const mine = before.catch(() => {}).then(() => watchOnce(context, key, options));
+  looking.set(context, mine);
+  try {
+    return await mine;
+  } finally {
+    if (looking.get(context) === mine) looking.delete(context);
+  }
+}
+
+async function watchOnce(context, key, { fresh = false }) {
   const now = clockOf(context).now();
   const configs = ownConfigs(context.db).filter((c) => c.state === "ready" && c.endpoint_id);
   if (configs.length === 0) return { month: null };

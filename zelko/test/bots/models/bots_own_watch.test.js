@@ -83,7 +83,7 @@ test("woken by hand outside work hours, a model is let go after its sleep time",
 });
 
 test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses wakes and chats, raising it lets the model wake", async (t) => {
-  const { view, endpointSaves, runpod, call, id, context } = await watched(t, { cap_usd: 20 });
+  const { view, endpointSaves, runpod, call, id, context, setTime } = await watched(t, { cap_usd: 20 });
   const endpoint = (await view()).record.endpoint_id;
   runpod.billing = [
     { endpointId: endpoint, amount: 16.5, time: "2026-12-01T00:00:00Z", timeBilledMs: 138_000_000 },
@@ -115,4 +115,11 @@ test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses w
   assert.deepEqual(endpointSaves().at(-1).workersMax, 1);
   assert.equal((await call("bots_own_wake", { id })).ok, true);
   assert.equal((await botChatModel(context, { bot_id: STANDARD_ID })).baseUrl.includes(endpoint), true);
+
+  assert.equal((await call("bots_own_update", { id, cap_usd: 20 })).ok, true);
+  assert.equal((await view()).record.status, "limit", "lowered again");
+  setTime(Date.parse("2027-01-01T09:00:00Z"));
+  seen = await view();
+  assert.deepEqual([seen.record.status, seen.record.month, seen.month.total], ["asleep", { total: 0, awake: 0 }, 0], "December's bucket is not January's");
+  assert.equal(runpod.billingAsked.at(-1).startTime, "2027-01-01T00:00:00Z");
 });
