@@ -26,16 +26,31 @@ export async function bots_own_view(params, context) {
   const watched = key ? await watchOwnModels(context, key, { fresh: params?.fresh === true }) : { month: null };
   const configs = ownConfigs(context.db);
   const volume = diskView(context.db, configs);
+  const account = await accountView(context, params?.fresh === true);
   return {
     ok: true,
-    ...(await accountView(context, params?.fresh === true)),
+    ...account,
     configs,
     ...(volume ? { volume } : {}),
     api_configs: await apiConfigs(context),
     month: watched.month,
-    notices: [],
+    notices: noticesOf(configs, account, watched),
     claude_while_waking: ownPrefs(context.db).claude_while_waking,
   };
+}
+
+// What the user should know before the cards: the credit ran out, a model
+// reached its limit, or the month's spend cannot be read (so the limits keep
+// their last state).
+function noticesOf(configs, account, watched) {
+  const notices = [];
+  if (configs.length > 0 && typeof account.account?.balance === "number" && account.account.balance <= 0)
+    notices.push({ code: "credit", id: "credit", title: "Your RunPod credit ran out.", text: "Your models can't wake until you add credit on RunPod." });
+  for (const c of configs.filter((x) => x.status === "limit"))
+    notices.push({ code: "limit", id: c.id, title: `${c.name} reached its monthly limit.`, text: "It sleeps until next month. Raise its limit in its settings to use it now." });
+  if (watched.error)
+    notices.push({ code: "billing", id: "billing", title: "This month's spend can't be read.", text: `${watched.error.message} Limits keep their last state until it answers.` });
+  return notices;
 }
 
 export async function bots_own_prefs(params, context) {

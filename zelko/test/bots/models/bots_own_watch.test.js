@@ -73,13 +73,15 @@ test("kept awake in work hours: a worker is held from 9am and let go at 6pm; put
 });
 
 test("woken by hand outside work hours, a model is let go after its sleep time", async (t) => {
-  const { view, endpointSaves, setTime, call, id } = await watched(t, {});
+  const { view, endpointSaves, setTime, call, id, runpod } = await watched(t, {});
   await call("bots_own_wake", { id });
   setTime(MONDAY_10 - 2 * HOUR + 10 * 60_000);
   assert.equal((await view()).record.status, "awake");
   setTime(MONDAY_10 - 2 * HOUR + 16 * 60_000);
   assert.equal((await view()).record.status, "asleep");
   assert.deepEqual(endpointSaves().map((i) => i.workersMin), [0, 1, 0]);
+  runpod.balance = 0;
+  assert.deepEqual((await view()).notices.map((n) => [n.code, n.title]), [["credit", "Your RunPod credit ran out."]]);
 });
 
 test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses wakes and chats, raising it lets the model wake", async (t) => {
@@ -99,6 +101,7 @@ test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses w
   seen = await view();
   assert.equal(seen.record.status, "limit");
   assert.deepEqual([endpointSaves().at(-1).workersMin, endpointSaves().at(-1).workersMax], [0, 0], "no worker may start");
+  assert.deepEqual(seen.notices, [{ code: "limit", id, title: "Writer reached its monthly limit.", text: "It sleeps until next month. Raise its limit in its settings to use it now." }]);
   assert.equal((await call("bots_own_wake", { id })).error.code, "limit");
   await call("bots_ensure_standard");
   await call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "open_model", preset: id, model: "Qwen/Qwen3-8B", as_bot_default: true });
@@ -107,11 +110,12 @@ test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses w
   runpod.billingStatus = 503;
   seen = await view();
   assert.deepEqual([seen.month, seen.record.status], [null, "limit"], "billing down: the limit stands");
+  assert.deepEqual(seen.notices.map((n) => [n.code, n.text]).at(-1), ["billing", "RunPod's billing answered with an error: billing is down. Limits keep their last state until it answers."]);
   runpod.billingStatus = null;
 
   assert.equal((await call("bots_own_update", { id, cap_usd: 30 })).ok, true);
   seen = await view();
-  assert.deepEqual([seen.record.status, seen.record.near_cap, seen.month.caps], ["asleep", false, 30]);
+  assert.deepEqual([seen.record.status, seen.record.near_cap, seen.month.caps, seen.notices], ["asleep", false, 30, []]);
   assert.deepEqual(endpointSaves().at(-1).workersMax, 1);
   assert.equal((await call("bots_own_wake", { id })).ok, true);
   assert.equal((await botChatModel(context, { bot_id: STANDARD_ID })).baseUrl.includes(endpoint), true);
