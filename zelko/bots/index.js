@@ -42,6 +42,8 @@ import * as threadRoutes from "./threads/thread_routes.js";
 import * as workRoutes from "./code/work_routes.js";
 import { laterRoutes } from "./later_routes.js";
 import { CLOSED_KEEP_DAYS, pruneBotHistory } from "./threads/retention.js";
+import { runpodKey } from "./models/own_account.js";
+import { keepOwnModelsWatched } from "./models/own_watch.js";
 
 export { migrations } from "./migrations.js";
 
@@ -88,6 +90,7 @@ export function start(context) {
   takeLockForServer(context.dataDir);
   engineOf(context);
   keepHistoryTrimmed(context);
+  ownWatches.set(context.db, keepOwnModelsWatched(context, runpodKey));
   moveWaitingEnv(context).catch((error) => context.log?.(`MCP server keys could not be moved to the key store: ${errorText(error)}`));
 }
 
@@ -95,9 +98,12 @@ export function start(context) {
 // child process or open connection outlives it.
 export function stop(context) {
   clearInterval(trims.get(context.db));
+  clearInterval(ownWatches.get(context.db));
   releaseLock(context.dataDir);
   return closeAllServers(context.db);
 }
+
+const ownWatches = new WeakMap();
 
 // Old closed threads are pruned at start and once a day after.
 const TRIM_EVERY_MS = 24 * 60 * 60 * 1000;

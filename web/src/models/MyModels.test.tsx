@@ -59,4 +59,28 @@ describe("my models screen", { timeout: LOAD_TIMEOUT_MS }, () => {
     render(<module.GpuPanel />);
     expect(await screen.findByText("Kept in a file only your account can read, since no system keyring answered.")).toBeTruthy();
   });
+
+  it("shows the month from RunPod's billing, the 80% warning and the limit as the server answers them", async () => {
+    const month = { total: 16.5, awake: 16.5 };
+    const view = {
+      ok: true, connected: true, account: { balance: 4 }, api_configs: [], claude_while_waking: false,
+      notices: [{ code: "limit", id: "l", title: "Spent reached its monthly limit.", text: "It sleeps until next month. Raise its limit in its settings to use it now." }],
+      month: { total: 36.5, caps: 40 },
+      configs: [
+        { id: "n", name: "Near", state: "ready", status: "asleep", cap_usd: 20, near_cap: true, month, sleep_min: 15, quant: "q8", repo: "Qwen/Qwen3-8B" },
+        { id: "l", name: "Spent", state: "ready", status: "limit", cap_usd: 20, near_cap: true, month: { total: 20, awake: 20 }, sleep_min: 15, quant: "q8", repo: "Qwen/Qwen3-8B" },
+      ],
+    };
+    const { module } = await loadInShell(() => import("./MyModels"), fakeProgram({}, { bots_own_view: view }));
+    render(<module.MyModelsScreen />);
+    expect(await screen.findByText("This month so far: $36.50 of your $40.00 in limits. From RunPod's billing, which updates about once an hour.")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Spent reached its monthly limit. It sleeps until next month. Raise its limit in its settings to use it now.");
+    expect(screen.getAllByText("80% of limit")).toHaveLength(2);
+    expect(screen.getByText(/Asleep, monthly limit reached/)).toBeTruthy();
+    expect(screen.getByText("This month $16.50")).toBeTruthy();
+    expect(screen.getByText("Awake $16.50")).toBeTruthy();
+    expect(screen.queryByText(/Disk share/)).toBeNull();
+    const wake = screen.getAllByRole("button", { name: "Wake now" }) as HTMLButtonElement[];
+    expect(wake.map((b) => b.disabled)).toEqual([false, true]);
+  });
 });

@@ -185,10 +185,11 @@ function ModelCard({ record, configs, disk }: { record: any; configs: any[]; dis
       {record.state === "ready" && record.month && (
         <div className="lm-small">
           <span>This month {dollars(m.total)}</span>
-          {(m.awake || m.disk) ? (
+          {/* RunPod bills the disk apart from the endpoint; its share shows only when it is known. */}
+          {typeof m.disk === "number" && (m.awake || m.disk) ? (
             <span className="au-bar" aria-label={`Awake ${dollars(m.awake)}, disk ${dollars(m.disk)}`}><span style={{ width: `${awakeShare}%` }} /></span>
           ) : null}
-          <span className="muted">Awake {dollars(m.awake)} · Disk share{record.on_disk ? `, ${record.files_gb} GB` : ""} {dollars(m.disk)}</span>
+          <span className="muted">Awake {dollars(m.awake)}{typeof m.disk === "number" ? ` · Disk share${record.on_disk ? `, ${record.files_gb} GB` : ""} ${dollars(m.disk)}` : ""}</span>
         </div>
       )}
     </div>

@@ -16,7 +16,7 @@ import { ownConfigs, ownModelBase } from "./own_gpu.js";
 export function resolveProvider(db, id, context = {}) {
   const own = ownConfigs(db).find((c) => c.id === id && c.state === "ready");
   if (own)
-    return { id, name: own.name, api: "openai", base: ownModelBase(context, own), keyAccount: RUNPOD_KEY_ACCOUNT, keyless: false };
+    return { id, name: own.name, api: "openai", base: ownModelBase(context, own), keyAccount: RUNPOD_KEY_ACCOUNT, keyless: false, atLimit: own.status === "limit" };
   const provider = catalogueProvider(id);
   if (provider)
     return { id, name: provider.name, api: "openai", base: baseUrlOf(db, provider), keyAccount: id, keyless: false };
@@ -58,6 +58,8 @@ async function openModel(context, choice, think) {
   if (catalogueProvider(choice.preset) && isLocalOnly(context.db)) throw new Error(LOCAL_MODELS_ONLY_TEXT);
   const target = resolveProvider(context.db, choice.preset, context);
   if (!target) throw new Error("The model server this bot uses was removed. Choose another in Settings > AI and models.");
+  // Its endpoint may start no worker at the limit, so a message would wait forever.
+  if (target.atLimit) throw new Error(`${target.name} reached its monthly limit, so it sleeps until next month. Raise the limit in Settings > My models, or choose another model.`);
   const saved = await readKey(context, target.keyAccount);
   if (!saved && !target.keyless) throw new Error(`Add your ${target.name} access key in Settings > AI and models.`);
   if (!choice.model) throw new Error(`Choose a ${target.name} model in Settings > AI and models.`);

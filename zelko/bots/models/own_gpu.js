@@ -9,6 +9,8 @@ import { runpodKey } from "./own_account.js";
 import { checkedFilesGb } from "./own_check.js";
 import { diskForPlan, dropDisk, ownDisk, planDisk } from "./own_disk.js";
 import { runpodQuery } from "./runpod.js";
+import { dayOf, watchOwnModels } from "./own_watch.js";
+import { clockOf, timeZoneOf } from "../routines/routines.js";
 
 const CONFIGS = "bots.own.configs";
 export const WORKER_IMAGE = "runpod/worker-v1-vllm:stable-cuda12.1.0";
@@ -30,7 +32,7 @@ function findConfig(db, id) {
   return ownConfigs(db).find((c) => c.id === id) ?? null;
 }
 
-function putConfig(db, config) {
+export function putConfig(db, config) {
   saveConfigs(db, [...ownConfigs(db).filter((c) => c.id !== config.id), config]);
 }
 
@@ -75,7 +77,8 @@ async function deploy(context, key, config) {
 // mounted, where the engine keeps the downloaded weights.
 const diskInput = (config) => (config.on_disk && config.disk_id ? { networkVolumeId: config.disk_id, locations: config.dc } : {});
 
-async function saveEndpoint(context, key, config, { awake }) {
+// A model at its monthly limit may start no worker, so no message wakes it.
+export async function saveEndpoint(context, key, config, { awake }) {
   const answer = await runpodQuery(
     context,
     key,
@@ -87,7 +90,7 @@ async function saveEndpoint(context, key, config, { awake }) {
         templateId: config.template_id,
         gpuIds: config.pool,
         workersMin: awake ? 1 : 0,
-        workersMax: 1,
+        workersMax: config.status === "limit" ? 0 : 1,
         idleTimeout: (config.sleep_min ?? DEFAULT_SLEEP_MIN) * 60,
         scalerType: "QUEUE_DELAY",
         scalerValue: 4,
@@ -164,12 +167,20 @@ async function withConfig(context, params, action) {
   return action(config, key);
 }
 
+const AT_LIMIT = failed("limit", "This model reached its monthly limit, so it sleeps until next month.", "Raise the limit in its settings to wake it now.");
+
 async function setAwake(context, params, awake) {
   return withConfig(context, params, async (config, key) => {
     if (config.state !== "ready") return failed("not_ready", "That model is not set up yet.");
+    if (config.status === "limit") return awake ? AT_LIMIT : { ok: true, id: config.id };
     const saved = await saveEndpoint(context, key, config, { awake });
     if (!saved.ok) return { ok: false, id: config.id, error: saved.error };
-    putConfig(context.db, { ...config, status: awake ? "awake" : "asleep" });
+    // Woken by hand it holds its worker until the watch lets it go after the
+    // sleep time; put to sleep by hand it is not held awake again that day.
+    const now = clockOf(context).now();
+    putConfig(context.db, awake
+      ? { ...config, status: "awake", kept_awake: true, woken_at: now }
+      : { ...config, status: "asleep", kept_awake: false, slept_on: dayOf(now, timeZoneOf(context.db)) });
     return { ok: true, id: config.id };
   });
 }
@@ -192,6 +203,9 @@ export const routes = {
         if (!saved.ok) return { ok: false, id: config.id, error: saved.error };
       }
       putConfig(context.db, next);
+      // A new limit or work-hours switch acts at once, not at the next look.
+      if (config.state === "ready" && (next.cap_usd !== config.cap_usd || next.keep_awake !== config.keep_awake))
+        await watchOwnModels(context, key, { fresh: true });
       return { ok: true, id: config.id };
     }),
 
@@ -212,6 +226,8 @@ export const routes = {
         endpoint_id: null,
         template_id: null,
         created_at: Date.now(),
+        // The copy is a new endpoint: nothing spent, nothing held awake.
+        month: undefined, month_of: undefined, near_cap: false, kept_awake: false, woken_at: undefined, slept_on: undefined,
       }),
     ),
 

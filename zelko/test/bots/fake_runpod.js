@@ -7,7 +7,9 @@
 // given. Mutations that make, change and drop serverless endpoints, their
 // templates and network volumes are kept in `mutations` and answered as
 // RunPod does; `centres` are its data centres and `volumes` the account's
-// network volumes.
+// network volumes. Its REST side answers the serverless billing from
+// `billing` (rows in RunPod's members: endpointId, amount, time,
+// timeBilledMs), or a status of `billingStatus` when that is set.
 import { startFakeServer } from "../models/fakes.js";
 
 export const GPUS = [
@@ -58,12 +60,24 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS, centres 
     }
     return { errors: [{ message: "unknown query" }] };
   };
-  const fake = await startFakeServer(t, { "POST /graphql": graphql });
+  const rest = (request) => {
+    const url = new URL(request.url, "http://runpod");
+    if (request.method !== "GET" || url.pathname !== "/billing/endpoints") return { status: 404, body: { error: "not found" } };
+    if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
+    if (fake.billingStatus) return { status: fake.billingStatus, body: { error: "billing is down" } };
+    fake.billingAsked.push(Object.fromEntries(url.searchParams));
+    return { body: fake.billing };
+  };
+  const fake = await startFakeServer(t, { "POST /graphql": graphql, "*": rest });
   fake.balance = balance;
   fake.failWith = null;
   fake.mutations = [];
   fake.volumes = [];
   fake.api = `${fake.url}/graphql`;
+  fake.rest = fake.url;
+  fake.billing = [];
+  fake.billingStatus = null;
+  fake.billingAsked = [];
   fake.refuseAll = () => {
     accepted = null;
   };

@@ -34,7 +34,7 @@ async function checkFixture(t) {
   const runpod = await fakeRunpod(t, { key: RUNPOD_KEY });
   const hub = await fakeHubModels(t, MODELS);
   const fixture = aiFixture(t);
-  Object.assign(fixture.context.env, { TAVRO_RUNPOD_API: runpod.api, TAVRO_HF_BASE: hub.url });
+  Object.assign(fixture.context.env, { TAVRO_RUNPOD_API: runpod.api, TAVRO_RUNPOD_REST: runpod.rest, TAVRO_HF_BASE: hub.url });
   fixture.keyring.secrets.set(RUNPOD_KEY_ACCOUNT, RUNPOD_KEY);
   return { ...fixture, runpod, hub };
 }

@@ -17,7 +17,7 @@ const DRAFT = { name: "Writer", hf: "Qwen/Qwen3-8B", quant: "q8", pool: "NVIDIA 
 async function connected(t) {
   const runpod = await fakeRunpod(t, { key: RUNPOD_KEY });
   const fixture = aiFixture(t);
-  fixture.context.env.TAVRO_RUNPOD_API = runpod.api;
+  Object.assign(fixture.context.env, { TAVRO_RUNPOD_API: runpod.api, TAVRO_RUNPOD_REST: runpod.rest });
   await fixture.call("bots_own_connect", { key: RUNPOD_KEY });
   return { ...fixture, runpod };
 }
