@@ -77,7 +77,9 @@ function promote(db, now) {
 }
 
 // Links are written in short transactions, so that the server's own writes
-// (a chat's messages above all) never wait long behind the build.
+// (a chat's messages above all) never wait long behind the build. Each
+// takes the write lock as it begins: a build the user starts while the one
+// after a memory build runs waits its turn instead of failing on a stale read.
 const LINK_BATCH = 500;
 
 function linkAll(db, memories, now) {
@@ -96,7 +98,7 @@ function linkAll(db, memories, now) {
       ids.set(memory.id, linked);
     }
   });
-  for (let start = 0; start < memories.length; start += LINK_BATCH) link(memories.slice(start, start + LINK_BATCH));
+  for (let start = 0; start < memories.length; start += LINK_BATCH) link.immediate(memories.slice(start, start + LINK_BATCH));
   return { created, ids };
 }
 
@@ -192,8 +194,8 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
   const model = op === "extract" ? await configuredChat(context) : null;
   const paid = model !== null && !LOCAL_PROVIDERS.has(model.provider);
   const label = op === "extract" ? "Reading your notes" : "Linking your notes";
-  if (force) db.transaction(() => clearBuilt(db))();
-  else db.transaction(() => prune(db))();
+  if (force) db.transaction(() => clearBuilt(db)).immediate();
+  else db.transaction(() => prune(db)).immediate();
   let memories = mentionedMemories(db);
   if (typeof root === "string" && root !== "")
     memories = memories.filter((m) => m.source === root || m.source?.startsWith(`${root.replace(/\/+$/, "")}/`));
@@ -212,7 +214,7 @@ async function buildGraph({ force = false, op, root = null, maxNotes = null }, c
       db.transaction(() => {
         entitiesTyped += retype(db, linked, found.types, now);
         relationships += storeRelations(db, memory, linked, found.relations);
-      })();
+      }).immediate();
     }
     if ((i + 1) % REPORT_EVERY === 0)
       report(context.progress, { phase: "running", op, label, paid, done: i + 1, total: memories.length, error: null });

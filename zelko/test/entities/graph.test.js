@@ -6,6 +6,8 @@ import { routes as uncheckedRoutes } from "../../entities/index.js";
 import { startFakeModel } from "../fake_model_server.js";
 import { memoryHome, write } from "../memories/helpers.js";
 import { checkedRoutes } from "../helpers.js";
+import { Worker } from "node:worker_threads";
+import { writeMultilingualVault } from "../../../bench/multilingual_vault.js";
 
 const routes = checkedRoutes(uncheckedRoutes);
 
@@ -251,4 +253,30 @@ test("every memory build that reads notes builds the entities too: people, compa
   assert.deepEqual(listed(), ["Beacon:project", "Grace Hopper:person", "Northwind Labs:company"], "an older build's icon entity goes");
   const grace = call("entity_detail", { key: "grace-hopper" }).entity;
   assert.ok(grace.memories.some((mem) => mem.text === "Grace Hopper joined the Beacon project review on Monday."));
+});
+
+test("two entity builds at once, the one after a memory build and one the user starts, both finish with one graph", async (t) => {
+  const m = memoryHome();
+  t.after(() => m.close());
+  writeMultilingualVault(m.vault, { count: 120 });
+  await m.build(m.vault);
+  const single = m.context.db.prepare("SELECT canonical_key FROM entities WHERE status != 'deleted' ORDER BY canonical_key").pluck().all();
+  const graphBuild = new URL("../../entities/graph_build.js", import.meta.url).href;
+  const dbModule = new URL("../../core/db.js", import.meta.url).href;
+  const builds = [0, 1].map(() => new Promise((resolve) => {
+    const worker = new Worker(
+      `const { parentPort, workerData } = require("node:worker_threads");
+       Promise.all([import(${JSON.stringify(graphBuild)}), import(${JSON.stringify(dbModule)})]).then(async ([g, d]) => {
+         const db = d.openDatabase(workerData.dataDir);
+         const answer = await g.routes.entities_build({ force: false }, { db, dataDir: workerData.dataDir, log: () => {} })
+           .then((a) => a.ok, (e) => e.message);
+         db.close();
+         parentPort.postMessage(answer);
+       });`,
+      { eval: true, workerData: { dataDir: m.dataDir } },
+    );
+    worker.once("message", resolve);
+  }));
+  assert.deepEqual(await Promise.all(builds), [true, true]);
+  assert.deepEqual(m.context.db.prepare("SELECT canonical_key FROM entities WHERE status != 'deleted' ORDER BY canonical_key").pluck().all(), single);
 });
