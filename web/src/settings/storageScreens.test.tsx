@@ -10,9 +10,21 @@ const { CloudSyncSection } = await import("./classic/CloudSyncSection");
 const { MemoryLocationsSection } = await import("./classic/MemoryLocationsSection");
 const { MemoryLocationsBlock, PrivacyStorageBody } = await import("./PrivacyStorageBody");
 const { PrivacyPage, botsProcessing, memoryProcessing } = await import("./PrivacyPage");
+const { serverDownAnswer } = await import("../testing/serverDown");
+
+// The devices answer of a computer that shares its memories with two others.
+const devices = (choice: "unified" | "separate" | null) => ({
+  ok: true, shouldPrompt: choice === null, choice, otherActiveCount: 2, othersNotSyncing: [],
+  devices: [
+    { label: "This laptop", platform: "linux", isThisDevice: true, active: true, choice },
+    { label: "Office desktop", platform: "windows", isThisDevice: false, active: true, choice: "unified" },
+    { label: "Old Mac", platform: "macos", isThisDevice: false, active: true, choice: "unified" },
+  ],
+});
 
 beforeEach(() => {
   resetMethods();
+  method("multiDeviceStatus").mockImplementation(async () => serverDownAnswer("multidevice_status"));
   vi.mocked(chooseFolder).mockReset().mockResolvedValue(null);
 });
 afterEach(cleanup);
@@ -78,8 +90,8 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
 
   it("asks again about the other computers, and hides the card when no choice is left", async () => {
     method("cloudSyncStatus").mockResolvedValue(SIGNED_IN);
-    method("multiDeviceStatus").mockResolvedValueOnce({ otherActiveCount: 2, choice: "unified" })
-      .mockResolvedValue({ otherActiveCount: 2, choice: null });
+    method("multiDeviceStatus").mockResolvedValueOnce(devices("unified")).mockResolvedValue(devices(null));
+    method("multiDeviceReset").mockResolvedValue({ ok: true });
     render(<CloudSyncSection />);
     expect(await screen.findByText("This computer shares one set of memories with your others.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Ask me again" }));

@@ -6,10 +6,12 @@ const LINEAR = {
   name: "linear", from_label: "Cursor", where: "global", ready: false,
   needs: [{ key: "LINEAR_API_KEY", label: "API key", set: true }, { key: "LINEAR_TEAM", label: "Team id", set: false }],
 };
+// The record the key save answers: the app with every key it needs now set.
+const KEYS_SET = { ...LINEAR, ready: true, needs: LINEAR.needs.map((need) => ({ ...need, set: true })) };
 
 describe("the apps brought over from other AI apps", () => {
   it("sends only the key that was typed, then closes the editor", async () => {
-    const call = fakeRoutes({ bots_connectors_imported: () => ({ servers: [LINEAR] }), bots_connectors_set_keys: () => ({ ok: true }) });
+    const call = fakeRoutes({ bots_connectors_imported: () => ({ servers: [LINEAR] }), bots_connectors_set_keys: () => KEYS_SET });
     const changed = vi.fn();
     render(<ImportedAppsBlock call={call} onChanged={changed} />);
     expect(await screen.findByText("From Cursor, global. Needs one key before your bots can use it.")).toBeTruthy();

@@ -37,7 +37,10 @@ describe("sharing connectors between AI apps", () => {
 
 describe("the Grok Bot links", () => {
   const routes = (kept: Record<string, unknown>, extra = {}) => fakeRoutes({
-    bots_ai_detect: () => ({ grok_bot: { installed: true } }),
+    bots_ai_detect: () => ({
+      claude_code: { installed: false, signed_in: false }, codex: { installed: false, signed_in: false },
+      grok: { installed: false, signed_in: false }, grok_bot: { installed: true }, hermes: { installed: false }, openclaw: { installed: false },
+    }),
     bots_bridge_get: () => ({ on: true, webhook_url: "https://hook.example/run", key_set: false, ...kept }),
     bots_bridge_set: (args) => ({ on: true, webhook_url: args.webhook_url, key_set: "key" in args || kept.key_set === true }),
     bots_bridge_test: () => ({ message: "Sent. The routine took the test task." }),
