@@ -94,9 +94,10 @@ function wanted(config, spent, { now, workHours, today }) {
   // With the spend unknown the last judgement stands.
   if (capped || (spent === null && config.status === "limit")) return { status: "limit", kept: false };
   if (config.keep_awake && workHours && config.slept_on !== today) return { status: "awake", kept: true };
-  const wokenFor = now - (config.woken_at ?? 0) < (config.sleep_min ?? 15) * 60_000;
-  if (config.kept_awake && config.status === "awake" && wokenFor) return null;
-  if (config.kept_awake || config.status === "limit") return { status: "asleep", kept: false };
+  const wokenFor = typeof config.woken_at === "number" && now - config.woken_at < (config.sleep_min ?? 15) * 60_000;
+  if (config.status === "awake" && wokenFor) return null;
+  // Also a model an older start left holding its worker is let go.
+  if (config.kept_awake || config.status === "limit" || config.status === "awake") return { status: "asleep", kept: false };
   return null;
 }
 

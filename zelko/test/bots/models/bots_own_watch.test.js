@@ -4,7 +4,7 @@
 // and chats cannot pass until the limit is raised or the month turns.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { setSetting } from "../../../core/settings.js";
+import { getSetting, setSetting } from "../../../core/settings.js";
 import { botChatModel } from "../../../bots/models/model.js";
 import { inWorkHours } from "../../../bots/models/own_watch.js";
 import { STANDARD_ID } from "../../../bots/store.js";
@@ -73,13 +73,18 @@ test("kept awake in work hours: a worker is held from 9am and let go at 6pm; put
 });
 
 test("woken by hand outside work hours, a model is let go after its sleep time", async (t) => {
-  const { view, endpointSaves, setTime, call, id, runpod } = await watched(t, {});
+  const { view, endpointSaves, setTime, call, id, runpod, db } = await watched(t, {});
   await call("bots_own_wake", { id });
   setTime(MONDAY_10 - 2 * HOUR + 10 * 60_000);
   assert.equal((await view()).record.status, "awake");
   setTime(MONDAY_10 - 2 * HOUR + 16 * 60_000);
   assert.equal((await view()).record.status, "asleep");
   assert.deepEqual(endpointSaves().map((i) => i.workersMin), [0, 1, 0]);
+  // As an older start left a model woken by hand: awake, with no time of waking.
+  const [record] = getSetting(db, "bots.own.configs");
+  setSetting(db, "bots.own.configs", [{ ...record, status: "awake", kept_awake: undefined, woken_at: undefined }]);
+  assert.equal((await view()).record.status, "asleep");
+  assert.deepEqual(endpointSaves().map((i) => i.workersMin), [0, 1, 0, 0]);
   runpod.balance = 0;
   assert.deepEqual((await view()).notices.map((n) => [n.code, n.title]), [["credit", "Your RunPod credit ran out."]]);
 });
