@@ -75,7 +75,7 @@ describe("the Grok Bot links", () => {
   });
 
   it("copies the line naming the team server's MCP endpoint, and shows it for copying by hand when the clipboard fails", async () => {
-    const line = "Add a custom MCP server called Tavro at https://team.example/mcp and connect it, so you can read and save my Tavro memories.";
+    const line = "Add a custom MCP server called Tavro at https://team.example/mcp and connect it, so you can read my Tavro memories.";
     for (const [copy, shown] of [
       [vi.fn(async () => {}), "Copied"],
       [vi.fn(async () => { throw new Error("denied"); }), line],

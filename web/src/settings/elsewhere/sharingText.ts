@@ -17,7 +17,9 @@ export type SharingState = { on?: boolean; reach?: Record<string, Reach>; webhoo
 export const GROK_BOT_MEMORY_LINE = "Send this line to any Grok Bot chat. Tavro can't confirm the link from here, because it is made in Grok Bot's cloud.";
 export const GROK_BOT_NO_SERVER_LINE = "Set up Tavro's team server first: Grok Bot's chats reach your memory through its MCP endpoint.";
 
+// The team server's endpoint only reads the cloud memory (the cloud copy has
+// no review inbox for a save), so the line asks for reading alone.
 export const grokBotLine = (mcpUrl: string) =>
-  `Add a custom MCP server called Tavro at ${mcpUrl} and connect it, so you can read and save my Tavro memories.`;
+  `Add a custom MCP server called Tavro at ${mcpUrl} and connect it, so you can read my Tavro memories.`;
 
 export const GROK_BOT_URL = "https://grokbot.app";
