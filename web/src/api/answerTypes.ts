@@ -53,7 +53,9 @@ export type AboutYouRemoveCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type AddBookmarkCommandAnswer = unknown;
+export interface AddBookmarkCommandAnswer {
+  bookmarks: unknown[];
+}
 export type AddIgnoreCommandAnswer = unknown;
 export type AgentKeyIssueCommandAnswer =
   | {
@@ -1197,7 +1199,11 @@ export type ConvertStatusCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type CountMarkdownCommandAnswer = unknown;
+export interface CountMarkdownCommandAnswer {
+  path: string;
+  count: number;
+  truncated?: true;
+}
 export type CreateEntryCommandAnswer = unknown;
 export type DataSourcesScanCommandAnswer = unknown;
 export type DeleteAgentRuleCommandAnswer = unknown;
@@ -2370,7 +2376,9 @@ export type GdriveSyncNowCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type GetBookmarksCommandAnswer = unknown;
+export interface GetBookmarksCommandAnswer {
+  bookmarks: unknown[];
+}
 export type GetIgnoreCommandAnswer = unknown;
 export type GetMcpPolicyCommandAnswer = unknown;
 export type GetPackCommandAnswer = unknown;
@@ -4247,10 +4255,19 @@ export type RememberCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type RemoveBookmarkCommandAnswer = unknown;
+export interface RemoveBookmarkCommandAnswer {
+  bookmarks: unknown[];
+}
 export type RemoveIgnoreCommandAnswer = unknown;
 export type RevealPathCommandAnswer = unknown;
-export type RootsCommandAnswer = unknown;
+export interface RootsCommandAnswer {
+  roots: {
+    name: string;
+    path: string;
+    kind: "home" | "desktop" | "downloads" | "documents" | "ai-config" | "location" | "memory";
+  }[];
+  home: string;
+}
 export type SearchNotesCommandAnswer =
   | {
       count: number;

@@ -1,15 +1,24 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { enterPreview, resetPage } from "../testing/desktopShell";
-import { LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
+import { serverDownAnswer } from "../testing/serverDown";
+import { type Answerer, LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
 
+// The program with our server down, in a home folder holding no notes.
+const HOME = "/home/ann";
+const answer: Answerer = (name, args) => {
+  if (name === "roots") return { roots: [{ name: "Home", path: HOME, kind: "home" }], home: HOME };
+  if (name === "build_index") return { root: String(args.root), count: 0, capped: false, files: [], tags: [], backlinks: {} };
+  if (name === "source_states") return { folder: String(args.folder), states: {} };
+  if (name === "count_markdown") return { path: String(args.path), count: 0 };
+  if (name === "get_bookmarks") return { bookmarks: [] };
+  return serverDownAnswer(name) ?? {};
+};
 
 async function renderInterface(query = "") {
   window.history.replaceState(null, "", `/${query}`);
   enterPreview("internal");
   localStorage.setItem("tavro-classic-view", "1");
-  const { module } = await loadInShell(() => import("./InterfaceSwitch"), (name) =>
-    name === "roots" ? { home: "/home/ann" } : {},
-  );
+  const { module } = await loadInShell(() => import("./InterfaceSwitch"), answer);
   render(
     <module.InterfaceSwitch theme="light" setTheme={() => {}} aiMode="local" setAiMode={() => {}}
       replayOnboarding={() => {}} initialView={null} />,
@@ -69,7 +78,7 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
     window.history.replaceState(null, "", "/");
     enterPreview("internal");
     localStorage.setItem("tavro-classic-view", "1");
-    const { module } = await loadInShell(() => import("./InterfaceSwitch"), () => ({}));
+    const { module } = await loadInShell(() => import("./InterfaceSwitch"), answer);
     render(
       <module.InterfaceSwitch theme="light" setTheme={() => {}} aiMode="local" setAiMode={() => {}} brain="off" setBrain={() => {}}
         replayOnboarding={() => {}} initialView={null} />,
@@ -81,7 +90,7 @@ describe("classic shell", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows the bots interface outside the internal preview whatever the switch says", async () => {
     window.history.replaceState(null, "", "/");
     localStorage.setItem("tavro-classic-view", "1");
-    const { module } = await loadInShell(() => import("./InterfaceSwitch"), () => ({}));
+    const { module } = await loadInShell(() => import("./InterfaceSwitch"), answer);
     render(
       <module.InterfaceSwitch theme="light" setTheme={() => {}} aiMode="local" setAiMode={() => {}}
         replayOnboarding={() => {}} initialView={null} />,

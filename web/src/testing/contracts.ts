@@ -65,6 +65,7 @@ function refuse(text: string): never {
 // Routes and commands whose checks still feed answers written before the
 // contracts held them: each leaves this list once its checks feed real answers.
 const NOT_YET_HELD = new Set([
+  "roots", "count_markdown", "get_bookmarks", "add_bookmark", "remove_bookmark",
   "bots_ai_models",
   "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",
   "bots_list", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",

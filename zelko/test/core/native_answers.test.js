@@ -1,0 +1,60 @@
+// Commands the program answers itself, run through its own dispatcher
+// (tavro-cli) in a home folder of one note: each answer fits the command's
+// contract, and the contract is written. Needs the native build
+// (build/tavro-cli, or TAVRO_CLI naming another).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { answerMismatch, CONTRACTS_DIR, loadCommandContracts } from "../../core/contracts.js";
+import { tempFolder } from "../helpers.js";
+
+// The answer schemas as written, to tell one not yet written ({}).
+const written = Object.assign({}, ...fs.readdirSync(path.join(CONTRACTS_DIR, "commands"))
+  .map((file) => JSON.parse(fs.readFileSync(path.join(CONTRACTS_DIR, "commands", file), "utf8"))));
+
+const CLI = process.env.TAVRO_CLI ?? fileURLToPath(new URL("../../../build/tavro-cli", import.meta.url));
+
+// Each call in its own home; "~" in an argument is that home.
+const CALLS = [
+  ["roots", {}],
+  ["count_markdown", { path: "~/Notes" }],
+  ["get_bookmarks", {}],
+  ["add_bookmark", { path: "~/Notes" }],
+  ["remove_bookmark", { path: "~/Notes" }],
+];
+
+function run(name, args) {
+  const home = tempFolder();
+  fs.mkdirSync(path.join(home, "Notes"));
+  fs.writeFileSync(path.join(home, "Notes", "a.md"), "# A\n");
+  const env = { ...process.env, HOME: home, TAVRO_HOME: path.join(home, ".tavro"), XDG_DATA_HOME: path.join(home, "share"),
+    TAVRO_ZELKO_NODE: "/bin/true", TAVRO_ZELKO_READY_WAIT_MS: "50" };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.DISPLAY;
+  const text = JSON.stringify(args).replaceAll('"~/', `"${home}/`);
+  return new Promise((resolve) => {
+    execFile(CLI, [name, text], { env, timeout: 60_000 }, (error, stdout, stderr) => {
+      fs.rmSync(home, { recursive: true, force: true });
+      resolve(error ? { refused: stderr.trim() || error.message } : { answer: JSON.parse(stdout) });
+    });
+  });
+}
+
+test("the answers the program gives itself fit their written contracts", { skip: !fs.existsSync(CLI) && `no ${CLI}` }, async () => {
+  const contracts = loadCommandContracts();
+  const wrong = [];
+  for (const [name, args] of CALLS) {
+    const contract = contracts.get(name);
+    if (JSON.stringify(written[name].answer) === "{}") wrong.push(`${name}: its answer is not written`);
+    const { refused, answer } = await run(name, args);
+    if (refused) wrong.push(`${name}: refused (${refused})`);
+    else {
+      const mismatch = answerMismatch(contract, answer);
+      if (mismatch) wrong.push(`${name}: ${mismatch} in ${JSON.stringify(answer)}`);
+    }
+  }
+  assert.deepEqual(wrong, []);
+});
