@@ -142,7 +142,13 @@ async function watchOnce(context, key, { fresh = false }) {
       if (saved.ok) next = { ...next, status: want.status, kept_awake: want.kept };
       else context.log?.(`own model ${config.id} could not be changed on RunPod: ${saved.error.message}`);
     }
-    putConfig(context.db, next);
+    // A route may have renamed, changed or removed the model while RunPod
+    // was asked: only the members the watch keeps go onto what is stored now.
+    const current = ownConfigs(context.db).find((c) => c.id === config.id);
+    if (current) {
+      const { month, month_of, near_cap, status, kept_awake } = next;
+      putConfig(context.db, { ...current, month, month_of, near_cap, status, kept_awake });
+    }
   }
   const caps = configs.reduce((sum, c) => sum + (c.cap_usd > 0 ? c.cap_usd : 0), 0);
   return spend.ok ? { month: { total: round(total), caps } } : { month: null, error: spend.error };

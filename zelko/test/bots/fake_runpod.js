@@ -9,7 +9,8 @@
 // RunPod does; `centres` are its data centres and `volumes` the account's
 // network volumes. Its REST side answers the serverless billing from
 // `billing` (rows in RunPod's members: endpointId, amount, time,
-// timeBilledMs), or a status of `billingStatus` when that is set.
+// timeBilledMs), or a status of `billingStatus` when that is set. With
+// `hold` set, each mutation waits for what it answers before it is done.
 import { startFakeServer } from "../models/fakes.js";
 
 export const GPUS = [
@@ -30,7 +31,7 @@ export const CENTRES = [
 
 export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS, centres = CENTRES } = {}) {
   let accepted = key;
-  const graphql = (request) => {
+  const graphql = async (request) => {
     if (fake.failWith) return { errors: [{ message: fake.failWith.replace("TOKEN", request.headers.authorization) }] };
     if (request.headers.authorization !== `Bearer ${accepted}`) return { status: 401, body: { error: "Unauthorized" } };
     if (/myself\s*{\s*clientBalance/.test(request.body?.query ?? "")) return { data: { myself: { clientBalance: fake.balance } } };
@@ -39,6 +40,7 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS, centres 
     if (/myself\s*{\s*networkVolumes/.test(request.body?.query ?? "")) return { data: { myself: { networkVolumes: fake.volumes } } };
     const mutation = /^mutation \w+\(.*?\) \{ (\w+)/.exec(request.body?.query ?? "")?.[1];
     if (mutation) {
+      if (fake.hold) await fake.hold(mutation);
       fake.mutations.push({ name: mutation, variables: request.body.variables });
       if (mutation === "saveTemplate") return { data: { saveTemplate: { id: `tpl_${fake.mutations.length}` } } };
       if (mutation === "saveEndpoint") {
@@ -71,6 +73,7 @@ export async function fakeRunpod(t, { key, balance = 12.5, gpus = GPUS, centres 
   const fake = await startFakeServer(t, { "POST /graphql": graphql, "*": rest });
   fake.balance = balance;
   fake.failWith = null;
+  fake.hold = null;
   fake.mutations = [];
   fake.volumes = [];
   fake.api = `${fake.url}/graphql`;

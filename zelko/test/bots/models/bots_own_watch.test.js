@@ -132,3 +132,29 @@ test("the monthly limit: 80% warns, reaching it stops the endpoint and refuses w
   assert.deepEqual([seen.record.status, seen.record.month, seen.month.total], ["asleep", { total: 0, awake: 0 }, 0], "December's bucket is not January's");
   assert.equal(runpod.billingAsked.at(-1).startTime, "2027-01-01T00:00:00Z");
 });
+
+test("a model renamed or removed while the watch waits on RunPod stays as the route left it", async (t) => {
+  const { view, setTime, call, id, runpod } = await watched(t, { keep_awake: true });
+  setTime(MONDAY_10);
+  let release = () => {};
+  let asked = () => {};
+  const waiting = new Promise((resolve) => (asked = resolve));
+  runpod.hold = () => new Promise((resolve) => { asked(); release = resolve; });
+  const looking = view();
+  await waiting;
+  runpod.hold = null;
+  await call("bots_own_update", { id, name: "Renamed" });
+  release();
+  const seen = await looking;
+  assert.deepEqual([seen.record.name, seen.record.status], ["Renamed", "awake"]);
+
+  runpod.hold = () => new Promise((resolve) => { asked(); release = resolve; });
+  setTime(MONDAY_10 + 9 * HOUR);
+  const second = new Promise((resolve) => (asked = resolve));
+  const again = view();
+  await second;
+  runpod.hold = null;
+  await call("bots_own_remove", { id });
+  release();
+  assert.deepEqual((await again).configs, [], "not brought back");
+});
