@@ -78,7 +78,9 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
         { name: "No code" },
       ] }),
       pack_by_code: () => ({ ok: true, items: [{}, {}, {}] }),
-      config_import_code: () => ({ ok: true }),
+      config_import_code: () => ({
+        ok: true, skipped: [], applied: [{ type: "skill", name: "Outline first" }, { type: "agent", name: "Editor" }, { type: "agent", name: "Critic" }],
+      }),
     };
     const invoke = await renderMarket();
     expect(screen.getByText("1 item · 0 installs")).toBeTruthy();
