@@ -63,7 +63,7 @@ describe("my models screen", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows the month from RunPod's billing, the 80% warning and the limit as the server answers them", async () => {
     const month = { total: 16.5, awake: 16.5 };
     const view = {
-      ok: true, connected: true, account: { balance: 4 }, api_configs: [], claude_while_waking: false,
+      ok: true, connected: true, account: { balance: 4 }, api_configs: [],
       notices: [{ code: "limit", id: "l", title: "Spent reached its monthly limit.", text: "It sleeps until next month. Raise its limit in its settings to use it now." }],
       month: { total: 36.5, caps: 40 },
       configs: [

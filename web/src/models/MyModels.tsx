@@ -69,10 +69,6 @@ export function MyModelsScreen() {
     openSettingsSection("model");
     setOwnStore({ chosen: true, flow: view.connected ? "pick" : null });
   };
-  const flipClaude = async () => {
-    await safeBotsCall("bots_own_prefs", { claude_while_waking: !view.claude_while_waking });
-    await refreshOwnModels(false);
-  };
   return (
     <div className="own-screen">
       <div className="lm-row">
@@ -101,13 +97,6 @@ export function MyModelsScreen() {
           {n.code === "credit" && <button type="button" className="btn btn-small" onClick={() => openOutside(RUNPOD_BILLING_URL)}>Add credit on RunPod</button>}
         </div>
       ))}
-      {configs.length > 0 && (
-        <label className="lm-row">
-          <input type="checkbox" role="switch" checked={Boolean(view.claude_while_waking)} onChange={() => void flipClaude()} />
-          <span><strong>Claude answers while a model wakes</strong><br />
-            <span className="muted lm-small">A sleeping model takes a moment to wake. Claude answers that message, your model takes the next one. Off: you wait for your model.</span></span>
-        </label>
-      )}
       {s.apiForm && !s.apiForm.id && <ApiModelForm record={null} />}
       {!view.connected && configs.length > 0 && (
         <div className="lm-shade" role="alert">
@@ -367,15 +356,10 @@ function DiskCard({ disk }: { disk: any }) {
 }
 
 export function WakingStrip({ status, onStop }: { status: string; onStop?: () => void }) {
-  const [asked, setAsked] = useState(false);
   const first = status.split(/(?<=\.)\s/)[0];
   return (
     <div className="c-busy-strip own-waking" role="status">
       <b>{first}</b> It was asleep to save you money. This is the only wait.
-      {asked ? <span> Claude answers while it wakes, from your next message.</span> : (
-        <button type="button" className="btn btn-small" onClick={() => { setAsked(true); void safeBotsCall("bots_own_prefs", { claude_while_waking: true }); }}>
-          Let Claude answer while it wakes</button>
-      )}
       {onStop && <button type="button" className="btn btn-small" onClick={onStop}>Stop</button>}
     </div>
   );

@@ -84,9 +84,7 @@ export function GpuPanel({ defaultId, onDefault }: { defaultId?: string | null; 
         </div>
       ))}
       <button type="button" className="btn" onClick={() => { resetDraft(); setOwnStore({ flow: "pick" }); }}>Add a model</button>
-      <p className="muted lm-small">{view.claude_while_waking
-        ? "While your model wakes up, Claude answers instead, so you never wait for nothing. Change it in My models."
-        : "Your model answers every message itself, after a short wait when it was asleep. Change it in My models."}</p>
+      <p className="muted lm-small">Your model answers every message itself, after a short wait when it was asleep.</p>
     </div>
   );
 }

@@ -166,7 +166,7 @@ function SpendStep({ s }: { s: OwnStore }) {
       </label>
       <SleepChoice value={d.sleep} onChange={(sleep) => setDraft(s, { sleep })} />
       <label className="lm-field">Monthly limit
-        <span className="muted lm-small">When this model reaches it, it sleeps until next month and Claude answers instead. We warn you at 80%. Leave it empty for no limit.</span>
+        <span className="muted lm-small">When this model reaches it, it sleeps until next month. We warn you at 80%. Leave it empty for no limit.</span>
         <input className="lm-input" inputMode="decimal" value={d.limit} onChange={(e) => setDraft(s, { limit: limitText(e.target.value) })} />
       </label>
       <label className="lm-row"><input type="checkbox" role="switch" checked={d.keep} onChange={(e) => setDraft(s, { keep: e.target.checked })} />

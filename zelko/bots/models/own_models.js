@@ -1,7 +1,5 @@
 // "My models": the own-model view (the RunPod account, the GPU models, the
-// API models, the month's spend and notices) and the one preference, Claude
-// answering a message that arrives while a model wakes.
-import { getSetting, setSetting } from "../../core/settings.js";
+// API models, the month's spend and notices).
 import { accountView, routes as accountRoutes } from "./own_account.js";
 import { apiConfigs, routes as apiModelRoutes } from "./own_api_models.js";
 import { routes as checkRoutes } from "./own_check.js";
@@ -9,14 +7,6 @@ import { diskView } from "./own_disk.js";
 import { runpodKey } from "./own_account.js";
 import { ownConfigs, routes as gpuRoutes } from "./own_gpu.js";
 import { watchOwnModels } from "./own_watch.js";
-
-const PREFS = "bots.own.prefs";
-
-// Off until the user turns it on: a message meant for their own model does
-// not go to another company unasked.
-export function ownPrefs(db) {
-  return { claude_while_waking: false, ...(getSetting(db, PREFS) ?? {}) };
-}
 
 // The month is read from RunPod's billing of GPU models; with none, or no
 // key, or billing not answering, there is no spend to show. Each view also
@@ -35,7 +25,6 @@ export async function bots_own_view(params, context) {
     api_configs: await apiConfigs(context),
     month: watched.month,
     notices: noticesOf(configs, account, watched),
-    claude_while_waking: ownPrefs(context.db).claude_while_waking,
   };
 }
 
@@ -53,10 +42,4 @@ function noticesOf(configs, account, watched) {
   return notices;
 }
 
-export async function bots_own_prefs(params, context) {
-  if (typeof params?.claude_while_waking !== "boolean") throw new Error("claude_while_waking must be true or false");
-  setSetting(context.db, PREFS, { ...ownPrefs(context.db), claude_while_waking: params.claude_while_waking });
-  return { ok: true };
-}
-
-export const routes = { bots_own_view, bots_own_prefs, ...accountRoutes, ...apiModelRoutes, ...checkRoutes, ...gpuRoutes };
+export const routes = { bots_own_view, ...accountRoutes, ...apiModelRoutes, ...checkRoutes, ...gpuRoutes };

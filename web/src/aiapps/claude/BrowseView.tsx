@@ -45,7 +45,6 @@ export function BrowseView(props: Props) {
           )}
         </div>
       )}
-      {actions.inventory.aiPass?.phase === "running" && <p className="muted small">Still checking for overlaps and contradictions…</p>}
       {groupsByType(passing).map(({ type, items }) => {
         const sum = groupTokenSum(type, items);
         const limit = perGroup[type] ?? 30;

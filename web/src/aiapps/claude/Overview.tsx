@@ -35,7 +35,6 @@ export function Overview({ actions, ownItems, undo, setUndo, openTab, rescan }: 
           line={fixes > 0 ? "Biggest wins first, below." : "Your setup looks lean."} />
       </div>
       <FixesSection actions={actions} onGroupSwitched={setUndo} />
-      {inventory.aiPass?.phase === "running" && <p className="muted small">Still checking for overlaps and contradictions…</p>}
       <PluginsSection actions={actions} />
       <section className="cs-section">
         <h3>Your setup</h3>

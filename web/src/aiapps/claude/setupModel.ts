@@ -30,7 +30,7 @@ export type Limits = {
 };
 export type Inventory = {
   enabled?: boolean; unavailable?: boolean; ok?: boolean; error?: string;
-  aiPass?: { phase?: string }; usage?: Usage; agentsLastUsed?: Record<string, number | false | null | undefined>;
+  usage?: Usage; agentsLastUsed?: Record<string, number | false | null | undefined>;
   artifacts?: { total?: number; byType?: Record<string, number>; broken?: number };
   artifactList?: Artifact[]; findings?: Finding[]; actions?: SetupAction[]; plugins?: Plugin[];
   cost?: { total?: number; claudeMd?: number; yourItems?: number; plugins?: number }; limits?: Limits;

@@ -1,6 +1,5 @@
-// Loads the Claude setup inventory, keeps only the newest answer, and polls
-// while the inventory says the overlap pass runs. The scan and the history
-// read finish inside the request, so there is nothing to poll them for.
+// Loads the Claude setup inventory and keeps only the newest answer. The scan
+// and the history read finish inside the request, so there is nothing to poll.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../../api";
 import type { Inventory } from "./setupModel";
@@ -12,7 +11,7 @@ export function useInventory() {
   const latest = useRef(0);
   const forcing = useRef(false);
 
-  // A background load (a poll, the reload after a change) never overtakes a
+  // A background load (the reload after a change) never overtakes a
   // scan the user asked for, and its failure leaves the inventory as it is.
   const load = useCallback(async (force = false, background = false) => {
     if (background && forcing.current) return;
@@ -37,13 +36,6 @@ export function useInventory() {
   }, []);
 
   useEffect(() => { void load(false); }, [load]);
-
-  const passing = inventory?.aiPass?.phase === "running";
-  useEffect(() => {
-    if (!passing) return;
-    const timer = setInterval(() => void load(false, true), 4000);
-    return () => clearInterval(timer);
-  }, [passing, load]);
 
   return { inventory, setInventory, loading, rescanning, load };
 }

@@ -29,8 +29,8 @@ test("a RunPod key is kept only after RunPod takes it, and the view shows the cr
 
   const before = await fixture.call("bots_own_view", { fresh: true });
   assert.deepEqual(
-    [before.ok, before.connected, before.configs, before.api_configs, before.notices, before.claude_while_waking],
-    [true, false, [], [], [], false],
+    [before.ok, before.connected, before.configs, before.api_configs, before.notices],
+    [true, false, [], [], []],
   );
   assert.equal(runpod.requests.length, 0, "no key, no call to RunPod");
 
@@ -167,13 +167,3 @@ test("removing an API model deletes its key and puts the bots and chats that use
   assert.deepEqual([again.ok, again.error.message], [false, "That API model is no longer there."]);
 });
 
-test("Claude answering while a model wakes is off until switched on, and stays as set", async (t) => {
-  const fixture = ownFixture(t, `${NOWHERE}/graphql`);
-  assert.equal((await fixture.call("bots_own_view")).claude_while_waking, false);
-  assert.deepEqual(await fixture.call("bots_own_prefs", { claude_while_waking: true }), { ok: true });
-  assert.equal((await fixture.call("bots_own_view")).claude_while_waking, true);
-  await assert.rejects(fixture.call("bots_own_prefs", { claude_while_waking: "yes" }), {
-    message: "bad_request: claude_while_waking must be boolean",
-  });
-  assert.equal((await fixture.call("bots_own_view")).claude_while_waking, true);
-});
