@@ -608,8 +608,11 @@ export type ClaudeModeConfigCommandAnswer = unknown;
 export type ClaudemodeActionCommandAnswer = unknown;
 export type ClaudemodeInventoryCommandAnswer =
   | {
+      error?: string;
       actions?: unknown[];
-      agentsLastUsed?: {};
+      agentsLastUsed?: {
+        [k: string]: number | boolean;
+      };
       artifactList: {
         alwaysLoaded?: boolean;
         broken: string[];
@@ -686,15 +689,14 @@ export type ClaudemodeInventoryCommandAnswer =
         hasHooks: boolean;
         hasLsp: boolean;
         isNew: boolean;
+        lastUsed?: number;
         key: string;
         marketplace: string;
         name: string;
         unused: boolean;
       }[];
-      running?: boolean;
       usage?: {
         ready: boolean;
-        scanning: boolean;
         windowDays: number;
       };
     }
@@ -921,6 +923,7 @@ export type CompanyBrainPublishCommandAnswer =
           version: number;
           brainId: string | null;
           url: string | null;
+          secretsLeftOut?: number;
         }
       | {
           ok: false;
@@ -1099,6 +1102,7 @@ export type ConfigPushesListCommandAnswer =
               pinned: boolean;
               name?: string | null;
               note?: string | null;
+              createdAt?: number;
               updatedAt?: number;
             };
             pack: {
@@ -1206,7 +1210,15 @@ export interface CountMarkdownCommandAnswer {
 }
 export type CreateEntryCommandAnswer = unknown;
 export type DataSourcesScanCommandAnswer = unknown;
-export type DeleteAgentRuleCommandAnswer = unknown;
+export type DeleteAgentRuleCommandAnswer =
+  | {
+      agents: {}[] | null;
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type DictationDetectCommandAnswer =
   | {
       wisprflow: {
@@ -3156,7 +3168,15 @@ export type LinkedinSyncCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type ListAgentsCommandAnswer = unknown;
+export type ListAgentsCommandAnswer =
+  | {
+      agents: {}[] | null;
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type ListDirCommandAnswer = unknown;
 export type ListMemoriesCommandAnswer = unknown;
 export type ListPacksCommandAnswer = unknown;
@@ -3995,6 +4015,7 @@ export type OpenclawSetCommandAnswer =
       connected: boolean;
       detected: boolean;
       installed: boolean;
+      error?: string;
     }
   | {
       connected: false;
@@ -4313,9 +4334,33 @@ export type SearchSemanticCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type SetAgentCommandAnswer = unknown;
-export type SetAgentRuleEnabledCommandAnswer = unknown;
-export type SetAgentRulesCommandAnswer = unknown;
+export type SetAgentCommandAnswer =
+  | {
+      agents: {}[] | null;
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SetAgentRuleEnabledCommandAnswer =
+  | {
+      agents: {}[] | null;
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type SetAgentRulesCommandAnswer =
+  | {
+      agents: {}[] | null;
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type SetMcpPolicyCommandAnswer = unknown;
 export type ShareLinkCreateCommandAnswer =
   | {
@@ -4329,6 +4374,7 @@ export type ShareLinkCreateCommandAnswer =
       error?: string;
       itemCount?: number;
       listed?: boolean;
+      listError?: string;
       ok: boolean;
       secretsExcluded: number;
       url?: string;
@@ -5988,6 +6034,7 @@ export interface BotsBridgeGetRouteAnswer {
   on: boolean;
   webhook_url: string;
   key_set: boolean;
+  mcp_url?: string | null;
   reach?: {
     [k: string]: {
       installed: boolean;
@@ -5999,6 +6046,7 @@ export interface BotsBridgeSetRouteAnswer {
   on: boolean;
   webhook_url: string;
   key_set: boolean;
+  mcp_url?: string | null;
   reach?: {
     [k: string]: {
       installed: boolean;
@@ -6345,6 +6393,7 @@ export interface BotsCustomSaveRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -7075,6 +7124,7 @@ export interface BotsKeyClearRouteAnswer {
     [k: string]: {
       saved: boolean;
       hint: string | null;
+      holder?: "keyring" | "file" | null;
     };
   };
   default_preset: string;
@@ -7133,6 +7183,7 @@ export interface BotsKeySaveRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -7234,6 +7285,7 @@ export interface BotsListRouteAnswer {
 }
 export interface BotsMarketCatalogRouteAnswer {
   bots: {}[];
+  teamServer?: false;
 }
 export interface BotsMarketInstallRouteAnswer {}
 export interface BotsMarketListingRouteAnswer {}
@@ -7444,6 +7496,7 @@ export interface BotsModelDownloadStatusRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -7501,6 +7554,7 @@ export interface BotsModelGetRouteAnswer {
     [k: string]: {
       saved: boolean;
       hint: string | null;
+      holder?: "keyring" | "file" | null;
     };
   };
   default_preset: string;
@@ -7557,6 +7611,7 @@ export interface BotsModelSetRouteAnswer {
     [k: string]: {
       saved: boolean;
       hint: string | null;
+      holder?: "keyring" | "file" | null;
     };
   };
   default_preset: string;
@@ -7685,7 +7740,10 @@ export interface BotsOwnCheckRouteAnswer {
     hint: string;
   };
   variants?: unknown[];
-  disk_plan?: null;
+  disk_plan?: {
+    action: "use" | "adopt" | "new" | "none";
+    note: string;
+  } | null;
   error?: {
     code: string;
     message: string;
@@ -7733,9 +7791,6 @@ export interface BotsOwnDuplicateRouteAnswer {
     hint?: string | null;
   };
 }
-export interface BotsOwnPrefsRouteAnswer {
-  ok: boolean;
-}
 export interface BotsOwnRemoveRouteAnswer {
   ok: boolean;
   id?: string;
@@ -7775,7 +7830,17 @@ export interface BotsOwnUpdateRouteAnswer {
 export interface BotsOwnViewRouteAnswer {
   ok: boolean;
   connected: boolean;
-  configs: unknown[];
+  configs: {
+    id: string;
+    status: string;
+    cap_usd?: number;
+    keep_awake?: boolean;
+    near_cap?: boolean;
+    month?: {
+      total: number;
+      awake: number;
+    };
+  }[];
   api_configs: {
     id?: string;
     name?: string;
@@ -7783,10 +7848,32 @@ export interface BotsOwnViewRouteAnswer {
     model_id?: string;
     base_url?: string;
     needs_key?: boolean;
+    key_holder?: "keyring" | "file" | null;
   }[];
-  month: null;
-  notices: unknown[];
-  claude_while_waking: boolean;
+  month: null | {
+    total: number;
+    caps: number;
+  };
+  notices: {
+    code: "credit" | "limit" | "billing";
+    id: string;
+    title: string;
+    text: string;
+  }[];
+  volume?: {
+    name: string;
+    adopted: boolean;
+    size: number;
+    used: {
+      repo: string;
+      names: string[];
+      gb: number;
+    }[];
+    price_gb: number;
+    dc: string;
+    type: "STANDARD" | "HIGH_PERFORMANCE";
+  };
+  key_holder?: "keyring" | "file" | null;
   account?: {
     balance: number;
   };
@@ -8078,6 +8165,7 @@ export interface BotsServerAddRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -8141,6 +8229,7 @@ export interface BotsServerRefreshRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -8199,6 +8288,7 @@ export type BotsServerRemoveRouteAnswer =
         [k: string]: {
           saved: boolean;
           hint: string | null;
+          holder?: "keyring" | "file" | null;
         };
       };
       default_preset: string;
@@ -8259,6 +8349,7 @@ export interface BotsServerSetRouteAnswer {
       [k: string]: {
         saved: boolean;
         hint: string | null;
+        holder?: "keyring" | "file" | null;
       };
     };
     default_preset: string;
@@ -8404,6 +8495,7 @@ export interface BotsTaskelGetRouteAnswer {
   user: string | {} | null;
   hint: string | null;
   app_url: string;
+  holder?: "keyring" | "file" | null;
 }
 export interface BotsTaskelSetRouteAnswer {
   connected: boolean;
@@ -8411,6 +8503,7 @@ export interface BotsTaskelSetRouteAnswer {
   user: string | {} | null;
   hint: string | null;
   app_url: string;
+  holder?: "keyring" | "file" | null;
 }
 export interface BotsTeamRulesRouteAnswer {
   team: string | {} | null;
@@ -8770,8 +8863,11 @@ export interface ClaudemodeDriftDiffRouteAnswer {
   };
 }
 export interface ClaudemodeInventoryRouteAnswer {
+  error?: string;
   actions?: unknown[];
-  agentsLastUsed?: {};
+  agentsLastUsed?: {
+    [k: string]: number | boolean;
+  };
   artifactList: {
     alwaysLoaded?: boolean;
     broken: string[];
@@ -8848,15 +8944,14 @@ export interface ClaudemodeInventoryRouteAnswer {
     hasHooks: boolean;
     hasLsp: boolean;
     isNew: boolean;
+    lastUsed?: number;
     key: string;
     marketplace: string;
     name: string;
     unused: boolean;
   }[];
-  running?: boolean;
   usage?: {
     ready: boolean;
-    scanning: boolean;
     windowDays: number;
   };
 }
@@ -9031,6 +9126,7 @@ export type CompanyBrainPublishRouteAnswer =
       version: number;
       brainId: string | null;
       url: string | null;
+      secretsLeftOut?: number;
     }
   | {
       ok: false;
@@ -9138,6 +9234,7 @@ export type ConfigPushesListRouteAnswer =
           pinned: boolean;
           name?: string | null;
           note?: string | null;
+          createdAt?: number;
           updatedAt?: number;
         };
         pack: {
@@ -11058,6 +11155,7 @@ export interface OpenclawSetRouteAnswer {
   connected: boolean;
   detected: boolean;
   installed: boolean;
+  error?: string;
 }
 export interface OpenclawStateRouteAnswer {
   connected: boolean;
@@ -11332,6 +11430,7 @@ export interface ShareLinkCreateRouteAnswer {
   error?: string;
   itemCount?: number;
   listed?: boolean;
+  listError?: string;
   ok: boolean;
   secretsExcluded: number;
   url?: string;
@@ -12476,7 +12575,6 @@ export type RouteAnswers = {
   bots_own_disconnect: BotsOwnDisconnectRouteAnswer;
   bots_own_disk_delete: BotsOwnDiskDeleteRouteAnswer;
   bots_own_duplicate: BotsOwnDuplicateRouteAnswer;
-  bots_own_prefs: BotsOwnPrefsRouteAnswer;
   bots_own_remove: BotsOwnRemoveRouteAnswer;
   bots_own_retry: BotsOwnRetryRouteAnswer;
   bots_own_sleep: BotsOwnSleepRouteAnswer;
