@@ -36,7 +36,8 @@ describe("own-model figures", () => {
   });
 
   it.each([
-    [{ status: "awake", sleeps_in_min: 4 }, "Awake, sleeps in 4 min", "My GPU · awake"],
+    [{ status: "awake", kept_awake: true }, "Awake", "My GPU · awake"],
+    [{ status: "limit" }, "Asleep, monthly limit reached", "My GPU · limit"],
     [{ status: "asleep" }, "Asleep, wakes in about 40s", "My GPU 💤"],
     [{ status: "failed" }, "Setup failed", "My GPU · failed"],
     [{ status: "odd" }, "", "My GPU"],
@@ -44,8 +45,9 @@ describe("own-model figures", () => {
     expect(ownStatus(record)).toMatchObject({ text, tag });
   });
 
-  it("polls fast while a model is about to sleep or waking", () => {
-    expect(viewBusy({ configs: [{ status: "awake", sleeps_in_min: 1 }] })).toBe(true);
-    expect(viewBusy({ configs: [{ status: "awake", sleeps_in_min: 5 }, { status: "asleep" }] })).toBe(false);
+  it("polls slowly while the models are awake, asleep, at their limit or failed", () => {
+    const configs = [{ state: "ready", status: "awake", kept_awake: true }, { state: "ready", status: "asleep" },
+      { state: "ready", status: "limit" }, { state: "error", status: "failed" }];
+    expect(viewBusy({ configs })).toBe(false);
   });
 });

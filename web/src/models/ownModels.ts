@@ -78,7 +78,7 @@ export async function checkModelFit(name: string, quant: string | null = null) {
 const BUSY_STATUSES = new Set(["waking", "setting_up", "busy"]);
 export function viewBusy(view: any): boolean {
   return (view?.configs ?? []).some((c: any) =>
-    BUSY_STATUSES.has(c.status) || c.state === "creating" || (c.status === "awake" && typeof c.sleeps_in_min === "number" && c.sleeps_in_min <= 1));
+    BUSY_STATUSES.has(c.status) || c.state === "creating");
 }
 
 export const OWN_FAST_MS = 4000;
@@ -103,7 +103,7 @@ export function useOwnModels(active: boolean): OwnStore {
 
 type StatusRow = { text: (r: any) => string; dot: string; tag: string };
 const STATUSES: Record<string, StatusRow> = {
-  awake: { text: (r) => (r.sleeps_in_min != null ? `Awake, sleeps in ${r.sleeps_in_min} min` : "Awake"), dot: "live", tag: "My GPU · awake" },
+  awake: { text: () => "Awake", dot: "live", tag: "My GPU · awake" },
   busy: { text: () => "Awake, answering", dot: "live", tag: "My GPU · awake" },
   waking: { text: (r) => `Waking up, ${wakeTimeText(r.wake_s)}`, dot: "wake", tag: "My GPU · waking" },
   asleep: { text: (r) => `Asleep, wakes in ${wakeTimeText(r.wake_s)}`, dot: "sleep", tag: "My GPU 💤" },
