@@ -42,8 +42,8 @@ TEST_F(MemoriesRealServer, a_build_fills_the_store_and_forgetting_removes_exactl
     testing::write_file(vault / ("area" + std::to_string(i % 4)) / ("n" + std::to_string(i) + ".md"),
                         "---\npeople: [Person " + std::to_string(i % 5) + "]\n---\n# Meeting " +
                             std::to_string(i) + "\n\nWe agreed that [[Projects/Atlas]] ships in week " +
-                            std::to_string(i) + ".\n\n- send the budget to [[Person " +
-                            std::to_string((i + 1) % 5) + "]] today\n");
+                            std::to_string(i) + ".\n\n- Send the budget of meeting " + std::to_string(i) + " to [[Person " +
+                            std::to_string((i + 1) % 5) + "]] today.\n");
   }
   fs::path hidden = vault / "area0" / "hidden.md";
   testing::write_file(hidden, "The hidden plan stays out of the memory.\n");
