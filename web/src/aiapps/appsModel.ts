@@ -34,7 +34,8 @@ export function rowLabel(app: AiApp): string {
 export function rowDisabled(app: AiApp, anyBusy: boolean): boolean {
   if (anyBusy) return true;
   if (app.connected) return !app.canDisconnect;
-  return app.status === "unavailable";
+  // An app reached through the team server has no manual setup until one is set up.
+  return app.status === "unavailable" || (app.connectMode === "remote-oauth" && !app.canConnect);
 }
 
 export type RowAction = "nothing" | "manual" | "install" | "signIn" | "connect" | "disconnect";
