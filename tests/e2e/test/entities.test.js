@@ -47,13 +47,17 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   // The memories come first: the entity build links the names they mention.
   await builtMemories(driver, vault, (memories) => memories.length >= 3);
 
-  const build = await driver.wait(until.elementLocated(By.xpath('//button[normalize-space(.)="Build entities"]')), 15000, "the introduction");
+  // The entities follow the memory build by themselves. The introduction's
+  // button is still there when the screen opened before that build ran and
+  // did not see it; a click then builds them at once.
   await shot(driver, "entities-01-introduction");
-  await build.click();
   await driver.wait(async () => {
     const rows = await rowNames(driver);
-    return rows.some(([n]) => n === "Apollo") && rows.some(([n]) => n === "Grace Hopper");
-  }, 30000, "the found people and project in the list");
+    if (rows.some(([n]) => n === "Apollo") && rows.some(([n]) => n === "Grace Hopper")) return true;
+    const [build] = await driver.findElements(By.xpath('//button[normalize-space(.)="Build entities" and not(@disabled)]'));
+    if (build) await build.click().catch(() => {});
+    return false;
+  }, 60000, "the found people and project in the list");
   const rows = await rowNames(driver);
   assert.deepEqual(rows.filter(([n]) => n === "Apollo" || n === "Grace Hopper").sort(),
     [["Apollo", "project"], ["Grace Hopper", "person"]]);
