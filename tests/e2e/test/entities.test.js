@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { builtMemories, chooseClassicShell, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
+import { builtMemories, chooseClassicShell, clickFresh, confirmedVault, invoke, pageReady, paintedScreenshot, sessionForFile, untilGone } from "../lib/support.js";
 
 const NOTES = {
   "Apollo.md": "# Apollo\n\n[[people/Ada Lovelace]] leads the [[projects/Apollo]] launch with [[people/Grace Hopper]].\n\n"
@@ -47,29 +47,30 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   // The memories come first: the entity build links the names they mention.
   await builtMemories(driver, vault, (memories) => memories.length >= 3);
 
-  // The entities follow the memory build by themselves. The introduction's
-  // button is still there when the screen opened before that build ran and
-  // did not see it; a click then builds them at once.
+  // The entities follow the memory build by themselves: once they are there,
+  // the screen opened again lists them.
   await shot(driver, "entities-01-introduction");
   await driver.wait(async () => {
+    const entities = await activeEntities(driver);
+    return named(entities, "Apollo") && named(entities, "Grace Hopper");
+  }, 60000, "the entities the memory build made");
+  await openView(driver, "entities");
+  await driver.wait(async () => {
     const rows = await rowNames(driver);
-    if (rows.some(([n]) => n === "Apollo") && rows.some(([n]) => n === "Grace Hopper")) return true;
-    const [build] = await driver.findElements(By.xpath('//button[normalize-space(.)="Build entities" and not(@disabled)]'));
-    if (build) await build.click().catch(() => {});
-    return false;
-  }, 60000, "the found people and project in the list");
+    return rows.some(([n]) => n === "Apollo") && rows.some(([n]) => n === "Grace Hopper");
+  }, 30000, "the found people and project in the list");
   const rows = await rowNames(driver);
   assert.deepEqual(rows.filter(([n]) => n === "Apollo" || n === "Grace Hopper").sort(),
     [["Apollo", "project"], ["Grace Hopper", "person"]]);
   await shot(driver, "entities-02-list");
 
-  await driver.findElement(By.xpath('//div[contains(@class,"eb-row")][.//span[text()="Apollo"]]')).click();
+  await clickFresh(driver, By.xpath('//div[contains(@class,"eb-row")][.//span[text()="Apollo"]]'));
   await driver.wait(until.elementLocated(By.xpath('//h2[normalize-space(.)="Apollo"]')), 10000, "the shown entity");
-  await driver.findElement(By.xpath('//button[normalize-space(.)="Rename"]')).click();
-  const field = await driver.findElement(By.css('input[aria-label="New name"]'));
+  await clickFresh(driver, By.xpath('//button[normalize-space(.)="Rename"]'));
+  const field = await driver.wait(until.elementLocated(By.css('input[aria-label="New name"]')), 10000, "the name field");
   await field.clear();
   await field.sendKeys("Apollo Launch");
-  await driver.findElement(By.xpath('//button[normalize-space(.)="Save"]')).click();
+  await clickFresh(driver, By.xpath('//button[normalize-space(.)="Save"]'));
   await driver.wait(async () => (await rowNames(driver)).some(([n]) => n === "Apollo Launch"), 10000, "the new name in the list");
   await driver.wait(until.elementLocated(By.xpath('//h2[normalize-space(.)="Apollo Launch"]')), 10000, "the renamed entity shown");
   assert.ok(named(await activeEntities(driver), "Apollo Launch"));
@@ -78,7 +79,7 @@ test("a build over the vault fills the entities screen, a rename shows in the li
   // Ada is mentioned by one memory only, so the build left her for review: a guess the screen asks about.
   const guessed = named(await activeEntities(driver), "Ada Lovelace");
   assert.deepEqual([guessed?.inferred, guessed?.userConfirmed], [true, false]);
-  await driver.findElement(By.xpath('//div[contains(@class,"eb-row")][.//span[text()="Ada Lovelace"]]')).click();
+  await clickFresh(driver, By.xpath('//div[contains(@class,"eb-row")][.//span[text()="Ada Lovelace"]]'));
   await driver.wait(until.elementLocated(By.xpath('//*[starts-with(normalize-space(.),"Tavro guessed this from your notes.")]')),
     10000, "the guessed warning");
   await driver.findElement(By.xpath('//button[normalize-space(.)="✓ Approve"]'));
