@@ -65,18 +65,22 @@ function refuse(text: string): never {
 // Routes and commands whose checks still feed answers written before the
 // contracts held them: each leaves this list once its checks feed real answers.
 const NOT_YET_HELD = new Set([
+  // files and folders
   "roots", "count_markdown", "get_bookmarks", "add_bookmark", "remove_bookmark",
-  "bots_ai_models",
+
+  // bots
+  "bots_ai_models", "bots_list",
   "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",
-  "bots_list", "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
+  "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
   "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
   "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
-  "ai_app_probe", "ai_apps_state", "claude_mcp_list",
-  "marketplace_list",
-  "pack_add_memories", "pack_install_file",
+
+  // AI apps
+  "ai_app_probe", "ai_apps_state", "ai_app_set", "claude_mcp_list",
+
+  // packs and teams
+  "marketplace_list", "pack_add_memories", "pack_install_file", "pack_by_code", "share_link_create",
   "team_brain_buckets", "team_brain_summary",
-  "ai_app_set",
-  "pack_by_code", "share_link_create",
 ]);
 
 function hold(kind: string, entries: Map<string, Entry>, name: string, value: unknown) {

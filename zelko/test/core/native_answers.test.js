@@ -17,14 +17,27 @@ const written = Object.assign({}, ...fs.readdirSync(path.join(CONTRACTS_DIR, "co
 
 const CLI = process.env.TAVRO_CLI ?? fileURLToPath(new URL("../../../build/tavro-cli", import.meta.url));
 
-// Each call in its own home; "~" in an argument is that home.
-const CALLS = [
+// Each call in its own home; "~" in an argument is that home. The calls are
+// kept by area.
+
+// Files, folders, the notes index, previews and permissions.
+const FILES = [
   ["roots", {}],
   ["count_markdown", { path: "~/Notes" }],
   ["get_bookmarks", {}],
   ["add_bookmark", { path: "~/Notes" }],
   ["remove_bookmark", { path: "~/Notes" }],
 ];
+
+// AI apps, accounts, sign-in links, the profile, models and our server.
+const APPS = [
+];
+
+// Memories, packs, Spine and teams.
+const MEMORIES = [
+];
+
+const CALLS = [...FILES, ...APPS, ...MEMORIES];
 
 function run(name, args) {
   const home = tempFolder();
