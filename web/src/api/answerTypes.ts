@@ -56,7 +56,12 @@ export type AboutYouRemoveCommandAnswer =
 export interface AddBookmarkCommandAnswer {
   bookmarks: unknown[];
 }
-export type AddIgnoreCommandAnswer = unknown;
+export interface AddIgnoreCommandAnswer {
+  aiSuggested: string[];
+  files: string[];
+  folders: string[];
+  globs: string[];
+}
 export type AgentKeyIssueCommandAnswer =
   | {
       client?: null | string;
@@ -236,7 +241,30 @@ export type AiAppsStateCommandAnswer =
       unavailable: true;
     };
 export type AnswerForkCommandAnswer = unknown;
-export type AskNotesCommandAnswer = unknown;
+export type AskNotesCommandAnswer =
+  | {
+      answer: string;
+      empty: boolean;
+      model?: string;
+      sources: {
+        path: string;
+        title: string;
+      }[];
+      unavailable?: boolean;
+    }
+  | {
+      empty: true;
+      answer: string;
+      /**
+       * @maxItems 0
+       */
+      sources: unknown[];
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type AuditExportCommandAnswer =
   | (
       | {
@@ -1203,13 +1231,39 @@ export type ConvertStatusCommandAnswer =
       error: string;
       unavailable: true;
     };
-export interface CountMarkdownCommandAnswer {
+export type CountMarkdownCommandAnswer =
+  | {
+      path: string;
+      count: number;
+      truncated?: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export interface CreateEntryCommandAnswer {
   path: string;
-  count: number;
-  truncated?: true;
+  type: "file" | "folder";
+  name: string;
+  ok: true;
 }
-export type CreateEntryCommandAnswer = unknown;
-export type DataSourcesScanCommandAnswer = unknown;
+export type DataSourcesScanCommandAnswer =
+  | {
+      markdownLoose: number;
+      markdownInVaults: number;
+      pdf: number;
+      obsidianFound: boolean;
+      vaultCount: number;
+      vaults: {
+        name: string;
+        noteCount: number;
+      }[];
+      truncated?: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type DeleteAgentRuleCommandAnswer =
   | {
       agents: {}[] | null;
@@ -2019,8 +2073,15 @@ export type ExportSiteCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type FdaStatusCommandAnswer = unknown;
-export type FileOpCommandAnswer = unknown;
+export interface FdaStatusCommandAnswer {
+  platform: "other";
+  fullDiskAccess: true;
+}
+export interface FileOpCommandAnswer {
+  path: string;
+  name: string | null;
+  ok: true;
+}
 export type FilesStatusCommandAnswer =
   | {
       ok: boolean;
@@ -2045,7 +2106,31 @@ export type FilesStatusCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type FindDuplicatesCommandAnswer = unknown;
+export type FindDuplicatesCommandAnswer =
+  | {
+      clusters: {
+        notes: {
+          path: string;
+          rel: string;
+          size: number;
+          title: string;
+        }[];
+        reason: string;
+        similarity: number;
+      }[];
+    }
+  | {
+      clusters: {
+        reason: string;
+        notes: {
+          path: string;
+          title: string;
+          rel: string;
+          size: number;
+        }[];
+      }[];
+      unavailable: true;
+    };
 export type ForgetCommandAnswer =
   | {
       forgotten: 0;
@@ -2388,10 +2473,20 @@ export type GdriveSyncNowCommandAnswer =
       error: string;
       unavailable: true;
     };
-export interface GetBookmarksCommandAnswer {
-  bookmarks: unknown[];
+export type GetBookmarksCommandAnswer =
+  | {
+      bookmarks: unknown;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export interface GetIgnoreCommandAnswer {
+  aiSuggested: string[];
+  files: string[];
+  folders: string[];
+  globs: string[];
 }
-export type GetIgnoreCommandAnswer = unknown;
 export type GetMcpPolicyCommandAnswer = unknown;
 export type GetPackCommandAnswer = unknown;
 export type GmailCheckNowCommandAnswer =
@@ -3177,7 +3272,31 @@ export type ListAgentsCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type ListDirCommandAnswer = unknown;
+export interface ListDirCommandAnswer {
+  path: string;
+  name: string;
+  parent: string | null;
+  folders: {
+    name: string;
+    path: string;
+    count: number;
+    ignored?: true;
+  }[];
+  files: {
+    name: string;
+    path: string;
+    size: number;
+    mtime: number;
+    ignored?: true;
+  }[];
+  pdfs: {
+    name: string;
+    path: string;
+    size: number;
+    mtime: number;
+    converted: boolean;
+  }[];
+}
 export type ListMemoriesCommandAnswer = unknown;
 export type ListPacksCommandAnswer = unknown;
 export type LmstudioEnsureRunningCommandAnswer =
@@ -3902,7 +4021,15 @@ export type OnboardingStageSetCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type OpenSettingsPaneCommandAnswer = unknown;
+export type OpenSettingsPaneCommandAnswer =
+  | {
+      ok: true;
+      opened: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
 export type OpenaimodeApplyBridgeCommandAnswer =
   | {
       created?: {
@@ -4199,12 +4326,60 @@ export type PackInstallFileCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type PermissionsStatusCommandAnswer = unknown;
-export type PreviewOpenCommandAnswer = unknown;
-export type PreviewSaveAsCommandAnswer = unknown;
-export type PreviewStatCommandAnswer = unknown;
-export type PreviewThumbCommandAnswer = unknown;
-export type ReadFileCommandAnswer = unknown;
+export interface PermissionsStatusCommandAnswer {
+  platform: "other";
+  fullDiskAccess: true;
+  allAccessible: true;
+  folders: {
+    name: "Desktop" | "Downloads" | "Documents";
+    path: string;
+    accessible: true;
+    exists: boolean;
+  }[];
+  fdaDeepLink: string;
+}
+export type PreviewOpenCommandAnswer =
+  | {
+      ok: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type PreviewSaveAsCommandAnswer =
+  | {
+      ok: true;
+      path: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
+export type PreviewStatCommandAnswer = (
+  | {
+      input: string;
+      exists: false;
+    }
+  | {
+      input: string;
+      exists: true;
+      path: string;
+      name: string;
+      size: number;
+      modified: number;
+    }
+)[];
+export interface PreviewThumbCommandAnswer {
+  ok: false;
+  error?: string;
+}
+export interface ReadFileCommandAnswer {
+  path: string;
+  name: string;
+  content: string;
+  size: number;
+  mtime: number;
+}
 export type ReembedStartCommandAnswer =
   | {
       done: number;
@@ -4266,7 +4441,22 @@ export type ReextractStatusCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type RelatedNotesCommandAnswer = unknown;
+export interface RelatedNotesCommandAnswer {
+  base: string;
+  backlinks: {
+    path: string;
+    title: string;
+    base: string;
+  }[];
+  related: {
+    path: string;
+    title: string;
+    rel: string;
+    reason: string;
+    score: number;
+  }[];
+  semantic: false;
+}
 export type RememberCommandAnswer =
   | {
       saved: 0;
@@ -4279,8 +4469,21 @@ export type RememberCommandAnswer =
 export interface RemoveBookmarkCommandAnswer {
   bookmarks: unknown[];
 }
-export type RemoveIgnoreCommandAnswer = unknown;
-export type RevealPathCommandAnswer = unknown;
+export interface RemoveIgnoreCommandAnswer {
+  aiSuggested: string[];
+  files: string[];
+  folders: string[];
+  globs: string[];
+}
+export type RevealPathCommandAnswer =
+  | {
+      ok: true;
+      revealed: string;
+    }
+  | {
+      ok: false;
+      error: string;
+    };
 export interface RootsCommandAnswer {
   roots: {
     name: string;
@@ -4421,7 +4624,11 @@ export type SpineOpenMainCommandAnswer = unknown;
 export type SpineRailSizeCommandAnswer = unknown;
 export type SpineRoomCommandAnswer = unknown;
 export type SpineSetCommandAnswer = unknown;
-export type StartHomeIndexCommandAnswer = unknown;
+export interface StartHomeIndexCommandAnswer {
+  started: true;
+  root: string;
+  zelko: boolean;
+}
 export type SttTokenCommandAnswer =
   | (
       | {
@@ -5611,7 +5818,12 @@ export type WebsiteUpdateSiteCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type WriteFileCommandAnswer = unknown;
+export interface WriteFileCommandAnswer {
+  path: string;
+  size: number;
+  mtime: number;
+  ok: true;
+}
 export type ZelkoProgressCommandAnswer = unknown;
 export type ZelkoUpCommandAnswer = unknown;
 export interface AboutYouEditRouteAnswer {

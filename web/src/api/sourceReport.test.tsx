@@ -1,5 +1,6 @@
 import { render } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { rootsAnswer } from "../testing/fileAnswers";
 import { serverDownAnswer } from "../testing/serverDown";
 import {
   aiApp, aiAppsState, dictationApp, dictationStatus, gdriveStatus, gmailImapStatus, gmailStatus, linkedinStatus, notionStatus,
@@ -13,14 +14,14 @@ afterEach(() => {
 });
 
 const STATUS: Record<string, unknown> = {
-  roots: { home: "/home/u" },
+  roots: rootsAnswer("/home/u"),
   data_sources_scan: {
-    markdownLoose: 12.7,
+    markdownLoose: 12,
+    markdownInVaults: 40,
     pdf: 3,
     obsidianFound: true,
-    markdownInVaults: 40,
     vaultCount: 2,
-    vaults: [{ name: "Work" }, { name: "Life" }],
+    vaults: [{ name: "Work", noteCount: 30 }, { name: "Life", noteCount: 10 }],
   },
   notion_status: notionStatus({ pageCount: 9 }),
   murmio_status: serverDownAnswer("murmio_status"),
@@ -83,7 +84,6 @@ describe("sources report", () => {
 
   it("leaves out what could not be read, and the folder scan without a home folder", async () => {
     const { buildSourceReport, invoke } = await loadApiInShell((name) => {
-      if (name === "roots") return {};
       if (name === "gmail_imap_status") return serverDownAnswer("gmail_imap_status");
       throw "down";
     });

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import type { IndexFile } from "./text/notesTypes";
+import { folderListing, ignoreLists, markdownCount, rootsAnswer } from "../testing/fileAnswers";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 
 const indexFile = (path: string, title: string): IndexFile => {
@@ -29,8 +30,13 @@ async function mountView(disk: Map<string, string>, answers: Answers = {}, shell
     }
     if (name === "write_file") {
       disk.set(path, String(args.content));
-      return { ok: true, path };
+      return { path, size: String(args.content).length, mtime: 1, ok: true };
     }
+    if (name === "roots") return rootsAnswer("/home/ann");
+    if (name === "list_dir") return folderListing(path);
+    if (name === "count_markdown") return markdownCount(path, INDEX.length);
+    if (name === "get_bookmarks") return { bookmarks: [] };
+    if (name === "add_ignore") return ignoreLists([path]);
     if (name === "build_index") return { root: "/n", count: INDEX.length, capped: false, files: INDEX, tags: [], backlinks: {} };
     if (name === "notes_scan_folders") return { dismissed: [], found: [], fromCache: false };
     if (name === "source_states") return { folder: args.folder, states: {} };

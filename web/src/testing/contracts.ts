@@ -65,9 +65,6 @@ function refuse(text: string): never {
 // Routes and commands whose checks still feed answers written before the
 // contracts held them: each leaves this list once its checks feed real answers.
 const NOT_YET_HELD = new Set([
-  // files and folders
-  "roots", "count_markdown", "get_bookmarks", "add_bookmark", "remove_bookmark",
-
   // bots
   "bots_ai_models", "bots_list",
   "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",

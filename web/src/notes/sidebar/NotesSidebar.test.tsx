@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
+import { folderListing, listedFolder, listedNote, listedPdf, markdownCount, rootsAnswer } from "../../testing/fileAnswers";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import type { NotesSidebarProps } from "./NotesSidebar";
 import { NOT_READY_TEXT } from "./pdfConversion";
@@ -7,11 +8,11 @@ import { NOT_READY_TEXT } from "./pdfConversion";
 const HOME = "/home/ann";
 const DIR = "/home/ann/Notes";
 
-const LISTING = {
-  folders: [{ name: "Projects", path: `${DIR}/Projects`, count: 3, ignored: false }],
-  files: [{ name: "plan.md", path: `${DIR}/plan.md`, size: 1536, ignored: false }],
-  pdfs: ["p1.pdf", "p2.pdf", "p3.pdf"].map((name) => ({ name, path: `${DIR}/${name}`, converted: false })),
-};
+const LISTING = folderListing(DIR, {
+  folders: [listedFolder(`${DIR}/Projects`, 3)],
+  files: [listedNote(`${DIR}/plan.md`, { size: 1536 })],
+  pdfs: ["p1.pdf", "p2.pdf", "p3.pdf"].map((name) => listedPdf(`${DIR}/${name}`)),
+});
 
 const lists = (files: string[], folders: string[] = []) => ({ aiSuggested: [], files, folders, globs: [] });
 const counted = (memories: number) => (_: string, args: Record<string, unknown>) => ({
@@ -19,8 +20,8 @@ const counted = (memories: number) => (_: string, args: Record<string, unknown>)
 });
 
 const BASE: Record<string, Answerer> = {
-  roots: () => ({ home: HOME, roots: [{ name: "Home", path: HOME, kind: "home" }] }),
-  count_markdown: () => ({ count: 1234 }),
+  roots: () => rootsAnswer(HOME),
+  count_markdown: (_, args) => markdownCount(args.path, 1234),
   get_bookmarks: () => ({ bookmarks: [] }),
   notes_scan_folders: () => ({ dismissed: [], found: [], fromCache: false }),
   list_dir: () => LISTING,
@@ -31,6 +32,12 @@ const BASE: Record<string, Answerer> = {
     ok: true, kind: args.kind, path: args.path, indexRemoved: 1, memoriesRemoved: 0, removedMemories: false,
     ignore: args.kind === "folder" ? lists([], [String(args.path)]) : lists([String(args.path)]),
   }),
+  // A rename answers the entry's new place; a delete the place it was given.
+  file_op: (_, args) => {
+    const op = args.args as { action: string; path: string; name?: string };
+    if (op.action !== "rename") return { path: op.path, name: null, ok: true };
+    return { path: `${op.path.replace(/\/[^/]*$/, "")}/${op.name}`, name: op.name, ok: true };
+  },
   unignore_reprocess: (_, args) => ({
     ok: true, kind: args.kind, path: args.path, reindexed: 1, requeued: 0, buildKicked: true, ignore: lists([]),
   }),
@@ -83,7 +90,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("opens the note the conversion wrote beside an upper-case PDF", async () => {
-    const listing = { folders: [], files: [], pdfs: [{ name: "report.PDF", path: `${DIR}/report.PDF` }] };
+    const listing = folderListing(DIR, { pdfs: [listedPdf(`${DIR}/report.PDF`)] });
     const { props } = await renderSidebar({ list_dir: () => listing });
     fireEvent.click(row("report.PDF").getByRole("button", { name: "convert" }));
     await waitFor(() => expect(card().getByText("PDF converted")).toBeTruthy());
@@ -188,7 +195,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("lists ignored items for showIgnored=1 and un-hides one within the view's root", async () => {
     window.history.replaceState(null, "", "/?showIgnored=1");
-    const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };
+    const ignored = { ...LISTING, files: [listedNote(`${DIR}/old.md`, { size: 10, ignored: true })] };
     const { calls, props } = await renderSidebar({ list_dir: () => ignored });
     expect(calls("list_dir")[0]).toEqual({ path: DIR, includeIgnored: true });
     fireEvent.click(screen.getByText("old"));
@@ -206,7 +213,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   ])("says so when an un-hide is %s", async (_name, answer, why) => {
     window.history.replaceState(null, "", "/?showIgnored=1");
     const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
-    const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };
+    const ignored = { ...LISTING, files: [listedNote(`${DIR}/old.md`, { size: 10, ignored: true })] };
     await renderSidebar({ list_dir: () => ignored, unignore_reprocess: () => answer });
     openMenuOn("old", "Un-ignore (re-process)");
     await waitFor(() => expect(alert).toHaveBeenCalledWith(`Could not show this item again: ${why}`));
@@ -215,7 +222,7 @@ describe("NotesSidebar", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("a working un-hide that answers the not-running fallback raises no alert", async () => {
     window.history.replaceState(null, "", "/?showIgnored=1");
     const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
-    const ignored = { ...LISTING, files: [{ name: "old.md", path: `${DIR}/old.md`, size: 10, ignored: true }] };
+    const ignored = { ...LISTING, files: [listedNote(`${DIR}/old.md`, { size: 10, ignored: true })] };
     const { calls } = await renderSidebar({
       list_dir: () => ignored,
       unignore_reprocess: () => ({
