@@ -3,6 +3,7 @@ import { resetPage } from "../testing/desktopShell";
 import { localModels } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { callsTo, fakeProgram, routeCallsTo } from "./modelsTesting";
+import { homeIndexStarted } from "../testing/fileAnswers";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -44,7 +45,7 @@ describe("AI engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
       {
         local_models_status: localModels(),
         local_models_set: localModels({ settings: { aiMode: "subscription", subscriptionEngine: "claude_code", engineChosen: true } }),
-        start_home_index: {},
+        start_home_index: homeIndexStarted("/home/ann"),
       },
       { bots_engine_check: { reply_ok: true }, bots_accounts: { providers: [] } },
     ));

@@ -4,6 +4,7 @@ import { localModels } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { deferred } from "../testing/deferred";
 import { answerFrom, callsOf, type Replies } from "./frame/onboardingTesting";
+import { homeIndexStarted } from "../testing/fileAnswers";
 
 afterEach(() => {
   resetPage();
@@ -59,7 +60,7 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { invoke, setAiMode, setBrain } = await renderRoot(1, {
       local_models_status: localModels({ settings: { engineChosen: false } }),
       local_models_set: localModels({ settings: { aiMode: "managed", engineChosen: true } }),
-      start_home_index: {},
+      start_home_index: homeIndexStarted("/home/ann"),
     });
     expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "managed", engineChosen: true } }]);
     expect(setAiMode).toHaveBeenCalledWith("managed");

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 type Answer = (args: Record<string, unknown>) => unknown;
 let answers: Record<string, Answer> = {};
@@ -219,7 +220,7 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    ["a home folder", () => ({ home: "/home/ada" }), "/home/ada/Playbooks"],
+    ["a home folder", () => rootsAnswer("/home/ada"), "/home/ada/Playbooks"],
     ["a failing roots call", () => {
       throw new Error("no roots");
     }, "Playbooks"],
@@ -238,7 +239,7 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("says so when the playbook could not be added to the notes", async () => {
-    answers.roots = () => ({ home: "/home/ada" });
+    answers.roots = () => rootsAnswer("/home/ada");
     answers.pack_install_file = () => {
       throw new Error("Path is outside your home folder and your memory locations.");
     };

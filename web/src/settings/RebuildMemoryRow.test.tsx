@@ -1,5 +1,6 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 afterEach(() => {
   delete window.__TAVRO__;
@@ -7,7 +8,7 @@ afterEach(() => {
 
 async function rowInShell(rebuild: () => unknown) {
   const { module, invoke } = await loadInShell(() => import("./UpdatesSupportPage"), (name) =>
-    name === "roots" ? { home: "/home/ana" } : name === "build_rebuild_all" ? rebuild() : null);
+    name === "roots" ? rootsAnswer("/home/ana") : name === "build_rebuild_all" ? rebuild() : null);
   render(<module.RebuildMemoryRow />);
   const button = () => screen.getByRole("button", { name: "Rebuild" }) as HTMLButtonElement;
   await waitFor(() => expect(button().disabled).toBe(false));

@@ -7,6 +7,7 @@ const { method, resetMethods } = await import("../testing/proxyApi");
 const { ClassicSettings } = await import("./ClassicSettings");
 const { serverDownAnswer } = await import("../testing/serverDown");
 const { dictationStatus, linkedinStatus, websiteSite, websiteStatus } = await import("../testing/sourceStatus");
+const { rootsAnswer } = await import("../testing/fileAnswers");
 
 // The status reads that no check here looks at answer as with our server down.
 const DOWN_BY_DEFAULT = {
@@ -18,6 +19,7 @@ const DOWN_BY_DEFAULT = {
 beforeEach(() => {
   resetMethods();
   method("listAgents").mockResolvedValue({ agents: [] });
+  method("roots").mockResolvedValue(rootsAnswer("/home/ann"));
   for (const [name, command] of Object.entries(DOWN_BY_DEFAULT)) method(name).mockImplementation(async () => serverDownAnswer(command));
 });
 afterEach(cleanup);

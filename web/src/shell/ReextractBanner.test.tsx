@@ -3,12 +3,13 @@ import { callsTo, fakeProgram } from "../models/modelsTesting";
 import { resetPage } from "../testing/desktopShell";
 import { cloudStatus } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 afterEach(resetPage);
 
 async function banner(reextract: Record<string, unknown>, aiMode = "local") {
   const loaded = await loadInShell(() => import("./ReextractBanner"), fakeProgram({
-    cloud_status: cloudStatus({ aiMode }), reextract_status: reextract, roots: { home: "/home/u" },
+    cloud_status: cloudStatus({ aiMode }), reextract_status: reextract, roots: rootsAnswer("/home/u"),
     zelko_progress: { memories: { phase: "idle" } }, build_rebuild_all: { ok: true, started: true, running: true, root: "/home/u" },
   }));
   render(<loaded.module.ReextractBanner />);

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { enterPreview, resetPage } from "../testing/desktopShell";
+import { FDA_STATUS, markdownCount, rootsAnswer } from "../testing/fileAnswers";
 import { serverDownAnswer } from "../testing/serverDown";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
 import { installLabel } from "./UpdateBanner";
@@ -12,6 +13,9 @@ const cloudStatus = (aiMode: string) => ({ ...(serverDownAnswer("cloud_status") 
 
 beforeEach(() => {
   for (const key of Object.keys(answers)) delete answers[key];
+  // What the program answers of its own, whether our server runs or not.
+  answers.roots = rootsAnswer("/home/ann");
+  answers.fda_status = FDA_STATUS;
   window.history.replaceState(null, "", "/");
 });
 afterEach(() => {
@@ -71,8 +75,7 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
       worker: { added: 0, currentFile: null, done: 0, engineWait: null, error: null, phase: "idle", snoozedUntil: null, total: 0 },
     };
     answers.zelko_progress = { index: { phase: "idle" } };
-    answers.roots = { home: "/home/ann" };
-    answers.count_markdown = { count: 12 };
+    answers.count_markdown = markdownCount("/home/ann", 12);
     const { module } = await loadInShell(() => import("./AppRoot"), answer);
     const first = render(<module.AppRoot />);
     expect(await screen.findByText("Finish setting up this device", {}, SCREEN_LOADED)).toBeTruthy();

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { enterPreview, resetPage } from "../testing/desktopShell";
+import { folderListing } from "../testing/fileAnswers";
 import { serverDownAnswer } from "../testing/serverDown";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
 
@@ -11,6 +12,7 @@ const answer: Answerer = (name, args) => {
   if (name === "source_states") return { folder: String(args.folder), states: {} };
   if (name === "count_markdown") return { path: String(args.path), count: 0 };
   if (name === "get_bookmarks") return { bookmarks: [] };
+  if (name === "list_dir") return folderListing(String(args.path));
   return serverDownAnswer(name) ?? {};
 };
 

@@ -40,3 +40,9 @@ export function folderListing(path: string, lists: {
 /** The ignore lists as `get_ignore`, `add_ignore` and `remove_ignore` answer them. */
 export const ignoreLists = (files: string[] = [], folders: string[] = [], aiSuggested: string[] = []) =>
   ({ aiSuggested, files, folders, globs: [] as string[] });
+
+/** What `start_home_index` answers: it only starts the build. */
+export const homeIndexStarted = (root: string, zelko = false) => ({ started: true, root, zelko });
+
+/** `fda_status` as the program answers it: this system asks no disk-access permission. */
+export const FDA_STATUS = { platform: "other", fullDiskAccess: true } as const;

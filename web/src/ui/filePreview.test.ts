@@ -13,7 +13,7 @@ describe("file preview routines", { timeout: LOAD_TIMEOUT_MS }, () => {
       return (args.paths as string[]).map((input) =>
         input === "gone.png"
           ? { input, exists: false }
-          : { input, exists: true, path: "/home/ann/pics/cat.png", name: "cat.png", size: 10 },
+          : { input, exists: true, path: "/home/ann/pics/cat.png", name: "cat.png", size: 10, modified: 1700000000000 },
       );
     });
     const refs = ["https://x.example/a/dog.jpg?w=1", "gone.png", "pics/cat.png", "/home/ann/pics/cat.png"];
@@ -29,11 +29,11 @@ describe("file preview routines", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("turns failed opens, thumbnails and reads into their texts", async () => {
     const { module } = await loadInShell(() => import("./filePreview"), (name) => {
-      if (name === "preview_open") return { ok: false };
-      if (name === "preview_thumb") throw "no thumbnails here";
+      if (name === "preview_open") return { ok: false, error: "Tavro can only open files your bots made." };
+      if (name === "preview_thumb") return { ok: false };
       return {};
     });
-    await expect(module.openPreviewTarget("/a/b.pdf")).rejects.toThrow("Could not open it.");
+    await expect(module.openPreviewTarget("/a/b.pdf")).rejects.toThrow("Tavro can only open files your bots made.");
     expect(await module.previewThumb("/a/b.png")).toBeNull();
     vi.stubGlobal("fetch", vi.fn(async () => new Response("", { status: 403 })));
     await expect(module.readTextHead("/a/b.txt")).rejects.toThrow("Tavro can't open this file.");

@@ -24,7 +24,9 @@ describe("the files of a message", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("lists mentions, then the outputs written in the window and not mentioned, oldest first, asking once per window", async () => {
     const { module, invoke } = await loadInShell(() => import("./messageFiles"), (name, args) => {
       if (name === "preview_stat") {
-        return (args.paths as string[]).map((input) => ({ input, exists: true, path: `/home/ann/Tavro/Ada/${input}`, name: input }));
+        return (args.paths as string[]).map((input) => ({
+          input, exists: true, path: `/home/ann/Tavro/Ada/${input}`, name: input, size: 4, modified: 2000,
+        }));
       }
       if (name === "bots_call") {
         // As the route answers: the folder's outputs written in the window, newest first.

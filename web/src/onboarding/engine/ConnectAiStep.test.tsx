@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf, type Replies } from "../frame/onboardingTesting";
+import { rootsAnswer } from "../../testing/fileAnswers";
 
 afterEach(resetPage);
 
@@ -10,7 +11,7 @@ const openclaw = { id: "openclaw", name: "OpenClaw", installed: true, canConnect
 
 async function step(commands: Replies) {
   const { module, invoke } = await loadInShell(() => import("./ConnectAiStep"), answerFrom({
-    roots: { home: "/home/ann" },
+    roots: rootsAnswer("/home/ann"),
     ai_app_probe: { ok: true, toolCount: 12 },
     take_openclaw_callback: null,
     ...commands,

@@ -4,13 +4,14 @@ import { localModels } from "../../testing/localModels";
 import { serverDownAnswer } from "../../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf } from "../frame/onboardingTesting";
+import { homeIndexStarted } from "../../testing/fileAnswers";
 
 afterEach(resetPage);
 
 describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("keeps the key save disabled for a key of spaces, and saves a real key with the provider's model", async () => {
     const { module, invoke } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({
-      local_models_set: localModels({ settings: { engineChosen: true } }), start_home_index: {},
+      local_models_set: localModels({ settings: { engineChosen: true } }), start_home_index: homeIndexStarted("/home/ann"),
     }));
     const done = vi.fn();
     const setBrain = vi.fn();

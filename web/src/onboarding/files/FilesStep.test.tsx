@@ -3,6 +3,7 @@ import { resetPage } from "../../testing/desktopShell";
 import { serverDownAnswer } from "../../testing/serverDown";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { answerFrom, callsOf } from "../frame/onboardingTesting";
+import { FDA_STATUS, homeIndexStarted, markdownCount, rootsAnswer } from "../../testing/fileAnswers";
 
 const START = 500_000;
 const staged = ({ stage }: { stage: string }) => ({ ok: true, stage, completed: false });
@@ -16,12 +17,14 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("with access granted scans at once, ignores an older index record, and moves on 0.9 s after its own is done", async () => {
     let index: unknown = { phase: "done", updatedAt: START - 5000, total: 40, done: 40 };
     const { module, invoke } = await loadInShell(() => import("./FilesStep"), answerFrom({
-      fda_status: { fullDiskAccess: true },
-      roots: { home: "/home/ann", roots: [{ name: "Notes", path: "/home/ann/Notes" }] },
-      start_home_index: {},
-      count_markdown: { count: 7 },
+      fda_status: FDA_STATUS,
+      roots: rootsAnswer("/home/ann", [{ path: "/home/ann/Documents", kind: "documents" }]),
+      start_home_index: homeIndexStarted("/home/ann"),
+      count_markdown: ({ path }: Record<string, unknown>) => markdownCount(path, 7),
       zelko_progress: () => ({ index }),
-      data_sources_scan: { markdownLoose: 7, obsidianFound: true, vaultCount: 1, markdownInVaults: 3 },
+      data_sources_scan: {
+        markdownLoose: 7, markdownInVaults: 3, pdf: 0, obsidianFound: true, vaultCount: 1, vaults: [{ name: "Vault", noteCount: 3 }],
+      },
       notion_detect: () => Promise.reject("Command notion_detect not found"),
       murmio_detect: serverDownAnswer("murmio_detect"),
       dictation_detect: serverDownAnswer("dictation_detect"),
@@ -55,7 +58,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("shows the found view when the roots cannot be read", async () => {
     const { module } = await loadInShell(() => import("./FilesStep"), answerFrom({
-      fda_status: { fullDiskAccess: true }, zelko_progress: {}, onboarding_stage_set: staged,
+      fda_status: FDA_STATUS, zelko_progress: {}, onboarding_stage_set: staged,
     }));
     render(<module.FilesStep next={() => {}} />);
     expect(await screen.findByText("Your home is indexing.")).toBeTruthy();
