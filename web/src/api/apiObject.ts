@@ -8,7 +8,10 @@ import { submitSupport, supportChat, supportChatEscalate, supportChatStatus } fr
 
 // Methods whose answer the compiler reads by the command's contract: a screen
 // that reads a member the answer never has does not build.
-const TYPED_METHODS = ["buildIndex", "sourceStates", "scanFolders", "noteEnhance", "convertPdf", "ignoreMemoryCount"] as const;
+const TYPED_METHODS = ["buildIndex", "sourceStates", "scanFolders", "noteEnhance", "convertPdf", "ignoreMemoryCount",
+  "roots", "listDir", "countMarkdown", "dataSourcesScan", "getIgnore", "addIgnore", "removeIgnore", "readFile", "writeFile",
+  "createEntry", "fileOp", "revealPath", "startHomeIndex", "relatedNotes", "getBookmarks", "addBookmark", "removeBookmark",
+  "askNotes", "permissionsStatus", "fdaStatus", "openSettingsPane", "openExternal", "findDuplicates"] as const;
 type TypedMethod = (typeof TYPED_METHODS)[number];
 type TypedMethods = {
   [M in TypedMethod]: (...params: any[]) => Promise<CommandAnswers[(typeof API_METHODS)[M][0]]>;

@@ -7,11 +7,13 @@ export const LMSTUDIO_URL = "https://lmstudio.ai";
 export const OPENROUTER_URL = "https://openrouter.ai";
 
 export function openOutside(url: string): void {
-  api.openExternal(url).catch(() => {
+  const inNewWindow = () => {
     try {
       window.open(url, "_blank", "noopener");
     } catch {
       // Nothing more can be done from the page.
     }
-  });
+  };
+  // The program answers a browser it could not start as ok false, not as a failed call.
+  api.openExternal(url).then((answer) => answer?.ok === false && inNewWindow(), inNewWindow);
 }

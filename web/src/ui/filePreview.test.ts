@@ -30,10 +30,12 @@ describe("file preview routines", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("turns failed opens, thumbnails and reads into their texts", async () => {
     const { module } = await loadInShell(() => import("./filePreview"), (name) => {
       if (name === "preview_open") return { ok: false, error: "Tavro can only open files your bots made." };
+      if (name === "open_settings_pane") return { ok: false, error: "No application is registered as handling this file" };
       if (name === "preview_thumb") return { ok: false };
       return {};
     });
     await expect(module.openPreviewTarget("/a/b.pdf")).rejects.toThrow("Tavro can only open files your bots made.");
+    await expect(module.openPreviewTarget("https://x.example/a.png")).rejects.toThrow("No application is registered as handling this file");
     expect(await module.previewThumb("/a/b.png")).toBeNull();
     vi.stubGlobal("fetch", vi.fn(async () => new Response("", { status: 403 })));
     await expect(module.readTextHead("/a/b.txt")).rejects.toThrow("Tavro can't open this file.");

@@ -61,11 +61,10 @@ export async function resolveFileRefs(refs: string[], bases: string[]): Promise<
 }
 
 export async function openPreviewTarget(target: string): Promise<void> {
-  if (isWebUrl(target)) {
-    await api.openExternal(target);
-    return;
-  }
-  const answer = await invoke<{ ok?: boolean; error?: string }>("preview_open", { path: target });
+  // Both commands answer a failure to open as ok false rather than rejecting.
+  const answer = isWebUrl(target)
+    ? await api.openExternal(target)
+    : await invoke<{ ok?: boolean; error?: string }>("preview_open", { path: target });
   if (answer?.ok === false) throw new Error(answer.error || "Could not open it.");
 }
 

@@ -56,7 +56,8 @@ export function useSidebarData(path: string, showIgnored: boolean, scoped: boole
   const reloadCounts = useCallback(() => {
     for (const loc of locationsRef.current) {
       api.countMarkdown(loc.path).then((a) => {
-        if (typeof a?.count === "number") setCounts((c) => ({ ...c, [loc.path]: a.count }));
+        // A failed count answers the failure object instead, and shows no badge.
+        if ("count" in a) setCounts((c) => ({ ...c, [loc.path]: a.count }));
       }, () => {});
     }
   }, []);

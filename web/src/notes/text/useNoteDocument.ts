@@ -24,9 +24,9 @@ const pageIo = {
     if (!note) throw new Error("unreadable answer");
     return note.content;
   },
+  // A write that fails rejects; every answer it resolves with is a write done.
   async write(path: string, text: string) {
-    const answer = await api.writeFile(path, text);
-    if (answer && typeof answer === "object" && answer.ok === false) throw new Error("not written");
+    await api.writeFile(path, text);
   },
   confirm: (message: string) => window.confirm(message),
 };
