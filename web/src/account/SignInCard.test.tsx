@@ -37,7 +37,7 @@ async function toCodeMode(created = false) {
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
   mocked.takeAuthCallbackUrl.mockResolvedValue(null);
-  mocked.openExternal.mockResolvedValue({ ok: true });
+  mocked.openExternal.mockImplementation(async (url: string) => ({ ok: true, opened: url }));
   listeners.clear();
   vi.stubEnv("VITE_TAVRO_GOOGLE_AUTH_DOMAIN", "login.example");
   vi.stubEnv("VITE_TAVRO_GOOGLE_CLIENT_ID", "abcdefghijklmnopqrstuvwxyz012345");

@@ -30,7 +30,7 @@ beforeEach(() => {
   mocked.roots.mockResolvedValue({ home: "/home/u" });
   mocked.aiAppProbe.mockResolvedValue({ ok: true, toolCount: 12 });
   mocked.takeOpenclawCallback.mockResolvedValue(null);
-  mocked.openExternal.mockResolvedValue(undefined);
+  mocked.openExternal.mockImplementation(async (url: string) => ({ ok: true, opened: url }));
 });
 afterEach(cleanup);
 

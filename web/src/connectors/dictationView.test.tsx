@@ -44,7 +44,7 @@ describe("the Dictation page", { timeout: 20_000 }, () => {
   it("opens on a saved draft for review, and saves it with Ctrl+Enter as a note in Dictations", async () => {
     localStorage.setItem(DRAFT_KEY, "left over");
     mocked.createEntry.mockImplementation(async (args: { dir: string; type: string; name: string }) =>
-      args.type === "folder" ? Promise.reject(new Error("A file or folder with that name already exists.")) : { path: `${args.dir}/${args.name}.md` },
+      args.type === "folder" ? Promise.reject(new Error("A file or folder with that name already exists.")) : { path: `${args.dir}/${args.name}.md`, type: "file", name: `${args.name}.md`, ok: true },
     );
     mount();
     expect(screen.getByText("Unsaved from last time")).toBeTruthy();

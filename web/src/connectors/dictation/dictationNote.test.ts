@@ -9,7 +9,7 @@ const taken = (count: number) => {
     if (args.type === "folder") throw new Error("A file or folder with that name already exists.");
     files += 1;
     if (files <= count) throw "A file or folder with that name already exists.";
-    return { ok: true, path: `${args.dir}/${args.name}.md` };
+    return { path: `${args.dir}/${args.name}.md`, type: "file", name: `${args.name}.md`, ok: true };
   });
 };
 
@@ -48,9 +48,10 @@ describe("saving a dictation as a note", () => {
   });
 
   it.each([
-    ["no root", null, async () => ({ path: "/x" }), "Tavro has not found your notes folder yet. Try again in a moment."],
+    ["no root", null, async () => ({ path: "/x/a.md", type: "file", name: "a.md", ok: true }), "Tavro has not found your notes folder yet. Try again in a moment."],
     ["a folder that cannot be made", "/r", async () => Promise.reject(new Error("Permission denied (os error 13)")), "Permission denied (os error 13)"],
-    ["an answer without a path", "/r", async (a: { type: string }) => (a.type === "folder" ? { path: "/r/Dictations" } : { ok: false }), "Saving a dictation needs the Tavro desktop app."],
+    // What the page answers itself outside the desktop program.
+    ["an answer without a path", "/r", async () => ({ unavailable: true }), "Saving a dictation needs the Tavro desktop app."],
   ])("fails for %s", async (_case, root, createEntry, message) => {
     await expect(saveDictationNote({ createEntry }, root, "x", AT)).rejects.toThrow(message);
   });
