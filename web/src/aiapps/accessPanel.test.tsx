@@ -1,5 +1,6 @@
 import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 configure({ asyncUtilTimeout: 5000 });
 
@@ -85,7 +86,7 @@ describe("the access panel", { timeout: 20_000 }, () => {
   });
   it("says that connector notes are shared and keeps their folder private at a click", async () => {
     const SOURCES = "/h/.tavro/memory-files/Sources";
-    mocked.roots.mockResolvedValue({ roots: [{ name: "Notes", path: "/h/notes", kind: "scope" }, { name: "Tavro memory", path: "/h/.tavro/memory-files", kind: "memory" }], home: "/h" });
+    mocked.roots.mockResolvedValue(rootsAnswer("/h", [{ path: "/media/notes", kind: "location" }, { name: "Tavro memory", path: "/h/.tavro/memory-files", kind: "memory" }]));
     mocked.getMcpPolicy.mockResolvedValue(reply({}));
     mocked.setMcpPolicy.mockResolvedValueOnce(reply({ privateFolders: [SOURCES] })).mockResolvedValueOnce(reply({ privateFolders: [] }));
     mountPanel();

@@ -1,5 +1,6 @@
 import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { rootsAnswer } from "../testing/fileAnswers";
 import { INSTRUCTION_BLOCK } from "./instructionBlock";
 
 configure({ asyncUtilTimeout: 5000 });
@@ -27,7 +28,7 @@ const stateOf = (...apps: object[]) => ({ apps, totals: {} });
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
   handlers.length = 0;
-  mocked.roots.mockResolvedValue({ home: "/home/u" });
+  mocked.roots.mockResolvedValue(rootsAnswer("/home/u"));
   mocked.aiAppProbe.mockResolvedValue({ ok: true, toolCount: 12 });
   mocked.takeOpenclawCallback.mockResolvedValue(null);
   mocked.openExternal.mockImplementation(async (url: string) => ({ ok: true, opened: url }));

@@ -1,5 +1,6 @@
 import { configure, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { rootsAnswer } from "../testing/fileAnswers";
 import sourceKindCases from "../../../tests/fixtures/memory_source_kinds_fixture.json";
 import { NO_OTHER_SCREENS, type OtherScreens, OtherScreensProvider } from "../ui/otherScreens";
 import { dayLabel, entityForName, fileTitle, initials, sourceKind, stripSourceTitle } from "./botsMemoryModel";
@@ -131,7 +132,7 @@ const NOTE_MEMORY = { id: 7, text: "Ada leads the launch", sourcePath: "/home/an
 function openPage(sources: unknown = SOURCES, active = 4) {
   mocked.memoryStats.mockResolvedValue({ active });
   mocked.listEntities.mockResolvedValue({ entities: [{ id: 1, canonicalKey: "ada", displayName: "Ada", type: "person", memoryCount: 2 }] });
-  mocked.roots.mockResolvedValue({ home: "/home/ann" });
+  mocked.roots.mockResolvedValue(rootsAnswer("/home/ann"));
   mocked.entityDetail.mockResolvedValue({ entity: { displayName: "Ada", type: "person", memories: [] } });
   bots.mockImplementation(async (route: string) => {
     if (route === "bots_memory_sources") {

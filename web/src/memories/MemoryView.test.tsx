@@ -1,5 +1,6 @@
 import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 // A loaded machine draws the dialogs slowly.
 configure({ asyncUtilTimeout: 5000 });
@@ -23,7 +24,7 @@ beforeEach(() => {
   mocked.memoryStats.mockImplementation(async () => ({ active: stored.length }));
   mocked.zelkoUp.mockResolvedValue({ up: true });
   mocked.zelkoProgress.mockResolvedValue({ memories: { phase: "idle" } });
-  mocked.roots.mockResolvedValue({ home: "/home/u" });
+  mocked.roots.mockResolvedValue(rootsAnswer("/home/u"));
   mocked.discoverState.mockResolvedValue({ items: [] });
 });
 afterEach(cleanup);

@@ -1,5 +1,6 @@
 import { configure, act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { rootsAnswer } from "../testing/fileAnswers";
 
 // A loaded machine draws the dialogs slowly.
 configure({ asyncUtilTimeout: 5000 });
@@ -18,7 +19,7 @@ const { MemoryBuildDialog } = await import("./MemoryBuildDialog");
 
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
-  mocked.roots.mockResolvedValue({ home: "/home/u" });
+  mocked.roots.mockResolvedValue(rootsAnswer("/home/u"));
 });
 afterEach(cleanup);
 
