@@ -5,7 +5,11 @@ const { api } = await import("../api/apiObject");
 const permissionsStatus = api.permissionsStatus as unknown as ReturnType<typeof vi.fn>;
 const { FullDiskAccessHelper, detectPlatform, ACCESS_POLL_MS, START_SCAN_DELAY_MS } = await import("./FullDiskAccessHelper");
 
-const LINUX = { platform: "other", fullDiskAccess: true, allAccessible: true, folders: [] };
+const LINUX = {
+  platform: "other", fullDiskAccess: true, allAccessible: true,
+  folders: ["Desktop", "Downloads", "Documents"].map((name) => ({ name, path: `/home/ann/${name}`, accessible: true, exists: name !== "Downloads" })),
+  fdaDeepLink: "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles",
+};
 const settle = () => act(async () => {});
 
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { rootsAnswer } from "../testing/fileAnswers";
 import { INSTRUCTION_BLOCK } from "./instructionBlock";
+import { fileContent, fileWritten, rootsAnswer } from "../testing/fileAnswers";
 
 configure({ asyncUtilTimeout: 5000 });
 
@@ -43,7 +43,7 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
     mocked.aiAppSet.mockResolvedValue({ ...stateOf({ ...claudeCode, connected: true, canDisconnect: true }), result: { probe: { ok: true, toolCount: 12 } } });
     mocked.readFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
-    mocked.writeFile.mockResolvedValue(undefined);
+    mocked.writeFile.mockImplementation(async (path: string, content: string) => fileWritten(path, content));
     mount();
     fireEvent.click(await button("Connect"));
     await screen.findByText("Claude Code connected, MCP answered with 12 tools.");
@@ -89,8 +89,8 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
   it("removes the block without asking after a disconnect", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf({ ...claudeCode, connected: true, canDisconnect: true }));
     mocked.aiAppSet.mockResolvedValue(stateOf(claudeCode));
-    mocked.readFile.mockResolvedValue({ content: `mine\n\n${INSTRUCTION_BLOCK}\n` });
-    mocked.writeFile.mockResolvedValue(undefined);
+    mocked.readFile.mockResolvedValue(fileContent("/home/u/.claude/CLAUDE.md", `mine\n\n${INSTRUCTION_BLOCK}\n`));
+    mocked.writeFile.mockImplementation(async (path: string, content: string) => fileWritten(path, content));
     mount();
     fireEvent.click(await button("Disconnect"));
     await screen.findByText("Claude Code disconnected.");

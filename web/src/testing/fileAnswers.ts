@@ -46,3 +46,11 @@ export const homeIndexStarted = (root: string, zelko = false) => ({ started: tru
 
 /** `fda_status` as the program answers it: this system asks no disk-access permission. */
 export const FDA_STATUS = { platform: "other", fullDiskAccess: true } as const;
+
+/** What `read_file` answers for a file holding `content`. */
+export const fileContent = (path: string, content: string, mtime = 1700000000000) =>
+  ({ path, name: lastPart(path), content, size: new TextEncoder().encode(content).length, mtime });
+
+/** What `write_file` answers once `content` is written to `path`. */
+export const fileWritten = (path: string, content: string, mtime = 1700000000000) =>
+  ({ path, size: new TextEncoder().encode(content).length, mtime, ok: true as const });

@@ -31,7 +31,7 @@ const readable = (more: Inventory = {}): Inventory => ({
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
   mocked.getIgnore.mockResolvedValue(emptyStore);
-  mocked.revealPath.mockResolvedValue(null);
+  mocked.revealPath.mockImplementation(async (path: string) => ({ ok: true, revealed: path }));
 });
 afterEach(cleanup);
 

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { QuickCapture } from "./QuickCapture";
+import { fileContent, fileWritten } from "../../testing/fileAnswers";
 
 const api = vi.hoisted(() => ({ readFile: vi.fn(), writeFile: vi.fn() }));
 vi.mock("../../api", () => ({ api }));
@@ -16,13 +17,13 @@ function renderCapture() {
 beforeEach(() => {
   vi.useFakeTimers();
   vi.clearAllMocks();
-  api.readFile.mockResolvedValue({ content: "# Captures\n" });
+  api.readFile.mockResolvedValue(fileContent("/home/ann/Captures.md", "# Captures\n"));
 });
 afterEach(() => vi.useRealTimers());
 
 describe("quick capture", () => {
   it("saves on Ctrl+Enter, confirms, and closes shortly after", async () => {
-    api.writeFile.mockResolvedValue({ ok: true });
+    api.writeFile.mockImplementation(async (path: string, content: string) => fileWritten(path, content));
     const box = renderCapture();
     expect(screen.getByText("Save note")).toHaveProperty("disabled", true);
     fireEvent.change(box, { target: { value: "call the bank" } });
