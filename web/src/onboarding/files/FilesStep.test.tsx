@@ -20,7 +20,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
       roots: { home: "/home/ann", roots: [{ name: "Notes", path: "/home/ann/Notes" }] },
       start_home_index: {},
       count_markdown: { count: 7 },
-      zelko_progress: () => ({ index }),
+      zelko_progress: () => ({ dedup: null, index, memories: null }),
       data_sources_scan: { markdownLoose: 7, obsidianFound: true, vaultCount: 1, markdownInVaults: 3 },
       notion_detect: () => Promise.reject("Command notion_detect not found"),
       murmio_detect: serverDownAnswer("murmio_detect"),
@@ -55,7 +55,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("shows the found view when the roots cannot be read", async () => {
     const { module } = await loadInShell(() => import("./FilesStep"), answerFrom({
-      fda_status: { fullDiskAccess: true }, zelko_progress: {}, onboarding_stage_set: staged,
+      fda_status: { fullDiskAccess: true }, zelko_progress: { dedup: null, index: null, memories: null }, onboarding_stage_set: staged,
     }));
     render(<module.FilesStep next={() => {}} />);
     expect(await screen.findByText("Your home is indexing.")).toBeTruthy();
