@@ -25,7 +25,9 @@ function inline(schema, routes, shared) {
   if (Array.isArray(schema)) return schema.map((s) => inline(s, routes, shared));
   if (schema === null || typeof schema !== "object") return schema;
   if (typeof schema.$ref === "string") {
-    const [, file, name] = schema.$ref.match(/^(routes|shared)\.json#\/\$defs\/(.+)$/) ?? [];
+    const [, file, pointer] = schema.$ref.match(/^(routes|shared)\.json#\/\$defs\/(.+)$/) ?? [];
+    // A reference is a JSON pointer: "cloud/status" is written "cloud~1status".
+    const name = pointer?.replaceAll("~1", "/").replaceAll("~0", "~");
     const target = file === "routes" ? routes[name]?.answer : shared.$defs[name];
     if (target === undefined) throw new Error(`no contract for ${schema.$ref}`);
     const { $ref: _ref, ...rest } = schema;

@@ -81,10 +81,27 @@ async function artifactOf(file, type, scope, texts) {
   };
 }
 
+// What starts or reaches one configured server, as the screens describe it:
+// the command alone (its arguments and environment may hold keys), or the
+// address without its user, query or fragment, for the same reason.
+export function serverReach(entry) {
+  if (entry === null || typeof entry !== "object") return {};
+  if (typeof entry.command === "string" && entry.command !== "") return { command: entry.command };
+  if (typeof entry.url !== "string") return {};
+  try {
+    const url = new URL(entry.url);
+    return { url: `${url.protocol}//${url.host}${url.pathname}` };
+  } catch {
+    return {};
+  }
+}
+
 async function mcpArtifacts(file, scope) {
   const read = jsonForm.read(await readText(file));
   if (read.error) return [{ id: `${scope}:config`, type: "mcp-config", name: path.basename(file), scope, path: file, broken: [read.error] }];
-  return Object.keys(read.servers).map((name) => ({ id: `${scope}:${name}`, type: "mcp-config", name, description: "", scope, path: file, broken: [] }));
+  return Object.entries(read.servers).map(([name, entry]) => ({
+    id: `${scope}:${name}`, type: "mcp-config", name, description: "", scope, path: file, broken: [], ...serverReach(entry),
+  }));
 }
 
 // The plugins switched in settings.json and those Claude Code installed,

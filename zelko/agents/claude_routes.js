@@ -48,7 +48,8 @@ async function copyDiffs(key, db) {
 
 function mcpList() {
   return claudeInventory({}, homeDir()).then(({ artifactList }) => ({
-    servers: artifactList.filter((a) => a.type === "mcp-config" && a.broken.length === 0).map((a) => ({ name: a.name, key: a.id, scope: a.scope })),
+    servers: artifactList.filter((a) => a.type === "mcp-config" && a.broken.length === 0)
+      .map(({ name, id, scope, command, url }) => ({ name, key: id, scope, ...(command ? { command } : {}), ...(url ? { url } : {}) })),
   }));
 }
 

@@ -12,6 +12,7 @@ vi.mock("../api", () => ({
 }));
 vi.mock("../api/windowControls", () => ({ chooseFolder: vi.fn() }));
 const { api } = await import("../api");
+const { checkSettledMethods, commandOfMethod } = await import("../testing/contracts");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const { AiAccessPanel } = await import("./AiAccessPanel");
 const { ConnectedAgents } = await import("./ConnectedAgents");
@@ -22,21 +23,31 @@ const TOOLS = [
   { id: "update_memory", label: "Suggest memory updates (you approve them)", group: "Memories" },
   { id: "forget_memory", label: "Suggest forgetting memories (you approve them)", group: "Memories" },
 ];
-const reply = (policy: object) => ({ policy, tools: TOOLS, kinds: ["fact", "event"] });
+const KINDS = ["fact", "preference", "decision", "event", "relationship", "insight"];
+const reply = (policy: object) => ({ policy, tools: TOOLS, kinds: KINDS });
+// What the program answers for an mcp.json that shares nothing, and why.
+const sharesNothing = (why: string) => ({
+  policy: { enabled: false, tools: {}, kinds: {}, blockedWords: [], privateFolders: [] }, tools: TOOLS, kinds: KINDS,
+  error: `${why}, so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.`,
+});
 
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
-  mocked.claudeModeConfig.mockRejectedValue(new Error("no"));
+  mocked.claudeModeConfig.mockResolvedValue({ error: "background task failed: the worker stopped", unavailable: true });
   mocked.agentKeysList.mockResolvedValue({ keys: [] });
+  mocked.roots.mockResolvedValue(rootsAnswer("/h"));
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  checkSettledMethods(Object.entries(mocked) as never, commandOfMethod);
+});
 
 const mountPanel = () => render(<AiAccessPanel showApps={false} />);
 const openCard = async () => fireEvent.click(await screen.findByRole("button", { name: /Customize what apps can see/ }));
 
 describe("the access panel", { timeout: 20_000 }, () => {
   it("stays at its loading line while the policy is unknown", async () => {
-    mocked.getMcpPolicy.mockResolvedValue({ tools: TOOLS });
+    mocked.getMcpPolicy.mockReturnValue(new Promise(() => {}));
     mountPanel();
     await waitFor(() => expect(mocked.getMcpPolicy).toHaveBeenCalled());
     expect(screen.getByText("Loading AI access...")).toBeTruthy();
@@ -45,7 +56,7 @@ describe("the access panel", { timeout: 20_000 }, () => {
   it("summarises, then lists groups, kinds and the memory-changing tools with what they do", async () => {
     mocked.getMcpPolicy.mockResolvedValue(reply({ tools: { search_notes: false }, kinds: { event: false } }));
     mountPanel();
-    await screen.findByText("3 of 4 permissions on · 1 of 2 memory kinds visible");
+    await screen.findByText("3 of 4 permissions on · 5 of 6 memory kinds visible");
     await openCard();
     expect(screen.getByText("Fine-tune notes, memories and private rules below.")).toBeTruthy();
     const line = "They only suggest: each change waits for your approval in Tavro's inbox.";
@@ -58,6 +69,7 @@ describe("the access panel", { timeout: 20_000 }, () => {
 
   it("sends each change and shows the answered policy; a refusal changes nothing", async () => {
     mocked.getMcpPolicy.mockResolvedValue(reply({}));
+    mocked.setMcpPolicy.mockResolvedValue(reply({ blockedWords: ["salary"] }));
     mocked.setMcpPolicy.mockResolvedValueOnce(reply({ blockedWords: ["salary"] })).mockRejectedValueOnce(new Error("Unknown action."));
     mountPanel();
     await openCard();
@@ -101,13 +113,12 @@ describe("the access panel", { timeout: 20_000 }, () => {
     expect(mocked.setMcpPolicy).toHaveBeenLastCalledWith({ action: "removeFolder", text: SOURCES });
   });
 
-  // The program's own answer for a file it cannot read, and files our MCP
-  // server refuses for a member of the wrong type.
-  const UNREADABLE = "mcp.json cannot be read as JSON, so AI apps are shown nothing. Fix the file or remove it to start again from the default policy.";
+  // The program's own answers for a file it cannot read, and for files our
+  // MCP server refuses for a member of the wrong type.
   it.each<[string, object, RegExp]>([
-    ["an unreadable file", { policy: { enabled: false, tools: {}, kinds: {}, blockedWords: [], privateFolders: [] }, error: UNREADABLE, tools: TOOLS, kinds: [] }, /cannot be read as JSON/],
-    ["private folders typed as one text", reply({ enabled: true, privateFolders: "~/notes/private" }), /"privateFolders" should be a list of folders/],
-    ["a tool switch typed as a text", reply({ tools: { search_notes: "false" } }), /"tools" should be an object of true or false per tool/],
+    ["an unreadable file", sharesNothing("mcp.json cannot be read as JSON"), /cannot be read as JSON/],
+    ["private folders typed as one text", sharesNothing('mcp.json\'s "privateFolders" should be a list of folders'), /"privateFolders" should be a list of folders/],
+    ["a tool switch typed as a text", sharesNothing('mcp.json\'s "tools" should be an object of true or false per tool'), /"tools" should be an object of true or false per tool/],
   ])("shows why nothing is shared for %s, with the hint, and keeps every switch from acting", async (_what, answer, shown) => {
     mocked.getMcpPolicy.mockResolvedValue(answer);
     const { container } = mountPanel();
@@ -137,7 +148,7 @@ describe("the connected agents card", { timeout: 20_000 }, () => {
     fireEvent.keyDown(field, { key: "Enter" });
     expect(mocked.agentKeyIssue).toHaveBeenCalledTimes(1);
     expect(mocked.agentKeyIssue).toHaveBeenCalledWith("Scout", null);
-    answer({ secret: "tvk_123" });
+    answer({ ok: true, id: "k9", name: "Scout", client: null, secret: "tvk_123" });
     await screen.findByText("Key for Scout (copy it now, shown once)");
     expect(screen.getByText("tvk_123")).toBeTruthy();
   });
@@ -157,15 +168,15 @@ describe("the connected agents card", { timeout: 20_000 }, () => {
 
   it("lists live keys only, with their last use, and revokes one", async () => {
     mocked.agentKeysList.mockResolvedValue({ keys: [
-      { id: "k1", name: "Scout", client: "codex", status: "active", lastUsedAt: null },
-      { id: "k2", name: "Old", status: "revoked", lastUsedAt: "2026-01-02T10:00:00Z" },
+      { id: "k1", name: "Scout", client: "codex", status: "active", createdAt: 1767225600000, lastUsedAt: null },
+      { id: "k2", name: "Old", client: null, status: "revoked", createdAt: 1767225600000, lastUsedAt: 1767348000000 },
     ] });
     mocked.agentKeyRevoke.mockResolvedValue({ ok: true, confirmed: true });
     render(<ConnectedAgents />);
     await screen.findByText("last used never");
     expect(screen.queryByText("Old")).toBeNull();
     expect(screen.getByText("Scout").parentElement?.textContent).toBe("Scout · codex");
-    mocked.agentKeysList.mockResolvedValue({ keys: [{ id: "k2", name: "Old", status: "revoked" }] });
+    mocked.agentKeysList.mockResolvedValue({ keys: [{ id: "k2", name: "Old", client: null, status: "revoked", createdAt: 1767225600000, lastUsedAt: 1767348000000 }] });
     fireEvent.click(screen.getByRole("button", { name: "Revoke" }));
     await screen.findByText('Revoked "Scout". Its next read is blocked.');
     await screen.findByText('No agents connected yet. Connecting one from "Connect AI apps" below mints a key automatically.');

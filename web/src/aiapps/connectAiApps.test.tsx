@@ -18,22 +18,43 @@ vi.mock("../api/bridge", async (original) => ({
   listen: vi.fn(async (_event: string, callback: (payload: unknown) => void) => { handlers.push(callback); return () => {}; }),
 }));
 const { api } = await import("../api");
+const { checkSettledMethods, commandOfMethod } = await import("../testing/contracts");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const { ConnectAiApps } = await import("./ConnectAiApps");
 
-const claudeCode = { id: "claude-code", name: "Claude Code", kind: "MCP client", scope: "~/.claude.json", installed: true, canConnect: true, status: "detected" };
-const openclaw = { id: "openclaw", name: "OpenClaw", canConnect: true, connectMode: "remote-oauth", status: "detected" };
-const stateOf = (...apps: object[]) => ({ apps, totals: {} });
+// App records as our server gives them: found and ready to connect, unless changed.
+type AppRecord = { id: string; connected: boolean; installed: boolean; canConnect: boolean; canDisconnect: boolean } & Record<string, unknown>;
+const record = (id: string, name: string, kind: string, scope: string | null, over: object = {}): AppRecord => ({
+  id, name, kind, scope, installed: true, detected: true, connected: false, canConnect: true, canDisconnect: false,
+  needsRestart: false, status: "detected", detail: null, diagnostics: [], ...over,
+});
+const connectedTo = (app: AppRecord, needsRestart = false): AppRecord =>
+  ({ ...app, connected: true, canConnect: false, canDisconnect: true, needsRestart, status: "connected" });
+const claudeCode = record("claude-code", "Claude Code", "MCP client", "~/.claude.json");
+const openclaw = record("openclaw", "OpenClaw", "Agent", "https://team.example/mcp", { connectMode: "remote-oauth" });
+const stateOf = (...apps: AppRecord[]) => ({
+  serverName: "tavro", apps,
+  totals: {
+    connected: apps.filter((a) => a.connected).length, installed: apps.filter((a) => a.installed).length,
+    actionable: apps.filter((a) => a.canConnect || a.canDisconnect).length, total: apps.length,
+  },
+});
+const PROBE = { ok: true, serverName: "tavro", toolCount: 12, tools: Array.from({ length: 12 }, (_, n) => `tool_${n}`) };
+// The answer of a change: the whole state after it, with what the change did.
+const changed = (appId: string, apps: AppRecord[], result: object = {}) => ({ ...stateOf(...apps), result, changedAppId: appId });
 
 beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
   handlers.length = 0;
   mocked.roots.mockResolvedValue(rootsAnswer("/home/u"));
-  mocked.aiAppProbe.mockResolvedValue({ ok: true, toolCount: 12 });
+  mocked.aiAppProbe.mockResolvedValue(PROBE);
   mocked.takeOpenclawCallback.mockResolvedValue(null);
   mocked.openExternal.mockImplementation(async (url: string) => ({ ok: true, opened: url }));
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  checkSettledMethods(Object.entries(mocked) as never, commandOfMethod);
+});
 
 const mount = () => render(<ConnectAiApps config={null} configText="" instructions="" />);
 const button = (name: string) => screen.findByRole("button", { name });
@@ -41,7 +62,7 @@ const button = (name: string) => screen.findByRole("button", { name });
 describe("connecting an AI app", { timeout: 20_000 }, () => {
   it("connects, reports the probe, offers the instruction block and writes it", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
-    mocked.aiAppSet.mockResolvedValue({ ...stateOf({ ...claudeCode, connected: true, canDisconnect: true }), result: { probe: { ok: true, toolCount: 12 } } });
+    mocked.aiAppSet.mockResolvedValue(changed("claude-code", [connectedTo(claudeCode)], { probe: PROBE }));
     mocked.readFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
     mocked.writeFile.mockImplementation(async (path: string, content: string) => fileWritten(path, content));
     mount();
@@ -58,7 +79,7 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
 
   it("keeps the offer open and names the file when the write fails", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
-    mocked.aiAppSet.mockResolvedValue(stateOf({ ...claudeCode, connected: true, canDisconnect: true }));
+    mocked.aiAppSet.mockResolvedValue(changed("claude-code", [connectedTo(claudeCode)], { probe: PROBE }));
     mocked.readFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
     mocked.writeFile.mockRejectedValue(new Error("No such file or directory (os error 2)"));
     mount();
@@ -78,7 +99,7 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
 
   it("shows the server's refusal and keeps the list as it was", async () => {
     mocked.aiAppsState.mockResolvedValue(stateOf(claudeCode));
-    mocked.aiAppSet.mockResolvedValue({ ok: false, error: "brain_offline" });
+    mocked.aiAppSet.mockResolvedValue({ ok: false, error: "brain_offline", changedAppId: "claude-code" });
     mount();
     fireEvent.click(await button("Connect"));
     await screen.findByText("Could not update Claude Code: brain_offline");
@@ -87,8 +108,8 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
   });
 
   it("removes the block without asking after a disconnect", async () => {
-    mocked.aiAppsState.mockResolvedValue(stateOf({ ...claudeCode, connected: true, canDisconnect: true }));
-    mocked.aiAppSet.mockResolvedValue(stateOf(claudeCode));
+    mocked.aiAppsState.mockResolvedValue(stateOf(connectedTo(claudeCode)));
+    mocked.aiAppSet.mockResolvedValue(changed("claude-code", [claudeCode]));
     mocked.readFile.mockResolvedValue(fileContent("/home/u/.claude/CLAUDE.md", `mine\n\n${INSTRUCTION_BLOCK}\n`));
     mocked.writeFile.mockImplementation(async (path: string, content: string) => fileWritten(path, content));
     mount();
@@ -98,7 +119,7 @@ describe("connecting an AI app", { timeout: 20_000 }, () => {
   });
 
   it("with the server down lists nothing and says the server does not answer", async () => {
-    mocked.aiAppsState.mockResolvedValue({ apps: [], totals: {}, error: "brain_offline" });
+    mocked.aiAppsState.mockResolvedValue({ ...stateOf(), error: "brain_offline" });
     mocked.aiAppProbe.mockResolvedValue({ ok: false, error: "brain_offline" });
     mount();
     await screen.findByText("We couldn't detect any AI apps on this device.");
@@ -128,14 +149,14 @@ describe("the OpenClaw browser sign-in", { timeout: 20_000 }, () => {
   it("finishes with the code and the state, then reloads", async () => {
     await startSignIn();
     mocked.openclawWindowsConnectFinish.mockResolvedValue({ ok: true });
-    mocked.aiAppsState.mockResolvedValue(stateOf({ ...openclaw, connected: true, canDisconnect: true }));
+    mocked.aiAppsState.mockResolvedValue(stateOf(connectedTo(openclaw)));
     handlers[0]({ code: " c1 ", state: "s1" });
     await screen.findByText("OpenClaw connected.");
     expect(mocked.openclawWindowsConnectFinish).toHaveBeenCalledWith("c1", "s1");
   });
 
   it.each<[string, () => void, string]>([
-    ["a non-object answer", () => mocked.openclawWindowsConnectFinish.mockResolvedValue(null), "Could not finish sign-in."],
+    ["a refusal without a reason", () => mocked.openclawWindowsConnectFinish.mockResolvedValue({ ok: false }), "Could not finish sign-in."],
     ["a refusal", () => mocked.openclawWindowsConnectFinish.mockResolvedValue({ ok: false, error: "code expired" }), "code expired"],
   ])("keeps the sign-in pending after %s", async (_what, answer, shown) => {
     await startSignIn();
@@ -157,18 +178,20 @@ describe("the OpenClaw browser sign-in", { timeout: 20_000 }, () => {
 describe("the sheet layout", { timeout: 20_000 }, () => {
   const sheet = () => render(<ConnectAiApps config={null} configText="" instructions="" compact variant="sheet" />);
   const tile = (id: string) => document.querySelector(`[data-app="${id}"]`) as HTMLElement;
-  const desktop = { id: "claude-desktop", name: "Claude Desktop", installed: true, connected: true, canDisconnect: true, needsRestart: true };
-  const cursor = { id: "cursor", name: "Cursor", installed: true, canConnect: true, detail: "Found ~/.cursor" };
-  const grok = { id: "grok", name: "Grok", installed: false, detected: false, connected: false, canConnect: false, status: "missing", detail: null };
+  const desktop = connectedTo(record("claude-desktop", "Claude Desktop", "Desktop app", "~/.config/Claude/claude_desktop_config.json"), true);
+  const cursor = record("cursor", "Cursor", "Editor", "~/.cursor/mcp.json");
+  // A found app whose file our server cannot read says why.
+  const unreadCursor = { ...cursor, canConnect: false, configParseError: true, detail: "~/.cursor/mcp.json is not valid JSON (InvalidSymbol at offset 0)" };
+  const grok = record("grok", "Grok", "MCP client", "~/.grok/settings.json", { installed: false, detected: false, canConnect: false, status: "missing" });
 
   it("names the connected apps, offers no disconnect, and shows only the found apps until asked", async () => {
-    mocked.aiAppsState.mockResolvedValue(stateOf(cursor, grok, desktop, { ...claudeCode, connected: true, canDisconnect: true }));
+    mocked.aiAppsState.mockResolvedValue(stateOf(unreadCursor, grok, desktop, connectedTo(claudeCode)));
     sheet();
     await screen.findByText("Claude uses your memory");
     expect(screen.queryByRole("button", { name: "Disconnect" })).toBeNull();
     expect(tile("claude-desktop").getAttribute("title")).toBe("Connected. Restart Claude Desktop to apply.");
     expect(tile("claude-code").getAttribute("title")).toBe("Claude Code is connected");
-    expect(tile("cursor").getAttribute("title")).toBe("Found ~/.cursor");
+    expect(tile("cursor").getAttribute("title")).toBe("~/.cursor/mcp.json is not valid JSON (InvalidSymbol at offset 0)");
     expect([...document.querySelectorAll("[data-app]")].map((t) => t.getAttribute("data-app"))).toEqual(["claude-desktop", "claude-code", "cursor"]);
     fireEvent.click(screen.getByRole("button", { name: "Show all 4 apps" }));
     expect(screen.getByRole("button", { name: "Show only apps found on this computer" })).toBeTruthy();
@@ -178,7 +201,7 @@ describe("the sheet layout", { timeout: 20_000 }, () => {
   });
 
   it("disables every tile while one connects", async () => {
-    mocked.aiAppsState.mockResolvedValue(stateOf(cursor, { ...cursor, id: "codex", name: "ChatGPT / Codex" }));
+    mocked.aiAppsState.mockResolvedValue(stateOf(cursor, record("codex", "ChatGPT / Codex", "MCP client", "~/.codex/config.toml")));
     mocked.aiAppSet.mockReturnValue(new Promise(() => {}));
     sheet();
     fireEvent.click((await screen.findAllByRole("button", { name: "Connect" }))[0]);

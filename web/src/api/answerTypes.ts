@@ -1,7 +1,59 @@
 // Written by scripts/answerTypes.mjs from the contracts; do not edit.
 /* eslint-disable */
-export type AboutMeGetCommandAnswer = unknown;
-export type AboutMeSetCommandAnswer = unknown;
+export type AboutMeGetCommandAnswer =
+  | {
+      facts: {
+        key: string;
+        label?: string;
+        section?: string;
+        prompt?: string;
+        value?: string | null;
+        source?: string | null;
+        status?: string;
+        candidates?: {
+          key: string;
+          value: string;
+          source: string;
+        }[];
+        updatedAt?: number;
+      }[];
+      suggestions: {
+        key: string;
+        value: string;
+        source: string;
+      }[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type AboutMeSetCommandAnswer =
+  | {
+      facts: {
+        key: string;
+        label?: string;
+        section?: string;
+        prompt?: string;
+        value?: string | null;
+        source?: string | null;
+        status?: string;
+        candidates?: {
+          key: string;
+          value: string;
+          source: string;
+        }[];
+        updatedAt?: number;
+      }[];
+      suggestions: {
+        key: string;
+        value: string;
+        source: string;
+      }[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type AboutYouEditCommandAnswer =
   | {
       ok: boolean;
@@ -334,7 +386,19 @@ export type AuditStatsCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type BotsCallCommandAnswer = unknown;
+export type BotsCallCommandAnswer =
+  | {
+      ok: true;
+      data: unknown;
+    }
+  | {
+      ok: false;
+      error: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type BrainDownloadCancelCommandAnswer =
   | {
       completed: number;
@@ -432,8 +496,66 @@ export type BrainPagesListCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type BrainSetCommandAnswer = unknown;
-export type BrainStatusCommandAnswer = unknown;
+export type BrainSetCommandAnswer =
+  | {
+      state: "ready" | "off";
+      memoryCount: number;
+      aiMode: "local";
+      ollamaUrl: "http://127.0.0.1:11434";
+      ollamaRunning: boolean;
+      chatModel: string | null;
+      embedModel: string | null;
+      zelko: true;
+    }
+  | {
+      state: "ready" | "off";
+      memoryCount: number;
+      aiMode: "cloud";
+      cloud: {} | null;
+      cloudModel: string | null;
+      zelko: true;
+    }
+  | {
+      state: "off";
+      memoryCount: 0;
+      ollamaUrl: "http://127.0.0.1:11434";
+      zelko: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type BrainStatusCommandAnswer =
+  | {
+      state: "ready" | "off";
+      memoryCount: number;
+      aiMode: "local";
+      ollamaUrl: "http://127.0.0.1:11434";
+      ollamaRunning: boolean;
+      chatModel: string | null;
+      embedModel: string | null;
+      zelko: true;
+    }
+  | {
+      state: "ready" | "off";
+      memoryCount: number;
+      aiMode: "cloud";
+      cloud: {} | null;
+      cloudModel: string | null;
+      zelko: true;
+    }
+  | {
+      state: "off";
+      memoryCount: 0;
+      ollamaUrl: "http://127.0.0.1:11434";
+      zelko: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type BuildCoverageCommandAnswer =
   | {
       coverage: {
@@ -622,6 +744,8 @@ export type ClaudeMcpListCommandAnswer =
         key: string;
         name: string;
         scope: string;
+        command?: string;
+        url?: string;
       }[];
     }
   | {
@@ -629,11 +753,66 @@ export type ClaudeMcpListCommandAnswer =
       unavailable: true;
     }
   | {
+      ok: false;
+      error: string;
+    }
+  | {
       error: string;
       unavailable: true;
     };
-export type ClaudeModeConfigCommandAnswer = unknown;
-export type ClaudemodeActionCommandAnswer = unknown;
+export type ClaudeModeConfigCommandAnswer =
+  | {
+      config: {
+        mcpServers: {
+          tavro: {
+            command: string;
+            args: string[];
+            env: {
+              TAVRO_HOME: string;
+              OLLAMA_HOST: string;
+            };
+          };
+        };
+      };
+      configText: string;
+      instructions: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ClaudemodeActionCommandAnswer =
+  | {
+      ok: boolean;
+    }
+  | {
+      ok: boolean;
+      error?: string;
+      diff?: {
+        diffs: {
+          path: string;
+          unreadable: boolean;
+          removed: string[];
+          added: string[];
+          truncated: boolean;
+        }[];
+      };
+    }
+  | {
+      names: string[];
+      ok: boolean;
+    }
+  | {
+      unavailable: true;
+    }
+  | {
+      ok: false;
+      error: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type ClaudemodeInventoryCommandAnswer =
   | {
       error?: string;
@@ -740,6 +919,10 @@ export type ClaudemodeInventoryCommandAnswer =
       unavailable: true;
     }
   | {
+      ok: false;
+      error: string;
+    }
+  | {
       error: string;
       unavailable: true;
     };
@@ -813,9 +996,86 @@ export type CloudStatusCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type CloudSyncModeCommandAnswer = unknown;
-export type CloudSyncNowCommandAnswer = unknown;
-export type CloudSyncStatusCommandAnswer = unknown;
+export type CloudSyncModeCommandAnswer =
+  | (
+      | {
+          ok: true;
+          mode: "cloud" | "local";
+        }
+      | {
+          ok: false;
+          mode: "cloud" | "local";
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      mode: "cloud";
+      unavailable: true;
+      error: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CloudSyncNowCommandAnswer =
+  | (
+      | {
+          ok: true;
+          result: {
+            pushed: number;
+            inserted: number;
+            updated: number;
+            deleted: number;
+            conflicts: number;
+          };
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
+  | {
+      ok: false;
+      result: null;
+      unavailable: true;
+      error: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type CloudSyncStatusCommandAnswer =
+  | {
+      mode: "cloud" | "local";
+      authed: boolean;
+      syncEnabled: boolean;
+      lastSyncAt: number | null;
+      lastError: string | null;
+      cloudCounts: {
+        memories: number;
+      } | null;
+      localCounts: {
+        memories: number;
+      };
+      baseUrl?: string | null;
+      running: boolean;
+    }
+  | {
+      mode: "cloud";
+      authed: false;
+      baseUrl: null;
+      syncEnabled: false;
+      lastSyncAt: null;
+      cloudCounts: null;
+      localCounts: null;
+      lastError: string;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type CloudTestCommandAnswer =
   | {
       error?: string;
@@ -2487,7 +2747,31 @@ export interface GetIgnoreCommandAnswer {
   folders: string[];
   globs: string[];
 }
-export type GetMcpPolicyCommandAnswer = unknown;
+export type GetMcpPolicyCommandAnswer =
+  | {
+      policy: {
+        enabled?: boolean;
+        tools?: {
+          [k: string]: boolean;
+        };
+        kinds?: {
+          [k: string]: boolean;
+        };
+        blockedWords?: string[];
+        privateFolders?: string[];
+      };
+      tools: {
+        id: string;
+        label: string;
+        group: string;
+      }[];
+      kinds: string[];
+      error?: string;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type GetPackCommandAnswer = unknown;
 export type GmailCheckNowCommandAnswer =
   | (
@@ -4564,7 +4848,26 @@ export type SetAgentRulesCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type SetMcpPolicyCommandAnswer = unknown;
+export interface SetMcpPolicyCommandAnswer {
+  policy: {
+    enabled?: boolean;
+    tools?: {
+      [k: string]: boolean;
+    };
+    kinds?: {
+      [k: string]: boolean;
+    };
+    blockedWords?: string[];
+    privateFolders?: string[];
+  };
+  tools: {
+    id: string;
+    label: string;
+    group: string;
+  }[];
+  kinds: string[];
+  error?: string;
+}
 export type ShareLinkCreateCommandAnswer =
   | {
       code?: string;
@@ -4728,10 +5031,13 @@ export type SupportSubmitCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type TakeAuthCallbackUrlCommandAnswer = unknown;
-export type TakeImportCodeCommandAnswer = unknown;
-export type TakeInviteCodeCommandAnswer = unknown;
-export type TakeOpenclawCallbackCommandAnswer = unknown;
+export type TakeAuthCallbackUrlCommandAnswer = string | null;
+export type TakeImportCodeCommandAnswer = string | null;
+export type TakeInviteCodeCommandAnswer = string | null;
+export type TakeOpenclawCallbackCommandAnswer = {
+  code: string;
+  state: string;
+} | null;
 export type TeamAuditSyncCommandAnswer =
   | {
       ok: true;
@@ -5824,8 +6130,20 @@ export interface WriteFileCommandAnswer {
   mtime: number;
   ok: true;
 }
-export type ZelkoProgressCommandAnswer = unknown;
-export type ZelkoUpCommandAnswer = unknown;
+export type ZelkoProgressCommandAnswer =
+  | {
+      dedup: {} | null;
+      index: {} | null;
+      memories: {} | null;
+      [k: string]: {} | null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export interface ZelkoUpCommandAnswer {
+  up: boolean;
+}
 export interface AboutYouEditRouteAnswer {
   ok: boolean;
   error?: string;
@@ -9056,6 +9374,8 @@ export interface ClaudeMcpListRouteAnswer {
     key: string;
     name: string;
     scope: string;
+    command?: string;
+    url?: string;
   }[];
 }
 export interface ClaudemodeDismissRouteAnswer {

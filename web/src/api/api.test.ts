@@ -96,8 +96,8 @@ describe("callBotsRoute", () => {
   it.each<[unknown, unknown]>([
     [{ ok: true, data: { bots: [] } }, { bots: [] }],
     [{ ok: false, error: "bot_not_found" }, new Error("bot_not_found")],
-    [{ ok: false }, new Error("Something went wrong.")],
-    [null, new Error("Something went wrong.")],
+    [{ ok: false, error: "zelko not running" }, new Error("zelko not running")],
+    [{ error: "background task failed: the worker stopped", unavailable: true }, new Error("background task failed: the worker stopped")],
   ])("maps the answer %j", async (answer, expected) => {
     const { callBotsRoute, invoke } = await loadApiInShell(() => answer);
     const call = callBotsRoute("bots_list", { all: true });

@@ -56,7 +56,7 @@ beforeEach(() => {
       ? { bundle: { entity: asServer(e), relationships: [], scope: [{ id: e.id, canonicalKey: e.canonicalKey, displayName: e.displayName, direction: "self" }], neighbors: [] }, ready: true }
       : { bundle: null, ready: true };
   });
-  mocked.zelkoProgress.mockResolvedValue({});
+  mocked.zelkoProgress.mockResolvedValue({ dedup: null, index: null, memories: null });
   mocked.teamsList.mockResolvedValue({ ok: false, error: "unavailable" });
   mocked.entityTeamShares.mockResolvedValue({ ok: false, error: "unavailable" });
   mocked.entityMergeSuggestions.mockResolvedValue({ suggestions: [] });

@@ -43,13 +43,14 @@ describe("the share rules", { timeout: LOAD_TIMEOUT_MS }, () => {
       { agents: true, skills: true, commands: true, mcp: false, listed: true, category: null }],
     ["listed with a category", base, true, " Writing ", () => ({}),
       { agents: true, skills: true, commands: true, mcp: false, listed: true, category: "Writing" }],
-    ["mcp with named servers", { ...base, mcp: true }, false, "", () => ({ servers: [{ name: "files" }, { key: "git" }, { name: "" }] }),
+    ["mcp with named servers", { ...base, mcp: true }, false, "", () => ({ servers: [
+      { name: "files", key: "claude-code:files", scope: "claude-code" }, { name: "git", key: "desktop:git", scope: "desktop" },
+    ] }),
       { agents: true, skills: true, commands: true, mcp: true, includeMcp: ["files", "git"], listed: false }],
-    ["mcp with no servers", { ...base, mcp: true }, false, "", () => ({ ok: false }),
+    ["mcp with no servers", { ...base, mcp: true }, false, "", () => ({ servers: [], unavailable: true }),
       { agents: true, skills: true, commands: true, mcp: true, listed: false }],
-    ["mcp with a failing list", { ...base, mcp: true }, false, "", () => {
-      throw new Error("no");
-    }, { agents: true, skills: true, commands: true, mcp: true, listed: false }],
+    ["mcp with a failing list", { ...base, mcp: true }, false, "", () => ({ ok: false, error: "zelko error" }),
+      { agents: true, skills: true, commands: true, mcp: true, listed: false }],
   ])("buildShareSelection: %s", async (_label, choices, listed, category, mcpList, expected) => {
     answers = { claude_mcp_list: mcpList };
     const { module } = await loadInShell(() => import("./shareRules"), answerer);

@@ -1,6 +1,8 @@
 import { configure, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { serverDownAnswer } from "../testing/serverDown";
+import { aiAppsState } from "../testing/sourceStatus";
 import { statusWithoutCount } from "./botsMemoryModel";
 
 configure({ asyncUtilTimeout: 5000 });
@@ -36,7 +38,7 @@ const SOURCES: Sources = {
 // The answers each status command gives when nothing is connected and the server is up.
 function statusesOf(overrides: Record<string, unknown> = {}) {
   const answers: Record<string, unknown> = {
-    getMcpPolicy: { policy: { enabled: true } }, aiAppsState: { totals: { connected: 0, installed: 0 } },
+    getMcpPolicy: serverDownAnswer("get_mcp_policy"), aiAppsState: aiAppsState([]),
     murmioStatus: { connected: false, available: true, noteCount: 4 }, notionStatus: { connected: false, available: false },
     dictationStatus: { sources: { wisprflow: { found: false }, willow: { found: false } } },
     linkedinStatus: { connected: false, ready: false }, websiteStatus: { connected: false, siteCount: 0 },

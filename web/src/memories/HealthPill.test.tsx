@@ -2,11 +2,14 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { useState } from "react";
 import { HealthPill } from "./HealthPill";
 
+// Our server's progress report: the three kinds it always answers, and any
+// other kind that reported.
+const progress = vi.hoisted(() => (more: object = {}) => ({ dedup: null, index: null, memories: null, ...more }));
 const api = vi.hoisted(() => ({
-  zelkoProgress: vi.fn(async () => ({})),
+  zelkoProgress: vi.fn(async () => progress()),
   ollamaDiagnose: vi.fn(async () => null),
   cloudStatus: vi.fn(async () => ({ aiMode: "cloud" })),
-  brainStatus: vi.fn(async () => ({ state: "off" })),
+  brainStatus: vi.fn(async () => ({ state: "off", memoryCount: 0, ollamaUrl: "http://127.0.0.1:11434", zelko: false, unavailable: true })),
   reembedStatus: vi.fn(async () => ({ running: false })),
   ollamaEnsureRunning: vi.fn(),
   brainDownloadStart: vi.fn(async () => ({})),
@@ -48,14 +51,14 @@ describe("HealthPill follows a download it started", { timeout: 15_000 }, () => 
   ])("to its end when %s", async (_case, ended, engine, title) => {
     api.ollamaEnsureRunning.mockResolvedValue({ running: true, installed: true });
     api.brainDownloadStart.mockResolvedValue(GETTING);
-    api.zelkoProgress.mockResolvedValue({ download: { state: "error", status: "an older failure" } });
+    api.zelkoProgress.mockResolvedValue(progress({ download: { state: "error", status: "an older failure" } }));
     const seen: string[] = [];
     render(<Shell seen={seen} />);
     await act(async () => {});
-    api.zelkoProgress.mockResolvedValue({ download: GETTING });
+    api.zelkoProgress.mockResolvedValue(progress({ download: GETTING }));
     fireEvent.click(screen.getByText("Model download failed"));
     await screen.findByText("Getting the model");
-    api.zelkoProgress.mockResolvedValue({ download: ended });
+    api.zelkoProgress.mockResolvedValue(progress({ download: ended }));
     await waitFor(() => expect(seen.at(-1)).toBe(engine), { timeout: 5000 });
     await screen.findByText(title);
     if (ended.state === "error") expect(screen.getByText(ended.status)).toBeTruthy();

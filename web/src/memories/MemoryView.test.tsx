@@ -23,7 +23,7 @@ beforeEach(() => {
   mocked.listMemories.mockImplementation(async () => ({ memories: [...stored] }));
   mocked.memoryStats.mockImplementation(async () => ({ active: stored.length }));
   mocked.zelkoUp.mockResolvedValue({ up: true });
-  mocked.zelkoProgress.mockResolvedValue({ memories: { phase: "idle" } });
+  mocked.zelkoProgress.mockResolvedValue({ dedup: null, index: null, memories: { phase: "idle" } });
   mocked.roots.mockResolvedValue(rootsAnswer("/home/u"));
   mocked.discoverState.mockResolvedValue({ items: [] });
 });
@@ -77,7 +77,7 @@ describe("the memories screen", { timeout: 20_000 }, () => {
   });
 
   it("reads as connecting while the server is down", async () => {
-    mocked.zelkoUp.mockRejectedValue(new Error("down"));
+    mocked.zelkoUp.mockResolvedValue({ up: false });
     stored = [];
     render(<MemoryView embedded />);
     await waitFor(() => expect(screen.getAllByText("Connecting to your memory...")).toHaveLength(2));

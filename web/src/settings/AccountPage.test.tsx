@@ -92,7 +92,8 @@ describe("the profile block", { timeout: LOAD_TIMEOUT_MS }, () => {
     ["signed out", { signedIn: false }, "Sign in or create your free account"],
   ])("when %s shows %j", async (_case, session, shown) => {
     const { module } = await loadInShell(() => import("./AccountPage"), async (name) => (name === "team_session" ? session
-      : name === "team_server_get" ? { ok: true, url: "https://team.example.com", signedInTo: null } : {}));
+      : name === "team_server_get" ? { ok: true, url: "https://team.example.com", signedInTo: null }
+      : name === "take_auth_callback_url" ? null : {}));
     render(<module.AccountPage theme="light" setTheme={() => {}} call={async () => ({})} />);
     expect(await screen.findByText(shown)).toBeTruthy();
     if (session.signedIn !== false || "unavailable" in session)

@@ -13,7 +13,7 @@ const { rootsAnswer } = await import("../testing/fileAnswers");
 const DOWN_BY_DEFAULT = {
   murmioStatus: "murmio_status", notionStatus: "notion_status", ollamaGetHost: "ollama_get_host", reembedStatus: "reembed_status",
   multiDeviceStatus: "multidevice_status", websiteStatus: "website_status", dictationStatus: "dictation_status",
-  linkedinStatus: "linkedin_status", localModelsStatus: "local_models_status",
+  linkedinStatus: "linkedin_status", localModelsStatus: "local_models_status", cloudSyncStatus: "cloud_sync_status",
 };
 // The agents list the program answers while none is given (every open reads it).
 beforeEach(() => {

@@ -29,12 +29,17 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-const SIGNED_IN = { mode: "cloud", authed: true, syncEnabled: true, lastSyncAt: null, localCounts: { total: 1200 }, cloudCounts: "many" };
+// The sync status our server gives: signed in, syncing, never synced yet.
+const SIGNED_IN = {
+  mode: "cloud", authed: true, syncEnabled: true, lastSyncAt: null, lastError: null,
+  localCounts: { memories: 1200 }, cloudCounts: { memories: 1180 }, running: false,
+};
+const SIGNED_OUT = { ...SIGNED_IN, authed: false, syncEnabled: false, cloudCounts: null };
 
 describe("the cloud sync tab", { timeout: 20_000 }, () => {
   it.each([
-    ["no answer", null],
-    ["an unavailable answer", { unavailable: true, error: "zelko not running" }],
+    ["the answer of a stopped server", serverDownAnswer("cloud_sync_status")],
+    ["a failed body", { unavailable: true, error: "background task failed: the worker stopped" }],
     ["a failed call", new Error("down")],
   ])("points to the desktop program on %s", async (_case, answer) => {
     if (answer instanceof Error) method("cloudSyncStatus").mockRejectedValue(answer);
@@ -44,8 +49,8 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
     expect(screen.queryByRole("radiogroup")).toBeNull();
   });
 
-  it("shows a status without mode as Cloud with its counts, and sends nothing for the current mode", async () => {
-    method("cloudSyncStatus").mockResolvedValue({ authed: true, syncEnabled: false, localCounts: { memories: 12 }, cloudCounts: { count: 3 } });
+  it("shows a paused cloud status with its counts, and sends nothing for the current mode", async () => {
+    method("cloudSyncStatus").mockResolvedValue({ ...SIGNED_IN, syncEnabled: false, localCounts: { memories: 12 }, cloudCounts: null });
     render(<CloudSyncSection />);
     const cloud = await screen.findByRole("radio", { name: /Cloud \(recommended\)/ });
     expect(cloud.getAttribute("aria-checked")).toBe("true");
@@ -57,16 +62,16 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
   });
 
   it("needs a sign-in before it syncs in cloud mode", async () => {
-    method("cloudSyncStatus").mockResolvedValue({ mode: "cloud", authed: false });
+    method("cloudSyncStatus").mockResolvedValue(SIGNED_OUT);
     render(<CloudSyncSection />);
     expect(((await screen.findByRole("button", { name: "Sync now" })) as HTMLButtonElement).disabled).toBe(true);
     expect(screen.getByText("Needs sign in")).toBeTruthy();
     expect(screen.getByText("Sign in to enable syncing.")).toBeTruthy();
   });
 
-  it("switches to the picked mode when the answer names none, and reads the status again", async () => {
-    method("cloudSyncStatus").mockResolvedValueOnce(SIGNED_IN).mockResolvedValue({ ...SIGNED_IN, mode: "local" });
-    method("setCloudMode").mockResolvedValue({ ok: true });
+  it("switches to the mode the answer names, and reads the status again", async () => {
+    method("cloudSyncStatus").mockResolvedValueOnce(SIGNED_IN).mockResolvedValue({ ...SIGNED_IN, mode: "local", syncEnabled: false });
+    method("setCloudMode").mockResolvedValue({ ok: true, mode: "local" });
     render(<CloudSyncSection />);
     fireEvent.click(await screen.findByRole("radio", { name: /Local-only/ }));
     expect(await screen.findByText("Switched to Local-only. Your brain now stays on this device.")).toBeTruthy();
@@ -78,7 +83,7 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
 
   it.each([
     [{ ok: false, error: "The team server did not answer." }, "The team server did not answer."],
-    [{ ok: false, unavailable: true }, "Sync could not run right now. Try again."],
+    [{ ok: false, result: null, unavailable: true, error: "zelko not running" }, "zelko not running"],
   ])("shows why a sync failed: %j", async (answer, said) => {
     method("cloudSyncStatus").mockResolvedValue(SIGNED_IN);
     method("cloudSyncNow").mockResolvedValue(answer);
@@ -232,7 +237,7 @@ describe("the privacy page", { timeout: 20_000 }, () => {
   });
 
   it("keeps checking the bots' AI when it cannot be read, and still shows the memory engine", async () => {
-    method("cloudSyncStatus").mockResolvedValue({ ...SIGNED_IN, authed: false });
+    method("cloudSyncStatus").mockResolvedValue(SIGNED_OUT);
     const call = vi.fn(async (route: string) => {
       if (route === "bots_memory_engine") return { kind: "here" };
       throw new Error("Something went wrong.");
@@ -249,13 +254,13 @@ describe("the privacy page", { timeout: 20_000 }, () => {
   });
 
   it("shows the storage choice and sends only a change of mode", async () => {
-    method("cloudSyncStatus").mockResolvedValue({ mode: "local" });
-    method("setCloudMode").mockResolvedValue({ ok: false, error: "Sign in first." });
+    method("cloudSyncStatus").mockResolvedValue({ ...SIGNED_OUT, mode: "local" });
+    method("setCloudMode").mockResolvedValue({ ok: false, mode: "cloud", unavailable: true, error: "zelko not running" });
     render(<PrivacyPage onOpenSection={() => {}} call={async () => null} />);
     const group = within(await screen.findByRole("radiogroup", { name: "Where your brain is stored" }));
     fireEvent.click(group.getByRole("radio", { name: /Local-only/ }));
     fireEvent.click(group.getByRole("radio", { name: /Cloud/ }));
-    expect(await screen.findByText("Sign in first.")).toBeTruthy();
+    expect(await screen.findByText("zelko not running")).toBeTruthy();
     expect(method("setCloudMode").mock.calls).toEqual([["cloud"]]);
     expect((group.getByRole("radio", { name: /Local-only/ }) as HTMLInputElement).checked).toBe(true);
     expect(screen.getByText("Your AI reaches them only through the local MCP on this machine.")).toBeTruthy();

@@ -3,12 +3,14 @@ import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 
 
+// The kinds of work that reported, over the three our server always answers.
 let progress: object = {};
+const progressAnswer = () => ({ dedup: null, index: null, memories: null, ...progress });
 let controlAnswer: object = { ok: true };
 
 async function renderPill() {
   const { module, invoke } = await loadInShell(() => import("./BackgroundPill"), (name) =>
-    name === "zelko_progress" ? progress : name === "memories_build_control" ? controlAnswer : {},
+    name === "zelko_progress" ? progressAnswer() : name === "memories_build_control" ? controlAnswer : {},
   );
   render(<module.BackgroundPill />);
   await tick(0);

@@ -10,7 +10,7 @@ afterEach(resetPage);
 async function banner(reextract: Record<string, unknown>, aiMode = "local") {
   const loaded = await loadInShell(() => import("./ReextractBanner"), fakeProgram({
     cloud_status: cloudStatus({ aiMode }), reextract_status: reextract, roots: rootsAnswer("/home/u"),
-    zelko_progress: { memories: { phase: "idle" } }, build_rebuild_all: { ok: true, started: true, running: true, root: "/home/u" },
+    zelko_progress: { dedup: null, index: null, memories: { phase: "idle" } }, build_rebuild_all: { ok: true, started: true, running: true, root: "/home/u" },
   }));
   render(<loaded.module.ReextractBanner />);
   return loaded;

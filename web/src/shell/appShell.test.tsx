@@ -7,7 +7,8 @@ import { installLabel } from "./UpdateBanner";
 
 
 const answers: Record<string, unknown> = {};
-const answer: Answerer = (name) => (name in answers ? answers[name] : serverDownAnswer(name) ?? {});
+// A command our server's absence does not decide answers an empty object; null is an answer of its own.
+const answer: Answerer = (name) => (name in answers ? answers[name] : serverDownAnswer(name) === undefined ? {} : serverDownAnswer(name));
 // The AI mode as the program reads it from the settings while our server is down.
 const cloudStatus = (aiMode: string) => ({ ...(serverDownAnswer("cloud_status") as object), aiMode });
 
@@ -74,7 +75,7 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
       engine: { mode: "local", reason: null, usable: true },
       worker: { added: 0, currentFile: null, done: 0, engineWait: null, error: null, phase: "idle", snoozedUntil: null, total: 0 },
     };
-    answers.zelko_progress = { index: { phase: "idle" } };
+    answers.zelko_progress = { dedup: null, index: { phase: "idle" }, memories: null };
     answers.count_markdown = markdownCount("/home/ann", 12);
     const { module } = await loadInShell(() => import("./AppRoot"), answer);
     const first = render(<module.AppRoot />);

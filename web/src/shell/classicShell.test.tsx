@@ -13,7 +13,8 @@ const answer: Answerer = (name, args) => {
   if (name === "count_markdown") return { path: String(args.path), count: 0 };
   if (name === "get_bookmarks") return { bookmarks: [] };
   if (name === "list_dir") return folderListing(String(args.path));
-  return serverDownAnswer(name) ?? {};
+  const down = serverDownAnswer(name);
+  return down === undefined ? {} : down;
 };
 
 async function renderInterface(query = "") {

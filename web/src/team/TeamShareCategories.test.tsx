@@ -136,9 +136,16 @@ describe("which candidates are offered", () => {
   });
 
   it.each([
-    [{ servers: [{ key: "k1", command: "run" }, { url: "http://x" }, { name: "n2", key: "k2", url: "http://y" }] },
-      [{ key: "k1", name: "k1", description: "run" }, { key: "n2", name: "n2", description: "http://y" }]],
-  ])("MCP servers are offered under their name, else their key", async (answer, expected) => {
+    [{ servers: [
+      { name: "", key: "claude-code:", scope: "claude-code", command: "run" },
+      { name: "github", key: "claude-code:github", scope: "claude-code" },
+      { name: "docs", key: "desktop:docs", scope: "desktop", url: "https://mcp.example.com/docs" },
+    ] }, [
+      { key: "claude-code:", name: "claude-code:", description: "run" },
+      { key: "github", name: "github", description: undefined },
+      { key: "docs", name: "docs", description: "https://mcp.example.com/docs" },
+    ]],
+  ])("MCP servers are offered under their name, else their key, with what starts or reaches them", async (answer, expected) => {
     vi.mocked(api.claudeMcpList).mockResolvedValue(answer);
     expect(await loadCandidates("mcp", [], [], false)).toEqual(expected);
   });

@@ -76,6 +76,6 @@ export const aiAppsState = (apps: ReturnType<typeof aiApp>[]) => ({
     total: apps.length,
     installed: apps.filter((app) => app.installed).length,
     connected: apps.filter((app) => app.connected).length,
-    actionable: apps.filter((app) => app.canConnect && !app.connected).length,
+    actionable: apps.filter((app) => app.canConnect || app.canDisconnect).length,
   },
 });

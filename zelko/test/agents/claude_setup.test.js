@@ -25,15 +25,21 @@ function setup(home) {
 test("the inventory lists the setup, finds broken items, and forgets a dismissed finding", async (t) => {
   const context = agentsContext(t);
   setup(context.home);
+  writeFile(path.join(context.home, ".claude.json"),
+    '{"mcpServers": {"github": {"command": "npx", "env": {"TOKEN": "s3cret"}}, "docs": {"url": "https://me:pw@mcp.example.com/docs?key=s3cret#top"}}}');
   const before = snapshot(path.join(context.home, ".claude"));
   const inventory = await claude.claudemode_inventory({}, context);
   assert.equal(inventory.enabled, true);
-  assert.deepEqual(inventory.artifacts.byType, { agent: 2, command: 1, skill: 1, "claude-md": 1, "mcp-config": 1 });
+  assert.deepEqual(inventory.artifacts.byType, { agent: 2, command: 1, skill: 1, "claude-md": 1, "mcp-config": 2 });
   assert.equal(inventory.artifacts.broken, 1);
   const broken = inventory.findings.find((f) => f.kind === "broken");
   assert.match(broken.key, /loose\.md$/);
   assert.deepEqual(inventory.plugins.map((p) => [p.key, p.name, p.marketplace, p.enabled]), [["lint@market", "lint", "market", true]]);
-  assert.deepEqual((await claude.claude_mcp_list({}, context)).servers.map((s) => s.name), ["github"]);
+  // Each server says what starts or reaches it, without what could hold a key.
+  assert.deepEqual((await claude.claude_mcp_list({}, context)).servers, [
+    { name: "github", key: "claude-code:github", scope: "claude-code", command: "npx" },
+    { name: "docs", key: "claude-code:docs", scope: "claude-code", url: "https://mcp.example.com/docs" },
+  ]);
   assert.deepEqual(snapshot(path.join(context.home, ".claude")), before, "taking stock changes nothing");
 
   assert.deepEqual(claude.claudemode_dismiss({ key: broken.key }, context), { ok: true });

@@ -60,6 +60,32 @@ const FILES = [
 
 // AI apps, accounts, sign-in links, the profile, models and our server.
 const APPS = [
+  ["cloud_sync_status", {}],
+  ["cloud_sync_mode", { mode: "local" }],
+  ["cloud_sync_now", {}],
+  ["get_mcp_policy", {}],
+  ["set_mcp_policy", { args: { action: "addWord", text: " Payroll " } }],
+  ["set_mcp_policy", { args: { action: "setTool", tool: "read_note", enabled: false } }],
+  ["claude_mode_config", {}],
+  ["claudemode_action", { op: "pin", key: "shadowed:agent:a" }],
+  ["claudemode_inventory", {}],
+  ["claude_mcp_list", {}],
+  ["ai_apps_state", {}],
+  ["ai_app_set", { appId: "cursor", connected: true }],
+  ["ai_app_probe", {}],
+  ["take_auth_callback_url", {}],
+  ["take_import_code", {}],
+  ["take_invite_code", {}],
+  ["take_openclaw_callback", {}],
+  ["about_me_get", {}],
+  ["about_me_set", { args: { key: " timezone ", value: " Europe/Paris " } }],
+  ["about_me_set", { args: { key: "custom:pet", value: "a cat" } }],
+  ["brain_status", {}],
+  ["brain_set", { state: "downloading" }],
+  ["zelko_up", {}],
+  ["zelko_progress", {}],
+  ["bots_call", { route: "bots_list", args: { all: true } }],
+  ["bots_call", { route: "not_a_bot_route" }],
 ];
 
 // Memories, packs, Spine and teams.

@@ -242,7 +242,8 @@ describe("plugins", () => {
     mocked.claudemodeInventory.mockResolvedValue(readable({
       actions: [{ id: "unused", findingKind: "unused-plugins", title: "Switch off unused plugins", fix: "plugins", plugins: seven }],
     }));
-    mocked.claudemodeAction.mockResolvedValueOnce({ ok: true, names: seven.map((p) => p.name) }).mockResolvedValueOnce({ ok: true });
+    const switched = { ok: true, names: seven.map((p) => p.name) };
+    mocked.claudemodeAction.mockResolvedValueOnce(switched).mockResolvedValueOnce(switched);
     render(<ClaudeSetupScreen />);
     expect(await screen.findByText("p0, p1, p2, p3, p4, p5, and 1 more.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Switch off 7 plugins" }));

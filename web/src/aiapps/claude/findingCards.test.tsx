@@ -6,6 +6,7 @@ configure({ asyncUtilTimeout: 5000 });
 
 vi.mock("../../api", () => ({ api: { claudemodeAction: vi.fn(), revealPath: vi.fn(), readFile: vi.fn() } }));
 const { api } = await import("../../api");
+const { checkSettledMethods, commandOfMethod } = await import("../../testing/contracts");
 const mocked = api as unknown as Record<string, ReturnType<typeof vi.fn>>;
 const { FindingCard } = await import("./FindingCard");
 const { DiffView } = await import("./DiffView");
@@ -14,7 +15,10 @@ beforeEach(() => {
   for (const fn of Object.values(mocked)) fn.mockReset();
   mocked.revealPath.mockRejectedValue("no file manager");
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  checkSettledMethods(Object.entries(mocked) as never, commandOfMethod);
+});
 
 const now = Date.UTC(2026, 2, 1);
 const day = 86_400_000;
@@ -83,8 +87,10 @@ describe("the diffs of shadowed and drifted copies", () => {
     artifacts: [{ ...item, isWinner: true }, { ...item, path: "/p/a.md", identical: false, mtime: item.mtime + 36 * 3_600_000 }],
   };
 
-  it("fetches the diff once, from the data member, and keeps it when hidden and shown again", async () => {
-    mocked.claudemodeAction.mockResolvedValue({ data: { diff: { diffs: [{ path: "/p/a.md", removed: ["old"], added: ["new", ""] }] } } });
+  it("fetches the diff once and keeps it when hidden and shown again", async () => {
+    mocked.claudemodeAction.mockResolvedValue({
+      ok: true, diff: { diffs: [{ path: "/p/a.md", unreadable: false, removed: ["old"], added: ["new", ""], truncated: false }] },
+    });
     open(shadowed);
     expect(screen.getByText("⚠ 2 days newer than the loaded copy")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Show diff" }));
@@ -100,7 +106,7 @@ describe("the diffs of shadowed and drifted copies", () => {
   it.each<[string, () => void, string]>([
     ["an ok-false answer", () => mocked.claudemodeAction.mockResolvedValue({ ok: false, error: "That finding is no longer there." }), "That finding is no longer there."],
     ["the not-running answer", () => mocked.claudemodeAction.mockResolvedValue({ unavailable: true }), "Could not load the diff."],
-    ["no answer", () => mocked.claudemodeAction.mockResolvedValue(null), "Could not load the diff."],
+    ["a failed call", () => mocked.claudemodeAction.mockResolvedValue({ ok: false, error: "zelko error" }), "zelko error"],
     ["a rejection", () => mocked.claudemodeAction.mockRejectedValue(new Error("missing field `key`")), "missing field `key`"],
   ])("%s shows its error, and a later toggle tries again", async (_, answer, text) => {
     answer();

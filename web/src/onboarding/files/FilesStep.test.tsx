@@ -21,7 +21,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
       roots: rootsAnswer("/home/ann", [{ path: "/home/ann/Documents", kind: "documents" }]),
       start_home_index: homeIndexStarted("/home/ann"),
       count_markdown: ({ path }: Record<string, unknown>) => markdownCount(path, 7),
-      zelko_progress: () => ({ index }),
+      zelko_progress: () => ({ dedup: null, index, memories: null }),
       data_sources_scan: {
         markdownLoose: 7, markdownInVaults: 3, pdf: 0, obsidianFound: true, vaultCount: 1, vaults: [{ name: "Vault", noteCount: 3 }],
       },
@@ -58,7 +58,7 @@ describe("Your files", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("shows the found view when the roots cannot be read", async () => {
     const { module } = await loadInShell(() => import("./FilesStep"), answerFrom({
-      fda_status: FDA_STATUS, zelko_progress: {}, onboarding_stage_set: staged,
+      fda_status: FDA_STATUS, zelko_progress: { dedup: null, index: null, memories: null }, onboarding_stage_set: staged,
     }));
     render(<module.FilesStep next={() => {}} />);
     expect(await screen.findByText("Your home is indexing.")).toBeTruthy();
