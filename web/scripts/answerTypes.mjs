@@ -25,8 +25,11 @@ function inline(schema, routes, shared) {
   if (Array.isArray(schema)) return schema.map((s) => inline(s, routes, shared));
   if (schema === null || typeof schema !== "object") return schema;
   if (typeof schema.$ref === "string") {
-    const [, file, name] = schema.$ref.match(/^(routes|shared)\.json#\/\$defs\/(.+)$/) ?? [];
-    const target = file === "routes" ? routes[name]?.answer : shared.$defs[name];
+    const [, file, pointer] = schema.$ref.match(/^(routes|shared)\.json#\/\$defs\/(.+)$/) ?? [];
+    // A JSON pointer: its first step names the definition, the rest lead into it.
+    const [name, ...steps] = (pointer ?? "").split("/").map((step) => step.replaceAll("~1", "/").replaceAll("~0", "~"));
+    const start = file === "routes" ? routes[name]?.answer : shared.$defs[name];
+    const target = steps.reduce((at, step) => at?.[step], start);
     if (target === undefined) throw new Error(`no contract for ${schema.$ref}`);
     const { $ref: _ref, ...rest } = schema;
     return inline({ ...target, ...rest }, routes, shared);

@@ -235,7 +235,93 @@ export type AiAppsStateCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type AnswerForkCommandAnswer = unknown;
+export interface AnswerForkCommandAnswer {
+  pack:
+    | {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
+        memories: {
+          id: string;
+          kind: string;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
+        }[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
+      }
+    | {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      };
+}
 export type AskNotesCommandAnswer = unknown;
 export type AuditExportCommandAnswer =
   | (
@@ -470,7 +556,22 @@ export interface BuildIndexCommandAnswer {
     }[];
   };
 }
-export type BuildMemoriesCommandAnswer = unknown;
+export type BuildMemoriesCommandAnswer =
+  | {
+      ok: boolean;
+      root: string;
+      running: boolean;
+      started: boolean;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    }
+  | {
+      detail: string;
+      error: string;
+      unavailable: true;
+    };
 export type BuildRebuildAllCommandAnswer =
   | {
       ok: boolean;
@@ -1392,7 +1493,37 @@ export type DiscoverRefreshCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type DiscoverStateCommandAnswer = unknown;
+export type DiscoverStateCommandAnswer =
+  | {
+      agentEnabled: true;
+      live: true;
+      niches: string[];
+      summary: string;
+      suggestions: {
+        id: string;
+        memAgree: string;
+        memDisagree: string;
+        statement: string;
+        topic: string;
+      }[];
+    }
+  | {
+      agentEnabled: true;
+      niches: string[] | null;
+      suggestions:
+        | {
+            id: string;
+            memAgree: string;
+            memDisagree: string;
+            statement: string;
+            topic: string;
+          }[]
+        | null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type EntitiesBuildCommandAnswer =
   | {
       brainDir: string;
@@ -2393,7 +2524,93 @@ export interface GetBookmarksCommandAnswer {
 }
 export type GetIgnoreCommandAnswer = unknown;
 export type GetMcpPolicyCommandAnswer = unknown;
-export type GetPackCommandAnswer = unknown;
+export interface GetPackCommandAnswer {
+  pack:
+    | {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
+        memories: {
+          id: string;
+          kind: string;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
+        }[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
+      }
+    | {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      };
+}
 export type GmailCheckNowCommandAnswer =
   | (
       | {
@@ -3178,8 +3395,106 @@ export type ListAgentsCommandAnswer =
       unavailable: true;
     };
 export type ListDirCommandAnswer = unknown;
-export type ListMemoriesCommandAnswer = unknown;
-export type ListPacksCommandAnswer = unknown;
+export type ListMemoriesCommandAnswer =
+  | {
+      memories: {
+        confidence?: number;
+        createdAt: number;
+        entities: string[];
+        fact: string;
+        id: number;
+        importance?: number;
+        kind: string;
+        noteDate?: string;
+        noteDateSource?: string;
+        score?: number;
+        sourcePath: string;
+        sourceTitle: string;
+        status: string;
+        supersededBy?: number;
+        text: string;
+        updatedAt: number;
+      }[];
+      semantic: boolean;
+    }
+  | {
+      /**
+       * @maxItems 0
+       */
+      memories: unknown[];
+      semantic: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ListPacksCommandAnswer =
+  | {
+      packs: {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        files: number;
+      }[];
+      recommended: unknown[];
+      /**
+       * @maxItems 0
+       */
+      registries: unknown[];
+    }
+  | {
+      packs: {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      }[];
+      recommended: (string | null)[];
+      /**
+       * @maxItems 0
+       */
+      registries: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type LmstudioEnsureRunningCommandAnswer =
   | {
       installed: boolean;
@@ -3387,7 +3702,61 @@ export type MarketplaceListCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type MemoriesBuildControlCommandAnswer = unknown;
+export type MemoriesBuildControlCommandAnswer =
+  | {
+      approvalMode: string;
+      status: {
+        added: number;
+        currentFile: string;
+        done: number;
+        engineWait: {
+          until?: number;
+        } | null;
+        error: string | null;
+        phase: string;
+        snoozedUntil: number | null;
+        total: number;
+      };
+    }
+  | {
+      ok: true;
+      status: {};
+      approvalMode: string;
+    }
+  | {
+      approvalMode: string;
+      status: {
+        added: number;
+        currentFile: string | null;
+        done: number;
+        engineWait: {
+          until?: number;
+        } | null;
+        error: string | null;
+        phase: string;
+        snoozedUntil: number | null;
+        total: number;
+      };
+    }
+  | {
+      ok: boolean;
+      snoozedUntil: number | null;
+    }
+  | {
+      mode: "ask" | "auto";
+    }
+  | {
+      error: string;
+      ok: false;
+      status: {
+        phase: "idle";
+      };
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type MemoriesExportCommandAnswer =
   | {
       count: number;
@@ -3490,7 +3859,72 @@ export type MemoryGraphCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type MemoryScopeCommandAnswer = unknown;
+export type MemoryScopeCommandAnswer =
+  | {
+      confirmed: boolean;
+      needsChoice: boolean;
+      folders: string[];
+      locations: {
+        label: string;
+        kind: "home" | "network" | "volume" | "drive";
+        reachable: boolean;
+        path: string;
+      }[];
+      wholeHome: boolean;
+      store: {
+        dir: string;
+        isDefault: boolean;
+      };
+    }
+  | {
+      ok: boolean;
+      folders: string[];
+    }
+  | {
+      ok: boolean;
+      added: boolean;
+      folders: string[];
+    }
+  | {
+      ok: boolean;
+      removed: boolean;
+      folders: string[];
+    }
+  | {
+      dir: string;
+      isDefault: boolean;
+    }
+  | {
+      ok: boolean;
+      moved: number;
+      dir: string;
+      isDefault: boolean;
+    }
+  | {
+      count: number;
+      files: string[];
+    }
+  | {
+      ok: boolean;
+      moved: number;
+      skipped: number;
+    }
+  | {
+      /**
+       * @maxItems 0
+       */
+      folders: unknown[];
+      needsChoice: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type MemoryStatsCommandAnswer =
   | {
       active: number;
@@ -4086,72 +4520,186 @@ export type PackAddMemoriesCommandAnswer =
   | {
       added: number;
       pack: {
-        attribution: string;
-        files: {
-          id: string;
-          installedPath: string | null;
-          title: string;
-        }[];
-        forks: {
-          chosen: string | number | null;
-          id: string;
-          options: {
-            id: string;
-            label: string;
-          }[];
-          question: string;
-        }[];
         id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
         memories: {
-          added: boolean;
-          entities: string[];
-          fact: string;
-          file: null | string;
-          fork: null | string;
           id: string;
           kind: string;
-          locked: boolean;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
         }[];
-        name: string;
-        niches: string[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
       };
     }
   | {
-      error: string;
+      added: 0;
+      pack:
+        | {
+            id: string;
+            name: string;
+            by: string;
+            desc: string;
+            niches: string[];
+            total: number;
+            added: number;
+            fork:
+              | {
+                  q: "";
+                  a: "";
+                  b: "";
+                  unlocks: 0;
+                  answered: null;
+                }
+              | {
+                  q: string;
+                  a: string;
+                  b: string;
+                  aid: string | null;
+                  bid: string | null;
+                  fid: string;
+                  unlocks: number;
+                  answered: "a" | "b" | null;
+                };
+            memories: {
+              id: string;
+              kind: string;
+              text: string;
+              entities: string[];
+              added: boolean;
+              file: string | null;
+            }[];
+            files: number;
+            file:
+              | {
+                  name: "";
+                  installed: false;
+                }
+              | {
+                  id: string;
+                  name: string;
+                  installed: boolean;
+                  where: string | null;
+                };
+          }
+        | {
+            id?: string;
+            name?: string;
+            by?: string;
+            desc?: string;
+            niches?: string[];
+            total?: number;
+            added?: number;
+            fork?: {
+              q?: string;
+              a?: string | null;
+              b?: string | null;
+              aid?: string | null;
+              bid?: string | null;
+              fid?: string;
+              unlocks?: number;
+              answered?: string | null;
+              queued?: true;
+              memA?: string;
+              memB?: string;
+            };
+            memories?: {
+              id?: string;
+              kind?: string;
+              text?: string;
+              entities?: string[];
+              added?: boolean;
+              file?: string | null;
+            }[];
+            files?: number;
+            file?: {
+              id?: string;
+              name?: string;
+              installed?: boolean;
+              where?: string | null;
+            };
+          };
       unavailable: true;
     };
 export type PackByCodeCommandAnswer =
-  | {
-      counts?: {
-        agent?: number;
-        command?: number;
-        mcp?: number;
-        skill?: number;
-      };
-      error?: string;
-      itemCount?: number;
-      items?: {
-        config?: {
-          type?: string;
-          command?: string;
-          args?: string[];
-          env?: {
-            [k: string]: string;
+  | (
+      | {
+          ok: true;
+          pack: {
+            name: string;
           };
-          url?: string;
-          headers?: {
-            [k: string]: string;
+          items: {
+            config?: {
+              type?: string;
+              command?: string;
+              args?: string[];
+              env?: {
+                [k: string]: string;
+              };
+              url?: string;
+              headers?: {
+                [k: string]: string;
+              };
+            };
+            content?:
+              | string
+              | {
+                  label: string;
+                  memories: string[];
+                };
+            name: string;
+            type: string;
+          }[];
+          itemCount: number;
+          counts: {
+            agent?: number;
+            command?: number;
+            mcp?: number;
+            skill?: number;
+            memory?: number;
+            [k: string]: number | undefined;
           };
-        };
-        content?: string;
-        name: string;
-        type: string;
-      }[];
-      ok: boolean;
-      pack?: {
-        name: string;
-      };
-    }
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
   | {
       error: string;
       ok: false;
@@ -4160,45 +4708,40 @@ export type PackByCodeCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type PackInstallFileCommandAnswer =
-  | {
-      ok: boolean;
-      pack: {
-        attribution: string;
-        files: {
-          id: string;
-          installedPath: string;
-          title: string;
-        }[];
-        forks: {
-          chosen: string | number | null;
-          id: string;
-          options: {
-            id: string;
-            label: string;
-          }[];
-          question: string;
-        }[];
+export interface PackInstallFileCommandAnswer {
+  ok: boolean;
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string;
+      title: string;
+    }[];
+    forks: {
+      chosen: string | number | null;
+      id: string;
+      options: {
         id: string;
-        memories: {
-          added: boolean;
-          entities: string[];
-          fact: string;
-          file: null | string;
-          fork: null | string;
-          id: string;
-          kind: string;
-          locked: boolean;
-        }[];
-        name: string;
-        niches: string[];
-      };
-      path: string;
-    }
-  | {
-      error: string;
-      unavailable: true;
-    };
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+  path: string;
+}
 export type PermissionsStatusCommandAnswer = unknown;
 export type PreviewOpenCommandAnswer = unknown;
 export type PreviewSaveAsCommandAnswer = unknown;
@@ -4368,8 +4911,9 @@ export type ShareLinkCreateCommandAnswer =
       counts?: {
         agent?: number;
         command?: number;
-        mcp: number;
+        mcp?: number;
         skill?: number;
+        memory?: number;
       };
       error?: string;
       itemCount?: number;
@@ -4414,13 +4958,20 @@ export type SourceStatesCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type SpineCurrentCommandAnswer = unknown;
-export type SpineFlyCommandAnswer = unknown;
-export type SpineFlySizeCommandAnswer = unknown;
-export type SpineOpenMainCommandAnswer = unknown;
-export type SpineRailSizeCommandAnswer = unknown;
-export type SpineRoomCommandAnswer = unknown;
-export type SpineSetCommandAnswer = unknown;
+export interface SpineCurrentCommandAnswer {
+  bot: string | null;
+  edge: "left" | "right";
+  placeable: boolean;
+}
+export type SpineFlyCommandAnswer = null;
+export type SpineFlySizeCommandAnswer = null;
+export type SpineOpenMainCommandAnswer = null;
+export type SpineRailSizeCommandAnswer = null;
+export interface SpineRoomCommandAnswer {
+  supported: false;
+  trusted: false;
+}
+export type SpineSetCommandAnswer = null;
 export type StartHomeIndexCommandAnswer = unknown;
 export type SttTokenCommandAnswer =
   | (
@@ -11240,37 +11791,48 @@ export interface PackAnswerForkRouteAnswer {
     niches: string[];
   };
 }
-export interface PackByCodeRouteAnswer {
-  counts?: {
-    agent?: number;
-    command?: number;
-    mcp?: number;
-    skill?: number;
-  };
-  error?: string;
-  itemCount?: number;
-  items?: {
-    config?: {
-      type?: string;
-      command?: string;
-      args?: string[];
-      env?: {
-        [k: string]: string;
+export type PackByCodeRouteAnswer =
+  | {
+      ok: true;
+      pack: {
+        name: string;
       };
-      url?: string;
-      headers?: {
-        [k: string]: string;
+      items: {
+        config?: {
+          type?: string;
+          command?: string;
+          args?: string[];
+          env?: {
+            [k: string]: string;
+          };
+          url?: string;
+          headers?: {
+            [k: string]: string;
+          };
+        };
+        content?:
+          | string
+          | {
+              label: string;
+              memories: string[];
+            };
+        name: string;
+        type: string;
+      }[];
+      itemCount: number;
+      counts: {
+        agent?: number;
+        command?: number;
+        mcp?: number;
+        skill?: number;
+        memory?: number;
+        [k: string]: number | undefined;
       };
+    }
+  | {
+      ok: false;
+      error: string;
     };
-    content?: string;
-    name: string;
-    type: string;
-  }[];
-  ok: boolean;
-  pack?: {
-    name: string;
-  };
-}
 export interface PackGetRouteAnswer {
   pack: {
     attribution: string;
@@ -11424,8 +11986,9 @@ export interface ShareLinkCreateRouteAnswer {
   counts?: {
     agent?: number;
     command?: number;
-    mcp: number;
+    mcp?: number;
     skill?: number;
+    memory?: number;
   };
   error?: string;
   itemCount?: number;

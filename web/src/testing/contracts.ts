@@ -77,10 +77,6 @@ const NOT_YET_HELD = new Set([
 
   // AI apps
   "ai_app_probe", "ai_apps_state", "ai_app_set", "claude_mcp_list",
-
-  // packs and teams
-  "marketplace_list", "pack_add_memories", "pack_install_file", "pack_by_code", "share_link_create",
-  "team_brain_buckets", "team_brain_summary",
 ]);
 
 function hold(kind: string, entries: Map<string, Entry>, name: string, value: unknown) {
