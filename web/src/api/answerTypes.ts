@@ -3879,16 +3879,22 @@ export type MemoryScopeCommandAnswer =
   | {
       ok: boolean;
       folders: string[];
+      memoriesDropped: number;
+      building: boolean;
     }
   | {
       ok: boolean;
       added: boolean;
       folders: string[];
+      memoriesDropped: number;
+      building: boolean;
     }
   | {
       ok: boolean;
       removed: boolean;
       folders: string[];
+      memoriesDropped: number;
+      building: boolean;
     }
   | {
       dir: string;
@@ -11396,6 +11402,8 @@ export interface MemoryScopeAddRouteAnswer {
   ok: boolean;
   added: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryScopeGetRouteAnswer {
   confirmed: boolean;
@@ -11417,10 +11425,14 @@ export interface MemoryScopeRemoveRouteAnswer {
   ok: boolean;
   removed: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryScopeSetRouteAnswer {
   ok: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryStatsRouteAnswer {
   active: number;
