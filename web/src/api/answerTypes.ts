@@ -2179,6 +2179,9 @@ export type FilesStatusCommandAnswer =
 export type FindDuplicatesCommandAnswer = unknown;
 export type ForgetCommandAnswer =
   | {
+      forgotten: number;
+    }
+  | {
       forgotten: 0;
       unavailable: true;
     }
@@ -4817,6 +4820,10 @@ export type ReextractStatusCommandAnswer =
     };
 export type RelatedNotesCommandAnswer = unknown;
 export type RememberCommandAnswer =
+  | {
+      saved: number;
+      ids: number[];
+    }
   | {
       saved: 0;
       unavailable: true;
@@ -11341,6 +11348,9 @@ export interface MemoriesFindDuplicatesRouteAnswer {
   threshold: number;
   withoutEmbeddings: number;
 }
+export interface MemoriesForgetRouteAnswer {
+  forgotten: number;
+}
 export interface MemoriesListRouteAnswer {
   count: number;
   embedError?: string;
@@ -11369,6 +11379,10 @@ export interface MemoriesMergeRouteAnswer {
   keptId: number;
   merged: number;
   ok: boolean;
+}
+export interface MemoriesRememberRouteAnswer {
+  saved: number;
+  ids: number[];
 }
 export interface MemoryAidStatsRouteAnswer {
   byAgent: {
@@ -13331,8 +13345,10 @@ export type RouteAnswers = {
   memories_build_status: MemoriesBuildStatusRouteAnswer;
   memories_export: MemoriesExportRouteAnswer;
   memories_find_duplicates: MemoriesFindDuplicatesRouteAnswer;
+  memories_forget: MemoriesForgetRouteAnswer;
   memories_list: MemoriesListRouteAnswer;
   memories_merge: MemoriesMergeRouteAnswer;
+  memories_remember: MemoriesRememberRouteAnswer;
   memory_aid_stats: MemoryAidStatsRouteAnswer;
   memory_graph: MemoryGraphRouteAnswer;
   memory_scope_add: MemoryScopeAddRouteAnswer;

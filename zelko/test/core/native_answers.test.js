@@ -57,6 +57,8 @@ const MEMORIES = [
   ["memory_scope", { op: "set", folders: ["~/Notes"] }],
   ["memory_scope", { op: "shuffle" }],
   ["build_memories", { root: "~/Notes" }],
+  ["remember", { items: [{ kind: "fact", text: "I price annual plans at two months free.", entities: [], confidence: 0.95, sourceTitle: "You told Tavro" }] }],
+  ["forget", { ids: [3, 4] }],
   ["memories_build_control", { op: "pause" }],
   ["memories_build_control", { op: "shuffle" }],
   ["list_packs", {}],
