@@ -129,8 +129,6 @@ async function pushSync(params, context) {
   return syncPush(context, params.teamId, entry);
 }
 
-// An import code carries its pack; what it holds is added like a push of its
-// own, under the code's digest.
 // A code carries an MCP server's definition as `config`, a bucket of
 // knowledge as its memories and every other item as its text.
 function contentOfEntry(entry) {
@@ -139,6 +137,8 @@ function contentOfEntry(entry) {
   return { text: entry.content };
 }
 
+// An import code carries its pack; what it holds is added like a push of its
+// own, under the code's digest.
 async function importCode(params, context) {
   const pack = packOfCode(typeof params.importCode === "string" ? params.importCode.trim() : null);
   if (!pack) return { ok: false, error: "That import code is not valid." };
