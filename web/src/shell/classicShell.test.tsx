@@ -11,7 +11,9 @@ const answer: Answerer = (name, args) => {
   if (name === "source_states") return { folder: String(args.folder), states: {} };
   if (name === "count_markdown") return { path: String(args.path), count: 0 };
   if (name === "get_bookmarks") return { bookmarks: [] };
-  return serverDownAnswer(name) ?? {};
+  // A command the program answers with null (the Spine's) keeps that null.
+  const down = serverDownAnswer(name);
+  return down === undefined ? {} : down;
 };
 
 async function renderInterface(query = "") {
