@@ -94,6 +94,7 @@ test("the company knowledge chosen for a public link travels in its code and bec
   own("Our team reviews every Friday", "decision", "team");
   const { buckets } = await teamRoutes.team_brain_buckets({}, a.context);
   assert.deepEqual(buckets.map((b) => [b.id, b.label, b.facts, b.defaultOn]), [["decision", "Decisions", 2, true], ["fact", "Facts", 1, true]]);
+  assert.equal((await teamRoutes.team_brain_summary({}, a.context)).companyFacts, 3, "the team's own knowledge is not counted");
   // what the public link dialog sends with one bucket ticked and no category
   const selection = { agents: true, skills: true, commands: true, mcp: false, buckets: ["decision"], listed: true, category: null };
   const made = await a.pack("share_link_create", { selection, name: "Team kit", description: null });
