@@ -19,10 +19,12 @@ json forget_apply(std::string topic, std::string mode, std::vector<json> memorie
   return memory_relay("forget_apply", params, 120, {{"applied", false}, {"unavailable", true}});
 }
 
-json save_memory_items(const std::vector<json>&) { return {{"saved", 0}, {"unavailable", true}}; }
+json remember(std::vector<json> items) {
+  return memory_relay("memories_remember", {{"items", json(items)}}, 20, {{"saved", 0}, {"unavailable", true}});
+}
 
-json remember(std::vector<json> items) { return save_memory_items(items); }
-
-json forget(std::vector<int64_t>) { return {{"forgotten", 0}, {"unavailable", true}}; }
+json forget(std::vector<int64_t> ids) {
+  return memory_relay("memories_forget", {{"ids", json(ids)}}, 20, {{"forgotten", 0}, {"unavailable", true}});
+}
 
 }  // namespace tavro

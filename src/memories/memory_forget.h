@@ -1,5 +1,6 @@
-// Forgetting through a plan and its application, and the remember and
-// forget commands, which store and delete nothing.
+// Forgetting through a plan and its application; remembering what the user
+// tells and forgetting memories by id. Each goes to the Zelko server, and
+// answers that nothing changed while it is down or refuses.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ json forget_plan(std::string topic, std::string mode, std::optional<std::string>
 json forget_apply(std::string topic, std::string mode, std::vector<json> memories,
                   std::vector<json> files);
 
-// Drops the items: nothing is stored or sent.
-json save_memory_items(const std::vector<json>& items);
 json remember(std::vector<json> items);
 json forget(std::vector<int64_t> ids);
 

@@ -313,7 +313,7 @@ TEST_F(MemoryCommands, build_commands_send_their_root_and_word_a_failed_start_by
             (json{{"error", "The local AI brain is offline. Turn it on, then rebuild."}, {"unavailable", true}}));
 }
 
-TEST_F(MemoryCommands, forgetting_sends_the_plan_and_the_placeholders_store_nothing) {
+TEST_F(MemoryCommands, forgetting_sends_the_plan_and_remembering_reaches_the_server_or_saves_nothing) {
   FakeHttpServer server(ok_reply({{"deleted", true}}));
   serve(server);
   call_command("forget_plan", {{"topic", "t"}, {"mode", "forget"}, {"replacement", nullptr}, {"root", nullptr}});
@@ -336,17 +336,31 @@ TEST_F(MemoryCommands, forgetting_sends_the_plan_and_the_placeholders_store_noth
   EXPECT_FALSE(call_command("forget_apply", {{"topic", "t"}, {"mode", "forget"}, {"memories", json::object()},
                                              {"files", json::array()}}).resolved);
 
-  const json saved = {{"saved", 0}, {"unavailable", true}};
-  const json forgotten = {{"forgotten", 0}, {"unavailable", true}};
-  EXPECT_EQ(call_command("remember", {{"items", json::array()}}).value(), saved);
-  EXPECT_EQ(call_command("remember", {{"items", {{{"kind", "fact"}, {"text", "x"}}}}}).value(), saved);
-  EXPECT_EQ(call_command("forget", {{"ids", {3, 4}}}).value(), forgotten);
+  const json item = {{"kind", "fact"}, {"text", "x"}};
+  EXPECT_EQ(call_command("remember", {{"items", {item}}}).value(), (json{{"deleted", true}}));
+  EXPECT_EQ(call_command("forget", {{"ids", {3, 4}}}).value(), (json{{"deleted", true}}));
   EXPECT_FALSE(call_command("remember", {{"items", json::object()}}).resolved);
   EXPECT_FALSE(call_command("forget", {{"ids", {1.5}}}).resolved);
   EXPECT_FALSE(call_command("forget", {{"ids", {"3"}}}).resolved);
-  EXPECT_TRUE(seen(server).empty());
+  calls = seen(server);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].route, "memories_remember");
+  EXPECT_EQ(calls[0].params, (json{{"items", {item}}}));
+  EXPECT_EQ(calls[1].route, "memories_forget");
+  EXPECT_EQ(calls[1].params, (json{{"ids", {3, 4}}}));
+
+  const json saved_nothing = {{"saved", 0}, {"unavailable", true}};
+  const json forgot_nothing = {{"forgotten", 0}, {"unavailable", true}};
+  {
+    FakeHttpServer refusing(http_reply(500, json{{"ok", false}, {"error", "bad_request: items.0.text must match"}}.dump()));
+    serve(refusing);
+    EXPECT_EQ(call_command("remember", {{"items", {item}}}).value(), saved_nothing);
+    EXPECT_EQ(call_command("forget", {{"ids", {3}}}).value(), forgot_nothing);
+  }
 
   clear_zelko_connection();
+  EXPECT_EQ(call_command("remember", {{"items", json::array()}}).value(), saved_nothing);
+  EXPECT_EQ(call_command("forget", {{"ids", {3, 4}}}).value(), forgot_nothing);
   EXPECT_EQ(call_command("forget_plan", {{"topic", "t"}, {"mode", "forget"}}).value(),
             (json{{"files", json::array()}, {"memories", json::array()}, {"unavailable", true}}));
   EXPECT_EQ(call_command("forget_apply", {{"topic", "t"}, {"mode", "forget"}, {"memories", json::array()},

@@ -26,9 +26,10 @@ function inline(schema, routes, shared) {
   if (schema === null || typeof schema !== "object") return schema;
   if (typeof schema.$ref === "string") {
     const [, file, pointer] = schema.$ref.match(/^(routes|shared)\.json#\/\$defs\/(.+)$/) ?? [];
-    // A reference is a JSON pointer: "cloud/status" is written "cloud~1status".
-    const name = pointer?.replaceAll("~1", "/").replaceAll("~0", "~");
-    const target = file === "routes" ? routes[name]?.answer : shared.$defs[name];
+    // A JSON pointer: its first step names the definition, the rest lead into it.
+    const [name, ...steps] = (pointer ?? "").split("/").map((step) => step.replaceAll("~1", "/").replaceAll("~0", "~"));
+    const start = file === "routes" ? routes[name]?.answer : shared.$defs[name];
+    const target = steps.reduce((at, step) => at?.[step], start);
     if (target === undefined) throw new Error(`no contract for ${schema.$ref}`);
     const { $ref: _ref, ...rest } = schema;
     return inline({ ...target, ...rest }, routes, shared);

@@ -1,7 +1,7 @@
 // The memories subsystem: the memory store with its sources, entities and
 // uses, the build worker that fills it from the notes in scope, and the
-// routes that list, count, forget, merge and export memories and change the
-// memory scope.
+// routes that list, count, forget, merge and export memories, keep the ones
+// the user tells and change the memory scope.
 import { routeTable } from "../core/routes.js";
 import * as build from "./build_routes.js";
 import * as forget from "./forget_routes.js";
@@ -9,6 +9,7 @@ import * as library from "./library_routes.js";
 import * as list from "./list_routes.js";
 import { watchNotes } from "./note_watch.js";
 import * as scope from "./scope_routes.js";
+import * as told from "./told_routes.js";
 
 export { migrations } from "./migrations.js";
 
@@ -17,4 +18,4 @@ export function start(context) {
   watchNotes(context);
 }
 
-export const routes = Object.fromEntries(routeTable({ build, forget, library, list, scope }));
+export const routes = Object.fromEntries(routeTable({ build, forget, library, list, scope, told }));

@@ -7,13 +7,28 @@ import { homeFolder } from "../notes/path_scope.js";
 import { readSession } from "../account/session.js";
 import { sessionRequest, teamRequest, teamServerUrl } from "../account/team_client.js";
 import { MARKETPLACE } from "./catalogue.js";
-import { withoutSecrets } from "../../data/secret_rule.mjs";
+import { secretCategories, withoutSecrets } from "../../data/secret_rule.mjs";
 import { selectedItems } from "./setup_items.js";
 import { itemCounts, packCode, packOfCode } from "./share_code.js";
 
 export const SHARE_BASE = "tavro://import";
 const INVALID_CODE = "That import code is not valid.";
 const NOTHING_TO_SHARE = "Nothing to share yet: choose at least one kind of item that your setup has.";
+
+// A bucket of knowledge keeps the memories that carry no secret; the ones
+// held back are named by their number, never by their text.
+function shareableBucket(item, kept, heldBack) {
+  const memories = [];
+  const categories = new Set();
+  for (const text of item.content.memories) {
+    const found = secretCategories(text);
+    if (found.length === 0) memories.push(text);
+    for (const category of found) categories.add(category);
+  }
+  const held = item.content.memories.length - memories.length;
+  if (held > 0) heldBack.push({ type: item.type, name: `${item.name} (${held} ${held === 1 ? "memory" : "memories"})`, categories: [...categories].sort() });
+  if (memories.length > 0) kept.push({ ...item, content: { ...item.content, memories } });
+}
 
 // Text items that carry a secret are held back whole; an MCP server keeps
 // its other settings and loses the values that look secret (every value of
@@ -24,6 +39,10 @@ function shareable(items) {
   const heldBack = [];
   const leftOut = [];
   for (const item of items) {
+    if (item.type === "memory") {
+      shareableBucket(item, kept, heldBack);
+      continue;
+    }
     const { value, leftOut: found } = withoutSecrets(item);
     if (item.type !== "mcp" && found.length > 0) {
       heldBack.push({ type: item.type, name: item.name, categories: [...new Set(found.map((entry) => entry.category))].sort() });
@@ -63,7 +82,7 @@ async function listOnMarketplace(context, pack) {
 async function createShareLink(params, context) {
   const { db, home = homeFolder() } = context;
   const selection = params?.selection ?? null;
-  const { kept, heldBack, leftOut, secretsExcluded } = shareable(await selectedItems(selection, home));
+  const { kept, heldBack, leftOut, secretsExcluded } = shareable(await selectedItems(selection, home, db));
   if (kept.length === 0) return { ok: false, error: NOTHING_TO_SHARE, secretsExcluded, heldBack, leftOut };
   const wanted = selection.listed === true;
   const category = wanted && typeof selection.category === "string" && selection.category.trim() !== ""

@@ -3,7 +3,7 @@
 // each as a shareable item keyed "type:name" as the team server keeps it.
 import { homeDir } from "../agents/home.js";
 import { frontMatter } from "../agents/claude_inventory.js";
-import { selectedItems } from "../packs/setup_items.js";
+import { bucketContent, memoryBuckets, selectedItems } from "../packs/setup_items.js";
 import { secretCategories } from "../../data/secret_rule.mjs";
 import { mcpDefinition } from "./setup_places.js";
 
@@ -29,8 +29,6 @@ export function describe(item) {
 }
 
 const ACTIVE = "status = 'active'";
-// Knowledge a team brought here is the team's already, not the user's to share.
-const OWN = "(extractor IS NULL OR extractor != 'team')";
 
 export function entityCandidates(db) {
   return db.prepare(
@@ -49,18 +47,11 @@ function entityItem(db, key) {
   return { itemType: "entity", itemKey: `entity:${key}`, name: entity.name, content: { name: entity.name, type: entity.type, memories } };
 }
 
-const bucketLabel = (kind) => `${kind.charAt(0).toUpperCase()}${kind.slice(1)}s`;
-
-export function buckets(db) {
-  return db.prepare(`SELECT kind, COUNT(*) AS facts FROM memories WHERE ${ACTIVE} AND ${OWN} GROUP BY kind ORDER BY kind`).all()
-    .map((row) => ({ id: row.kind, label: bucketLabel(row.kind), facts: row.facts, defaultOn: true }));
-}
+export const buckets = memoryBuckets;
 
 function bucketItem(db, kind) {
-  const memories = db.prepare(`SELECT text FROM memories WHERE ${ACTIVE} AND kind = ? AND ${OWN} ORDER BY id`)
-    .pluck().all(kind).filter((text) => secretCategories(text).length === 0);
-  if (memories.length === 0) return null;
-  return { itemType: "memory", itemKey: `memory:${kind}`, name: bucketLabel(kind), content: { label: bucketLabel(kind), memories } };
+  const content = bucketContent(db, kind);
+  return content && { itemType: "memory", itemKey: `memory:${kind}`, name: content.label, content };
 }
 
 // The shareable item behind a key, or null when this machine has none.

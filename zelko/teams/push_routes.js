@@ -129,6 +129,14 @@ async function pushSync(params, context) {
   return syncPush(context, params.teamId, entry);
 }
 
+// A code carries an MCP server's definition as `config`, a bucket of
+// knowledge as its memories and every other item as its text.
+function contentOfEntry(entry) {
+  if (entry.type === "mcp") return { config: entry.config };
+  if (entry.type === "memory") return entry.content;
+  return { text: entry.content };
+}
+
 // An import code carries its pack; what it holds is added like a push of its
 // own, under the code's digest.
 async function importCode(params, context) {
@@ -140,7 +148,7 @@ async function importCode(params, context) {
   for (const entry of pack.items) {
     const item = {
       itemType: entry.type, itemKey: `${entry.type}:${entry.name}`, name: entry.name, version: 1,
-      content: entry.type === "mcp" ? { config: entry.config } : { text: entry.content },
+      content: contentOfEntry(entry),
     };
     const placed = await installItem(context, homeOf(context), pushId, item);
     if (placed.refused) skipped.push({ name: entry.name, error: placed.refused });

@@ -125,7 +125,8 @@ async function summary(context) {
   const setup = await setupItems(context);
   const count = (type) => setup.filter((item) => item.type === type).length;
   const held = setup.filter((item) => item.type !== "mcp" && shareableItem(item) === null);
-  const companyFacts = context.db.prepare("SELECT COUNT(*) FROM memories WHERE status = 'active'").pluck().get();
+  // The knowledge the buckets offer: a team's own, brought here, is not the user's to share.
+  const companyFacts = buckets(context.db).reduce((sum, bucket) => sum + bucket.facts, 0);
   return {
     agents: count("agent"),
     skills: count("skill"),

@@ -292,7 +292,93 @@ export type AiAppsStateCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type AnswerForkCommandAnswer = unknown;
+export interface AnswerForkCommandAnswer {
+  pack:
+    | {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
+        memories: {
+          id: string;
+          kind: string;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
+        }[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
+      }
+    | {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      };
+}
 export type AskNotesCommandAnswer =
   | {
       answer: string;
@@ -620,7 +706,22 @@ export interface BuildIndexCommandAnswer {
     }[];
   };
 }
-export type BuildMemoriesCommandAnswer = unknown;
+export type BuildMemoriesCommandAnswer =
+  | {
+      ok: boolean;
+      root: string;
+      running: boolean;
+      started: boolean;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    }
+  | {
+      detail: string;
+      error: string;
+      unavailable: true;
+    };
 export type BuildRebuildAllCommandAnswer =
   | {
       ok: boolean;
@@ -1706,7 +1807,37 @@ export type DiscoverRefreshCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type DiscoverStateCommandAnswer = unknown;
+export type DiscoverStateCommandAnswer =
+  | {
+      agentEnabled: true;
+      live: true;
+      niches: string[];
+      summary: string;
+      suggestions: {
+        id: string;
+        memAgree: string;
+        memDisagree: string;
+        statement: string;
+        topic: string;
+      }[];
+    }
+  | {
+      agentEnabled: true;
+      niches: string[] | null;
+      suggestions:
+        | {
+            id: string;
+            memAgree: string;
+            memDisagree: string;
+            statement: string;
+            topic: string;
+          }[]
+        | null;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type EntitiesBuildCommandAnswer =
   | {
       brainDir: string;
@@ -2393,6 +2524,9 @@ export type FindDuplicatesCommandAnswer =
     };
 export type ForgetCommandAnswer =
   | {
+      forgotten: number;
+    }
+  | {
       forgotten: 0;
       unavailable: true;
     }
@@ -2772,7 +2906,93 @@ export type GetMcpPolicyCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type GetPackCommandAnswer = unknown;
+export interface GetPackCommandAnswer {
+  pack:
+    | {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
+        memories: {
+          id: string;
+          kind: string;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
+        }[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
+      }
+    | {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      };
+}
 export type GmailCheckNowCommandAnswer =
   | (
       | {
@@ -3581,8 +3801,106 @@ export interface ListDirCommandAnswer {
     converted: boolean;
   }[];
 }
-export type ListMemoriesCommandAnswer = unknown;
-export type ListPacksCommandAnswer = unknown;
+export type ListMemoriesCommandAnswer =
+  | {
+      memories: {
+        confidence?: number;
+        createdAt: number;
+        entities: string[];
+        fact: string;
+        id: number;
+        importance?: number;
+        kind: string;
+        noteDate?: string;
+        noteDateSource?: string;
+        score?: number;
+        sourcePath: string;
+        sourceTitle: string;
+        status: string;
+        supersededBy?: number;
+        text: string;
+        updatedAt: number;
+      }[];
+      semantic: boolean;
+    }
+  | {
+      /**
+       * @maxItems 0
+       */
+      memories: unknown[];
+      semantic: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
+export type ListPacksCommandAnswer =
+  | {
+      packs: {
+        id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        files: number;
+      }[];
+      recommended: unknown[];
+      /**
+       * @maxItems 0
+       */
+      registries: unknown[];
+    }
+  | {
+      packs: {
+        id?: string;
+        name?: string;
+        by?: string;
+        desc?: string;
+        niches?: string[];
+        total?: number;
+        added?: number;
+        fork?: {
+          q?: string;
+          a?: string | null;
+          b?: string | null;
+          aid?: string | null;
+          bid?: string | null;
+          fid?: string;
+          unlocks?: number;
+          answered?: string | null;
+          queued?: true;
+          memA?: string;
+          memB?: string;
+        };
+        memories?: {
+          id?: string;
+          kind?: string;
+          text?: string;
+          entities?: string[];
+          added?: boolean;
+          file?: string | null;
+        }[];
+        files?: number;
+        file?: {
+          id?: string;
+          name?: string;
+          installed?: boolean;
+          where?: string | null;
+        };
+      }[];
+      recommended: (string | null)[];
+      /**
+       * @maxItems 0
+       */
+      registries: unknown[];
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type LmstudioEnsureRunningCommandAnswer =
   | {
       installed: boolean;
@@ -3790,7 +4108,61 @@ export type MarketplaceListCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type MemoriesBuildControlCommandAnswer = unknown;
+export type MemoriesBuildControlCommandAnswer =
+  | {
+      approvalMode: string;
+      status: {
+        added: number;
+        currentFile: string;
+        done: number;
+        engineWait: {
+          until?: number;
+        } | null;
+        error: string | null;
+        phase: string;
+        snoozedUntil: number | null;
+        total: number;
+      };
+    }
+  | {
+      ok: true;
+      status: {};
+      approvalMode: string;
+    }
+  | {
+      approvalMode: string;
+      status: {
+        added: number;
+        currentFile: string | null;
+        done: number;
+        engineWait: {
+          until?: number;
+        } | null;
+        error: string | null;
+        phase: string;
+        snoozedUntil: number | null;
+        total: number;
+      };
+    }
+  | {
+      ok: boolean;
+      snoozedUntil: number | null;
+    }
+  | {
+      mode: "ask" | "auto";
+    }
+  | {
+      error: string;
+      ok: false;
+      status: {
+        phase: "idle";
+      };
+      unavailable: true;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type MemoriesExportCommandAnswer =
   | {
       count: number;
@@ -3893,7 +4265,78 @@ export type MemoryGraphCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type MemoryScopeCommandAnswer = unknown;
+export type MemoryScopeCommandAnswer =
+  | {
+      confirmed: boolean;
+      needsChoice: boolean;
+      folders: string[];
+      locations: {
+        label: string;
+        kind: "home" | "network" | "volume" | "drive";
+        reachable: boolean;
+        path: string;
+      }[];
+      wholeHome: boolean;
+      store: {
+        dir: string;
+        isDefault: boolean;
+      };
+    }
+  | {
+      ok: boolean;
+      folders: string[];
+      memoriesDropped: number;
+      building: boolean;
+    }
+  | {
+      ok: boolean;
+      added: boolean;
+      folders: string[];
+      memoriesDropped: number;
+      building: boolean;
+    }
+  | {
+      ok: boolean;
+      removed: boolean;
+      folders: string[];
+      memoriesDropped: number;
+      building: boolean;
+    }
+  | {
+      dir: string;
+      isDefault: boolean;
+    }
+  | {
+      ok: boolean;
+      moved: number;
+      dir: string;
+      isDefault: boolean;
+    }
+  | {
+      count: number;
+      files: string[];
+    }
+  | {
+      ok: boolean;
+      moved: number;
+      skipped: number;
+    }
+  | {
+      /**
+       * @maxItems 0
+       */
+      folders: unknown[];
+      needsChoice: false;
+      unavailable: true;
+    }
+  | {
+      error: string;
+      ok: false;
+    }
+  | {
+      error: string;
+      unavailable: true;
+    };
 export type MemoryStatsCommandAnswer =
   | {
       active: number;
@@ -4497,72 +4940,186 @@ export type PackAddMemoriesCommandAnswer =
   | {
       added: number;
       pack: {
-        attribution: string;
-        files: {
-          id: string;
-          installedPath: string | null;
-          title: string;
-        }[];
-        forks: {
-          chosen: string | number | null;
-          id: string;
-          options: {
-            id: string;
-            label: string;
-          }[];
-          question: string;
-        }[];
         id: string;
+        name: string;
+        by: string;
+        desc: string;
+        niches: string[];
+        total: number;
+        added: number;
+        fork:
+          | {
+              q: "";
+              a: "";
+              b: "";
+              unlocks: 0;
+              answered: null;
+            }
+          | {
+              q: string;
+              a: string;
+              b: string;
+              aid: string | null;
+              bid: string | null;
+              fid: string;
+              unlocks: number;
+              answered: "a" | "b" | null;
+            };
         memories: {
-          added: boolean;
-          entities: string[];
-          fact: string;
-          file: null | string;
-          fork: null | string;
           id: string;
           kind: string;
-          locked: boolean;
+          text: string;
+          entities: string[];
+          added: boolean;
+          file: string | null;
         }[];
-        name: string;
-        niches: string[];
+        files: number;
+        file:
+          | {
+              name: "";
+              installed: false;
+            }
+          | {
+              id: string;
+              name: string;
+              installed: boolean;
+              where: string | null;
+            };
       };
     }
   | {
-      error: string;
+      added: 0;
+      pack:
+        | {
+            id: string;
+            name: string;
+            by: string;
+            desc: string;
+            niches: string[];
+            total: number;
+            added: number;
+            fork:
+              | {
+                  q: "";
+                  a: "";
+                  b: "";
+                  unlocks: 0;
+                  answered: null;
+                }
+              | {
+                  q: string;
+                  a: string;
+                  b: string;
+                  aid: string | null;
+                  bid: string | null;
+                  fid: string;
+                  unlocks: number;
+                  answered: "a" | "b" | null;
+                };
+            memories: {
+              id: string;
+              kind: string;
+              text: string;
+              entities: string[];
+              added: boolean;
+              file: string | null;
+            }[];
+            files: number;
+            file:
+              | {
+                  name: "";
+                  installed: false;
+                }
+              | {
+                  id: string;
+                  name: string;
+                  installed: boolean;
+                  where: string | null;
+                };
+          }
+        | {
+            id?: string;
+            name?: string;
+            by?: string;
+            desc?: string;
+            niches?: string[];
+            total?: number;
+            added?: number;
+            fork?: {
+              q?: string;
+              a?: string | null;
+              b?: string | null;
+              aid?: string | null;
+              bid?: string | null;
+              fid?: string;
+              unlocks?: number;
+              answered?: string | null;
+              queued?: true;
+              memA?: string;
+              memB?: string;
+            };
+            memories?: {
+              id?: string;
+              kind?: string;
+              text?: string;
+              entities?: string[];
+              added?: boolean;
+              file?: string | null;
+            }[];
+            files?: number;
+            file?: {
+              id?: string;
+              name?: string;
+              installed?: boolean;
+              where?: string | null;
+            };
+          };
       unavailable: true;
     };
 export type PackByCodeCommandAnswer =
-  | {
-      counts?: {
-        agent?: number;
-        command?: number;
-        mcp?: number;
-        skill?: number;
-      };
-      error?: string;
-      itemCount?: number;
-      items?: {
-        config?: {
-          type?: string;
-          command?: string;
-          args?: string[];
-          env?: {
-            [k: string]: string;
+  | (
+      | {
+          ok: true;
+          pack: {
+            name: string;
           };
-          url?: string;
-          headers?: {
-            [k: string]: string;
+          items: {
+            config?: {
+              type?: string;
+              command?: string;
+              args?: string[];
+              env?: {
+                [k: string]: string;
+              };
+              url?: string;
+              headers?: {
+                [k: string]: string;
+              };
+            };
+            content?:
+              | string
+              | {
+                  label: string;
+                  memories: string[];
+                };
+            name: string;
+            type: string;
+          }[];
+          itemCount: number;
+          counts: {
+            agent?: number;
+            command?: number;
+            mcp?: number;
+            skill?: number;
+            memory?: number;
+            [k: string]: number | undefined;
           };
-        };
-        content?: string;
-        name: string;
-        type: string;
-      }[];
-      ok: boolean;
-      pack?: {
-        name: string;
-      };
-    }
+        }
+      | {
+          ok: false;
+          error: string;
+        }
+    )
   | {
       error: string;
       ok: false;
@@ -4571,45 +5128,40 @@ export type PackByCodeCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type PackInstallFileCommandAnswer =
-  | {
-      ok: boolean;
-      pack: {
-        attribution: string;
-        files: {
-          id: string;
-          installedPath: string;
-          title: string;
-        }[];
-        forks: {
-          chosen: string | number | null;
-          id: string;
-          options: {
-            id: string;
-            label: string;
-          }[];
-          question: string;
-        }[];
+export interface PackInstallFileCommandAnswer {
+  ok: boolean;
+  pack: {
+    attribution: string;
+    files: {
+      id: string;
+      installedPath: string;
+      title: string;
+    }[];
+    forks: {
+      chosen: string | number | null;
+      id: string;
+      options: {
         id: string;
-        memories: {
-          added: boolean;
-          entities: string[];
-          fact: string;
-          file: null | string;
-          fork: null | string;
-          id: string;
-          kind: string;
-          locked: boolean;
-        }[];
-        name: string;
-        niches: string[];
-      };
-      path: string;
-    }
-  | {
-      error: string;
-      unavailable: true;
-    };
+        label: string;
+      }[];
+      question: string;
+    }[];
+    id: string;
+    memories: {
+      added: boolean;
+      entities: string[];
+      fact: string;
+      file: null | string;
+      fork: null | string;
+      id: string;
+      kind: string;
+      locked: boolean;
+    }[];
+    name: string;
+    niches: string[];
+  };
+  path: string;
+}
 export interface PermissionsStatusCommandAnswer {
   platform: "other";
   fullDiskAccess: true;
@@ -4743,6 +5295,10 @@ export interface RelatedNotesCommandAnswer {
 }
 export type RememberCommandAnswer =
   | {
+      saved: number;
+      ids: number[];
+    }
+  | {
       saved: 0;
       unavailable: true;
     }
@@ -4874,8 +5430,9 @@ export type ShareLinkCreateCommandAnswer =
       counts?: {
         agent?: number;
         command?: number;
-        mcp: number;
+        mcp?: number;
         skill?: number;
+        memory?: number;
       };
       error?: string;
       itemCount?: number;
@@ -4920,13 +5477,20 @@ export type SourceStatesCommandAnswer =
       error: string;
       unavailable: true;
     };
-export type SpineCurrentCommandAnswer = unknown;
-export type SpineFlyCommandAnswer = unknown;
-export type SpineFlySizeCommandAnswer = unknown;
-export type SpineOpenMainCommandAnswer = unknown;
-export type SpineRailSizeCommandAnswer = unknown;
-export type SpineRoomCommandAnswer = unknown;
-export type SpineSetCommandAnswer = unknown;
+export interface SpineCurrentCommandAnswer {
+  bot: string | null;
+  edge: "left" | "right";
+  placeable: boolean;
+}
+export type SpineFlyCommandAnswer = null;
+export type SpineFlySizeCommandAnswer = null;
+export type SpineOpenMainCommandAnswer = null;
+export type SpineRailSizeCommandAnswer = null;
+export interface SpineRoomCommandAnswer {
+  supported: false;
+  trusted: false;
+}
+export type SpineSetCommandAnswer = null;
 export interface StartHomeIndexCommandAnswer {
   started: true;
   root: string;
@@ -11316,6 +11880,9 @@ export interface MemoriesFindDuplicatesRouteAnswer {
   threshold: number;
   withoutEmbeddings: number;
 }
+export interface MemoriesForgetRouteAnswer {
+  forgotten: number;
+}
 export interface MemoriesListRouteAnswer {
   count: number;
   embedError?: string;
@@ -11344,6 +11911,10 @@ export interface MemoriesMergeRouteAnswer {
   keptId: number;
   merged: number;
   ok: boolean;
+}
+export interface MemoriesRememberRouteAnswer {
+  saved: number;
+  ids: number[];
 }
 export interface MemoryAidStatsRouteAnswer {
   byAgent: {
@@ -11377,6 +11948,8 @@ export interface MemoryScopeAddRouteAnswer {
   ok: boolean;
   added: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryScopeGetRouteAnswer {
   confirmed: boolean;
@@ -11398,10 +11971,14 @@ export interface MemoryScopeRemoveRouteAnswer {
   ok: boolean;
   removed: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryScopeSetRouteAnswer {
   ok: boolean;
   folders: string[];
+  memoriesDropped: number;
+  building: boolean;
 }
 export interface MemoryStatsRouteAnswer {
   active: number;
@@ -11772,37 +12349,48 @@ export interface PackAnswerForkRouteAnswer {
     niches: string[];
   };
 }
-export interface PackByCodeRouteAnswer {
-  counts?: {
-    agent?: number;
-    command?: number;
-    mcp?: number;
-    skill?: number;
-  };
-  error?: string;
-  itemCount?: number;
-  items?: {
-    config?: {
-      type?: string;
-      command?: string;
-      args?: string[];
-      env?: {
-        [k: string]: string;
+export type PackByCodeRouteAnswer =
+  | {
+      ok: true;
+      pack: {
+        name: string;
       };
-      url?: string;
-      headers?: {
-        [k: string]: string;
+      items: {
+        config?: {
+          type?: string;
+          command?: string;
+          args?: string[];
+          env?: {
+            [k: string]: string;
+          };
+          url?: string;
+          headers?: {
+            [k: string]: string;
+          };
+        };
+        content?:
+          | string
+          | {
+              label: string;
+              memories: string[];
+            };
+        name: string;
+        type: string;
+      }[];
+      itemCount: number;
+      counts: {
+        agent?: number;
+        command?: number;
+        mcp?: number;
+        skill?: number;
+        memory?: number;
+        [k: string]: number | undefined;
       };
+    }
+  | {
+      ok: false;
+      error: string;
     };
-    content?: string;
-    name: string;
-    type: string;
-  }[];
-  ok: boolean;
-  pack?: {
-    name: string;
-  };
-}
 export interface PackGetRouteAnswer {
   pack: {
     attribution: string;
@@ -11956,8 +12544,9 @@ export interface ShareLinkCreateRouteAnswer {
   counts?: {
     agent?: number;
     command?: number;
-    mcp: number;
+    mcp?: number;
     skill?: number;
+    memory?: number;
   };
   error?: string;
   itemCount?: number;
@@ -13288,8 +13877,10 @@ export type RouteAnswers = {
   memories_build_status: MemoriesBuildStatusRouteAnswer;
   memories_export: MemoriesExportRouteAnswer;
   memories_find_duplicates: MemoriesFindDuplicatesRouteAnswer;
+  memories_forget: MemoriesForgetRouteAnswer;
   memories_list: MemoriesListRouteAnswer;
   memories_merge: MemoriesMergeRouteAnswer;
+  memories_remember: MemoriesRememberRouteAnswer;
   memory_aid_stats: MemoryAidStatsRouteAnswer;
   memory_graph: MemoryGraphRouteAnswer;
   memory_scope_add: MemoryScopeAddRouteAnswer;

@@ -8,6 +8,13 @@ afterEach(() => {
 });
 
 const flush = () => new Promise((r) => setTimeout(r, 0));
+// What the program answers: the rail commands answer null, and no system
+// here lets it move other windows.
+const program = (name: string) => {
+  if (name === "spine_room") return { trusted: false, supported: false };
+  if (name === "spine_current") return { bot: null, edge: "left", placeable: true };
+  return null;
+};
 
 describe("the rail preferences", () => {
   it("read as true, right or off only when stored exactly so", () => {
@@ -29,7 +36,7 @@ describe("the rail preferences", () => {
   });
 
   it("ask for room with the prompt only the first time it is wanted", async () => {
-    const bridge = installFakeBridge("main", (name) => (name === "spine_room" ? { trusted: false, supported: false } : null));
+    const bridge = installFakeBridge("main", program);
     const rooms: unknown[] = [];
     expect(updateRailPrefs({ on: true, edge: "right" }, (s) => rooms.push(s))).toEqual({ on: true, edge: "right", room: true });
     expect(JSON.parse(localStorage.getItem("tavro-spine")!)).toEqual({ on: true, edge: "right", room: true });
@@ -43,7 +50,7 @@ describe("the rail preferences", () => {
   });
 
   it("with the rail off ask for no room and leave the marker unset", async () => {
-    const bridge = installFakeBridge("main");
+    const bridge = installFakeBridge("main", program);
     await applyRailPrefs({ on: false, edge: "left", room: true });
     await applyRailPrefs({ on: true, edge: "left", room: false });
     expect(bridge.named("spine_room")).toEqual([{ on: false, prompt: false }, { on: false, prompt: false }]);
@@ -61,7 +68,7 @@ describe("the rail preferences", () => {
 
   it("turn the rail off without touching what is stored", async () => {
     localStorage.setItem("tavro-spine", '{"on":true,"edge":"right","room":true}');
-    const bridge = installFakeBridge("main");
+    const bridge = installFakeBridge("main", program);
     await turnRailOff();
     expect(bridge.named("spine_set")).toEqual([{ on: false, edge: null }]);
     expect(bridge.named("spine_room")).toEqual([{ on: false, prompt: false }]);

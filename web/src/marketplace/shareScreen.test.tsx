@@ -16,6 +16,21 @@ const flush = () => act(async () => {
 
 afterEach(() => resetPage());
 
+// A pack of the marketplace list, as our server lists it.
+const listing = (code: string, name: string, over: Record<string, unknown> = {}) => ({
+  code, name, description: "", category: "", tags: [], creator: { name: "You", handle: "" }, itemCount: 1, installCount: 0, ...over,
+});
+// What the lookup of a code answers: the pack, its items and their counts.
+const lookedUp = (items: { type: string; name: string }[]) => ({
+  ok: true, pack: { name: "Writer kit", description: "" }, items, itemCount: items.length,
+  counts: Object.fromEntries([...new Set(items.map((i) => i.type))].map((t) => [t, items.filter((i) => i.type === t).length])),
+});
+// A public link made: what the share route answers.
+const linkMade = (itemCount: number, over: Record<string, unknown> = {}) => ({
+  ok: true, url: "tavro://import?code=tp1-A", code: "tp1-A", itemCount, counts: { skill: itemCount },
+  secretsExcluded: 0, heldBack: [], leftOut: [], listed: false, ...over,
+});
+
 describe("the share rules", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
     ["Not signed in", true],
@@ -75,10 +90,10 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("adds a pack after confirming the number of items its lookup announced", async () => {
     answers = {
       marketplace_list: () => ({ packs: [
-        { code: "ABC", name: "Writer kit", category: "writing_tools", tags: ["long_form"], itemCount: 1, installCount: 0, creator: { handle: "ada" } },
-        { name: "No code" },
+        listing("tp1-ABC", "Writer kit", { category: "writing_tools", tags: ["long_form"], creator: { name: "", handle: "ada" } }),
+        listing("tp1-DEF", "My kit", { itemCount: 2 }),
       ] }),
-      pack_by_code: () => ({ ok: true, items: [{}, {}, {}] }),
+      pack_by_code: () => lookedUp([{ type: "skill", name: "Outline first" }, { type: "agent", name: "Editor" }, { type: "agent", name: "Critic" }]),
       config_import_code: () => ({
         ok: true, skipped: [], applied: [{ type: "skill", name: "Outline first" }, { type: "agent", name: "Editor" }, { type: "agent", name: "Critic" }],
       }),
@@ -87,15 +102,15 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.getByText("1 item · 0 installs")).toBeTruthy();
     expect(screen.getByText("writing tools")).toBeTruthy();
     expect(screen.getByText("by ada")).toBeTruthy();
+    expect(screen.getByText("by You")).toBeTruthy();
     const addButtons = screen.getAllByRole("button", { name: "Add to my setup" }) as HTMLButtonElement[];
-    expect(addButtons[1].disabled).toBe(true);
     expect(screen.queryByRole("button", { name: "Open page" })).toBeNull();
     fireEvent.click(addButtons[0]);
     await flush();
     expect(screen.getByText("Add 3 items to your Claude setup?")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Confirm" }));
     await flush();
-    expect(invoke).toHaveBeenCalledWith("config_import_code", { importCode: "ABC" });
+    expect(invoke).toHaveBeenCalledWith("config_import_code", { importCode: "tp1-ABC" });
     expect(screen.getByText("Added 3 items.")).toBeTruthy();
   });
 
@@ -130,8 +145,8 @@ describe("the setups marketplace", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("asks to sign in, without Try again, when the import says so", async () => {
     answers = {
-      marketplace_list: () => ({ packs: [{ code: "ABC", name: "Kit" }] }),
-      pack_by_code: () => ({ ok: true, itemCount: 1 }),
+      marketplace_list: () => ({ packs: [listing("tp1-ABC", "Kit")] }),
+      pack_by_code: () => lookedUp([{ type: "skill", name: "Outline first" }]),
       config_import_code: () => ({ ok: false, error: "Not signed in" }),
     };
     await renderMarket();
@@ -148,8 +163,10 @@ describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
   let release: () => void = () => {};
   async function renderDialog(create: Answer) {
     answers = {
-      team_brain_summary: () => ({ agents: 2, skills: 1, commands: 0, companyFacts: 0 }),
-      team_brain_buckets: () => ({ buckets: [{ id: "b1", label: "Sales", defaultOn: true }, { id: "b2", label: "Legal" }] }),
+      team_brain_summary: () => ({ agents: 2, skills: 1, commands: 0, mcpServers: 0, companyFacts: 0, secretsExcludedItems: [] }),
+      team_brain_buckets: () => ({ buckets: [
+        { id: "decision", label: "Decisions", facts: 4, defaultOn: true }, { id: "fact", label: "Facts", facts: 2, defaultOn: false },
+      ] }),
       share_link_create: create,
     };
     const { module, invoke } = await loadInShell(() => import("./PublicLinkDialog"), answerer);
@@ -160,7 +177,7 @@ describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("sends a blank name as the default, only once while a creation runs, and counts 1 item in the singular", async () => {
     const invoke = await renderDialog(() => new Promise((resolve) => {
-      release = () => resolve({ ok: true, url: "https://tavro.app/s/X", itemCount: 1 });
+      release = () => resolve(linkMade(1));
     }));
     fireEvent.change(screen.getByPlaceholderText("My Tavro setup"), { target: { value: "   " } });
     fireEvent.click(screen.getByRole("button", { name: "Create public link" }));
@@ -168,7 +185,7 @@ describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Creating…" }));
     await flush();
     expect(invoke.mock.calls.filter((c) => c[0] === "share_link_create")).toEqual([["share_link_create", {
-      selection: { agents: true, skills: true, commands: true, mcp: false, buckets: ["b1"], listed: false },
+      selection: { agents: true, skills: true, commands: true, mcp: false, buckets: ["decision"], listed: false },
       name: "My Tavro setup",
     }]]);
     release();
@@ -178,8 +195,8 @@ describe("the public link dialog", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("says Listed only when the marketplace took the pack, and why not otherwise", async () => {
     const cases: [Record<string, unknown>, string | null, string | null][] = [
-      [{ ok: true, url: "tavro://import?code=tp1-A", itemCount: 2, listed: true }, "Listed on the Marketplace.", null],
-      [{ ok: true, url: "tavro://import?code=tp1-A", itemCount: 2, listed: false, listError: "Not listed on the Marketplace: Sign in to your Tavro account first." },
+      [linkMade(2, { listed: true }), "Listed on the Marketplace.", null],
+      [linkMade(2, { listError: "Not listed on the Marketplace: Sign in to your Tavro account first." }),
         null, "Not listed on the Marketplace: Sign in to your Tavro account first."],
     ];
     for (const [answer, listedText, whyNot] of cases) {

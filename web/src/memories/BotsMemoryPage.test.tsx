@@ -79,6 +79,7 @@ describe("the bots memory page's reading of a memory", () => {
 
 describe("adding a memory on the bots memory page", { timeout: 20_000 }, () => {
   it.each<[string, unknown, string | null]>([
+    ["saved by our server", { saved: 1, ids: [41] }, null],
     ["saved 0", { saved: 0, unavailable: true }, "Nothing was saved. Try again."],
     ["a failed body", { error: "background task failed: database is locked", unavailable: true }, "Nothing was saved. Try again."],
   ])("an answer of %s", async (_name, answer, text) => {

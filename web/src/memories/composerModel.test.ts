@@ -143,6 +143,17 @@ describe("the composer's call sequences", () => {
     expect(result).toEqual({ filesRewritten: 1, notesSkipped: false, saved: true });
   });
 
+  it("a plan that could not be made leaves the change to the plain commands, which our server carries out", async () => {
+    const { api, calls } = fakeApi({
+      forgetPlan: () => ({ files: [], memories: [], unavailable: true }),
+      forget: () => ({ forgotten: 1 }),
+      remember: () => ({ saved: 1, ids: [9] }),
+    });
+    const result = await applyChanges(api, "update", "pricing", " $50 a month ", ticked, false);
+    expect(calls.map(([name]) => name)).toEqual(["forgetPlan", "forget", "remember"]);
+    expect(result).toEqual({ filesRewritten: 0, notesSkipped: false, saved: true });
+  });
+
   it("server down in update: forget with the numeric ids, then remember the replacement; nothing saved", async () => {
     const { api, calls } = fakeApi({
       forgetPlan: () => ({ files: [], memories: [], unavailable: true }),
@@ -177,6 +188,7 @@ describe("the composer's call sequences", () => {
   });
 
   it.each<[string, unknown, boolean]>([
+    ["saved by our server", { saved: 1, ids: [7] }, true],
     ["saved 0", { saved: 0, unavailable: true }, false],
     ["a failed body", FAILED, false],
   ])("remember answered %s counts as saved: %s", async (_name, answer, saved) => {

@@ -19,6 +19,10 @@ const cascaded = {
 };
 const forgotten = { applied: true, deleted: true, deletedCount: 1, updated: false, updatedCount: 0, filesChanged: 0, snapshots: [] };
 const counted = (memories: number) => () => ({ memories, files: 1, kind: "file", path: "/n/a.md" });
+// One memory of the note, as our server lists it.
+const noteMemory = (id: number, text: string) => ({
+  id, fact: text, text, kind: "fact", entities: [], sourcePath: "/n/a.md", sourceTitle: "a", status: "active", createdAt: 1, updatedAt: 1,
+});
 
 async function mountView(disk: Map<string, string>, answers: Answers = {}, shell: { openPalette?: () => void } = { openPalette: () => {} }) {
   const { module, invoke } = await loadInShell(() => import("./NotesView"), (name, args) => {
@@ -40,6 +44,7 @@ async function mountView(disk: Map<string, string>, answers: Answers = {}, shell
     if (name === "build_index") return { root: "/n", count: INDEX.length, capped: false, files: INDEX, tags: [], backlinks: {} };
     if (name === "notes_scan_folders") return { dismissed: [], found: [], fromCache: false };
     if (name === "source_states") return { folder: args.folder, states: {} };
+    if (name === "memory_scope") return { folders: [], needsChoice: false, unavailable: true };
     if (name === "ignore_cascade") return cascaded;
     if (name === "forget_apply") return forgotten;
     return {};
@@ -202,7 +207,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("forgets the picked memories under the note's name before hiding it", async () => {
     const v = await mountView(new Map([["/n/a.md", "x"]]), {
       ignore_memory_count: counted(2),
-      list_memories: () => ({ memories: [{ id: "m1", fact: "One" }, { id: "m2", fact: "Two" }] }),
+      list_memories: () => ({ memories: [noteMemory(1, "One"), noteMemory(2, "Two")], semantic: false }),
     });
     fireEvent.click(screen.getByRole("button", { name: "⊘ Hide from Tavro" }));
     await settle();
@@ -211,7 +216,7 @@ describe("notes browser", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Forget 1 & hide" }));
     await settle();
     expect(v.calls("forget_apply")).toEqual([
-      { topic: "Hidden: a.md", mode: "forget", memories: [{ id: "m1", action: "delete" }], files: [] },
+      { topic: "Hidden: a.md", mode: "forget", memories: [{ id: 1, action: "delete" }], files: [] },
     ]);
     expect(v.calls("ignore_cascade")).toEqual([{ path: "/n/a.md", kind: "file", removeMemories: false }]);
     expect(v.setOpenNotePath).toHaveBeenCalledWith(null);

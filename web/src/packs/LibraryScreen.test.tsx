@@ -6,18 +6,24 @@ import { rootsAnswer } from "../testing/fileAnswers";
 type Answer = (args: Record<string, unknown>) => unknown;
 let answers: Record<string, Answer> = {};
 
+// The pack as the program shows it from our server's record.
+const memory = (id: string, text: string, kind: string, added = false) => ({ id, text, kind, added, entities: [], file: null });
 const PACK = {
-  id: "writing", name: "Writing", desc: "Plain words", by: "From the essays of A. Writer", total: 4, added: 1,
-  fork: { q: "Draft fast or slow?", a: "Fast", b: "Slow", answered: "", unlocks: 1 },
-  file: { id: "writing-file", name: "Writing playbook", installed: false, where: "" },
+  id: "writing", name: "Writing", desc: "Plain words", by: "From the essays of A. Writer", niches: ["writing"],
+  total: 4, added: 1, files: 1,
+  fork: { q: "Draft fast or slow?", a: "Fast", b: "Slow", aid: "fast", bid: "slow", fid: "pace", unlocks: 1, answered: null },
+  file: { id: "writing-file", name: "Writing playbook", installed: false, where: null },
   memories: [
-    { id: "m1", text: "Cut the first paragraph", kind: "practice", added: false },
-    { id: "m2", text: "Read it aloud", kind: "practice", added: false },
-    { id: "m3", text: "One idea per sentence", kind: "principle", added: false },
-    { id: "m4", text: "Already mine", kind: "practice", added: true },
-    { text: "No id", kind: "practice", added: false },
+    memory("m1", "Cut the first paragraph", "practice"),
+    memory("m2", "Read it aloud", "practice"),
+    memory("m3", "One idea per sentence", "principle"),
+    memory("m4", "Already mine", "practice", true),
   ],
 };
+// The library list: our server's summaries, or packs.json as it is.
+const summary = (id: string, name: string, added: number, total: number) =>
+  ({ id, name, by: "A. Writer", desc: "Plain words", niches: ["writing"], total, added, files: 1 });
+const listed = (packs: unknown[]) => ({ packs, recommended: [], registries: [] });
 
 async function renderLibrary() {
   const { module, invoke } = await loadInShell(() => import("./LibraryScreen"), (name, args) => {
@@ -48,7 +54,7 @@ describe("the packs list", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("says it is connecting while the brain is down, loads the packs when it comes up, and again at each return", async () => {
     let up = false;
     let packs: unknown[] = [];
-    answers = { zelko_up: () => ({ up }), list_packs: () => ({ packs }) };
+    answers = { zelko_up: () => ({ up }), list_packs: () => listed(packs) };
     const invoke = await renderLibrary();
     expect(screen.getByText("Connecting to your brain… playbooks will appear once it's ready.")).toBeTruthy();
     expect(calls(invoke, "list_packs")).toHaveLength(1);
@@ -61,7 +67,7 @@ describe("the packs list", { timeout: LOAD_TIMEOUT_MS }, () => {
     await tick(1500);
     expect(calls(invoke, "list_packs")).toHaveLength(2);
     up = false;
-    packs = [{ id: "writing", name: "Writing", desc: "Plain words", added: 0, total: 4, niches: ["writing_craft"], by: "A. Writer" }];
+    packs = [summary("writing", "Writing", 0, 4)];
     await tick(1500);
     up = true;
     await tick(1500);
@@ -82,7 +88,7 @@ describe("the packs list", { timeout: LOAD_TIMEOUT_MS }, () => {
       },
       list_packs: () => {
         if (fail) throw new Error("zelko not running");
-        return { packs: [{ id: "writing", name: "Writing" }] };
+        return listed([summary("writing", "Writing", 0, 4)]);
       },
     };
     const invoke = await renderLibrary();
@@ -97,7 +103,7 @@ describe("the packs list", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("stops polling once the view is gone", async () => {
-    answers = { zelko_up: () => ({ up: false }), list_packs: () => ({ packs: "none" }) };
+    answers = { zelko_up: () => ({ up: false }), list_packs: () => listed([]) };
     const invoke = await renderLibrary();
     expect(screen.getByText(/Connecting to your brain/)).toBeTruthy();
     invoke.unmount();
@@ -113,7 +119,7 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
     stored = structuredClone(PACK);
     answers = {
       zelko_up: () => ({ up: true }),
-      list_packs: () => ({ packs: [{ id: "writing", name: "Writing", added: 1, total: 4 }] }),
+      list_packs: () => listed([summary("writing", "Writing", 1, 4)]),
       get_pack: () => ({ pack: stored }),
     };
   });
@@ -126,6 +132,8 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
   }
 
   it("selects exactly the selectable memories, clears them again, and labels the add button by the count", async () => {
+    // packs.json may hold a memory without an id, which cannot be chosen
+    (stored.memories as unknown[]).push({ text: "No id", kind: "practice", added: false });
     await openWriting();
     const add = () => screen.getByRole("button", { name: /^Add .*selected$/ });
     expect(add().textContent).toBe("Add  selected");
@@ -143,10 +151,12 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
   it.each([
     [1, "Pick one and Tavro saves that stance as a memory you own, then adds 1 more memory that fit", "1 memory from this school is unlocked"],
     [0, "then adds 0 more memories that fit", "0 memories from this school are unlocked"],
-    [null, "then adds 0 more memories that fit", "0 memories from this school are unlocked"],
+    [undefined, "then adds 0 more memories that fit", "0 memories from this school are unlocked"],
     [3, "then adds 3 more memories that fit", "3 memories from this school are unlocked"],
   ])("words the fork for an unlock count of %s before and after a pick", async (unlocks, before, after) => {
-    (stored.fork as Record<string, unknown>).unlocks = unlocks;
+    // a pack kept in packs.json may carry no count
+    if (unlocks === undefined) delete (stored.fork as Record<string, unknown>).unlocks;
+    else (stored.fork as Record<string, unknown>).unlocks = unlocks;
     answers.answer_fork = ({ which }) => ({ pack: { ...stored, fork: { ...(stored.fork as object), answered: which } } });
     await openWriting();
     expect(screen.getByText((t) => t.includes(before))).toBeTruthy();
@@ -158,7 +168,7 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("shows no fork card for a pack without a question, and its memories still", async () => {
-    stored.fork = { q: "", a: "", b: "" };
+    stored.fork = { q: "", a: "", b: "", unlocks: 0, answered: null };
     await openWriting();
     expect(screen.queryByText("A school of thought - pick yours")).toBeNull();
     expect(screen.getByText("Read it aloud")).toBeTruthy();
@@ -219,35 +229,45 @@ describe("the pack detail", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(screen.queryByRole("button", { pressed: true })).toBeNull();
   });
 
+  // What the install route answers: the note's path and our server's record of the pack.
+  const installed = (where: string) => {
+    stored.file = { ...(stored.file as object), installed: true, where };
+    return {
+      ok: true, path: where,
+      pack: {
+        id: "writing", name: "Writing", attribution: "From the essays of A. Writer", description: "Plain words", niches: ["writing"],
+        forks: [], memories: [], files: [{ id: "writing-file", title: "Writing playbook", installedPath: where }],
+      },
+    };
+  };
+
+  it("puts the file under the home Playbooks folder and says where it lives", async () => {
+    answers.roots = () => rootsAnswer("/home/ada");
+    answers.pack_install_file = ({ folder }) => installed(`${folder as string}/Writing playbook.md`);
+    const invoke = await openWriting();
+    fireEvent.click(screen.getByRole("button", { name: "Add to my notes…" }));
+    await tick(0);
+    expect(invoke).toHaveBeenCalledWith("pack_install_file", { id: "writing", fileId: "writing-file", folder: "/home/ada/Playbooks" });
+    expect(screen.getByText("✓ in your notes")).toBeTruthy();
+    expect(screen.getByText("lives in /home/ada/Playbooks/Writing playbook.md")).toBeTruthy();
+  });
+
   it.each([
-    ["a home folder", () => rootsAnswer("/home/ada"), "/home/ada/Playbooks"],
-    ["a failing roots call", () => {
+    ["a failing roots call, which leaves only the bare folder name", () => {
       throw new Error("no roots");
-    }, "Playbooks"],
-  ])("puts the file under the home Playbooks folder with %s", async (_label, roots, folder) => {
+    }, "Playbooks", "Path is outside your home folder and your memory locations."],
+    ["a note of that name already there", () => rootsAnswer("/home/ada"), "/home/ada/Playbooks",
+      "A note named Writing playbook.md is already in that folder."],
+  ])("says the playbook was not added with %s", async (_label, roots, folder, reason) => {
     answers.roots = roots;
     answers.pack_install_file = () => {
-      (stored.file as Record<string, unknown>).installed = true;
-      return { ok: true };
+      throw new Error(reason);
     };
     const invoke = await openWriting();
     fireEvent.click(screen.getByRole("button", { name: "Add to my notes…" }));
     await tick(0);
     expect(invoke).toHaveBeenCalledWith("pack_install_file", { id: "writing", fileId: "writing-file", folder });
-    expect(screen.getByText("✓ in your notes")).toBeTruthy();
-    expect(screen.getByText("lives in ~/Notes/Playbooks")).toBeTruthy();
-  });
-
-  it("says so when the playbook could not be added to the notes", async () => {
-    answers.roots = () => rootsAnswer("/home/ada");
-    answers.pack_install_file = () => {
-      throw new Error("Path is outside your home folder and your memory locations.");
-    };
-    await openWriting();
-    fireEvent.click(screen.getByRole("button", { name: "Add to my notes…" }));
-    await tick(0);
-    expect(screen.getByRole("status").textContent)
-      .toBe("The playbook was not added to your notes. Path is outside your home folder and your memory locations.");
+    expect(screen.getByRole("status").textContent).toBe(`The playbook was not added to your notes. ${reason}`);
     expect(screen.queryByText("✓ in your notes")).toBeNull();
   });
 

@@ -17,9 +17,10 @@ async function settle() {
   });
 }
 
-function desktop({ supported = false, trusted = false, placeable = true } = {}) {
+// The program's answers: no system here lets it move other windows.
+function desktop({ placeable = true } = {}) {
   return installFakeBridge("main", (name) => {
-    if (name === "spine_room") return { supported, trusted };
+    if (name === "spine_room") return { supported: false, trusted: false };
     if (name === "spine_current") return { bot: null, edge: "left", placeable };
     return null;
   });
@@ -50,15 +51,6 @@ describe("the Spine edge settings", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.focus(window);
     await settle();
     expect(bridge.named("spine_room").at(-1)).toEqual({ on: true, prompt: false });
-  });
-
-  it("show the window-moving row only where the system supports it", async () => {
-    localStorage.setItem("tavro-spine", '{"on":true}');
-    desktop({ supported: true, trusted: false });
-    render(<SpineEdgeSettings />);
-    await settle();
-    expect(moveRow()).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Open System Settings" })).toBeTruthy();
   });
 
   it("say why there is no rail where windows cannot place themselves", async () => {

@@ -21,6 +21,9 @@ beforeEach(() => {
   method("listAgents").mockResolvedValue({ agents: [] });
   method("roots").mockResolvedValue(rootsAnswer("/home/ann"));
   for (const [name, command] of Object.entries(DOWN_BY_DEFAULT)) method(name).mockImplementation(async () => serverDownAnswer(command));
+  // Every other scope operation fails alike while our server is down.
+  method("memoryScope").mockImplementation(async (op: string) =>
+    (op === "get" ? serverDownAnswer("memory_scope") : { error: "Tavro's engine is still starting. Try again in a moment.", ok: false }));
 });
 afterEach(cleanup);
 
@@ -196,7 +199,16 @@ describe("the agents tab", { timeout: 20_000 }, () => {
 
 const OFFLINE = { ok: false, error: "brain_offline" };
 const TWO_SITES = websiteStatus([websiteSite("https://a.example/"), websiteSite("https://b.example/")], { cadenceDays: 30 });
-const BUILD = { status: { phase: "idle" }, approvalMode: "ask" };
+// What the memory build's status route answers, and the program's answer while our server is down.
+const buildStatus = (phase: string, done = 0, total = 0) => ({
+  approvalMode: "ask", status: { added: 0, currentFile: null, done, engineWait: null, error: null, phase, snoozedUntil: null, total },
+});
+const BUILD = buildStatus("idle");
+const ENGINE_DOWN = {
+  error: "Tavro's memory engine is not running, so the memory build was not changed. Try again in a moment.",
+  ok: false, status: { phase: "idle" }, unavailable: true,
+};
+const NOT_RUNNING = "Tavro's engine is not running right now, so this was not changed. Try again in a moment.";
 
 async function automationsTab(answers: Record<string, unknown> = {}) {
   method("memoriesBuildControl").mockImplementation(async (op: string) => answers[op] ?? BUILD);
@@ -210,15 +222,14 @@ const automation = (name: string) => within(screen.getByRole("group", { name }))
 
 describe("the automations tab", { timeout: 20_000 }, () => {
   it.each([
-    ["Dictation", "Import dictations automatically", "dictationSetAuto", [true]],
-    ["Website re-scan", "Re-scan your sites automatically", "websiteSetAuto", [true]],
-    ["New files", "Read new files without asking", "memoriesBuildControl", ["mode_auto"]],
-  ])("puts the %s switch back to off and says why when the change fails", async (name, label, command, sent) => {
-    await automationsTab({ mode_auto: { status: { phase: "idle" }, unavailable: true } });
+    ["Dictation", "Import dictations automatically", "dictationSetAuto", [true], NOT_RUNNING],
+    ["Website re-scan", "Re-scan your sites automatically", "websiteSetAuto", [true], NOT_RUNNING],
+    ["New files", "Read new files without asking", "memoriesBuildControl", ["mode_auto"], `This was not changed: ${ENGINE_DOWN.error}`],
+  ])("puts the %s switch back to off and says why when the change fails", async (name, label, command, sent, why) => {
+    await automationsTab({ mode_auto: ENGINE_DOWN });
     if (command !== "memoriesBuildControl") method(command).mockResolvedValue(OFFLINE);
     fireEvent.click(automation(name).getByRole("switch", { name: label }));
-    expect((await automation(name).findByRole("alert")).textContent)
-      .toBe("Tavro's engine is not running right now, so this was not changed. Try again in a moment.");
+    expect((await automation(name).findByRole("alert")).textContent).toBe(why);
     expect(automation(name).getByRole("switch").getAttribute("aria-checked")).toBe("false");
     expect(method(command)).toHaveBeenCalledWith(...sent);
   });
@@ -261,12 +272,22 @@ describe("the automations tab", { timeout: 20_000 }, () => {
     await waitFor(() => expect(method("websiteSetCadence").mock.calls).toEqual([[500]]));
   });
 
-  it("pauses the build, and reads it again when the answer carries no status", async () => {
-    await automationsTab({ status: { status: { phase: "running", done: 3 } }, pause: { ok: false } });
-    expect(automation("Memory build").getByText("3 of 0 files")).toBeTruthy();
+  it("pauses the build and shows the status the pause answers", async () => {
+    await automationsTab({ status: buildStatus("running", 3, 9), pause: buildStatus("paused", 3, 9) });
+    expect(automation("Memory build").getByText("3 of 9 files")).toBeTruthy();
     fireEvent.click(automation("Memory build").getByRole("button", { name: "Pause" }));
+    expect(await automation("Memory build").findByRole("button", { name: "Resume" })).toBeTruthy();
+    expect(method("memoriesBuildControl").mock.calls.map(([op]) => op)).toEqual(["status", "pause"]);
+    expect(automation("Memory build").queryByRole("alert")).toBeNull();
+  });
+
+  it("says why a pause did not go through and reads the build again, not the stand-in status", async () => {
+    await automationsTab({ status: buildStatus("running", 3, 9), pause: ENGINE_DOWN });
+    fireEvent.click(automation("Memory build").getByRole("button", { name: "Pause" }));
+    expect((await automation("Memory build").findByRole("alert")).textContent).toBe(`This was not changed: ${ENGINE_DOWN.error}`);
     await waitFor(() => expect(method("memoriesBuildControl").mock.calls.map(([op]) => op)).toEqual(["status", "pause", "status"]));
-    expect(automation("Memory build").getByText("Last run: not yet")).toBeTruthy();
+    expect(automation("Memory build").getByText("3 of 9 files")).toBeTruthy();
+    expect(automation("Memory build").getByRole("button", { name: "Pause" })).toBeTruthy();
     expect(automation("New files").getByText("Last run: not yet")).toBeTruthy();
   });
 

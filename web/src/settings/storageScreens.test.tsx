@@ -105,13 +105,15 @@ describe("the cloud sync tab", { timeout: 20_000 }, () => {
   });
 });
 
-const scope = (locations: object[], store = { dir: "/home/ana/.tavro/memory-files", isDefault: true }) =>
-  ({ locations, wholeHome: false, store });
+const DEFAULT_STORE = { dir: "/home/ana/.tavro/memory-files", isDefault: true };
+// What the scope route answers for op "get".
+const scope = (locations: { path: string }[], store = DEFAULT_STORE) =>
+  ({ confirmed: true, needsChoice: false, folders: locations.map((l) => l.path), locations, wholeHome: false, store });
 const NOTES = { label: "Notes", kind: "home", path: "/home/ana/Notes", reachable: true };
 const SHARE = { label: "share", kind: "network", path: "/net/nas/share", reachable: false };
 
 function scopeAnswers(get: unknown, others: Record<string, unknown> = {}) {
-  method("memoryScope").mockImplementation(async (op: string) => (op === "get" ? get : others[op] ?? { count: 0 }));
+  method("memoryScope").mockImplementation(async (op: string) => (op === "get" ? get : others[op] ?? { count: 0, files: [] }));
 }
 const ops = () => method("memoryScope").mock.calls.filter(([op]) => op !== "get" && op !== "legacy_scan");
 
@@ -161,7 +163,7 @@ describe.each([
   });
 
   it("changes the memory folder to a picked one and says how many files moved", { timeout: 20_000 }, async () => {
-    scopeAnswers(scope([NOTES]), { store_set: { ok: true, moved: 1 } });
+    scopeAnswers(scope([NOTES]), { store_set: { ok: true, moved: 1, dir: "/media/usb/tavro", isDefault: false } });
     render(element());
     fireEvent.click(await screen.findByRole("button", { name: "Change" }));
     await waitFor(() => expect(chooseFolder).toHaveBeenCalledWith("Choose the Tavro memory folder"));
@@ -173,7 +175,7 @@ describe.each([
   });
 
   it("goes back to the default memory folder only from another one", { timeout: 20_000 }, async () => {
-    scopeAnswers(scope([NOTES], { dir: "/media/usb/tavro", isDefault: false }), { store_set: { ok: true } });
+    scopeAnswers(scope([NOTES], { dir: "/media/usb/tavro", isDefault: false }), { store_set: { ok: true, moved: 0, ...DEFAULT_STORE } });
     render(element());
     fireEvent.click(await screen.findByRole("button", { name: "Use default" }));
     expect(await screen.findByText("Back to the default memory folder.")).toBeTruthy();
@@ -181,7 +183,7 @@ describe.each([
   });
 
   it("stays hidden while the scope cannot be read", { timeout: 20_000 }, async () => {
-    scopeAnswers({ ok: false, unavailable: true });
+    scopeAnswers({ folders: [], needsChoice: false, unavailable: true });
     const { container } = render(element());
     await waitFor(() => expect(method("memoryScope")).toHaveBeenCalledWith("legacy_scan", null));
     expect(container.textContent).toBe("");
@@ -193,7 +195,8 @@ describe("the old PDF copies", { timeout: 20_000 }, () => {
     ["the classic section", () => <MemoryLocationsSection />, "Moved 3 notes into the memory folder. Left 2 alone."],
     ["the privacy block", () => <MemoryLocationsBlock />, "Moved 3 notes into the memory folder."],
   ])("move from %s and say so", async (_where, element, said) => {
-    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 5 }, legacy_move: { ok: true, moved: 3, skipped: 2 } });
+    const files = ["a", "b", "c", "d", "e"].map((n) => `/home/ana/Notes/${n}.md`);
+    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 5, files }, legacy_move: { ok: true, moved: 3, skipped: 2 } });
     render(element());
     expect(await screen.findByText("5 converted notes next to your PDFs")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Move them" }));
@@ -202,7 +205,7 @@ describe("the old PDF copies", { timeout: 20_000 }, () => {
   });
 
   it("are offered only when the scan found some", async () => {
-    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 0 } });
+    scopeAnswers(scope([NOTES]), { legacy_scan: { count: 0, files: [] } });
     render(<MemoryLocationsSection />);
     await screen.findByText("Notes");
     expect(screen.queryByRole("button", { name: "Move them" })).toBeNull();

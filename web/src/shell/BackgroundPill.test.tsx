@@ -6,11 +6,25 @@ import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 // The kinds of work that reported, over the three our server always answers.
 let progress: object = {};
 const progressAnswer = () => ({ dedup: null, index: null, memories: null, ...progress });
-let controlAnswer: object = { ok: true };
+
+// What the memory build's routes answer for each operation, as the program relays them.
+const BUILD_STATUS = { added: 0, currentFile: "", done: 2, engineWait: null, error: null, phase: "paused", snoozedUntil: null, total: 8 };
+const controlled = (op: string): object => {
+  if (op === "snooze") return { ok: true, snoozedUntil: Date.now() + 7 * 24 * 60 * 60 * 1000 };
+  if (op === "approve" || op === "cancel") return { ok: true, status: {}, approvalMode: "ask" };
+  if (op === "mode_ask" || op === "mode_auto") return { mode: op === "mode_ask" ? "ask" : "auto" };
+  return { approvalMode: "ask", status: BUILD_STATUS };
+};
+// The program's answer while our server is down: nothing changed.
+const ENGINE_DOWN = {
+  error: "Tavro's memory engine is not running, so the memory build was not changed. Try again in a moment.",
+  ok: false, status: { phase: "idle" }, unavailable: true,
+};
+let control = controlled;
 
 async function renderPill() {
-  const { module, invoke } = await loadInShell(() => import("./BackgroundPill"), (name) =>
-    name === "zelko_progress" ? progressAnswer() : name === "memories_build_control" ? controlAnswer : {},
+  const { module, invoke } = await loadInShell(() => import("./BackgroundPill"), (name, args) =>
+    name === "zelko_progress" ? progressAnswer() : name === "memories_build_control" ? control(String(args.op)) : {},
   );
   render(<module.BackgroundPill />);
   await tick(0);
@@ -25,7 +39,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date("2026-03-01T09:00:00Z"));
   progress = {};
-  controlAnswer = { ok: true };
+  control = controlled;
 });
 afterEach(() => {
   vi.useRealTimers();
@@ -59,7 +73,7 @@ describe("BackgroundPill", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("clears a failed pause request", async () => {
     progress = { memories: { phase: "running", done: 2, total: 8 } };
-    controlAnswer = { ok: false };
+    control = () => ENGINE_DOWN;
     await renderPill();
     fireEvent.click(screen.getByText("Building memories · 25%"));
     fireEvent.click(screen.getByRole("button", { name: "Pause" }));

@@ -126,7 +126,6 @@ function ReadyPack({ answer, busy, onCancel, onAdd }: { answer: Answer; busy: bo
       <div className="section-label">Shared setup</div>
       <h2>{pack.name}</h2>
       {pack.description && <p className="muted">{pack.description}</p>}
-      {pack.verifiedLine && <p className="verified-line">{pack.verifiedLine}</p>}
       <p>
         {pack.count} {pack.count === 1 ? "item" : "items"} to add
       </p>

@@ -7,8 +7,12 @@ import { installLabel } from "./UpdateBanner";
 
 
 const answers: Record<string, unknown> = {};
-// A command our server's absence does not decide answers an empty object; null is an answer of its own.
-const answer: Answerer = (name) => (name in answers ? answers[name] : serverDownAnswer(name) === undefined ? {} : serverDownAnswer(name));
+// A command the program answers with null (the Spine's) keeps that null.
+const answer: Answerer = (name) => {
+  if (name in answers) return answers[name];
+  const down = serverDownAnswer(name);
+  return down === undefined ? {} : down;
+};
 // The AI mode as the program reads it from the settings while our server is down.
 const cloudStatus = (aiMode: string) => ({ ...(serverDownAnswer("cloud_status") as object), aiMode });
 
@@ -92,9 +96,15 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
 });
 
 describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
+  // A code may come from another version of Tavro, with kinds of item this one does not name.
   const pack = {
     ok: true,
     pack: { name: "Writer kit", description: "For writers" },
+    items: [
+      { type: "agent", name: "Editor", content: "Edit." }, { type: "agent", name: "Critic", content: "Criticise." },
+      { type: "zeta", name: "Z" }, { type: "skill", name: "Outline first", content: "Outline." },
+      { type: "claude-md", name: "CLAUDE.md", content: "Be brief." },
+    ],
     counts: { agent: 2, zeta: 1, skill: 1, "claude-md": 1 },
     itemCount: 5,
   };
@@ -107,12 +117,12 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
     await act(async () => listeners.get("deep-link://import")?.("  CODE-1 "));
   }
 
-  it("lists what the pack installs and claims no safety check it was not given", async () => {
+  it("counts what the pack installs by kind and claims no safety check", async () => {
     await openWith(pack);
     expect(screen.getByText("Writer kit")).toBeTruthy();
     expect(screen.getByText("5 items to add")).toBeTruthy();
-    expect(screen.getAllByRole("listitem").map((li) => li.textContent)).toEqual(["1 Skill", "2 Agents", "1 CLAUDE.md", "1 zeta"]);
-    expect(screen.queryByRole("list", { name: "What it installs" })).toBeNull();
+    const lines = within(screen.getAllByRole("list")[0]);
+    expect(lines.getAllByRole("listitem").map((li) => li.textContent)).toEqual(["1 Skill", "2 Agents", "1 CLAUDE.md", "1 zeta"]);
     expect(screen.queryByText(/Verified safe/)).toBeNull();
   });
 
@@ -123,8 +133,8 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
       itemCount: 3,
       items: [
         { type: "skill", name: "Outline first" },
-        { type: "mcp", name: "files", command: "npx", args: ["-y", "@acme/files-mcp", "/home/ann/My Notes"] },
-        { type: "mcp", name: "mystery" },
+        { type: "mcp", name: "files", config: { command: "npx", args: ["-y", "@acme/files-mcp", "/home/ann/My Notes"] } },
+        { type: "mcp", name: "mystery", config: { type: "http", url: "https://mcp.example.com" } },
       ],
     });
     const installs = within(screen.getByRole("list", { name: "What it installs" }));
@@ -133,15 +143,6 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
       "MCP server: filesRuns npx -y @acme/files-mcp '/home/ann/My Notes'",
       "MCP server: mysteryThe command it runs is not given.",
     ]);
-  });
-
-  it.each([
-    [{ safe: true, secrets: 0 }, true],
-    [{ safe: true, secrets: 2 }, false],
-    [{ safe: false, secrets: 0 }, false],
-  ])("shows the verified line only for the check %j it reports", async (check, shown) => {
-    await openWith({ ...pack, check });
-    expect(!!screen.queryByText("Verified safe · 0 secrets")).toBe(shown);
   });
 
   it("turns a signed-out failure into the sign-in hint", async () => {
@@ -153,7 +154,7 @@ describe("SharedSetupImport", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("closes silently when the answer is marked unavailable", async () => {
-    await openWith({ ok: false, unavailable: true });
+    await openWith({ error: "background task failed: the lookup stopped", unavailable: true });
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 

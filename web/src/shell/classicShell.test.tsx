@@ -13,6 +13,7 @@ const answer: Answerer = (name, args) => {
   if (name === "count_markdown") return { path: String(args.path), count: 0 };
   if (name === "get_bookmarks") return { bookmarks: [] };
   if (name === "list_dir") return folderListing(String(args.path));
+  // A command the program answers with null (the Spine's) keeps that null.
   const down = serverDownAnswer(name);
   return down === undefined ? {} : down;
 };

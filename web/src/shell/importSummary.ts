@@ -16,18 +16,9 @@ export type PackSummary = {
   count: number;
   lines: string[];
   items: PackItem[];
-  verifiedLine: string | null;
 };
 
 const plural = (n: number, one: string) => `${n} ${one}${n === 1 ? "" : "s"}`;
-
-// The dialog vouches for the pack only when the answer carries its own
-// safety check with no secrets found; it never claims a check it was not given.
-function verifiedLine(answer: Answer): string | null {
-  const check = answer?.check;
-  if (check && typeof check === "object" && check.safe === true && check.secrets === 0) return "Verified safe · 0 secrets";
-  return null;
-}
 
 const text = (value: unknown) => (typeof value === "string" && value.trim() !== "" ? value.trim() : null);
 
@@ -72,7 +63,6 @@ export function summarizePack(answer: Answer): PackSummary {
     count,
     lines: types.map((t) => plural(counts[t], TYPE_LABELS[t] ?? t)),
     items: packItems(answer),
-    verifiedLine: verifiedLine(answer),
   };
 }
 

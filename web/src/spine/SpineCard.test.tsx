@@ -36,7 +36,7 @@ function base(extra: Answers = {}): Answers {
 }
 
 async function showCard(answers: Answers) {
-  const bridge = installFakeBridge("spine-fly", (name) => (name === "spine_current" ? { bot: "a", edge: "left" } : null));
+  const bridge = installFakeBridge("spine-fly", (name) => (name === "spine_current" ? { bot: "a", edge: "left", placeable: true } : null));
   const call = routes(answers);
   render(<SpineApp kind="card" call={call} />);
   await settle();
@@ -52,7 +52,7 @@ afterEach(() => {
 
 describe("the card", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("waits on the list, then shows the bot the native side names", async () => {
-    const bridge = installFakeBridge("spine-fly", () => null);
+    const bridge = installFakeBridge("spine-fly", (name) => (name === "spine_current" ? { bot: null, edge: "left", placeable: true } : null));
     render(<SpineApp kind="card" call={routes(base())} />);
     await settle();
     expect(screen.getByText("Loading...")).toBeTruthy();

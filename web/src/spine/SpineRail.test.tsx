@@ -23,6 +23,8 @@ async function settle() {
 }
 
 const rail = () => screen.getByRole("toolbar", { name: "Tavro bots" });
+// The program: where the rail sits, and null for the window commands.
+const program = (edge = "left") => (name: string) => (name === "spine_current" ? { bot: null, edge, placeable: true } : null);
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -51,7 +53,7 @@ describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
   };
 
   it("counts what waits on its head and on each face, and folds 3 s after it is left", async () => {
-    const bridge = installFakeBridge("spine", (name) => (name === "spine_current" ? { bot: null, edge: "right" } : null));
+    const bridge = installFakeBridge("spine", program("right"));
     render(<SpineApp kind="rail" call={routes(answers)} />);
     await settle();
     expect(document.documentElement.classList.contains("sp-rail-win")).toBe(true);
@@ -93,7 +95,7 @@ describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("opens a face's card at the face's top and the main window from its head", async () => {
-    const bridge = installFakeBridge("spine");
+    const bridge = installFakeBridge("spine", program());
     render(<SpineApp kind="rail" call={routes(answers)} />);
     await settle();
     fireEvent.mouseEnter(rail());
@@ -107,7 +109,7 @@ describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("caps the badges and says when there is no bot", async () => {
-    installFakeBridge("spine");
+    installFakeBridge("spine", program());
     const many = {
       bots_list: { bots: [{ id: "a", name: "Ada" }, { id: "b", name: "Bo" }], rail_pins: ["a", "b"] },
       bots_threads_overview: { bots: {} },
@@ -127,7 +129,7 @@ describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("shows no faces and no count while the list has never loaded", async () => {
-    installFakeBridge("spine");
+    installFakeBridge("spine", program());
     render(<SpineApp kind="rail" call={routes({})} />);
     await settle();
     fireEvent.mouseEnter(rail());
@@ -138,7 +140,7 @@ describe("the rail", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the Spine windows' theme", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("follows the theme event, and the stored theme when the window regains the focus", async () => {
-    const bridge = installFakeBridge("spine");
+    const bridge = installFakeBridge("spine", program());
     localStorage.setItem("tavro-theme", "dark");
     render(<SpineApp kind="rail" call={routes({})} />);
     await settle();

@@ -72,9 +72,6 @@ const NOT_YET_HELD = new Set([
   "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
   "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
 
-  // packs and teams
-  "marketplace_list", "pack_add_memories", "pack_install_file", "pack_by_code", "share_link_create",
-  "team_brain_buckets", "team_brain_summary",
 ]);
 
 function hold(kind: string, entries: Map<string, Entry>, name: string, value: unknown) {

@@ -88,16 +88,65 @@ const APPS = [
   ["bots_call", { route: "not_a_bot_route" }],
 ];
 
-// Memories, packs, Spine and teams.
+// A pack kept on this machine, as packs.json holds the last view our server
+// gave, and the discovery our server gave last.
+const STORED_PACK = {
+  id: "writing", name: "Writing", by: "A. Writer", desc: "Plain words", niches: ["writing"], total: 1, added: 0,
+  fork: { q: "Draft fast or slow?", a: "Fast", b: "Slow", aid: "fast", bid: "slow", fid: "pace", unlocks: 1, answered: null },
+  memories: [{ id: "m1", kind: "practice", text: "Cut the first paragraph", entities: [], added: false, file: null }],
+  files: 1, file: { id: "f1", name: "Writing playbook", installed: false, where: null },
+};
+const KEPT = {
+  ".tavro/packs.json": [STORED_PACK],
+  ".tavro/discover.json": { niches: ["writing"], suggestions: [
+    { id: "s1", statement: "Short drafts beat long ones", topic: "drafts", memAgree: "Prefers short drafts", memDisagree: "Prefers long drafts" },
+  ] },
+};
+
+// Memories, packs, Spine and teams. Our server is not running here, so each
+// answers its fallback; the windowless run has no Spine windows.
 const MEMORIES = [
+  ["list_memories", {}],
+  ["list_memories", { q: "drafts", status: "active", limit: 5, sourcePath: "~/Notes/a.md" }],
+  ["memory_scope", { op: "get" }],
+  ["memory_scope", { op: "set", folders: ["~/Notes"] }],
+  ["memory_scope", { op: "shuffle" }],
+  ["build_memories", { root: "~/Notes" }],
+  ["remember", { items: [{ kind: "fact", text: "I price annual plans at two months free.", entities: [], confidence: 0.95, sourceTitle: "You told Tavro" }] }],
+  ["forget", { ids: [3, 4] }],
+  ["memories_build_control", { op: "pause" }],
+  ["memories_build_control", { op: "shuffle" }],
+  ["list_packs", {}],
+  ["list_packs", {}, KEPT],
+  ["get_pack", { id: "writing" }, KEPT],
+  ["answer_fork", { id: "writing", which: "b" }, KEPT],
+  ["pack_add_memories", { id: "writing", memoryIds: ["m1"] }, KEPT],
+  ["pack_by_code", { code: "tp1-x" }],
+  ["share_link_create", { selection: null }],
+  ["marketplace_list", {}],
+  ["team_brain_summary", {}],
+  ["team_brain_buckets", {}],
+  ["discover_state", {}],
+  ["discover_state", {}, KEPT],
+  ["spine_set", { on: false }],
+  ["spine_rail_size", { height: 320 }],
+  ["spine_fly_size", { height: 420 }],
+  ["spine_current", {}],
+  ["spine_open_main", { bot: "writer", run: null }],
+  ["spine_room", { on: true, prompt: false }],
 ];
 
 const CALLS = [...FILES, ...APPS, ...MEMORIES];
 
-function run(name, args) {
+// `kept` names files to write into the home first, by path, with their JSON.
+function run(name, args, kept = {}) {
   const home = tempFolder();
   fs.mkdirSync(path.join(home, "Notes"));
   fs.writeFileSync(path.join(home, "Notes", "a.md"), "# A\n");
+  for (const [file, value] of Object.entries(kept)) {
+    fs.mkdirSync(path.dirname(path.join(home, file)), { recursive: true });
+    fs.writeFileSync(path.join(home, file), JSON.stringify(value));
+  }
   const env = { ...process.env, HOME: home, TAVRO_HOME: path.join(home, ".tavro"), XDG_DATA_HOME: path.join(home, "share"),
     TAVRO_ZELKO_NODE: "/bin/true", TAVRO_ZELKO_READY_WAIT_MS: "50" };
   delete env.DBUS_SESSION_BUS_ADDRESS;
@@ -114,10 +163,10 @@ function run(name, args) {
 test("the answers the program gives itself fit their written contracts", { skip: !fs.existsSync(CLI) && `no ${CLI}` }, async () => {
   const contracts = loadCommandContracts();
   const wrong = [];
-  for (const [name, args] of CALLS) {
+  for (const [name, args, kept] of CALLS) {
     const contract = contracts.get(name);
     if (JSON.stringify(written[name].answer) === "{}") wrong.push(`${name}: its answer is not written`);
-    const { refused, answer } = await run(name, args);
+    const { refused, answer } = await run(name, args, kept);
     if (refused) wrong.push(`${name}: refused (${refused})`);
     else {
       const mismatch = answerMismatch(contract, answer);

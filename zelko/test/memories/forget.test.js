@@ -99,3 +99,26 @@ test("only notes the memory comes from are rewritten: no dot file, no link, noth
   assert.equal(fs.readFileSync(outside, "utf8"), "export this line too please");
   assert.deepEqual((await plan(m, "export")).files, []);
 });
+
+test("what the user tells is kept and listed; what the user takes back by id is gone for good, even after a rebuild", async (t) => {
+  const m = await builtVault(t, { "a.md": "The launch budget is ten thousand.\n\nThe launch date moved to June." });
+  // what the memories screen sends
+  const told = m.call("memories_remember", { items: [
+    { kind: "preference", text: " I price annual plans at two months free. ", entities: [], confidence: 0.95, sourceTitle: "You told Tavro" },
+    { kind: "fact", text: "The office closes at six.", entities: [], confidence: 0.9, sourceTitle: "You updated this" },
+  ] });
+  assert.equal(told.saved, 2);
+  const listed = () => m.call("memories_list", { q: "", status: "active", limit: 100 }).memories;
+  const mine = listed().filter((mem) => told.ids.includes(mem.id)).sort((a, b) => a.id - b.id);
+  assert.deepEqual(mine.map((mem) => [mem.text, mem.kind, mem.sourceTitle]), [
+    ["I price annual plans at two months free.", "preference", "You told Tavro"],
+    ["The office closes at six.", "fact", "You updated this"],
+  ]);
+  assert.throws(() => m.call("memories_remember", { items: [{ text: "  " }] }), /bad_request/);
+
+  const budget = listed().find((mem) => mem.text.startsWith("The launch budget"));
+  assert.deepEqual(m.call("memories_forget", { ids: [budget.id, told.ids[1], budget.id, 999999] }), { forgotten: 2 });
+  await m.build(m.vault);
+  assert.deepEqual(listed().map((mem) => mem.text).sort(), ["I price annual plans at two months free.", "The launch date moved to June."]);
+  assert.throws(() => m.call("memories_forget", { ids: ["3"] }), /bad_request/);
+});

@@ -3,8 +3,13 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { MARKETPLACE } from "../../packs/catalogue.js";
 import { looksSecret } from "../../../data/secret_rule.mjs";
+import { addMemory } from "../../memories/store.js";
+import { routes as uncheckedTeamRoutes } from "../../teams/index.js";
+import { checkedRoutes } from "../helpers.js";
 import { write } from "../memories/helpers.js";
 import { packsHome } from "./helpers.js";
+
+const teamRoutes = checkedRoutes(uncheckedTeamRoutes);
 
 const ALL = { agents: true, skills: true, commands: true, mcp: true, buckets: [], listed: false };
 
@@ -78,6 +83,32 @@ test("a selection names what goes in; an empty one makes no code", async (t) => 
     const opened = m.pack("pack_by_code", { code: entry.code });
     assert.deepEqual([opened.ok, opened.pack.name, opened.itemCount], [true, entry.name, entry.itemCount]);
   }
+});
+
+test("the company knowledge chosen for a public link travels in its code and becomes memories where it is added", async (t) => {
+  const a = packsHome();
+  const own = (text, kind, extractor = "model") => addMemory(a.context.db, { text, kind, sourceTitle: "Notes", extractor });
+  own("We ship on Tuesdays", "decision");
+  own("The deploy key is sk-proj-abcdefghijklmnopqrstuv", "decision");
+  own("Ada leads the design team", "fact");
+  own("Our team reviews every Friday", "decision", "team");
+  const { buckets } = await teamRoutes.team_brain_buckets({}, a.context);
+  assert.deepEqual(buckets.map((b) => [b.id, b.label, b.facts, b.defaultOn]), [["decision", "Decisions", 2, true], ["fact", "Facts", 1, true]]);
+  assert.equal((await teamRoutes.team_brain_summary({}, a.context)).companyFacts, 3, "the team's own knowledge is not counted");
+  // what the public link dialog sends with one bucket ticked and no category
+  const selection = { agents: true, skills: true, commands: true, mcp: false, buckets: ["decision"], listed: true, category: null };
+  const made = await a.pack("share_link_create", { selection, name: "Team kit", description: null });
+  await a.close();
+  assert.deepEqual([made.ok, made.itemCount, made.counts, made.secretsExcluded], [true, 1, { memory: 1 }, 1]);
+  assert.deepEqual(made.heldBack, [{ type: "memory", name: "Decisions (1 memory)", categories: ["api key"] }]);
+
+  const b = packsHome();
+  t.after(() => b.close());
+  const opened = b.pack("pack_by_code", { code: made.code });
+  assert.deepEqual(opened.items, [{ type: "memory", name: "Decisions", content: { label: "Decisions", memories: ["We ship on Tuesdays"] } }]);
+  const added = await teamRoutes.config_import_code({ importCode: made.code }, b.context);
+  assert.deepEqual(added, { ok: true, applied: [{ type: "memory", name: "Decisions" }], skipped: [] });
+  assert.deepEqual(b.context.db.prepare("SELECT text, source_title FROM memories").all(), [{ text: "We ship on Tuesdays", source_title: "Decisions" }]);
 });
 
 test("codes that are not ours are refused as answers, not failures", (t) => {

@@ -24,6 +24,8 @@ const BASE: Record<string, Answerer> = {
   count_markdown: (_, args) => markdownCount(args.path, 1234),
   get_bookmarks: () => ({ bookmarks: [] }),
   notes_scan_folders: () => ({ dismissed: [], found: [], fromCache: false }),
+  // our server down: no memory folders known
+  memory_scope: () => ({ folders: [], needsChoice: false, unavailable: true }),
   list_dir: () => LISTING,
   source_states: (_, args) => ({ folder: args.folder, states: {} }),
   convert_pdf: (_, args) => ({ target: String(args.path).replace(/\.pdf$/i, ".md"), skipped: false, pages: 1 }),

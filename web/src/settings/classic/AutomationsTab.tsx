@@ -12,7 +12,7 @@ export const BUILD_FOLLOW_MS = 4000;
 
 type Pending = "build" | "auto-read" | "dictation-auto" | "dictation-cadence" | "linkedin-cadence" | "website-auto"
   | "website-cadence";
-type Card = "newFiles" | "dictation" | "website";
+type Card = "build" | "newFiles" | "dictation" | "website";
 
 const START = {
   build: { phase: "idle" } as BuildState,
@@ -114,7 +114,10 @@ export function AutomationsTab() {
   const pauseOrResume = async () => {
     const answer = await run("build", () => api.memoriesBuildControl(build.phase === "paused" ? "resume" : "pause"));
     if (answer === undefined) return;
-    const next = buildOf(answer);
+    // A change that did not go through answers a stand-in status, not the build's own.
+    const refused = isObject(answer) && answer.ok === false;
+    setFailures((f) => ({ ...f, build: refused ? changeFailure(answer) : undefined }));
+    const next = refused ? null : buildOf(answer);
     if (next) setBuild(next);
     else void readBuild();
   };
@@ -143,7 +146,7 @@ export function AutomationsTab() {
         about it will run.
       </p>
       <SectionLabel>Automations</SectionLabel>
-      <AutomationCard name="Memory build" description="Reads your files and turns them into memories." hint={buildHint(build)}
+      <AutomationCard name="Memory build" failure={failures.build} description="Reads your files and turns them into memories." hint={buildHint(build)}
         control={<>
           <span className={build.phase === "running" ? "chip chip-on" : "chip"}>{phaseLabel(build.phase)}</span>
           <button type="button" className="btn" disabled={pending === "build"} onClick={() => void pauseOrResume()}>
