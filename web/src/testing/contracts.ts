@@ -68,13 +68,6 @@ const NOT_YET_HELD = new Set([
   // files and folders
   "roots", "count_markdown", "get_bookmarks", "add_bookmark", "remove_bookmark",
 
-  // bots
-  "bots_ai_models", "bots_list",
-  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",
-  "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
-  "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
-  "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
-
   // AI apps
   "ai_app_probe", "ai_apps_state", "ai_app_set", "claude_mcp_list",
 

@@ -94,6 +94,10 @@ test("each AI subscription says its state and a detail line", async (t) => {
       { ai: "grok", name: "Grok", installed: false, connected: false, state: "not_found", summary: null },
     ],
   );
+  // Nothing installed still lists every subscription, so the panel can offer each one to connect.
+  withTools(fixture, {});
+  const none = await fixture.call("bots_ai_models", {});
+  assert.deepEqual(none.groups.map(({ ai, state }) => [ai, state]), [["claude_code", "not_found"], ["codex", "not_found"], ["grok", "not_found"]]);
 });
 
 test("the agents check says each tool's state and fix, and a refresh drops the held Claude status", async (t) => {
