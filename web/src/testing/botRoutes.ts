@@ -43,3 +43,9 @@ export const botsList = (bots: ReturnType<typeof listedBot>[], over: Record<stri
   bots, teams: [], rail_pins: null, icon_pack: "default", device: { name: "desk" }, name_prompt_done: true,
   folder: "/home/u/.tavro/bots", ...over,
 });
+
+/** `answer`, once it is held to the route's contract: for stand-ins that answer routes without `fakeRoutes`. */
+export function checkedAnswer<T>(route: string, answer: T): T {
+  checkRouteAnswer(route, answer);
+  return answer;
+}
