@@ -197,6 +197,8 @@ test("the bot record carries the AI it is pinned to, as the details read it", as
     const view = await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ...choose, as_bot_default: true });
     assert.deepEqual(await fields(), shows, choose.ai);
     assert.equal(view.bot_account, shows.bot_account ?? null);
+    // The Uses row reloads the view with the bot's id alone.
+    assert.equal((await fixture.call("bots_ai_models", { bot_id: STANDARD_ID })).bot_account, shows.bot_account ?? null, choose.ai);
   }
   // A chat's own choice is the chat's: the bot's record keeps the bot's.
   await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "codex", account: "work", as_bot_default: false, thread: "run-1" });
