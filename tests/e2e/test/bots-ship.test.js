@@ -55,10 +55,22 @@ test("a file the bot edited shows as a diff on the ship card, and undo puts it b
     throw new Error(`${e.message}; the model server saw ${JSON.stringify(model.requests)}`);
   });
   assert.equal(readFileSync(file, "utf8"), AFTER, "the bot's edit is in the folder");
+  // The reply shows before the page hears that the run ended; the working
+  // line under the card then goes, and the card moves under a click.
+  await driver.wait(async () => (await driver.findElements(By.css('[data-region="timeline"] .c-working'))).length === 0 &&
+    (await driver.findElements(By.css('[data-region="composer"] .c-send'))).length === 1, 15000, "the run to end");
 
   const panel = await driver.wait(until.elementLocated(By.css('section[aria-label="Ready to ship"]')), 15000, "the ship card");
   assert.equal(await panel.findElement(By.css(".sh-sub")).getText(), `${bot.name} has 1 file changed.`);
-  await panel.findElement(By.xpath('.//button[contains(., "1 file changed")]')).click();
+  // A click that a late redraw moved off the row leaves it folded, so it is
+  // clicked again until the row says it is open.
+  const filesRow = By.xpath('.//button[contains(., "1 file changed")]');
+  await driver.wait(async () => {
+    const row = await panel.findElement(filesRow);
+    if ((await row.getAttribute("aria-expanded")) === "true") return true;
+    await row.click();
+    return (await row.getAttribute("aria-expanded")) === "true";
+  }, 5000, "the files row to unfold");
   const table = await driver.wait(until.elementLocated(By.css('table[aria-label="Changes in groceries.md"]')), 10000, "the diff");
   const rows = (await Promise.all((await table.findElements(By.css("tr"))).map((tr) => tr.getText())))
     .map((r) => r.replace(/\s+/g, " ").trim());

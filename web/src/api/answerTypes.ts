@@ -6944,38 +6944,62 @@ export interface BotsAiChooseRouteAnswer {
     label: string;
     where: string;
   };
+  /**
+   * @minItems 3
+   * @maxItems 3
+   */
   groups: {
-    ai?: string;
-    name?: string;
-    logo?: string;
-    tag?: string;
-    installed?: boolean;
-    connected?: boolean;
-    state?: string;
-    summary?: string | null;
-    blocked?: boolean;
-    acp?: boolean;
-    more_need_plan?: boolean;
-    models?: unknown[];
+    ai: "claude_code" | "codex" | "grok";
+    name: string;
+    logo: string;
+    tag: string;
+    installed: boolean;
+    connected: boolean;
+    state: "ready" | "not_signed_in" | "not_found";
+    summary: string | null;
+    blocked: boolean;
+    acp: boolean;
+    more_need_plan: boolean;
+    models: {
+      id: string;
+      label: string;
+      line: string;
+    }[];
   }[];
   open_groups: {
-    id?: string;
-    name?: string;
-    tag?: string;
-    custom?: boolean;
-    gpu?: boolean;
-    models?: unknown[];
+    id: string;
+    name: string;
+    tag: string;
+    custom: boolean;
+    gpu: boolean;
+    status?: string;
+    wake_s?: number | null;
+    models: {
+      id: string;
+      label: string;
+    }[];
   }[];
   accounts: {
-    claude_code: {}[];
-    codex: {}[];
-    grok: {}[];
+    claude_code: {
+      id: string;
+      label: string;
+    }[];
+    codex: {
+      id: string;
+      label: string;
+    }[];
+    grok: {
+      id: string;
+      label: string;
+    }[];
   };
-  bot_account: null | string;
-  chat_account: null | string;
+  bot_account: string | null;
+  chat_account: string | null;
   locked: boolean;
   app_default: {
-    cli_models: {};
+    cli_models: {
+      [k: string]: string;
+    };
   };
 }
 export interface BotsAiDefaultsSetRouteAnswer {
@@ -6987,33 +7011,61 @@ export interface BotsAiDefaultsSetRouteAnswer {
     label: string;
     where: string;
   };
+  /**
+   * @minItems 3
+   * @maxItems 3
+   */
   groups: {
-    ai?: string;
-    name?: string;
-    logo?: string;
-    tag?: string;
-    installed?: boolean;
-    connected?: boolean;
-    state?: string;
-    summary?: string | null;
-    blocked?: boolean;
-    acp?: boolean;
-    more_need_plan?: boolean;
-    models?: unknown[];
+    ai: "claude_code" | "codex" | "grok";
+    name: string;
+    logo: string;
+    tag: string;
+    installed: boolean;
+    connected: boolean;
+    state: "ready" | "not_signed_in" | "not_found";
+    summary: string | null;
+    blocked: boolean;
+    acp: boolean;
+    more_need_plan: boolean;
+    models: {
+      id: string;
+      label: string;
+      line: string;
+    }[];
   }[];
-  open_groups: unknown[];
+  open_groups: {
+    id: string;
+    name: string;
+    tag: string;
+    custom: boolean;
+    gpu: boolean;
+    status?: string;
+    wake_s?: number | null;
+    models: {
+      id: string;
+      label: string;
+    }[];
+  }[];
   accounts: {
-    claude_code: {}[];
-    codex: {}[];
-    grok: {}[];
+    claude_code: {
+      id: string;
+      label: string;
+    }[];
+    codex: {
+      id: string;
+      label: string;
+    }[];
+    grok: {
+      id: string;
+      label: string;
+    }[];
   };
-  bot_account: null;
-  chat_account: null;
+  bot_account: string | null;
+  chat_account: string | null;
   locked: boolean;
   app_default: {
     cli_models: {
-      claude_code?: string;
-      codex?: string;
+      [k: string]: string;
     };
   };
 }
@@ -7049,38 +7101,62 @@ export interface BotsAiModelsRouteAnswer {
     label: string;
     where: string;
   };
+  /**
+   * @minItems 3
+   * @maxItems 3
+   */
   groups: {
-    ai?: string;
-    name?: string;
-    logo?: string;
-    tag?: string;
-    installed?: boolean;
-    connected?: boolean;
-    state?: string;
-    summary?: string | null;
-    blocked?: boolean;
-    acp?: boolean;
-    more_need_plan?: boolean;
-    models?: unknown[];
+    ai: "claude_code" | "codex" | "grok";
+    name: string;
+    logo: string;
+    tag: string;
+    installed: boolean;
+    connected: boolean;
+    state: "ready" | "not_signed_in" | "not_found";
+    summary: string | null;
+    blocked: boolean;
+    acp: boolean;
+    more_need_plan: boolean;
+    models: {
+      id: string;
+      label: string;
+      line: string;
+    }[];
   }[];
   open_groups: {
-    id?: string;
-    name?: string;
-    tag?: string;
-    custom?: boolean;
-    gpu?: boolean;
-    models?: unknown[];
+    id: string;
+    name: string;
+    tag: string;
+    custom: boolean;
+    gpu: boolean;
+    status?: string;
+    wake_s?: number | null;
+    models: {
+      id: string;
+      label: string;
+    }[];
   }[];
   accounts: {
-    claude_code: {}[];
-    codex: {}[];
-    grok: {}[];
+    claude_code: {
+      id: string;
+      label: string;
+    }[];
+    codex: {
+      id: string;
+      label: string;
+    }[];
+    grok: {
+      id: string;
+      label: string;
+    }[];
   };
-  bot_account: null;
-  chat_account: null;
+  bot_account: string | null;
+  chat_account: string | null;
   locked: boolean;
   app_default: {
-    cli_models: {};
+    cli_models: {
+      [k: string]: string;
+    };
   };
 }
 export interface BotsApprovalRouteAnswer {
@@ -7843,53 +7919,91 @@ export interface BotsIconSourceRouteAnswer {
 }
 export interface BotsImportFullApplyRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
-  skipped: unknown[];
+  skipped: {
+    name: string;
+    reason: string;
+  }[];
   rules: number;
   routines: {
-    id?: string;
-    name?: string;
-    when?: string;
-    enabled?: boolean;
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
   }[];
 }
-export interface BotsImportFullPreviewRouteAnswer {
-  ok: boolean;
-  error: null;
-  structured: boolean;
-  warnings: string[];
-  plan: {
-    instructions: string;
-    skills: unknown[];
-    memory: unknown[];
-    routines: unknown[];
-  };
-}
+export type BotsImportFullPreviewRouteAnswer =
+  | {
+      ok: true;
+      error: null;
+      structured: boolean;
+      warnings: string[];
+      plan: {
+        instructions: string;
+        skills: {
+          name: string;
+          what: string;
+        }[];
+        memory: string[];
+        routines: {
+          name: string;
+          understood: true;
+          said_as: string;
+          what: string;
+          rrule: string;
+          when: string;
+        }[];
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+      structured: false;
+      /**
+       * @maxItems 0
+       */
+      warnings: unknown[];
+      plan: null;
+    };
 export interface BotsImportFullRequestRouteAnswer {
   text: string;
 }
 export interface BotsImportPasteRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
   skipped: {
-    name?: string;
-    reason?: string;
+    name: string;
+    reason: string;
   }[];
   rules: number;
-  routines: unknown[];
+  routines: {
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
+  }[];
 }
 export interface BotsImportRunRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
-  skipped: unknown[];
+  skipped: {
+    id?: string;
+    name: string;
+    reason: string;
+  }[];
   rules: number;
-  routines: unknown[];
+  routines: {
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
+  }[];
 }
 export interface BotsImportScanRouteAnswer {
   agents: {
@@ -7903,40 +8017,42 @@ export interface BotsImportScanRouteAnswer {
 }
 export interface BotsImportfromAgentsApplyRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
   skipped: {
     id?: string;
-    name?: string;
-    reason?: string;
+    name: string;
+    reason: string;
   }[];
   rules: number;
   routines: {
-    id?: string;
-    name?: string;
-    when?: string;
-    enabled?: boolean;
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
   }[];
 }
 export interface BotsImportfromAgentsPreviewRouteAnswer {
   ok: boolean;
   error: null | string;
   agents: {
-    id?: string;
-    name?: string;
-    kind?: string;
-    exists?: boolean;
-    fresh?: boolean;
-    secrets?: number;
-    secret_kinds?: {};
-    role?: string;
-    origin?: string;
-    memory?: number;
-    routines?: number;
-    preview?: string;
-    chars?: number;
-    extra_files?: number;
+    id: string;
+    name: string;
+    kind: "skill" | "agent";
+    exists: boolean;
+    fresh: boolean;
+    secrets: number;
+    secret_kinds: {
+      [k: string]: number;
+    };
+    role: string;
+    origin: string;
+    memory: number;
+    routines: number;
+    preview: string;
+    chars: number;
+    extra_files: number;
   }[];
   missing: string[];
   warnings: string[];
@@ -7945,7 +8061,7 @@ export interface BotsImportfromAgentsRequestRouteAnswer {
   text: string;
 }
 export interface BotsImportfromAiCancelRouteAnswer {
-  state: string;
+  state: "idle";
   message: null;
   signin: null;
   text: null;
@@ -7954,13 +8070,13 @@ export interface BotsImportfromAiCancelRouteAnswer {
 }
 export interface BotsImportfromAiReadyRouteAnswer {
   available: boolean;
-  name: string;
-  kind: string;
-  plan: string;
-  engine: string;
+  name: "Claude Code" | "Codex";
+  kind: "claude_code" | "codex";
+  plan: "Claude" | "ChatGPT";
+  engine: "claude_code" | "codex";
 }
 export interface BotsImportfromAiStartRouteAnswer {
-  state: string;
+  state: "running" | "failed";
   message: string | null;
   signin: null;
   text: null;
@@ -7968,20 +8084,30 @@ export interface BotsImportfromAiStartRouteAnswer {
   default_name: null;
 }
 export interface BotsImportfromAiStatusRouteAnswer {
-  state: string;
+  state: "idle" | "running" | "done" | "failed";
   message: null | string;
   signin: null | string;
   text: null | string;
   preview: null | {
-    ok: boolean;
+    ok: true;
     error: null;
     structured: boolean;
     warnings: string[];
     plan: {
-      instructions?: string;
-      skills?: unknown[];
-      memory?: unknown[];
-      routines?: unknown[];
+      instructions: string;
+      skills: {
+        name: string;
+        what: string;
+      }[];
+      memory: string[];
+      routines: {
+        name: string;
+        understood: true;
+        said_as: string;
+        what: string;
+        rrule: string;
+        when: string;
+      }[];
     };
     name: string;
   };
@@ -7989,70 +8115,93 @@ export interface BotsImportfromAiStatusRouteAnswer {
 }
 export interface BotsImportfromApplyRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
   skipped: {
-    name?: string;
-    reason?: string;
+    name: string;
+    reason: string;
   }[];
   rules: number;
   routines: {
-    id?: string;
-    name?: string;
-    when?: string;
-    enabled?: boolean;
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
   }[];
 }
-export interface BotsImportfromPreviewRouteAnswer {
-  ok: boolean;
-  error: null | string;
-  structured: boolean;
-  warnings: string[];
-  plan: {
-    instructions: string;
-    skills: {}[];
-    memory: string[];
-    routines: {}[];
-  } | null;
-}
+export type BotsImportfromPreviewRouteAnswer =
+  | {
+      ok: true;
+      error: null;
+      structured: boolean;
+      warnings: string[];
+      plan: {
+        instructions: string;
+        skills: {
+          name: string;
+          what: string;
+        }[];
+        memory: string[];
+        routines: {
+          name: string;
+          understood: true;
+          said_as: string;
+          what: string;
+          rrule: string;
+          when: string;
+        }[];
+      };
+    }
+  | {
+      ok: false;
+      error: string;
+      structured: false;
+      /**
+       * @maxItems 0
+       */
+      warnings: unknown[];
+      plan: null;
+    };
 export interface BotsImportfromRequestRouteAnswer {
   text: string;
 }
 export interface BotsImportfromRunRouteAnswer {
   created: {
-    id?: string;
-    name?: string;
+    id: string;
+    name: string;
   }[];
   skipped: {
     id?: string;
-    name?: string;
-    reason?: string;
+    name: string;
+    reason: string;
   }[];
   rules: number;
   routines: {
-    id?: string;
-    name?: string;
-    when?: string;
-    enabled?: boolean;
+    id: string;
+    name: string;
+    when: string;
+    enabled: boolean;
   }[];
 }
 export interface BotsImportfromScanRouteAnswer {
   items: {
-    id?: string;
-    name?: string;
-    kind?: string;
-    exists?: boolean;
-    fresh?: boolean;
-    secrets?: number;
-    secret_kinds?: {};
-    role?: string;
-    origin?: string;
-    memory?: number;
-    routines?: number;
-    preview?: string;
-    chars?: number;
-    extra_files?: number;
+    id: string;
+    name: string;
+    kind: "skill" | "agent";
+    exists: boolean;
+    fresh: boolean;
+    secrets: number;
+    secret_kinds: {
+      [k: string]: number;
+    };
+    role: string;
+    origin: string;
+    memory: number;
+    routines: number;
+    preview: string;
+    chars: number;
+    extra_files: number;
   }[];
   secrets: number;
 }

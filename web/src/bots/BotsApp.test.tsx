@@ -2,6 +2,7 @@ import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } f
 import { MarketplaceScreen } from "../marketplace/MarketplaceScreen";
 import { BotsMemoryPage } from "../memories/BotsMemoryPage";
 import { SupportDialog } from "../support/SupportDialog";
+import { botsList, checkedAnswer, listedBot } from "../testing/botRoutes";
 import { enterPreview, resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, SCREEN_LOADED } from "../testing/shellModule";
 import { NO_OTHER_SCREENS, OtherScreensProvider } from "../ui/otherScreens";
@@ -12,8 +13,8 @@ import { modelView } from "../settings/ai/aiFixtures";
 configure({ asyncUtilTimeout: 5000 });
 
 const NOW = Date.now();
-const SUNNY = { id: "sunny", name: "Sunny", is_standard: true, role: "Your chief of staff" };
-const SCOUT = { id: "scout", name: "Scout", role: "Finds venues" };
+const SUNNY = listedBot({ id: "sunny", name: "Sunny", is_standard: true, role: "Your chief of staff" });
+const SCOUT = listedBot({ id: "scout", name: "Scout", role: "Finds venues" });
 
 type Routes = Record<string, (args: Record<string, any>) => unknown>;
 
@@ -21,7 +22,7 @@ function fakeWrapper(overrides: Routes = {}) {
   const calls: [string, Record<string, any>][] = [];
   const routes: Routes = {
     bots_ensure_standard: () => SUNNY,
-    bots_list: () => ({ bots: [SUNNY, SCOUT], teams: [], name_prompt_done: true }),
+    bots_list: () => checkedAnswer("bots_list", botsList([SUNNY, SCOUT])),
     bots_threads_overview: () => ({ bots: {}, at: NOW }),
     bots_messages: ({ id }) =>
       id === "sunny"

@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
+import { botsList, checkedAnswer } from "../testing/botRoutes";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { botsProgram, failing, flush, type Route, routeArgs } from "./marketTesting";
 import { BUILT_IN_TERMS, type Sample } from "./listingChecks";
@@ -130,7 +131,7 @@ const complete = {
 
 describe("the listing editor", { timeout: LOAD_TIMEOUT_MS }, () => {
   beforeEach(() => {
-    routes = { bots_list: () => ({ bots: [] }) };
+    routes = { bots_list: () => checkedAnswer("bots_list", botsList([])) };
   });
 
   it("refuses to save a new listing without a name", async () => {
@@ -229,7 +230,7 @@ describe("the listing editor", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the listing skill", { timeout: LOAD_TIMEOUT_MS }, () => {
   beforeEach(() => {
-    routes = { bots_list: () => ({ bots: [] }) };
+    routes = { bots_list: () => checkedAnswer("bots_list", botsList([])) };
   });
   const seams = (over: Partial<SkillSeams>): SkillSeams => ({
     copy: async () => {}, chooseTarget: async () => "/home/ada/SKILL.md", write: async () => ({}), download: vi.fn(), desktop: true, ...over,

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { botsList, checkedAnswer, listedBot } from "../testing/botRoutes";
 import { resetPage } from "../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
 import { readPackStore } from "../ui/botLooks";
@@ -50,7 +51,7 @@ describe("the bot icons choice", () => {
 
   it("goes back to the previous pack and says why when the save fails", async () => {
     const call = vi.fn(async (route: string) => {
-      if (route === "bots_list") return { icon_pack: "veg", bots: [] };
+      if (route === "bots_list") return checkedAnswer("bots_list", botsList([], { icon_pack: "veg" }));
       throw new Error("That pack is not available.");
     });
     render(<BotIconsChoice call={call} />);
@@ -66,12 +67,12 @@ describe("the bot icons choice", () => {
     let pack = "default";
     const call = vi.fn(async (route: string, args: any = {}) => {
       if (route === "bots_icon_pack") pack = args.pack;
-      if (route === "bots_list") return pack === "default" ? first : { icon_pack: pack, bots: [{ id: "b1", name: "Inbox triage" }] };
+      if (route === "bots_list") return pack === "default" ? first : checkedAnswer("bots_list", botsList([listedBot({ id: "b1", name: "Inbox triage" })], { icon_pack: pack }));
       return {};
     });
     render(<BotIconsChoice call={call} />);
     expect((screen.getByRole("radio", { name: "Animals" }) as HTMLButtonElement).disabled).toBe(true);
-    answer({ bots: [] });
+    answer(checkedAnswer("bots_list", botsList([])));
     await waitFor(() => expect(packOn()).toBe("Default"));
     fireEvent.click(screen.getByRole("radio", { name: "Animals" }));
     await waitFor(() => expect(readPackStore()).toEqual({ pack: "animal", slots: { b1: "inbox" } }));

@@ -1,15 +1,15 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { fakeRoutes, heldAnswer } from "../testing/botRoutes";
+import { botsList, fakeRoutes, heldAnswer, listedBot } from "../testing/botRoutes";
 import { AppsDialog } from "./AppsDialog";
 import { modelView } from "./ai/aiFixtures";
 
-const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => modelView() };
+const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => botsList([listedBot({ id: "b1" })]), bots_model_get: () => modelView() };
 
 describe("the Apps dialog", () => {
   afterEach(() => localStorage.clear());
 
   it("opens on the memory tab for someone with no bots", async () => {
-    const call = fakeRoutes({ ...base, bots_list: () => ({ bots: [] }), bots_connectors: () => ({ servers: [] }) });
+    const call = fakeRoutes({ ...base, bots_list: () => botsList([]), bots_connectors: () => ({ servers: [] }) });
     render(<AppsDialog call={call} onClose={() => {}} />);
     await waitFor(() => expect(screen.getByRole("tab", { name: "Your memory in other AIs" }).getAttribute("aria-selected")).toBe("true"));
   });
@@ -19,7 +19,7 @@ describe("the Apps dialog", () => {
     const call = fakeRoutes({ ...base, bots_list: () => list.promise, bots_connectors: () => ({ servers: [] }) });
     render(<AppsDialog call={call} onClose={() => {}} />);
     fireEvent.click(screen.getByRole("tab", { name: "Your bots use" }));
-    await act(async () => list.release({ bots: [] }));
+    await act(async () => list.release(botsList([])));
     expect(screen.getByRole("tab", { name: "Your bots use" }).getAttribute("aria-selected")).toBe("true");
   });
 

@@ -1,6 +1,7 @@
 import { act, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { setPreviewMode } from "../api/previewMode";
+import { botsList, checkedAnswer } from "../testing/botRoutes";
 import { enterPreview, resetPage } from "../testing/desktopShell";
 import { SettingsFrame, type SettingsFrameProps } from "./SettingsFrame";
 
@@ -16,7 +17,7 @@ const fail = (text: string) => () => {
 
 function Frame({ start, routes = {}, ...rest }: { start: string; routes?: Routes } & Partial<SettingsFrameProps>) {
   const [section, setSection] = useState(start);
-  const all: Routes = { bots_model_get: () => ({ policy: {}, settings: {} }), bots_list: () => ({ bots: [] }), ...routes };
+  const all: Routes = { bots_model_get: () => ({ policy: {}, settings: {} }), bots_list: () => checkedAnswer("bots_list", botsList([])), ...routes };
   const [call] = useState(() => vi.fn(async (route: string) => {
     const answer = all[route];
     if (!answer) throw new Error("not available");

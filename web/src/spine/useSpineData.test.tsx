@@ -2,6 +2,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LOAD_TIMEOUT_MS } from "../testing/shellModule";
 import { useSpineData } from "./useSpineData";
+import { botsList, checkedAnswer, listedBot } from "../testing/botRoutes";
 
 async function settle() {
   await act(async () => {
@@ -24,8 +25,8 @@ function server(initial: Record<Route, unknown>) {
   return { call, answers, loads };
 }
 
-const idle = { bots: [{ id: "a", name: "Ada" }] };
-const busy = { bots: [{ id: "a", name: "Ada", active_run_id: "r" }] };
+const idle = checkedAnswer("bots_list", botsList([listedBot({ id: "a", name: "Ada" })]));
+const busy = checkedAnswer("bots_list", botsList([listedBot({ id: "a", name: "Ada", active_run_id: "r" })]));
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {

@@ -31,8 +31,10 @@ const SUBSCRIPTIONS: Record<Subscription, { name: string; tag: string; login: st
   },
 };
 
+type GroupMembers = Members & { installed?: boolean; signedIn?: boolean };
+
 /** One subscription group of the model view: installed and signed in decide its state and summary. */
-export function subscriptionGroup(ai: Subscription, { installed = true, signedIn = true, ...over }: Members & { installed?: boolean; signedIn?: boolean } = {}) {
+export function subscriptionGroup(ai: Subscription, { installed = true, signedIn = true, ...over }: GroupMembers = {}) {
   const tool = SUBSCRIPTIONS[ai];
   const state = !installed ? { state: "not_found", summary: null }
     : !signedIn ? { state: "not_signed_in", summary: `${tool.tag} found, not signed in: run ${tool.login}` }
@@ -43,10 +45,14 @@ export function subscriptionGroup(ai: Subscription, { installed = true, signedIn
   };
 }
 
-/** The model view of bots_ai_models and bots_ai_choose: no model set up unless `current` says otherwise. */
-export const aiModelsView = (groups: ReturnType<typeof subscriptionGroup>[], over: Members = {}) => ({
+/**
+ * The model view of bots_ai_models and bots_ai_choose. It lists every
+ * subscription, in the server's order, each as `tools` says (not installed
+ * unless named); no model set up unless `current` says otherwise.
+ */
+export const aiModelsView = (tools: Partial<Record<Subscription, GroupMembers>> = {}, over: Members = {}) => ({
   current: { ai: "open_model", model: null, preset: null, label: "No model set up", where: "", source: "app" },
-  groups,
+  groups: (Object.keys(SUBSCRIPTIONS) as Subscription[]).map((ai) => subscriptionGroup(ai, tools[ai] ?? { installed: false })),
   open_groups: [],
   accounts: { claude_code: [], codex: [], grok: [] },
   bot_account: null,

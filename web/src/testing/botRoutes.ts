@@ -26,3 +26,26 @@ export function heldAnswer<T>() {
   });
   return { promise, release };
 }
+
+/** A bot of bots_list as our server lists a new one: `bot` names the members a check is about. */
+export function listedBot(bot: Record<string, unknown> & { id: string }) {
+  const folder = `/home/u/.tavro/bots/${bot.id}`;
+  return {
+    name: "Assistant", role: "", team: null, is_standard: false, avatar: {}, folder, own_folder: folder, project: null,
+    skip_approvals: false, apps: [], permissions: { allowed_tools: [] }, paused: false, created_at: 1_700_000_000_000,
+    ai: "app_default", model: null, instructions: "", active_run_id: null, active_job_id: null, pending_approvals: 0,
+    last_message: null, ...bot,
+  };
+}
+
+/** The answer of bots_list: these bots, the rest as on a machine where the name prompt was answered. */
+export const botsList = (bots: ReturnType<typeof listedBot>[], over: Record<string, unknown> = {}) => ({
+  bots, teams: [], rail_pins: null, icon_pack: "default", device: { name: "desk" }, name_prompt_done: true,
+  folder: "/home/u/.tavro/bots", ...over,
+});
+
+/** `answer`, once it is held to the route's contract: for stand-ins that answer routes without `fakeRoutes`. */
+export function checkedAnswer<T>(route: string, answer: T): T {
+  checkRouteAnswer(route, answer);
+  return answer;
+}

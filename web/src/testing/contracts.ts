@@ -62,20 +62,7 @@ function refuse(text: string): never {
   throw new Error(text);
 }
 
-// Routes and commands whose checks still feed answers written before the
-// contracts held them: each leaves this list once its checks feed real answers.
-const NOT_YET_HELD = new Set([
-  // bots
-  "bots_ai_models", "bots_list",
-  "bots_importfrom_agents_preview", "bots_importfrom_ai_ready", "bots_importfrom_ai_status",
-  "bots_importfrom_scan", "bots_importfrom_agents_apply", "bots_import_paste",
-  "bots_importfrom_run", "bots_importfrom_preview", "bots_importfrom_apply", "bots_import_run",
-  "bots_importfrom_ai_start", "bots_import_full_preview", "bots_import_full_apply", "bots_importfrom_ai_cancel",
-
-]);
-
 function hold(kind: string, entries: Map<string, Entry>, name: string, value: unknown) {
-  if (NOT_YET_HELD.has(name)) return;
   const entry = entries.get(name);
   if (!entry) refuse(`the ${kind} ${name} has no contract, so no check may answer for it`);
   const wrong = mismatch(entry, value);

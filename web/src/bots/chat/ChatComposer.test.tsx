@@ -2,6 +2,8 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { ChatComposer } from "./ChatComposer";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
 import { fakeProgram } from "../../models/modelsTesting";
+import { aiModelsView } from "../../testing/aiChoice";
+import { checkedAnswer } from "../../testing/botRoutes";
 
 const bot = { id: "ada", name: "Ada" };
 beforeEach(() => localStorage.clear());
@@ -109,11 +111,10 @@ describe("the busy strip", { timeout: LOAD_TIMEOUT_MS }, () => {
 
 describe("the model menu in the box", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("names the model the chat runs on, not the app's default from the settings view", async () => {
-    const chatView = {
-      current: { ai: "codex", model: "gpt-5-codex", source: "bot", label: "GPT-5 Codex", where: "Codex" },
-      groups: [{ ai: "codex", name: "Codex", connected: true, models: [{ id: "gpt-5-codex", label: "GPT-5 Codex" }] }],
-      open_groups: [], accounts: {}, chat_account: null,
-    };
+    // A run thinks through the AI engine's model, so that is what the view names.
+    const chatView = checkedAnswer("bots_ai_models", aiModelsView({ codex: {} }, {
+      current: { ai: "open_model", model: "qwen3:8b", preset: "ollama", source: "bot", label: "qwen3:8b", where: "ollama" },
+    }));
     const { module } = await loadInShell(() => import("./ChatComposer"),
       fakeProgram({}, { bots_ai_models: chatView, bots_accounts: { providers: [] } }));
     const call = vi.fn(async (route: string) => {
@@ -121,6 +122,6 @@ describe("the model menu in the box", { timeout: LOAD_TIMEOUT_MS }, () => {
       throw new Error("not available");
     });
     render(<module.ChatComposer bot={bot} call={call} running={false} onSend={vi.fn()} onStop={vi.fn()} threadKey="r1" history={[]} />);
-    expect(await screen.findByRole("button", { name: "Model: GPT-5 Codex. Change model" })).toBeTruthy();
+    expect(await screen.findByRole("button", { name: "Model: qwen3:8b. Change model" })).toBeTruthy();
   });
 });

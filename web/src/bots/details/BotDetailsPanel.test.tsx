@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { BotDetailsPanel } from "./BotDetailsPanel";
+import { aiModelsView } from "../../testing/aiChoice";
+import { checkedAnswer } from "../../testing/botRoutes";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 
 const ada = { id: "ada", name: "Ada", role: "Inbox", folder: "/Users/ana/.tavro/bots/ada", apps: ["notion"], permissions: { level: "standard", trusted_apps: [], extra: 1 } };
@@ -110,12 +112,14 @@ describe("the details tab", { timeout: LOAD_TIMEOUT_MS }, () => {
 });
 
 describe("which AI it uses and what it used", { timeout: LOAD_TIMEOUT_MS }, () => {
-  const accounts = { groups: [{ ai: "codex", name: "ChatGPT", connected: true }], current: { ai: "codex" },
-    accounts: { codex: [{ id: "a1", label: "work@example.com" }, { id: "a2", label: "home@example.com" }] } };
+  const accounts = aiModelsView({ codex: {} }, {
+    accounts: { claude_code: [], grok: [], codex: [{ id: "a1", label: "work@example.com" }, { id: "a2", label: "home@example.com" }] },
+  });
   const before = (a: Node, b: Node) => Boolean(a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
 
   it("the Uses row sits in About under Can do, and picking an account pins the bot to it", async () => {
-    const p = mount({ bots_get: jobs([]), bots_ai_models: () => accounts, bots_ai_choose: (args) => ({ ...accounts, bot_account: args.account }) },
+    const p = mount({ bots_get: jobs([]), bots_ai_models: () => checkedAnswer("bots_ai_models", accounts),
+      bots_ai_choose: (args) => checkedAnswer("bots_ai_choose", { ...accounts, bot_account: args.account }) },
       { ...ada, ai: "codex" });
     await screen.findByText(/Nothing scheduled yet/);
     expect(screen.queryByText("Uses")).toBeNull();

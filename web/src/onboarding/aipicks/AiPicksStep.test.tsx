@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "../../testing/desktopShell";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../../testing/shellModule";
+import { checkedAnswer } from "../../testing/botRoutes";
+import { agentsPreview, foundItem, importResult, made } from "../../settings/import/importFixtures";
 import { answerFrom, type Replies, routeCalls } from "../frame/onboardingTesting";
 
 afterEach(resetPage);
@@ -22,7 +24,7 @@ describe("AI picks", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("shows a failed engine check as one step left with a way to check again", async () => {
     await renderStep({
       bots_ai_detect: {},
-      bots_importfrom_scan: { items: [] },
+      bots_importfrom_scan: checkedAnswer("bots_importfrom_scan", { items: [], secrets: 0 }),
       bots_engine_check: () => Promise.reject(new Error("")),
     });
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
@@ -36,13 +38,13 @@ describe("AI picks", { timeout: LOAD_TIMEOUT_MS }, () => {
     let codexFails = true;
     const { invoke, done } = await renderStep({
       bots_ai_detect: { claude_code: { installed: true }, codex: { installed: true } },
-      bots_importfrom_scan: ({ source }: any) => ({ items: [{ id: `${source}-1`, name: `${source} bot` }] }),
+      bots_importfrom_scan: ({ source }: any) => checkedAnswer("bots_importfrom_scan", { items: [foundItem({ id: `${source}-1`, name: `${source} bot` })], secrets: 0 }),
       bots_importfrom_run: ({ source }: any) => {
         if (source === "codex" && codexFails) {
           codexFails = false;
           throw new Error("Codex said no.");
         }
-        return {};
+        return checkedAnswer("bots_importfrom_run", importResult({ created: made(`${source} bot`) }));
       },
       bots_engine_check: ({ engine }: any) => ({ engine, ready: engine === "codex" }),
     });
@@ -81,8 +83,10 @@ describe("AI picks", { timeout: LOAD_TIMEOUT_MS }, () => {
       bots_ai_detect: { grok_bot: { installed: true } },
       bots_engine_check: { engine: "grok", ready: true },
       bots_importfrom_agents_request: { text: "Send me your agents" },
-      bots_importfrom_agents_preview: { ok: true, agents: [{ id: "g1", name: "Closer" }, { id: "g2", name: "Scout" }, { id: "g3", name: "Old", exists: true }] },
-      bots_importfrom_agents_apply: { created: [{ name: "Closer" }, { name: "Scout" }] },
+      bots_importfrom_agents_preview: checkedAnswer("bots_importfrom_agents_preview", agentsPreview([
+        foundItem({ id: "g1", name: "Closer" }), foundItem({ id: "g2", name: "Scout" }), foundItem({ id: "g3", name: "Old", exists: true }),
+      ])),
+      bots_importfrom_agents_apply: checkedAnswer("bots_importfrom_agents_apply", importResult({ created: made("Closer", "Scout") })),
     });
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
     fireEvent.change(await screen.findByRole("textbox", { name: "Grok Bot's reply" }), { target: { value: "```json {} ```" } });

@@ -2,12 +2,11 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { defaultRequest, shownChoice } from "./aiChoice";
 import { AiModelsPage } from "./AiModelsPage";
 import { modelView, ollama, scaleway } from "./aiFixtures";
-import { claudeStatus } from "../../testing/aiChoice";
+import { aiModelsView, claudeStatus } from "../../testing/aiChoice";
 import { fakeRoutes } from "./aiTesting";
 
 const installed = { installed: true, signed_in: true };
-const aiModels = { groups: [{ ai: "claude_code", name: "Claude", installed: true, connected: true, models: [] }], open_groups: [], accounts: {},
-  current: { ai: "claude_code" }, app_default: { cli_models: {} } };
+const aiModels = aiModelsView({ claude_code: {} });
 
 function page(view: any, extra: Record<string, unknown> = {}) {
   const routes = fakeRoutes({

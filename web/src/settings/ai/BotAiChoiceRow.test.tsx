@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { aiModelsView } from "../../testing/aiChoice";
 import { fakeRoutes, failWith } from "./aiTesting";
 import { BotAiChoiceRow } from "./BotAiChoiceRow";
 import { aiOptions, chooseArgs, currentAiValue } from "./botAiOptions";
@@ -61,9 +62,12 @@ describe("the options of the Uses row", () => {
 });
 
 describe("the Uses row", () => {
+  // Runs think through the engine's model, so the server's current choice never names a subscription.
   it("with one subscription of one account reads as text", async () => {
-    render(<BotAiChoiceRow bot={bot} call={fakeRoutes({ bots_ai_models: { groups: [codex], accounts: {}, current: { ai: "codex" } } }).call} />);
-    expect(await screen.findByText("ChatGPT")).toBeTruthy();
+    const routes = fakeRoutes({ bots_ai_models: aiModelsView({ codex: {} }) });
+    render(<BotAiChoiceRow bot={bot} call={routes.call} />);
+    await waitFor(() => expect(routes.calls).toHaveLength(1));
+    expect(await screen.findByText("Your default")).toBeTruthy();
     expect(screen.getByText("The one subscription you have connected.")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "AI for Ada" })).toBeNull();
   });
@@ -76,7 +80,7 @@ describe("the Uses row", () => {
   });
 
   it("shows a refused choice under the row and keeps the one before", async () => {
-    const view = { groups: [codex], accounts: twoAccounts, current: { ai: "codex" } };
+    const view = aiModelsView({ codex: {} }, { accounts: { claude_code: [], grok: [], ...twoAccounts } });
     const changed = vi.fn();
     const routes = fakeRoutes({ bots_ai_models: view, bots_ai_choose: failWith("Your team's AI rules do not allow this choice.") });
     render(<BotAiChoiceRow bot={bot} call={routes.call} onChanged={changed} />);

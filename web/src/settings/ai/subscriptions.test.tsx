@@ -3,14 +3,18 @@ import { StrictMode } from "react";
 import { deferred } from "../../testing/deferred";
 import { AiModelsPage } from "./AiModelsPage";
 import { modelView } from "./aiFixtures";
-import { claudeStatus } from "../../testing/aiChoice";
+import { aiModelsView, claudeStatus, subscriptionGroup } from "../../testing/aiChoice";
+import { heldAnswer } from "../../testing/botRoutes";
 import { fakeRoutes, failWith } from "./aiTesting";
 import { AiSubscriptionsPanel } from "./AiSubscriptionsPanel";
 import { connectedSentence, type SubscriptionGroup, stateLabel } from "./subscriptionsModel";
 
-const claude = { ai: "claude_code", name: "Claude", installed: true, connected: true, state: "ready", summary: "Claude Code found, signed in" };
-const codex = { ai: "codex", name: "ChatGPT", installed: true, connected: false, state: "not_signed_in", summary: "Codex found, not signed in: run codex login" };
-const grok = { ai: "grok", name: "Grok", installed: false, connected: false, state: "not_found", summary: null };
+const claude = subscriptionGroup("claude_code");
+const codex = subscriptionGroup("codex", { signedIn: false });
+const grok = subscriptionGroup("grok", { installed: false });
+// Our server lists every subscription it knows; these say which are on this computer.
+const CLAUDE_ONLY = aiModelsView({ claude_code: {}, codex: { signedIn: false } });
+const CODEX_ONLY = aiModelsView({ codex: {} });
 
 describe("a subscription tile's state line", () => {
   it.each<[string, Partial<SubscriptionGroup>, string]>([
@@ -41,7 +45,7 @@ describe("the AI subscriptions panel", () => {
   const defaultTile = () => document.querySelector(".ai-sub-tile .b-tag")?.closest("[data-ai]")?.getAttribute("data-ai");
 
   it("shows a tile per group with its state, detail and connect button, and the Grok note", async () => {
-    const routes = fakeRoutes({ bots_ai_models: { groups: [claude, codex, grok] } });
+    const routes = fakeRoutes({ bots_ai_models: CLAUDE_ONLY });
     // The page runs under StrictMode, which mounts every effect twice.
     render(<StrictMode><AiSubscriptionsPanel mode="claude_code" call={routes.call} /></StrictMode>);
     await screen.findByText("Your AI subscriptions");
@@ -54,27 +58,26 @@ describe("the AI subscriptions panel", () => {
     expect(routes.sent("bots_ai_models")[0]).toEqual({});
   });
 
-  it("shows nothing without groups, and no Grok note without Grok", async () => {
-    const empty = fakeRoutes({ bots_ai_models: { groups: [] } });
-    const { container, unmount } = render(<AiSubscriptionsPanel mode="claude_code" call={empty.call} />);
-    await waitFor(() => expect(empty.sent("bots_ai_models")).toHaveLength(1));
+  it("shows nothing while the list is loading", async () => {
+    const list = heldAnswer<unknown>();
+    const routes = fakeRoutes({ bots_ai_models: () => list.promise });
+    const { container } = render(<AiSubscriptionsPanel mode="claude_code" call={routes.call} />);
+    await waitFor(() => expect(routes.sent("bots_ai_models")).toHaveLength(1));
     await act(() => new Promise((settled) => setTimeout(settled, 0)));
     expect(container.innerHTML).toBe("");
-    unmount();
-    render(<AiSubscriptionsPanel mode="claude_code" call={fakeRoutes({ bots_ai_models: { groups: [claude] } }).call} />);
-    await screen.findByText("Your AI subscriptions");
-    expect(screen.queryByText(/Grok Bot/)).toBeNull();
+    await act(async () => list.release(CODEX_ONLY));
+    expect(screen.getByText("Your AI subscriptions")).toBeTruthy();
   });
 
   it("Check again asks for a fresh look, then reloads, even when the fresh look fails", async () => {
     const look = deferred();
-    let answer = { groups: [codex] };
+    let answer = aiModelsView({ codex: { signedIn: false } });
     const routes = fakeRoutes({ bots_ai_models: () => answer, bots_agents_status: () => look.promise });
     render(<AiSubscriptionsPanel mode="claude_code" call={routes.call} />);
     fireEvent.click(await screen.findByRole("button", { name: "Check again" }));
     const busy = screen.getByRole("button", { name: "Checking…" }) as HTMLButtonElement;
     expect(busy.disabled).toBe(true);
-    answer = { groups: [{ ...codex, connected: true, state: "ready" }] };
+    answer = CODEX_ONLY;
     await act(async () => look.reject(new Error("not available: bots_agents_status is not part of this build yet")));
     await waitFor(() => expect(tile("codex").textContent).toContain("✓ Connected"));
     expect(routes.sent("bots_agents_status")).toEqual([{ refresh: true }]);
@@ -84,7 +87,7 @@ describe("the AI subscriptions panel", () => {
 
   it("moves the Default badge and reloads when the default changes; a failed load empties it", async () => {
     let fail = false;
-    const routes = fakeRoutes({ bots_ai_models: () => (fail ? failWith("Something went wrong.")() : { groups: [claude, codex, grok] }) });
+    const routes = fakeRoutes({ bots_ai_models: () => (fail ? failWith("Something went wrong.")() : CLAUDE_ONLY) });
     const { rerender, container } = render(<AiSubscriptionsPanel mode="claude_code" call={routes.call} />);
     await waitFor(() => expect(defaultTile()).toBe("claude_code"));
     rerender(<AiSubscriptionsPanel mode="codex" call={routes.call} />);
@@ -101,13 +104,14 @@ describe("the AI subscriptions panel", () => {
 
   it("keeps the newer answer when an older one arrives late", async () => {
     const first = deferred();
-    const answers = [first.promise, Promise.resolve({ groups: [codex] })];
+    const answers = [first.promise, Promise.resolve(CODEX_ONLY)];
     const routes = fakeRoutes({ bots_ai_models: () => answers.shift() });
     const { rerender } = render(<AiSubscriptionsPanel mode="claude_code" call={routes.call} />);
     rerender(<AiSubscriptionsPanel mode="codex" call={routes.call} />);
-    await waitFor(() => expect(tile("codex")).toBeTruthy());
-    await act(async () => first.resolve({ groups: [claude] }));
-    expect(tile("claude_code")).toBeNull();
+    await waitFor(() => expect(tile("codex").textContent).toContain("✓ Connected"));
+    await act(async () => first.resolve(CLAUDE_ONLY));
+    expect(tile("codex").textContent).toContain("✓ Connected");
+    expect(tile("claude_code").textContent).toContain("Not installed");
   });
 });
 
@@ -116,7 +120,7 @@ describe("the panel on the AI and models page", () => {
   const page = (policy: Record<string, unknown>) => {
     const routes = fakeRoutes({
       bots_model_get: modelView({ policy }), bots_codex_status: installed, bots_grok_status: installed,
-      bots_ai_models: { groups: [claude, { ...codex, connected: true, state: "ready" }] }, bots_claude_status: claudeStatus(),
+      bots_ai_models: aiModelsView({ claude_code: {}, codex: {} }), bots_claude_status: claudeStatus(),
       bots_chore_get: { held: false, setting: "auto", options: [] }, bots_servers_detect: { found: [], allowed: true },
       bots_model_set: (args: any) => modelView({ settings: { mode: args.mode } }),
     });

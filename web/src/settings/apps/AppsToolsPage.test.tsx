@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { fakeRoutes, heldAnswer } from "../../testing/botRoutes";
+import { botsList, fakeRoutes, heldAnswer, listedBot } from "../../testing/botRoutes";
 import { AppsToolsPage } from "./AppsToolsPage";
 import { CLAUDE_CONNECTORS_URL } from "./appsText";
 import { ClaudeAppsTab } from "./ClaudeAppsTab";
@@ -11,7 +11,7 @@ const SERVERS = [
   { name: "linear", status: "needs-auth", tools: [] },
   { name: "sentry", status: "failed", tools: [] },
 ];
-const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => ({ bots: [{ id: "b1" }] }), bots_model_get: () => modelView() };
+const base = { bots_connectors_imported: () => ({ servers: [] }), bots_list: () => botsList([listedBot({ id: "b1" })]), bots_model_get: () => modelView() };
 
 describe("the Apps and tools page", () => {
   it("shows each app with its state and the button that fixes it", async () => {

@@ -2,15 +2,17 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes";
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { AiImport, POLL_MS } from "./AiImport";
+import { aiReady, aiState, importResult, made, planPreview } from "./importFixtures";
 
-const READY = { bots_importfrom_ai_ready: () => ({ available: true, name: "Codex", kind: "codex", plan: "ChatGPT" }) };
-const DONE = {
+const READY = { bots_importfrom_ai_ready: () => aiReady("codex") };
+const DONE = aiState({
   state: "done", text: "the whole setup", default_name: "Codex setup",
-  preview: { ok: true, structured: true, plan: { instructions: "Be brief.", skills: [{ name: "Review", what: "Reviews code" }], memory: ["Uses tabs"], routines: [] } },
-};
+  preview: { ...planPreview({ instructions: "Be brief.", skills: [{ name: "Review", what: "Reviews code" }], memory: ["Uses tabs"] }), name: "" },
+});
+const RUNNING = aiState({ state: "running" });
 
 function mount(table: RouteTable) {
-  const call = fakeRoutes({ ...READY, bots_importfrom_ai_status: () => ({ state: "idle" }), ...table });
+  const call = fakeRoutes({ ...READY, bots_importfrom_ai_status: () => aiState(), ...table });
   const host = { call, say: vi.fn(), showRoutines: vi.fn(), onDone: vi.fn() };
   render(<AiImport source="codex" host={host} />);
   return host;
@@ -20,7 +22,7 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
   afterEach(() => vi.useRealTimers());
 
   it.each([
-    ["not available", { bots_importfrom_ai_ready: () => ({ available: false, name: "Codex" }) }],
+    ["not available", { bots_importfrom_ai_ready: () => aiReady("codex", false) }],
     ["failing", { bots_importfrom_ai_ready: () => { throw new Error("not available"); } }],
   ])("stays hidden while its readiness is %s", async (_case, table) => {
     const host = mount(table);
@@ -31,12 +33,12 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("follows a run until it is done, takes the suggested name and saves what stayed ticked", async () => {
     vi.useFakeTimers();
-    const states = [{ state: "idle" }, { state: "running" }, DONE];
+    const states = [aiState(), RUNNING, DONE];
     const host = mount({
-      bots_importfrom_ai_start: () => ({ state: "running" }),
+      bots_importfrom_ai_start: () => RUNNING,
       bots_importfrom_ai_status: () => states.shift() ?? DONE,
-      bots_importfrom_ai_cancel: () => ({ state: "idle" }),
-      bots_importfrom_apply: () => ({ created: [{ name: "Codex setup" }], rules: 1, routines: [] }),
+      bots_importfrom_ai_cancel: () => aiState(),
+      bots_importfrom_apply: () => importResult({ created: made("Codex setup"), rules: 1 }),
     });
     await act(async () => {});
     expect(screen.getByText("Codex reads your setup once on your own ChatGPT plan, and you tick what comes in. It only reads, changes nothing and leaves nothing scheduled.")).toBeTruthy();
@@ -65,7 +67,7 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
     const late = heldAnswer<unknown>();
     let polls = 0;
     mount({
-      bots_importfrom_ai_status: () => (++polls === 2 ? late.promise : { state: "running" }),
+      bots_importfrom_ai_status: () => (++polls === 2 ? late.promise : RUNNING),
       bots_importfrom_ai_cancel: () => { throw new Error("gone"); },
     });
     await act(async () => {});
@@ -75,7 +77,7 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Stop" }));
     await act(async () => {});
     expect(screen.getByText("Bring it all over in one click")).toBeTruthy();
-    await act(async () => late.release({ state: "running" }));
+    await act(async () => late.release(RUNNING));
     await act(() => vi.advanceTimersByTimeAsync(POLL_MS * 3));
     expect(screen.getByText("Bring it all over in one click")).toBeTruthy();
     expect(polls).toBe(2);
@@ -83,11 +85,11 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("after a failure naming an engine offers its sign-in, a new try and the paste steps", async () => {
     const host = mount({
-      bots_importfrom_ai_status: () => ({ state: "failed", message: "Codex is not signed in.", signin: "codex" }),
+      bots_importfrom_ai_status: () => aiState({ state: "failed", message: "Codex is not signed in. Sign in, then try again.", signin: "codex" }),
       bots_engine_signin: () => { throw new Error("no browser"); },
       bots_importfrom_request: () => ({ text: "request" }),
     });
-    expect((await screen.findByRole("alert")).textContent).toBe("Codex is not signed in.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Codex is not signed in. Sign in, then try again.");
     fireEvent.click(screen.getByRole("button", { name: "Sign in to Codex" }));
     await waitFor(() => expect(host.call).toHaveBeenCalledWith("bots_engine_signin", { engine: "codex" }));
     expect(screen.getByRole("button", { name: "Try again" })).toBeTruthy();
@@ -104,7 +106,10 @@ describe("the one-click import", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("asks for another name when a bot of that name is there", async () => {
-    const host = mount({ bots_importfrom_ai_status: () => DONE, bots_importfrom_apply: () => ({ created: [] }) });
+    const host = mount({
+      bots_importfrom_ai_status: () => DONE,
+      bots_importfrom_apply: ({ name }) => importResult({ skipped: [{ name, reason: "already_in_tavro" }] }),
+    });
     fireEvent.change(await screen.findByPlaceholderText("Name for the bot in Tavro"), { target: { value: "Mine" } });
     fireEvent.click(screen.getByRole("button", { name: "Confirm and add to Tavro" }));
     await waitFor(() => expect(host.say).toHaveBeenCalledWith("A bot with that name is already in Tavro. Pick another name."));

@@ -3,6 +3,7 @@ import { fakeRoutes, heldAnswer, type RouteTable } from "../../testing/botRoutes
 import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { ImportBotsPage } from "./ImportBotsPage";
 import { modelView } from "../ai/aiFixtures";
+import { alreadyHere, foundItem, importResult, made, planPreview, planRoutine, refusedPreview, routineMade } from "./importFixtures";
 
 const OPEN_MODEL = { bots_model_get: () => modelView() };
 // The routine bots_job_pause answers, turned on.
@@ -41,10 +42,10 @@ describe("the Import bots gate", { timeout: LOAD_TIMEOUT_MS }, () => {
 });
 
 const ITEMS = [
-  { id: "writer", name: "Writer", kind: "skill", role: "Writes posts", origin: "Project my-app", memory: 2, routines: 1 },
-  { id: "old", name: "Old", kind: "agent", exists: true },
-  { id: "blank", name: "Blank", kind: "agent", fresh: true },
-  { id: "keys", name: "Keys", kind: "skill", secrets: 2, secret_kinds: { openai: 1, github: 1 }, preview: "Use the key", chars: 400, extra_files: 1 },
+  foundItem({ id: "writer", name: "Writer", kind: "skill", role: "Writes posts", origin: "Project my-app", memory: 2, routines: 1 }),
+  foundItem({ id: "old", name: "Old", kind: "agent", exists: true }),
+  foundItem({ id: "blank", name: "Blank", kind: "agent", fresh: true }),
+  foundItem({ id: "keys", name: "Keys", kind: "skill", secrets: 2, secret_kinds: { "API key": 1, "GitHub token": 1 }, preview: "Use the key", chars: 400, extra_files: 1 }),
 ];
 
 describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
@@ -52,14 +53,16 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
     let scans = 0;
     const call = page({
       bots_importfrom_scan: () => (++scans === 1 ? { items: ITEMS, secrets: 2 } : { items: ITEMS.map((i) => ({ ...i, exists: i.id !== "blank" })), secrets: 0 }),
-      bots_importfrom_run: () => ({ created: [{ name: "Writer" }, { name: "Keys" }], skipped: [{ id: "old", reason: "already_in_tavro" }], routines: [{ id: "r1" }] }),
+      bots_importfrom_run: () => importResult({
+        created: made("Writer", "Keys"), skipped: [alreadyHere("Old", "old")], routines: [routineMade("r1", "Posts", "Every day at 09:00")],
+      }),
     });
     await choose("Codex");
     expect(await screen.findByText("4 found. Pick what to bring in. You see each one before anything is saved.")).toBeTruthy();
     expect(boxes()).toEqual([[true, false], [false, true], [false, false], [true, false]]);
     expect(screen.getByText("Writes posts (Project my-app)")).toBeTruthy();
     expect(screen.getByText("2 memory notes, 1 routine, switched off")).toBeTruthy();
-    expect(screen.getByText("2 secrets removed").getAttribute("title")).toBe("openai, github");
+    expect(screen.getByText("2 secrets removed").getAttribute("title")).toBe("API key, GitHub token");
     expect(screen.getByText("2 secrets were found in your files and stripped before import. The originals are untouched.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Add 2 to Tavro" }));
     await waitFor(() => expect(status()).toBe("Added 2 bots. 1 already in Tavro. 1 routine added, switched off. Nothing was changed in Codex."));
@@ -69,17 +72,17 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("folds out a preview with what stays behind", async () => {
-    page({ bots_importfrom_scan: () => ({ items: [ITEMS[3]] }) });
+    page({ bots_importfrom_scan: () => ({ items: [ITEMS[3]], secrets: 2 }) });
     await choose("OpenClaw");
     fireEvent.click(await screen.findByRole("button", { name: "Review" }));
     expect(screen.getByText("Use the key").textContent).toBe("Use the key...");
     expect(screen.getByText("1 extra file next to this skill (scripts, notes) are not copied.")).toBeTruthy();
-    expect(screen.getByText("Removed 2 secrets (openai, github). Add a fresh key by hand where it is needed.")).toBeTruthy();
+    expect(screen.getByText("Removed 2 secrets (API key, GitHub token). Add a fresh key by hand where it is needed.")).toBeTruthy();
     expect(screen.getByText(/Scheduled jobs come in as routines that stay off/)).toBeTruthy();
   });
 
   it("looks inside the project folders typed, each once, and says where nothing was found", async () => {
-    const call = page({ bots_importfrom_scan: () => ({ items: [] }) });
+    const call = page({ bots_importfrom_scan: () => ({ items: [], secrets: 0 }) });
     await choose("Turn Claude skills into bots");
     expect(await screen.findByText(/^Nothing found in .*\.claude\/skills and .*\.claude\/agents\.$/)).toBeTruthy();
     const field = screen.getByPlaceholderText("/Users/you/projects/my-app");
@@ -104,7 +107,7 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("keeps the newest scan when an older answer arrives late", async () => {
     const first = heldAnswer<unknown>();
-    const answers = [() => first.promise, () => ({ items: [{ id: "fresh", name: "Newest" }] })];
+    const answers = [() => first.promise, () => ({ items: [foundItem({ id: "fresh", name: "Newest" })], secrets: 0 })];
     let n = 0;
     page({ bots_importfrom_scan: () => answers[n++]() });
     await choose("Turn Claude skills into bots");
@@ -112,16 +115,16 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
     fireEvent.change(field, { target: { value: "/p" } });
     fireEvent.click(screen.getByRole("button", { name: "Look" }));
     expect(await screen.findByText("Newest")).toBeTruthy();
-    first.release({ items: [{ id: "stale", name: "Stale" }] });
+    first.release({ items: [foundItem({ id: "stale", name: "Stale" })], secrets: 0 });
     await settle();
     expect(screen.queryByText("Stale")).toBeNull();
   });
 
   it("lists the routines a run made, turns one on, and drops the list when another source is chosen", async () => {
-    const routines = [{ id: "job1", name: "Morning brief", when: "Every day at 08:00", enabled: false }];
+    const routines = [routineMade("job1", "Morning brief", "Every day at 08:00")];
     const call = page({
-      bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
-      bots_importfrom_run: () => ({ created: [{ name: "Writer" }], skipped: [], routines }),
+      bots_importfrom_scan: () => ({ items: [ITEMS[0]], secrets: 0 }),
+      bots_importfrom_run: () => importResult({ created: made("Writer"), routines }),
       bots_importfrom_request: () => ({ text: "r" }),
       bots_job_pause: ({ id }) => turnedOn(id),
     });
@@ -139,8 +142,8 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("shows no routines list after a run that made none", async () => {
     page({
-      bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
-      bots_importfrom_run: () => ({ created: [{ name: "Writer" }], skipped: [], routines: [] }),
+      bots_importfrom_scan: () => ({ items: [ITEMS[0]], secrets: 0 }),
+      bots_importfrom_run: () => importResult({ created: made("Writer") }),
     });
     await choose("OpenClaw");
     fireEvent.click(await screen.findByRole("button", { name: "Add 1 to Tavro" }));
@@ -150,7 +153,7 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("reports a failed run with the route's error text", async () => {
     page({
-      bots_importfrom_scan: () => ({ items: [ITEMS[0]] }),
+      bots_importfrom_scan: () => ({ items: [ITEMS[0]], secrets: 0 }),
       bots_importfrom_run: () => { throw new Error("bot folder is read-only"); },
     });
     await choose("Codex");
@@ -159,21 +162,19 @@ describe("the local scan", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 });
 
-const PLAN = {
-  ok: true, structured: true, warnings: ["One routine was unclear."],
-  plan: {
-    instructions: "You are Helper.", skills: [{ name: "Draft", what: "Drafts mail" }, { name: "Sort", what: "Sorts" }],
-    memory: ["Likes tea", "Works late", "Has a cat"],
-    routines: [{ name: "Vague", understood: false, said_as: "sometimes" }, { name: "Daily", understood: true, said_as: "Every day at 9" }],
-  },
-};
+// The server leaves out a routine whose schedule it cannot read, with a warning.
+const PLAN = planPreview({
+  instructions: "You are Helper.", skills: [{ name: "Draft", what: "Drafts mail" }, { name: "Sort", what: "Sorts" }],
+  memory: ["Likes tea", "Works late", "Has a cat"],
+  routines: [planRoutine("Daily", "Every day at 9")],
+}, { warnings: ['Could not read when "Vague" runs, so it is left out.'] });
 
 describe("the paste flow", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("goes from the request to the review and sends the indexes of what stayed ticked", async () => {
     const call = page({
       bots_importfrom_request: ({ kind }) => ({ text: `request for ${kind}` }),
       bots_importfrom_preview: () => PLAN,
-      bots_importfrom_apply: () => ({ created: [{ name: "Helper" }], rules: 2, routines: [{ id: "job1", name: "Daily", when: "Every day at 9", enabled: false }] }),
+      bots_importfrom_apply: () => importResult({ created: made("Helper"), rules: 2, routines: [routineMade("job1", "Daily", "Every day at 9")] }),
     });
     await choose("ChatGPT or a custom GPT");
     expect(screen.getByText("Bring a bot over from ChatGPT")).toBeTruthy();
@@ -186,25 +187,25 @@ describe("the paste flow", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(review.disabled).toBe(false);
     fireEvent.click(review);
     expect(await screen.findByText("Found 2 skills, 3 memory lines and 1 routine. Untick anything you don't want.")).toBeTruthy();
-    expect(screen.queryByText("Vague")).toBeNull();
+    expect(screen.getByText('Could not read when "Vague" runs, so it is left out.')).toBeTruthy();
     expect(screen.getByText("Every day at 9. Saved switched off.")).toBeTruthy();
     fireEvent.click(screen.getByRole("checkbox", { name: /Draft/ }));
     fireEvent.click(screen.getByRole("checkbox", { name: "Works late" }));
     fireEvent.click(screen.getByRole("button", { name: "Confirm and add to Tavro" }));
     await waitFor(() => expect(status()).toBe("Added Helper. 2 memory lines saved."));
     expect(call).toHaveBeenCalledWith("bots_importfrom_apply", {
-      name: "Helper", text: " 1234567890 ", kind: "chatgpt", pick: { skills: [1], memory: [0, 2], routines: [1] },
+      name: "Helper", text: " 1234567890 ", kind: "chatgpt", pick: { skills: [1], memory: [0, 2], routines: [0] },
     });
     expect(screen.getByText("Every day at 9. Off until you turn it on.")).toBeTruthy();
     expect((screen.getByPlaceholderText("Paste the reply from ChatGPT") as HTMLTextAreaElement).value).toBe("");
   });
 
   it("turns a routine made on, or says why it could not", async () => {
-    const routines = [{ id: "job1", name: "Daily", when: "Every day", enabled: false }, { id: "job2", name: "Weekly", when: "Mondays", enabled: false }];
+    const routines = [routineMade("job1", "Daily", "Every day"), routineMade("job2", "Weekly", "Mondays")];
     const call = page({
       bots_importfrom_request: () => ({ text: "r" }),
-      bots_importfrom_preview: () => ({ ok: true, structured: false, plan: {} }),
-      bots_importfrom_apply: () => ({ created: [{ name: "Helper" }], rules: 0, routines }),
+      bots_importfrom_preview: () => planPreview({ instructions: "a long enough reply" }, { structured: false }),
+      bots_importfrom_apply: () => importResult({ created: made("Helper"), routines }),
       bots_job_pause: ({ id }) => {
         if (id === "job2") throw new Error("");
         return turnedOn(id);
@@ -227,10 +228,12 @@ describe("the paste flow", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it.each([
-    ["a preview that is not ok", { bots_importfrom_preview: () => ({ ok: false, error: "That reply holds no instructions." }) }, "That reply holds no instructions."],
-    ["a preview without its error", { bots_importfrom_preview: () => ({ ok: false }) }, "Could not read that."],
+    ["a preview that is not ok", { bots_importfrom_preview: () => refusedPreview("That reply is too long to read.") }, "That reply is too long to read."],
+    ["a failed preview without its text", { bots_importfrom_preview: () => { throw new Error(""); } }, "Could not read that."],
     ["a failed preview", { bots_importfrom_preview: () => { throw new Error("time-out"); } }, "time-out"],
-    ["a bot already there", { bots_importfrom_preview: () => PLAN, bots_importfrom_apply: () => ({ created: [] }) },
+    ["a bot already there", {
+      bots_importfrom_preview: () => PLAN, bots_importfrom_apply: ({ name }) => importResult({ skipped: [{ name, reason: "already_in_tavro" }] }),
+    },
       "A bot with that name is already in Tavro. Pick another name.", true],
     ["a failed apply", { bots_importfrom_preview: () => PLAN, bots_importfrom_apply: () => { throw new Error(""); } }, "Could not add it.", true],
   ] as [string, RouteTable, string, boolean?][])("reports %s", async (_case, routes, text, reviews = false) => {
@@ -259,7 +262,7 @@ describe("the single paste", { timeout: LOAD_TIMEOUT_MS }, () => {
     let taken = false;
     const call = page({
       bots_import_paste: () => {
-        const answer = taken ? { created: [] } : { created: [{ name: "Scribe" }] };
+        const answer = taken ? importResult({ skipped: [{ name: "Scribe", reason: "already_in_tavro" }] }) : importResult({ created: made("Scribe") });
         taken = true;
         return answer;
       },

@@ -5,8 +5,11 @@ import { LOAD_TIMEOUT_MS } from "../../testing/shellModule";
 import { AgentList } from "./AgentList";
 import { GrokAgentsPaste, READ_DELAY_MS } from "./GrokAgentsPaste";
 import { ImportBotsPage } from "./ImportBotsPage";
+import { agentsPreview, alreadyHere, foundItem, importResult, made, NO_AGENTS, planPreview, planRoutine, refusedAgents, routineMade } from "./importFixtures";
 
 const agent = (i: number, extra: Record<string, unknown> = {}) => ({ id: `a${i}`, name: `Agent ${i}`, role: `Role ${i}`, ...extra });
+// An agent of a pasted reply, as the server reads it.
+const pasted = (i: number, extra: Record<string, unknown> = {}) => foundItem({ ...agent(i, extra), id: `agent:agent-${i}`, origin: "Grok Bot" });
 const REPLY = "```json {agents: [...]} ```";
 
 describe("the agent list", { timeout: LOAD_TIMEOUT_MS }, () => {
@@ -54,7 +57,7 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
       bots_importfrom_agents_request: () => ({ text: "Send me your agents" }),
       bots_importfrom_agents_preview: ({ text }) => {
         previews.push(text);
-        return previews.length === 1 ? late.promise : { ok: true, agents: [agent(1), agent(2, { exists: true })], missing: ["Ghost"] };
+        return previews.length === 1 ? late.promise : agentsPreview([pasted(1), pasted(2, { exists: true })], { missing: ["Ghost"] });
       },
     });
     render(<GrokAgentsPaste call={call} demo={false} />);
@@ -72,7 +75,7 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
     await act(() => vi.advanceTimersByTimeAsync(READ_DELAY_MS));
     expect(previews).toEqual(["first reply", "second reply"]);
     expect(screen.getByRole("group", { name: "Grok Bot agents" }).querySelector("span")?.textContent).toBe("1 bot ready to come in");
-    await act(async () => late.release({ ok: true, agents: [agent(9)] }));
+    await act(async () => late.release(agentsPreview([pasted(9)])));
     expect(screen.queryByText("Agent 9")).toBeNull();
     expect(screen.getByText("Not in this reply: Ghost. Ask Grok Bot to continue, then paste the rest here after you add these.")).toBeTruthy();
   });
@@ -81,9 +84,10 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     const call = fakeRoutes({
       bots_importfrom_agents_request: () => ({ text: "m" }),
-      bots_importfrom_agents_preview: () => ({ ok: true, agents: [agent(1, { routines: 2 }), agent(2), agent(3, { exists: true })] }),
-      bots_importfrom_agents_apply: () => ({
-        created: [{ name: "Agent 1" }], skipped: [{ name: "Agent 2", reason: "already_in_tavro" }], routines: [{ id: "r1" }, { id: "r2" }],
+      bots_importfrom_agents_preview: () => agentsPreview([pasted(1, { routines: 2 }), pasted(2), pasted(3, { exists: true })]),
+      bots_importfrom_agents_apply: () => importResult({
+        created: made("Agent 1"), skipped: [alreadyHere("Agent 2", "agent:agent-2")],
+        routines: [routineMade("r1", "Morning", "Every day at 08:00"), routineMade("r2", "Evening", "Every day at 18:00")],
       }),
     });
     render(<GrokAgentsPaste call={call} demo={false} />);
@@ -92,15 +96,15 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(await screen.findByText("Routines come over switched off. You turn each one on when you are ready.")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Add 2 bots to Tavro" }));
     expect((await screen.findByRole("status")).textContent).toBe("Added 1 bot. Skipped Agent 2, already in Tavro. 2 routines saved switched off.");
-    expect(call).toHaveBeenCalledWith("bots_importfrom_agents_apply", { text: REPLY, ids: ["a1", "a2"] });
+    expect(call).toHaveBeenCalledWith("bots_importfrom_agents_apply", { text: REPLY, ids: ["agent:agent-1", "agent:agent-2"] });
     expect((reply() as HTMLTextAreaElement).value).toBe("");
   });
 
   it.each([
-    ["a preview that is not ok", { bots_importfrom_agents_preview: () => ({ ok: false, error: "No agents in that reply." }) }, "No agents in that reply."],
+    ["a preview that is not ok", { bots_importfrom_agents_preview: () => refusedAgents() }, NO_AGENTS],
     ["a failed preview", { bots_importfrom_agents_preview: () => { throw new Error(""); } }, "Could not read that."],
     ["a failed apply", {
-      bots_importfrom_agents_preview: () => ({ ok: true, agents: [agent(1)] }),
+      bots_importfrom_agents_preview: () => agentsPreview([pasted(1)]),
       bots_importfrom_agents_apply: () => { throw new Error("bots folder is full"); },
     }, "bots folder is full"],
   ])("shows %s in the warning style", async (_case, table: RouteTable, text) => {
@@ -116,12 +120,12 @@ describe("the Grok Bot agents paste", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("tells a host that adds the agents itself what is ticked, and offers no add button", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     const plans: unknown[] = [];
-    const call = fakeRoutes({ bots_importfrom_agents_preview: () => ({ ok: true, agents: [agent(1), agent(2), agent(3, { exists: true })] }) });
+    const call = fakeRoutes({ bots_importfrom_agents_preview: () => agentsPreview([pasted(1), pasted(2), pasted(3, { exists: true })]) });
     render(<GrokAgentsPaste call={call} demo={false} onPlan={(plan) => plans.push(plan)} />);
     fireEvent.change(reply(), { target: { value: REPLY } });
     expect(plans.at(-1)).toEqual({ text: REPLY, ids: [], reading: true, count: 0 });
     await act(() => vi.advanceTimersByTimeAsync(READ_DELAY_MS));
-    await waitFor(() => expect(plans.at(-1)).toEqual({ text: REPLY, ids: ["a1", "a2"], reading: false, count: 2 }));
+    await waitFor(() => expect(plans.at(-1)).toEqual({ text: REPLY, ids: ["agent:agent-1", "agent:agent-2"], reading: false, count: 2 }));
     expect(screen.queryByRole("button", { name: /^Add / })).toBeNull();
   });
 
@@ -153,7 +157,7 @@ describe("the Grok Bot source", { timeout: LOAD_TIMEOUT_MS }, () => {
       bots_import_scan: () => ({ agents: [agent(1, { thin: true, exists: added }), agent(2, { exists: true }), agent(3, { exists: added })] }),
       bots_import_run: () => {
         added = true;
-        return { created: [{ name: "Agent 1" }, { name: "Agent 3" }], skipped: [] };
+        return importResult({ created: made("Agent 1", "Agent 3") });
       },
     });
     fireEvent.click(await screen.findByRole("button", { name: "Choose Import from Grok Bot" }));
@@ -174,9 +178,8 @@ describe("the Grok Bot source", { timeout: LOAD_TIMEOUT_MS }, () => {
     const { call, open, copy } = page({
       bots_import_scan: () => ({ agents: [agent(1, { name: LONG, role: "Closes deals", grok_id: "x/1" })] }),
       bots_import_full_request: () => ({ text: "" }),
-      bots_import_full_preview: () => ({ ok: true, structured: true, plan: { skills: [{ name: "s" }], memory: ["m"],
-        routines: [{ name: "Friday recap", understood: true, said_as: "Fridays at 5" }] } }),
-      bots_import_full_apply: () => ({ created: [{ name: `${LONG} f` }], rules: 1, routines: [{ id: "j1", name: "Friday recap", when: "Fridays at 5", enabled: false }] }),
+      bots_import_full_preview: () => planPreview({ skills: [{ name: "s", what: "" }], memory: ["m"], routines: [planRoutine("Friday recap", "Fridays at 5")] }),
+      bots_import_full_apply: () => importResult({ created: made(`${LONG} f`), rules: 1, routines: [routineMade("j1", "Friday recap", "Fridays at 5")] }),
     });
     fireEvent.click(await screen.findByRole("button", { name: "Choose Import from Grok Bot" }));
     fireEvent.click(await screen.findByRole("button", { name: "Get full setup" }));
@@ -195,11 +198,11 @@ describe("the Grok Bot source", { timeout: LOAD_TIMEOUT_MS }, () => {
   });
 
   it("closes the full setup saying so when the bot is already there, and keeps it open when the call fails", async () => {
-    const answers = [() => ({ created: [] }), () => { throw new Error(""); }];
+    const answers = [() => importResult({ skipped: [{ name: "Agent 1 full", reason: "already_in_tavro" }] }), () => { throw new Error(""); }];
     page({
       bots_import_scan: () => ({ agents: [agent(1)] }),
       bots_import_full_request: () => { throw new Error("later"); },
-      bots_import_full_preview: () => ({ ok: true, structured: false }),
+      bots_import_full_preview: () => planPreview({ instructions: "0123456789" }, { structured: false }),
       bots_import_full_apply: () => answers.shift()!(),
     });
     fireEvent.click(await screen.findByRole("button", { name: "Choose Import from Grok Bot" }));

@@ -80,8 +80,12 @@ test("a reply is read as a plan: its JSON block when it has one, else plain inst
   assert.deepEqual([broken.ok, broken.structured], [true, false]);
   assert.match(broken.warnings[0], /could not be read/);
 
-  for (const [text, ok] of [["  123456789  ", false], ["1234567890", true], [undefined, false]])
-    assert.equal((await fx.call("bots_importfrom_preview", { text })).ok, ok, JSON.stringify(text));
+  for (const route of ["bots_importfrom_preview", "bots_import_full_preview"])
+    for (const [text, ok] of [["  123456789  ", false], ["1234567890", true], [undefined, false]])
+      assert.equal((await fx.call(route, { text })).ok, ok, `${route} ${JSON.stringify(text)}`);
+  assert.deepEqual(await fx.call("bots_import_full_preview", { text: "too short" }), {
+    ok: false, error: "That reply is too short to read.", structured: false, warnings: [], plan: null,
+  });
   assert.equal((await fx.call("bots_importfrom_preview", { text: "x".repeat(500 * 1024) })).error, "That reply is too long to read.");
 });
 

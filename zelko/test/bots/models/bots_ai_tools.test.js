@@ -94,6 +94,10 @@ test("each AI subscription says its state and a detail line", async (t) => {
       { ai: "grok", name: "Grok", installed: false, connected: false, state: "not_found", summary: null },
     ],
   );
+  // Nothing installed still lists every subscription, so the panel can offer each one to connect.
+  withTools(fixture, {});
+  const none = await fixture.call("bots_ai_models", {});
+  assert.deepEqual(none.groups.map(({ ai, state }) => [ai, state]), [["claude_code", "not_found"], ["codex", "not_found"], ["grok", "not_found"]]);
 });
 
 test("the agents check says each tool's state and fix, and a refresh drops the held Claude status", async (t) => {
@@ -193,6 +197,8 @@ test("the bot record carries the AI it is pinned to, as the details read it", as
     const view = await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ...choose, as_bot_default: true });
     assert.deepEqual(await fields(), shows, choose.ai);
     assert.equal(view.bot_account, shows.bot_account ?? null);
+    // The Uses row reloads the view with the bot's id alone.
+    assert.equal((await fixture.call("bots_ai_models", { bot_id: STANDARD_ID })).bot_account, shows.bot_account ?? null, choose.ai);
   }
   // A chat's own choice is the chat's: the bot's record keeps the bot's.
   await fixture.call("bots_ai_choose", { bot_id: STANDARD_ID, ai: "codex", account: "work", as_bot_default: false, thread: "run-1" });
