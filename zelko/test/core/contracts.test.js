@@ -58,6 +58,19 @@ test("every command of the program has a contract and every command contract nam
   assert.deepEqual(strays, [], "contracts of commands the program does not have");
 });
 
+test("every contract writes its answer: an empty schema would hold any answer", () => {
+  const unwritten = [];
+  for (const kind of ["routes", "commands"]) {
+    for (const file of fs.readdirSync(path.join(CONTRACTS_DIR, kind))) {
+      const contracts = JSON.parse(fs.readFileSync(path.join(CONTRACTS_DIR, kind, file), "utf8"));
+      for (const [name, { answer }] of Object.entries(contracts)) {
+        if (answer === true || (typeof answer === "object" && Object.keys(answer).length === 0)) unwritten.push(`${kind}/${file}: ${name}`);
+      }
+    }
+  }
+  assert.deepEqual(unwritten, []);
+});
+
 test("every contract compiles under strict mode", () => {
   compileAll(routeContracts());
   compileAll(loadCommandContracts());
