@@ -199,9 +199,11 @@ export async function buildPending(db, folders, { extractor, control, report, no
     if (open) db.exec("COMMIT");
     open = false;
   };
+  // The write lock is taken as the batch begins: a batch that read first
+  // would fail on a stale read once the server wrote in between.
   const begin = () => {
     if (open) return;
-    db.exec("BEGIN");
+    db.exec("BEGIN IMMEDIATE");
     open = true;
     batchStart = now();
   };
