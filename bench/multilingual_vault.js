@@ -6,6 +6,7 @@
 // matter. Benchmarks and checks write it into a folder of their own.
 import fs from "node:fs";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 
 const LANGUAGES = {
   en: {
@@ -232,4 +233,11 @@ export function writeMultilingualVault(folder, { count = 600, seed = 7 } = {}) {
     files.push(file);
   }
   return files;
+}
+
+// `node bench/multilingual_vault.js FOLDER [COUNT]` writes the vault for a
+// benchmark that is not written in JavaScript.
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href) {
+  const [folder, count] = process.argv.slice(2);
+  writeMultilingualVault(folder, { count: Number(count ?? 600) });
 }

@@ -1,14 +1,17 @@
 // The plain memory extractor over a generated multilingual vault: how many
 // notes, memories and memories per note, and fifty memories sampled evenly,
-// then a whole memory build with the entity graph after it, timed, and the
-// entity build run again on its own.
-// `node bench/plain_memories_bench.js [notes]` (600 unless given).
+// then a whole memory build with the entity graph after it, timed (the
+// memories' part against a goal of 1,000 notes a second), and the entity
+// build run again on its own.
+// `node bench/plain_memories_bench.js [notes]` (600 unless given; the
+// memory build's own benchmark reads 6,000).
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { writeMultilingualVault } from "./multilingual_vault.js";
 
 const count = Number(process.argv[2] ?? 600);
+const NOTES_PER_SECOND_GOAL = 1000;
 const home = fs.mkdtempSync(path.join(os.tmpdir(), "plain-bench-"));
 process.env.HOME = home;
 const vault = path.join(home, "Notes");
@@ -46,6 +49,8 @@ const stored = db.prepare(
    FROM memories m WHERE m.status = 'active' ORDER BY m.id`,
 ).all();
 console.log(`notes ${files.length}, memories ${stored.length}, memories per note ${(stored.length / files.length).toFixed(2)}, built in ${(built / 1000).toFixed(2)} s`);
+const rate = files.length / (built / 1000);
+console.log(`memory build: ${rate.toFixed(0)} notes/s (goal ${NOTES_PER_SECOND_GOAL}, ratio ${(rate / NOTES_PER_SECOND_GOAL).toFixed(2)})`);
 const step = Math.max(1, Math.floor(stored.length / 50));
 console.log("fifty sampled:");
 for (let i = 0; i < stored.length && i / step < 50; i += step)

@@ -25,6 +25,7 @@ const PLAIN_RULES_KEY = "plain_memory_rules";
 export const COMMON_NOTES = 5;
 const COMMON_KEY = "memory_common_statements";
 const MAX_COMMON = 5000;
+const DROPS_PER_STATEMENT = 500;
 
 export function commonStatements(db) {
   return new Set(getSetting(db, COMMON_KEY) ?? []);
@@ -49,18 +50,25 @@ export function dropCommonStatements(db) {
   const common = commonStatements(db);
   const found = [...groups].filter(([key, group]) => group.notes.size >= COMMON_NOTES || common.has(key));
   if (found.length === 0) return 0;
-  const drop = db.prepare("DELETE FROM memories WHERE id = ?");
-  const count = db.prepare("UPDATE memory_sources SET memories = max(0, memories - 1) WHERE path = ?");
+  // Many rows go in each statement: the search index behind the memories
+  // writes out what it holds at the start of every statement that changes it.
+  const drop = db.prepare("DELETE FROM memories WHERE id IN (SELECT value FROM json_each(?))");
+  const count = db.prepare("UPDATE memory_sources SET memories = max(0, memories - ?) WHERE path = ?");
+  const ids = [];
+  const lost = new Map();
+  for (const [key, group] of found) {
+    common.add(key);
+    for (const row of group.rows) {
+      if (row.text !== row.drawn_text) continue;
+      ids.push(row.id);
+      lost.set(row.source_path, (lost.get(row.source_path) ?? 0) + 1);
+    }
+  }
   let dropped = 0;
   db.transaction(() => {
-    for (const [key, group] of found) {
-      common.add(key);
-      for (const row of group.rows) {
-        if (row.text !== row.drawn_text) continue;
-        dropped += drop.run(row.id).changes;
-        count.run(row.source_path);
-      }
-    }
+    for (let at = 0; at < ids.length; at += DROPS_PER_STATEMENT)
+      dropped += drop.run(JSON.stringify(ids.slice(at, at + DROPS_PER_STATEMENT))).changes;
+    for (const [source, n] of lost) count.run(n, source);
     setSetting(db, COMMON_KEY, [...common].slice(-MAX_COMMON));
   })();
   return dropped;
@@ -191,9 +199,11 @@ export async function buildPending(db, folders, { extractor, control, report, no
     if (open) db.exec("COMMIT");
     open = false;
   };
+  // The write lock is taken as the batch begins: a batch that read first
+  // would fail on a stale read once the server wrote in between.
   const begin = () => {
     if (open) return;
-    db.exec("BEGIN");
+    db.exec("BEGIN IMMEDIATE");
     open = true;
     batchStart = now();
   };

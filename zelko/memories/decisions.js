@@ -39,6 +39,7 @@ export function sameMemory(a, b) {
 // wording, the index of its earlier one or -1.
 export function matchDrawn(before, now) {
   const match = now.map(() => -1);
+  if (before.length === 0) return match;
   const taken = new Set();
   const byKey = new Map();
   before.forEach((text, i) => {
@@ -52,6 +53,7 @@ export function matchDrawn(before, now) {
     match[j] = free;
     taken.add(free);
   });
+  if (taken.size === before.length) return match;
   const beforeSets = before.map(wordSet);
   const pairs = [];
   now.forEach((text, j) => {
@@ -72,8 +74,16 @@ export function matchDrawn(before, now) {
   return match;
 }
 
+const DECISIONS_OF = "SELECT * FROM memory_decisions WHERE source_path = ? ORDER BY id";
+
 export function decisionsOf(db, sourcePath) {
-  return db.prepare("SELECT * FROM memory_decisions WHERE source_path = ? ORDER BY id").all(sourcePath);
+  return db.prepare(DECISIONS_OF).all(sourcePath);
+}
+
+// The decisions of one note after another, the statement prepared once.
+export function decisionReader(db) {
+  const statement = db.prepare(DECISIONS_OF);
+  return (sourcePath) => statement.all(sourcePath);
 }
 
 // Records one decision about a memory drawn from a note; a memory no note

@@ -14,6 +14,9 @@
 // (Chinese, Japanese, Thai and their kin) are counted by characters, two of
 // which make about one word.
 import { attachmentName } from "./attachment_names.js";
+import { firstCase, firstLetterLower, letterShare, wordCount } from "./text_measure.js";
+
+export { wordCount };
 
 // Raised whenever these rules change, so a build reads the notes they drew
 // from again.
@@ -29,8 +32,6 @@ const MAX_CHARS = 500;
 // Words of its own that a statement has beside its links.
 const MIN_OWN_WORDS = 3;
 
-const UNSPACED = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}\p{Script=Myanmar}\p{Script=Tibetan}]/u;
-const UNSPACED_ALL = new RegExp(UNSPACED.source, "gu");
 // Marks that close a statement, in the scripts a vault is likely to hold,
 // optionally followed by closing quotes or brackets.
 const CLOSED = /[.!。！…।॥۔።][)"'»”’」』]*$/u;
@@ -94,16 +95,20 @@ function withoutEmbeds(text) {
 
 // The sentence as a reader sees it: links by what they show, inline code by
 // its text (cutting it out would leave a fragment), marks of emphasis gone.
+// Most sentences hold none of these marks: each step runs only when the
+// text holds what it looks for.
 function plainText(text) {
-  return withoutEmbeds(text)
-    .replace(WIKI_LINK, (_, target, heading, alias) => linkName(target, heading, alias))
-    .replace(/\[([^\]]*)\]\([^)]*\)/g, "$1")
-    .replace(/<\/?[a-zA-Z][^>]*>/g, "")
-    .replace(/(\*\*|__|~~|`)/g, "")
-    .replace(/(^|\s)[*_]([^*_]+)[*_](?=\s|$|[.,;:!?])/g, "$1$2")
-    .replace(/(^|\s)#([\p{L}\p{N}_][\p{L}\p{N}_/-]*)/gu, "$1$2")
-    .replace(/\s+/g, " ")
-    .trim();
+  let plain = text.includes("![") ? withoutEmbeds(text) : text;
+  if (plain.includes("[[")) plain = plain.replace(WIKI_LINK, (_, target, heading, alias) => linkName(target, heading, alias));
+  if (plain.includes("](")) plain = plain.replace(/\[([^\]]*)\]\([^)]*\)/g, "$1");
+  if (plain.includes("<")) plain = plain.replace(/<\/?[a-zA-Z][^>]*>/g, "");
+  if (/[*_~`]/.test(plain)) {
+    plain = plain.replace(/(\*\*|__|~~|`)/g, "");
+    if (/[*_]/.test(plain)) plain = plain.replace(/(^|\s)[*_]([^*_]+)[*_](?=\s|$|[.,;:!?])/g, "$1$2");
+  }
+  if (plain.includes("#")) plain = plain.replace(/(^|\s)#([\p{L}\p{N}_][\p{L}\p{N}_/-]*)/gu, "$1$2");
+  if (/\s\s|[^\S ]/.test(plain)) plain = plain.replace(/\s+/g, " ");
+  return plain.trim();
 }
 
 // Inline code is text of its sentence, taken as written: "Use `![[name]]`
@@ -111,16 +116,12 @@ function plainText(text) {
 // nothing. Each span stands as a mark while the sentence is read.
 function maskedCode(sentence) {
   const spans = [];
-  const raw = sentence.replace(/`([^`\n]*)`/g, (_, code) => `\uE000${spans.push(code) - 1}\uE001`);
-  return { raw, restore: (text) => text.replace(/\uE000(\d+)\uE001/g, (_, i) => spans[Number(i)]) };
-}
-
-// Words as a reader counts them: space-separated words, and for scripts
-// written without spaces, one word per two characters.
-export function wordCount(text) {
-  const unspaced = (text.match(UNSPACED_ALL) ?? []).length;
-  const spaced = text.replace(UNSPACED_ALL, " ").split(/\s+/).filter((w) => /[\p{L}\p{N}]/u.test(w)).length;
-  return spaced + Math.ceil(unspaced / 2);
+  const raw = sentence.includes("`")
+    ? sentence.replace(/`([^`\n]*)`/g, (_, code) => `\uE000${spans.push(code) - 1}\uE001`)
+    : sentence;
+  const restore = (text) =>
+    text.includes("\uE000") ? text.replace(/\uE000(\d+)\uE001/g, (_, i) => spans[Number(i)]) : text;
+  return { raw, restore };
 }
 
 // The words the sentence has beside its links and URLs.
@@ -128,16 +129,17 @@ function ownWords(raw) {
   return wordCount(plainText(raw.replace(WIKI_LINK, " ").replace(/\[[^\]]*\]\([^)]*\)/g, " ").replace(/https?:\/\/\S+/g, " ")));
 }
 
-function letterShare(text) {
-  const visible = text.replace(/\s+/g, "");
-  if (visible === "") return 0;
-  return (visible.match(/[\p{L}\p{M}]/gu) ?? []).length / visible.length;
-}
-
 // Every word capitalised, as a title is written: "Mother Of All Demos."
+// The first word of more than three letters in lower case settles it.
 function titleCased(text) {
-  const cased = text.split(" ").filter((w) => /^[\p{Lu}\p{Ll}]/u.test(w) && w.length > 3);
-  return cased.length >= 3 && cased.every((w) => /^\p{Lu}/u.test(w));
+  let capitalised = 0;
+  for (const word of text.split(" ")) {
+    if (word.length <= 3) continue;
+    const letterCase = firstCase(word);
+    if (letterCase === "lower") return false;
+    if (letterCase === "upper") capitalised += 1;
+  }
+  return capitalised >= 3;
 }
 
 // Whether the sentence reads as a statement: see the head of the file.
@@ -145,7 +147,7 @@ export function statesSomething(raw, text) {
   if (text === "" || ASKS_OR_LEADS.test(text) || EMBED_INSIDE.test(raw)) return false;
   if (!/^[\p{L}\p{N}"'«“‘¿¡(„]/u.test(text)) return false;
   // A sentence that starts in lower case is the tail of something cut off.
-  if (/^\p{Ll}/u.test(/\p{L}/u.exec(text)?.[0] ?? "")) return false;
+  if (firstLetterLower(text)) return false;
   if (letterShare(text) < 0.6 || titleCased(text)) return false;
   const words = wordCount(text);
   if (words < (CLOSED.test(text) ? MIN_WORDS : MIN_WORDS_UNCLOSED)) return false;
@@ -162,6 +164,7 @@ function frontEntities(front) {
 
 function linkEntities(raw, known) {
   const found = [];
+  if (!raw.includes("[[")) return found;
   for (const match of withoutEmbeds(raw).matchAll(WIKI_LINK)) {
     const target = match[1].trim();
     const name = target.split("/").pop().trim();
@@ -178,8 +181,11 @@ function linkEntities(raw, known) {
 function cueEntities(text, named) {
   const fuller = (name) => named.some((e) => e.name.toLowerCase().startsWith(`${name.toLowerCase()} `));
   const found = [];
+  // Each cue is run with exec on its own pattern: matchAll would copy the
+  // pattern for every sentence.
   for (const [pattern, type] of CUES) {
-    for (const match of text.matchAll(pattern)) {
+    pattern.lastIndex = 0;
+    for (let match = pattern.exec(text); match !== null; match = pattern.exec(text)) {
       const words = match[1].replace(/[.'’]+$/, "").split(/\s+/);
       while (words.length > 0 && NOT_NAMES.has(words[0])) words.shift();
       const name = words.join(" ");
@@ -225,7 +231,8 @@ function statements(body) {
     const text = trimmed.replace(/^>\s?(\[!\w+\][+-]?\s*)?/, "");
     // A line of links or embeds alone stands apart, and so does one that a
     // mark closes: only hard-wrapped prose runs on to the next line.
-    if (withoutEmbeds(text).replace(WIKI_LINK, "").trim() === "") {
+    const bare = text.includes("[") ? withoutEmbeds(text).replace(WIKI_LINK, "") : text;
+    if (bare.trim() === "") {
       flush();
       continue;
     }

@@ -1,7 +1,7 @@
 // The memory store: each memory names the note it was drawn from and the
 // entities it mentions; each note the build knows is a source row, which
 // also queues it while its state is "pending".
-import { decisionsOf, drawnKey, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
+import { decisionReader, drawnKey, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
 
 // SQL that keeps the rows whose column is the path or lies under it, with
 // the three arguments of `underArgs`.
@@ -85,6 +85,40 @@ export function addMemory(db, { text, kind, sourceTitle, confidence = null, enti
   })();
 }
 
+const MEMORY_ROW = `(?, ?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?)`;
+// Rows per statement, at most: the search index behind the memories
+// writes out what it holds at the start of every statement that adds to
+// it, so one statement for a note's memories costs about what one row does.
+const ROWS_PER_INSERT = 32;
+
+// Adds memory rows (the values of MEMORY_ROW's marks, in order) and
+// answers their ids in the same order.
+function rowInserter(db) {
+  const statements = new Map();
+  const statement = (count) => {
+    let prepared = statements.get(count);
+    if (!prepared) {
+      prepared = db.prepare(
+        `INSERT INTO memories (text, drawn_text, source_path, created_at, updated_at, kind, status, source_title,
+           note_date, note_date_source, confidence, importance, extractor)
+         VALUES ${Array(count).fill(MEMORY_ROW).join(", ")}`,
+      );
+      statements.set(count, prepared);
+    }
+    return prepared;
+  };
+  return (rows) => {
+    const ids = [];
+    for (let at = 0; at < rows.length; at += ROWS_PER_INSERT) {
+      const chunk = rows.slice(at, at + ROWS_PER_INSERT);
+      // A table with AUTOINCREMENT gives each row one more than the last.
+      const last = Number(statement(chunk.length).run(...chunk.flat()).lastInsertRowid);
+      chunk.forEach((_, i) => ids.push(last - chunk.length + 1 + i));
+    }
+    return ids;
+  };
+}
+
 // A writer of one note's memories at a time, its statements prepared once.
 // `write` carries what the note gave before over to what it gives now: a
 // memory the note still gives keeps its row, id and the user's changes, one
@@ -97,15 +131,13 @@ export function memoryWriter(db, { common = new Set() } = {}) {
     "SELECT id, text, drawn_text, status, updated_at FROM memories WHERE source_path = ? ORDER BY id",
   );
   const dropOne = db.prepare("DELETE FROM memories WHERE id = ?");
-  const insert = db.prepare(
-    `INSERT INTO memories (text, drawn_text, source_path, created_at, updated_at, kind, status, source_title,
-       note_date, note_date_source, confidence, importance, extractor)
-     VALUES (?, ?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?)`,
-  );
-  const keep = db.prepare(
-    `UPDATE memories SET text = ?, drawn_text = ?, updated_at = ?, kind = ?, source_title = ?, note_date = ?,
-       note_date_source = ?, confidence = ?, importance = ?, extractor = ? WHERE id = ?`,
-  );
+  const decisionsOf = decisionReader(db);
+  const insert = rowInserter(db);
+  const keptColumns = `drawn_text = ?, updated_at = ?, kind = ?, source_title = ?, note_date = ?,
+       note_date_source = ?, confidence = ?, importance = ?, extractor = ?`;
+  const keep = db.prepare(`UPDATE memories SET text = ?, ${keptColumns} WHERE id = ?`);
+  // A memory whose wording stays leaves the search index as it is.
+  const keepWording = db.prepare(`UPDATE memories SET ${keptColumns} WHERE id = ?`);
   const reword = db.prepare("UPDATE memories SET text = ? WHERE id = ?");
   const supersede = db.prepare(
     "UPDATE memories SET status = 'superseded', superseded_by = ? WHERE id = ? AND EXISTS (SELECT 1 FROM memories WHERE id = ?)",
@@ -139,7 +171,7 @@ export function memoryWriter(db, { common = new Set() } = {}) {
   return {
     // Answers the number of memories the note gives now.
     write(note, memories, extractor, now = Date.now()) {
-      const decisions = decisionsOf(db, note.path);
+      const decisions = decisionsOf(note.path);
       const forgotten = decisions.filter((d) => d.action === "forget");
       const reworded = new Set(decisions.filter((d) => d.action === "reword").map((d) => d.drawn_key));
       const given = memories.filter((m) => !forgotten.some((d) => sameMemory(d.drawn_text, m.text)))
@@ -147,6 +179,15 @@ export function memoryWriter(db, { common = new Set() } = {}) {
       const rows = existing.all(note.path);
       const match = matchDrawn(rows.map((r) => r.drawn_text ?? r.text), given.map((m) => m.text));
       const kept = new Set();
+      // The new memories take their rows first, together: ids come in the
+      // order of the memories all the same, as nothing else adds memories
+      // in between.
+      const fresh = given.filter((_, j) => match[j] === -1);
+      const freshIds = insert(fresh.map((memory) => [
+        memory.text, memory.text, note.path, now, now, memory.kind, note.title, note.date, note.dateSource,
+        memory.confidence, memory.importance, extractor,
+      ]));
+      let nextFresh = 0;
       given.forEach((memory, j) => {
         const row = match[j] === -1 ? null : rows[match[j]];
         let id;
@@ -157,16 +198,16 @@ export function memoryWriter(db, { common = new Set() } = {}) {
           const reworded = row.text !== drawn;
           moveDecisions(db, note.path, drawn, memory.text);
           const text = reworded ? row.text : memory.text;
-          keep.run(
-            text, memory.text, text === row.text ? row.updated_at ?? now : now, memory.kind, note.title, note.date,
+          const columns = [
+            memory.text, text === row.text ? row.updated_at ?? now : now, memory.kind, note.title, note.date,
             note.dateSource, memory.confidence, memory.importance, extractor, id,
-          );
+          ];
+          if (text === row.text) keepWording.run(...columns);
+          else keep.run(text, ...columns);
           unmention.run(id);
         } else {
-          id = Number(insert.run(
-            memory.text, memory.text, note.path, now, now, memory.kind, note.title, note.date, note.dateSource,
-            memory.confidence, memory.importance, extractor,
-          ).lastInsertRowid);
+          id = freshIds[nextFresh];
+          nextFresh += 1;
           applyDecisions(id, memory.text, decisions.filter((d) => d.action !== "forget"));
         }
         for (const entity of memory.entities) mention.run(id, entityId(entity));

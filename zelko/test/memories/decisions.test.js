@@ -6,6 +6,7 @@ import Database from "better-sqlite3";
 import { routes as entityRoutes } from "../../entities/index.js";
 import { migrate } from "../../core/migrate.js";
 import { matchDrawn } from "../../memories/decisions.js";
+import { memoryWriter } from "../../memories/store.js";
 import { migrations } from "../../memories/migrations.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { memoryHome, write } from "./helpers.js";
@@ -161,4 +162,24 @@ test("notes read under older plain rules are read again once, and the user's dec
   assert.deepEqual([...after.entries()].sort((a, b) => a[0] - b[0]), [[alias, "Ctrl+P renames an alias."], [tea, "Ada prefers tea over coffee in the morning."]]);
   assert.equal(getSetting(m.context.db, "plain_memory_rules"), PLAIN_RULES);
   assert.equal(m.context.db.prepare("SELECT drawn_text FROM memories WHERE id = ?").pluck().get(alias), "按 Ctrl+P 选择该别名，然后输入新的名称即可。");
+});
+
+test("a rebuilt note keeps its memories' ids, and search finds each by the wording it has now", () => {
+  const db = new Database(":memory:");
+  migrate(db, SUBSYSTEMS);
+  const writer = memoryWriter(db);
+  const note = { path: "/h/plans.md", title: "Plans", size: 1, mtime: 1, date: "2024-01-01", dateSource: "modified" };
+  const memory = (text) => ({ text, kind: "fact", entities: [], confidence: 0.6, importance: 3 });
+  const found = (word) => db.prepare("SELECT rowid FROM memories_fts WHERE memories_fts MATCH ? ORDER BY rowid").pluck().all(word);
+  writer.write(note, ["The office moves to Lisbon next spring.", "Charles prefers green tea.", "Ana leads the harbour project."].map(memory), "plain");
+  const [office, tea] = db.prepare("SELECT id FROM memories ORDER BY id").pluck().all();
+  writer.write(note, ["The office moves to Lisbon next summer.", "Charles prefers green tea.", "Dora joined in May."].map(memory), "plain");
+  const rows = db.prepare("SELECT id, text FROM memories ORDER BY id").all();
+  assert.deepEqual(rows.slice(0, 2), [
+    { id: office, text: "The office moves to Lisbon next summer." },
+    { id: tea, text: "Charles prefers green tea." },
+  ]);
+  assert.equal(rows[2].text, "Dora joined in May.");
+  assert.ok(rows[2].id > tea + 1);
+  assert.deepEqual([found("summer"), found("spring"), found("tea"), found("harbour"), found("dora")], [[office], [], [tea], [], [rows[2].id]]);
 });
