@@ -96,28 +96,42 @@ std::shared_ptr<const NoteSearchIndex> note_search_index(
 }
 
 std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
-                                    const std::vector<std::string>& terms) {
+                                    const std::vector<std::string>& terms, size_t limit) {
   size_t count = words.text_bytes.size();
-  std::vector<std::vector<TermMatch>> matches(terms.size(), std::vector<TermMatch>(count));
+  // Term by term, in order, so that each note's sum adds up as the rules
+  // write it; a note out of the running stays out.
+  std::vector<double> raw(count, 0.0);
+  std::vector<uint8_t> running(count, 1);
+  std::vector<TermMatch> term_matches(count);
   for (size_t j = 0; j < terms.size(); ++j) {
     bool prefix = j + 1 == terms.size();
-    auto& term_matches = matches[j];
+    std::fill(term_matches.begin(), term_matches.end(), TermMatch{});
     for_matching_words(words.text, terms[j], prefix, [&](const auto& list) {
       for (auto [note, times] : list) term_matches[note].hits += times;
     });
     for_matching_words(words.title, terms[j], prefix, [&](const auto& list) {
       for (auto [note, times] : list) term_matches[note].in_title = true;
     });
+    for (size_t i = 0; i < count; ++i) {
+      if (!running[i]) continue;
+      double points = term_points(term_matches[i]);
+      if (points < 0) running[i] = 0;
+      else raw[i] += points;
+    }
   }
   std::vector<ScoredNote> scored;
-  std::vector<TermMatch> note_matches(terms.size());
-  for (size_t i = 0; i < count; ++i) {
-    for (size_t j = 0; j < terms.size(); ++j) note_matches[j] = matches[j][i];
-    double score = score_from_matches(note_matches, words.text_bytes[i]);
-    if (score >= 0) scored.push_back({i, score});
-  }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const ScoredNote& a, const ScoredNote& b) { return a.score > b.score; });
+  scored.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    if (running[i]) scored.push_back({i, raw[i] * length_factor(words.text_bytes[i])});
+  // Only the best `limit` are answered: ordering just those, with the index
+  // position breaking ties, gives them as a stable sort of all would.
+  auto better = [](const ScoredNote& a, const ScoredNote& b) {
+    return a.score != b.score ? a.score > b.score : a.note < b.note;
+  };
+  size_t kept = std::min(limit, scored.size());
+  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept),
+                    scored.end(), better);
+  scored.resize(kept);
   return scored;
 }
 
