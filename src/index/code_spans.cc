@@ -1,5 +1,6 @@
 #include "index/code_spans.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tavro {
@@ -8,17 +9,36 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// Where three of `c` in a row start, at or after `from`.
+// Bit 7 of each byte of the mask is set where `eight` holds `c`; a byte
+// above one that holds it may be flagged as well.
+uint64_t bytes_equal(uint64_t eight, char c) {
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  uint64_t v = eight ^ (ones * static_cast<unsigned char>(c));
+  return (v - ones) & ~v & highs;
+}
+
+uint64_t load8(const char* at) {
+  uint64_t eight;
+  std::memcpy(&eight, at, 8);
+  return eight;
+}
+
+// Where three of `c` in a row start, at or after `from`. Eight starts are
+// ruled out at a time: a note holds many single backticks of inline code,
+// and stopping at each one would cost more than the rest of the scan.
 size_t find_fence(const std::string& text, size_t from, char c) {
   const char* s = text.data();
   size_t n = text.size();
-  while (from + 3 <= n) {
-    const void* hit = std::memchr(s + from, c, n - from - 2);
-    if (hit == nullptr) return npos;
-    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - s);
-    if (s[at + 1] == c && s[at + 2] == c) return at;
-    from = at + 1;
+  for (; from + 10 <= n; from += 8) {
+    uint64_t runs = bytes_equal(load8(s + from), c) & bytes_equal(load8(s + from + 1), c) &
+                    bytes_equal(load8(s + from + 2), c);
+    if (runs == 0) continue;
+    // A candidate: the eight starts are checked one by one.
+    for (size_t at = from; at < from + 8; ++at)
+      if (s[at] == c && s[at + 1] == c && s[at + 2] == c) return at;
   }
+  for (; from + 3 <= n; ++from)
+    if (s[from] == c && s[from + 1] == c && s[from + 2] == c) return from;
   return npos;
 }
 

@@ -84,7 +84,9 @@ std::vector<fs::path> roots_to_walk(const fs::path& root) {
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> read_whole_file(int fd, size_t expected_size) {
-  std::string bytes(expected_size, '\0');
+  // One byte more than the file's size, so that the read which finds the end
+  // needs no larger buffer, and the text is not copied into one.
+  std::string bytes(expected_size + 1, '\0');
   size_t filled = 0;
   while (true) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
