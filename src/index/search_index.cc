@@ -17,8 +17,13 @@ namespace {
 class PostingsBuilder {
  public:
   void add(uint32_t note, std::string_view word) {
-    auto [it, fresh] = ids_.try_emplace(std::string(word), static_cast<uint32_t>(lists_.size()));
-    if (fresh) lists_.emplace_back();
+    // Looked up by the view: most words are met before, and a key is made
+    // only for a new one.
+    auto it = ids_.find(word);
+    if (it == ids_.end()) {
+      it = ids_.emplace(std::string(word), static_cast<uint32_t>(lists_.size())).first;
+      lists_.emplace_back();
+    }
     auto& list = lists_[it->second];
     if (!list.empty() && list.back().first == note) ++list.back().second;
     else list.emplace_back(note, 1);
@@ -40,7 +45,11 @@ class PostingsBuilder {
   }
 
  private:
-  std::unordered_map<std::string, uint32_t> ids_;
+  struct WordHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+  };
+  std::unordered_map<std::string, uint32_t, WordHash, std::equal_to<>> ids_;
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lists_;
 };
 

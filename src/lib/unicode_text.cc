@@ -80,7 +80,18 @@ std::string last_component_text(const std::filesystem::path& path) {
 std::string lower_text(std::string_view text) {
   if (is_ascii(text)) {
     std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
+    // Eight letters at a time: of ASCII bytes, 'A' to 'Z' gain 0x20.
+    size_t i = 0;
+    for (uint64_t eight; i + 8 <= out.size(); i += 8) {
+      std::memcpy(&eight, out.data() + i, 8);
+      constexpr uint64_t ones = 0x0101010101010101u;
+      uint64_t from_a = eight + ones * (0x80 - 'A');      // high bit set from 'A' up
+      uint64_t past_z = eight + ones * (0x80 - 'Z' - 1);  // high bit set past 'Z'
+      uint64_t upper = from_a & ~past_z & (ones * 0x80);
+      eight |= upper >> 2;
+      std::memcpy(out.data() + i, &eight, 8);
+    }
+    for (; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
     return out;
   }
   icu::UnicodeString wide = icu::UnicodeString::fromUTF8(
