@@ -111,37 +111,48 @@ std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
   // write it; a note out of the running stays out.
   std::vector<double> raw(count, 0.0);
   std::vector<uint8_t> running(count, 1);
-  std::vector<TermMatch> term_matches(count);
+  std::vector<unsigned> hits(count);
+  std::vector<uint8_t> in_title(count);
   for (size_t j = 0; j < terms.size(); ++j) {
     bool prefix = j + 1 == terms.size();
-    std::fill(term_matches.begin(), term_matches.end(), TermMatch{});
+    std::fill(hits.begin(), hits.end(), 0u);
+    std::fill(in_title.begin(), in_title.end(), uint8_t{0});
     for_matching_words(words.text, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) term_matches[note].hits += times;
+      for (auto [note, times] : list) hits[note] += times;
     });
     for_matching_words(words.title, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) term_matches[note].in_title = true;
+      for (auto [note, times] : list) in_title[note] = 1;
     });
     for (size_t i = 0; i < count; ++i) {
       if (!running[i]) continue;
-      double points = term_points(term_matches[i]);
+      double points = term_points(TermMatch{in_title[i] != 0, hits[i]});
       if (points < 0) running[i] = 0;
       else raw[i] += points;
     }
   }
-  std::vector<ScoredNote> scored;
-  scored.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    if (running[i]) scored.push_back({i, raw[i] * length_factor(words.text_bytes[i])});
-  // Only the best `limit` are answered: ordering just those, with the index
-  // position breaking ties, gives them as a stable sort of all would.
+  // Only the best `limit` are answered: a heap keeps them, worst on top, and
+  // with the index position breaking ties they come out as a stable sort of
+  // all would give them.
   auto better = [](const ScoredNote& a, const ScoredNote& b) {
     return a.score != b.score ? a.score > b.score : a.note < b.note;
   };
-  size_t kept = std::min(limit, scored.size());
-  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept),
-                    scored.end(), better);
-  scored.resize(kept);
-  return scored;
+  std::vector<ScoredNote> best;
+  if (limit == 0) return best;
+  best.reserve(std::min(limit, count));
+  for (size_t i = 0; i < count; ++i) {
+    if (!running[i]) continue;
+    ScoredNote note{i, raw[i] * length_factor(words.text_bytes[i])};
+    if (best.size() < limit) {
+      best.push_back(note);
+      std::push_heap(best.begin(), best.end(), better);
+    } else if (better(note, best.front())) {
+      std::pop_heap(best.begin(), best.end(), better);
+      best.back() = note;
+      std::push_heap(best.begin(), best.end(), better);
+    }
+  }
+  std::sort_heap(best.begin(), best.end(), better);
+  return best;
 }
 
 }  // namespace tavro
