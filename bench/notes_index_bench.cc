@@ -3,7 +3,7 @@
 //
 //   build/notes_index_bench [--keep]   (--keep leaves the vault in place)
 //
-// Goals: a cold build within 2x the read-everything time; a cached answer
+// Goals: a cold build within 1.5x the read-everything time; a cached answer
 // under 5 ms. Also shows the memory the builds keep resident, and what is
 // left once the program has idled and given the freed memory back.
 #include <fcntl.h>
@@ -98,6 +98,9 @@ double resident_mb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// A cold build may take this many times as long as reading every note.
+constexpr double kColdGoal = 1.5;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,8 +142,8 @@ int main(int argc, char** argv) {
   std::printf("  cold build_index         %8.1f ms\n", cold);
   std::printf("  cached build_index       %8.2f ms\n", hit);
   std::printf("ratios\n");
-  std::printf("  cold build_index / read  %8.2f   (goal <= 2.00: %s)\n", cold / read,
-              cold <= 2 * read ? "met" : "missed");
+  std::printf("  cold build_index / read  %8.2f   (goal <= %.2f: %s)\n", cold / read,
+              kColdGoal, cold <= kColdGoal * read ? "met" : "missed");
   std::printf("  cold build_index / rg    %8.2f\n", cold / rg);
   std::printf("  cached answer            %8.2f ms (goal < 5 ms: %s)\n", hit,
               hit < 5 ? "met" : "missed");

@@ -3,7 +3,8 @@
 //
 //   build/notes_search_bench [--keep]   (--keep leaves the vault in place)
 //
-// Goal: a cached search at least 20 times faster than rg.
+// Goal: a cached search at least 150 times faster than rg, beyond what a
+// full-text engine reaches against rg on a corpus of this kind.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,8 @@ double ripgrep(const fs::path& vault, const std::string& query) {
   return status == -1 ? -1 : ms_since(begin);
 }
 
+constexpr double kGoalRatio = 150;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +84,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10.2f %10.2f %7.1fx %8zu\n", query, search, rg, rg / search, hits);
   }
   double ratio = total_rg / total_search;
-  std::printf("all queries: search %.2f ms, rg %.2f ms, ratio %.1fx (goal >= 20x: %s)\n",
-              total_search, total_rg, ratio, ratio >= 20 ? "met" : "missed");
+  std::printf("all queries: search %.2f ms, rg %.2f ms, ratio %.1fx (goal >= %.0fx: %s)\n",
+              total_search, total_rg, ratio, kGoalRatio, ratio >= kGoalRatio ? "met" : "missed");
   tavro::bench::remove_bench_home(*run);
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "index/index_answer.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -10,107 +12,170 @@ namespace tavro {
 
 namespace {
 
-// JSON's escapes in the writer's own forms: the short ones where they exist,
-// else \u00xx in lower case; every other byte as it is (the texts of an
-// index are valid UTF-8).
-void append_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char escaped[7];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-        out += escaped;
+// Which bytes JSON must escape, and how: a short escape's letter, 'u' for
+// \u00xx, 0 for a byte written as it is (every byte from 0x20 up but '"'
+// and '\\'; the texts of an index are valid UTF-8).
+constexpr std::array<char, 256> kEscapes = [] {
+  std::array<char, 256> escapes{};
+  for (int c = 0; c < 0x20; ++c) escapes[c] = 'u';
+  escapes['"'] = '"';
+  escapes['\\'] = '\\';
+  escapes['\b'] = 'b';
+  escapes['\f'] = 'f';
+  escapes['\n'] = 'n';
+  escapes['\r'] = 'r';
+  escapes['\t'] = 't';
+  return escapes;
+}();
+
+// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
+bool needs_escape(uint64_t eight) {
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  auto has_zero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+  uint64_t below_space = (eight - ones * 0x20) & ~eight & highs;
+  return (below_space | has_zero(eight ^ (ones * '"')) | has_zero(eight ^ (ones * '\\'))) != 0;
+}
+
+// Writes the answer into one buffer that it sizes itself: an answer of
+// megabytes is mostly short names and paths, and a string's own appends
+// spend more on their checks than on the bytes.
+class AnswerWriter {
+ public:
+  explicit AnswerWriter(size_t expected) : text_(expected, '\0') {}
+
+  void put(char c) {
+    room(1);
+    text_[used_++] = c;
+  }
+
+  void put(std::string_view bytes) {
+    room(bytes.size());
+    std::memcpy(text_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  // The text as a JSON string, in the writer's own escapes: the short ones
+  // where they exist, else \u00xx in lower case.
+  void put_string(std::string_view text) {
+    room(text.size() * 6 + 2);
+    char* out = text_.data() + used_;
+    *out++ = '"';
+    size_t i = 0;
+    while (i < text.size()) {
+      uint64_t eight;
+      // Plain runs go eight bytes at a time.
+      if (text.size() - i >= 8 && (std::memcpy(&eight, text.data() + i, 8), !needs_escape(eight))) {
+        std::memcpy(out, &eight, 8);
+        out += 8;
+        i += 8;
+        continue;
+      }
+      auto c = static_cast<unsigned char>(text[i++]);
+      char escape = kEscapes[c];
+      if (escape == 0) {
+        *out++ = static_cast<char>(c);
+      } else if (escape != 'u') {
+        *out++ = '\\';
+        *out++ = escape;
+      } else {
+        constexpr char kHex[] = "0123456789abcdef";
+        std::memcpy(out, "\\u00", 4);
+        out[4] = kHex[c >> 4];
+        out[5] = kHex[c & 15];
+        out += 6;
       }
     }
+    *out++ = '"';
+    used_ = static_cast<size_t>(out - text_.data());
   }
-  out.append(text.substr(plain));
-  out.push_back('"');
-}
 
-// Digits written straight into the answer: a temporary text per number
-// would be one allocation per note and per tag.
-void append_count(std::string& out, uint64_t value) {
-  char digits[20];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
+  void put_count(uint64_t value) {
+    room(20);
+    char* at = text_.data() + used_;
+    used_ += static_cast<size_t>(std::to_chars(at, at + 20, value).ptr - at);
+  }
 
-void append_key(std::string& out, std::string_view key) {
-  append_string(out, key);
-  out.push_back(':');
-}
+  // The library's own number form: shortest round trip, ".0" on whole
+  // numbers, null when not finite.
+  void put_number(double value) {
+    if (!std::isfinite(value)) return put("null");
+    room(64);
+    char* at = text_.data() + used_;
+    used_ += static_cast<size_t>(nlohmann::detail::to_chars(at, at + 64, value) - at);
+  }
 
-// `[a,b,...]`, each item written by `append_item`.
-template <typename List, typename AppendItem>
-void append_array(std::string& out, const List& list, AppendItem&& append_item) {
-  out.push_back('[');
+  std::string finish() && {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  void room(size_t more) {
+    if (text_.size() - used_ < more) text_.resize(std::max(text_.size() * 2, used_ + more));
+  }
+
+  std::string text_;
+  size_t used_ = 0;
+};
+
+// `[a,b,...]`, each item written by `put_item`.
+template <typename List, typename PutItem>
+void put_array(AnswerWriter& out, const List& list, PutItem&& put_item) {
+  out.put('[');
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    append_item(out, list[i]);
+    if (i > 0) out.put(',');
+    put_item(out, list[i]);
   }
-  out.push_back(']');
+  out.put(']');
 }
 
 template <typename Record>
 using TextMember = std::pair<std::string_view, std::string Record::*>;
 
 // `{"key":"text",...` for the text members of `record`, in the answer's
-// order; the record stays open for the members that follow.
+// order, each opening given whole (`{"path":`, `,"base":`); the record stays
+// open for the members that follow.
 template <typename Record, size_t N>
-void open_record(std::string& out, const Record& record, const TextMember<Record> (&members)[N]) {
-  char separator = '{';
-  for (const auto& [key, member] : members) {
-    out.push_back(separator);
-    separator = ',';
-    append_key(out, key);
-    append_string(out, record.*member);
+void open_record(AnswerWriter& out, const Record& record, const TextMember<Record> (&members)[N]) {
+  for (const auto& [opening, member] : members) {
+    out.put(opening);
+    out.put_string(record.*member);
   }
 }
 
 constexpr TextMember<NoteEntry> kEntryTexts[] = {
-    {"path", &NoteEntry::path}, {"base", &NoteEntry::base}, {"name", &NoteEntry::name},
-    {"title", &NoteEntry::title}, {"dir", &NoteEntry::dir},   {"rel", &NoteEntry::rel}};
+    {"{\"path\":", &NoteEntry::path},   {",\"base\":", &NoteEntry::base},
+    {",\"name\":", &NoteEntry::name},   {",\"title\":", &NoteEntry::title},
+    {",\"dir\":", &NoteEntry::dir},     {",\"rel\":", &NoteEntry::rel}};
 
-constexpr TextMember<NoteSummary> kSummaryTexts[] = {
-    {"path", &NoteSummary::path}, {"title", &NoteSummary::title}, {"base", &NoteSummary::base}};
+constexpr TextMember<NoteSummary> kSummaryTexts[] = {{"{\"path\":", &NoteSummary::path},
+                                                     {",\"title\":", &NoteSummary::title},
+                                                     {",\"base\":", &NoteSummary::base}};
 
-void append_entry(std::string& out, const NoteEntry& entry) {
+void put_text(AnswerWriter& out, const std::string& text) { out.put_string(text); }
+
+void put_entry(AnswerWriter& out, const NoteEntry& entry) {
   open_record(out, entry, kEntryTexts);
-  out += ",\"tags\":";
-  append_array(out, entry.tags, append_string);
-  out += ",\"size\":";
-  append_count(out, entry.size);
-  // The library's own number form (shortest round trip, ".0" on whole
-  // numbers, null when not finite).
-  out += ",\"mtime\":";
-  out += ordered_json(entry.mtime).dump();
-  out.push_back('}');
+  out.put(",\"tags\":");
+  put_array(out, entry.tags, put_text);
+  out.put(",\"size\":");
+  out.put_count(entry.size);
+  out.put(",\"mtime\":");
+  out.put_number(entry.mtime);
+  out.put('}');
 }
 
-void append_summary(std::string& out, const NoteSummary& summary) {
+void put_summary(AnswerWriter& out, const NoteSummary& summary) {
   open_record(out, summary, kSummaryTexts);
-  out.push_back('}');
+  out.put('}');
 }
 
-void append_tag(std::string& out, const TagCount& row) {
-  out += "{\"tag\":";
-  append_string(out, row.tag);
-  out += ",\"count\":";
-  append_count(out, row.count);
-  out.push_back('}');
+void put_tag(AnswerWriter& out, const TagCount& row) {
+  out.put("{\"tag\":");
+  out.put_string(row.tag);
+  out.put(",\"count\":");
+  out.put_count(row.count);
+  out.put('}');
 }
 
 // Near the final length, so that a long answer is written into one buffer.
@@ -132,27 +197,27 @@ size_t expected_length(const NotesIndex& index) {
 }  // namespace
 
 std::string index_answer_text(const NotesIndex& index) {
-  std::string out;
-  out.reserve(expected_length(index));
-  out += "{\"root\":";
-  append_string(out, index.root);
-  out += ",\"count\":";
-  append_count(out, index.count);
-  out += index.capped ? ",\"capped\":true" : ",\"capped\":false";
-  out += ",\"files\":";
-  append_array(out, index.files, append_entry);
-  out += ",\"tags\":";
-  append_array(out, index.tags, append_tag);
-  out += ",\"backlinks\":{";
+  AnswerWriter out(expected_length(index));
+  out.put("{\"root\":");
+  out.put_string(index.root);
+  out.put(",\"count\":");
+  out.put_count(index.count);
+  out.put(index.capped ? ",\"capped\":true" : ",\"capped\":false");
+  out.put(",\"files\":");
+  put_array(out, index.files, put_entry);
+  out.put(",\"tags\":");
+  put_array(out, index.tags, put_tag);
+  out.put(",\"backlinks\":{");
   bool first = true;
   for (const auto& [path, summaries] : index.backlinks) {
-    if (!first) out.push_back(',');
+    if (!first) out.put(',');
     first = false;
-    append_key(out, path);
-    append_array(out, summaries, append_summary);
+    out.put_string(path);
+    out.put(':');
+    put_array(out, summaries, put_summary);
   }
-  out += "}}";
-  return out;
+  out.put("}}");
+  return std::move(out).finish();
 }
 
 }  // namespace tavro

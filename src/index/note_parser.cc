@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "index/code_spans.h"
 #include "index/note_patterns.h"
 #include "lib/unicode_text.h"
 
@@ -96,16 +97,6 @@ FrontMatter read_front_matter(std::string_view text) {
   return front;
 }
 
-// A blank is shorter than any code match, and neither pattern looks behind,
-// so both passes can rewrite the text where it lies.
-std::string strip_code(std::string text) {
-  if (text.find("```") != std::string::npos || text.find("~~~") != std::string::npos)
-    replace_matches_in_place(NotePattern::fenced_code, text, " ");
-  if (text.find('`') != std::string::npos)
-    replace_matches_in_place(NotePattern::inline_code, text, " ");
-  return text;
-}
-
 // A hashtag match starts at the character before a "#", or at the very start
 // of the text before one, so trying the pattern only there finds exactly the
 // matches that a scan of the whole text finds, without visiting every blank.
@@ -160,7 +151,8 @@ ParsedNote parse_note(std::string text, std::string_view base) {
   if (front.title) note.title = std::move(*front.title);
   else note.title = first_heading(text).value_or(std::string(base));
   note.tags = std::move(front.tags);
-  note.text = strip_code(std::move(text));
+  blank_out_code(text);
+  note.text = std::move(text);
   note.links = wiki_links(note.text);
   add_body_tags(note.text, note.tags);
   return note;

@@ -16,14 +16,15 @@ namespace tavro {
 
 namespace {
 
-pcre2_code* compile(std::string_view text) {
+pcre2_code* compile(std::string_view text, uint32_t options) {
   std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
       pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   PCRE2_UTF | PCRE2_UCP, &error, &offset, context.get());
+                                   PCRE2_UTF | PCRE2_UCP | options, &error, &offset,
+                                   context.get());
   if (code == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
@@ -35,22 +36,30 @@ pcre2_code* compile(std::string_view text) {
   return code;
 }
 
-const pcre2_code* compiled(NotePattern pattern) {
+constexpr size_t kPatterns = 5;
+
+// Each pattern twice: as written, and anchored for match_at, since the JIT
+// runs an anchored match only for a pattern compiled so (asked for at match
+// time, the slower interpreter would run it).
+const pcre2_code* compiled(NotePattern pattern, bool anchored = false) {
   // Compiled together on first use (a function-local static, so safe under
   // concurrent first calls) and kept for the life of the process.
-  static const std::array<pcre2_code*, 5> all = [] {
-    std::array<pcre2_code*, 5> codes;
-    for (size_t i = 0; i < codes.size(); ++i)
-      codes[i] = compile(note_pattern_text(static_cast<NotePattern>(i)));
+  static const std::array<pcre2_code*, 2 * kPatterns> all = [] {
+    std::array<pcre2_code*, 2 * kPatterns> codes;
+    for (size_t i = 0; i < kPatterns; ++i) {
+      std::string_view text = note_pattern_text(static_cast<NotePattern>(i));
+      codes[i] = compile(text, 0);
+      codes[kPatterns + i] = compile(text, PCRE2_ANCHORED);
+    }
     return codes;
   }();
-  return all[static_cast<size_t>(pattern)];
+  return all[static_cast<size_t>(pattern) + (anchored ? kPatterns : 0)];
 }
 
 // One per pattern and thread, kept for the thread's life, so that a match
 // allocates nothing.
 struct ThreadMatchData {
-  std::array<pcre2_match_data*, 5> slots{};
+  std::array<pcre2_match_data*, kPatterns> slots{};
   ~ThreadMatchData() {
     for (pcre2_match_data* data : slots) pcre2_match_data_free(data);
   }
@@ -92,7 +101,7 @@ std::string_view note_pattern_text(NotePattern pattern) {
 
 std::optional<PatternMatch> match_at(NotePattern pattern, std::string_view subject,
                                      size_t offset) {
-  return match_from(compiled(pattern), match_data_for(pattern), subject, offset, PCRE2_ANCHORED);
+  return match_from(compiled(pattern, true), match_data_for(pattern), subject, offset, 0);
 }
 
 void for_each_match(NotePattern pattern, std::string_view subject,

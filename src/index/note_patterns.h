@@ -10,6 +10,8 @@
 
 namespace tavro {
 
+// fenced_code and inline_code are the rules that blank_out_code follows by a
+// plain scan; its tests hold the scan to what these patterns match.
 enum class NotePattern { fenced_code, inline_code, tag, wiki_link, heading };
 
 // The pattern text, as the parser's rules give it.

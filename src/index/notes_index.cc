@@ -47,16 +47,27 @@ std::string component_key(const fs::path& path) {
   return key;
 }
 
-std::vector<fs::path> sorted_unique(std::vector<fs::path> paths) {
-  std::vector<std::pair<std::string, fs::path>> keyed;
+// Paths in component order, each with its component key.
+struct OrderedPaths {
+  std::vector<fs::path> paths;
+  std::vector<std::string> keys;
+};
+
+OrderedPaths sorted_unique(std::vector<fs::path> paths) {
+  // Positions are sorted rather than paths, which are costly to move; among
+  // equal keys the first listed comes first and is the one kept.
+  std::vector<std::pair<std::string, size_t>> keyed;
   keyed.reserve(paths.size());
-  for (auto& path : paths) keyed.emplace_back(component_key(path), std::move(path));
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<fs::path> out;
-  out.reserve(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i)
-    if (i == 0 || keyed[i].first != keyed[i - 1].first) out.push_back(std::move(keyed[i].second));
+  for (size_t i = 0; i < paths.size(); ++i) keyed.emplace_back(component_key(paths[i]), i);
+  std::sort(keyed.begin(), keyed.end());
+  OrderedPaths out;
+  out.paths.reserve(keyed.size());
+  out.keys.reserve(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (!out.keys.empty() && keyed[i].first == out.keys.back()) continue;
+    out.paths.push_back(std::move(paths[keyed[i].second]));
+    out.keys.push_back(std::move(keyed[i].first));
+  }
   return out;
 }
 
@@ -84,7 +95,9 @@ std::vector<fs::path> roots_to_walk(const fs::path& root) {
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> read_whole_file(int fd, size_t expected_size) {
-  std::string bytes(expected_size, '\0');
+  // One byte more than the file's size, so that the read which finds the end
+  // needs no larger buffer, and the text is not copied into one.
+  std::string bytes(expected_size + 1, '\0');
   size_t filled = 0;
   while (true) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
@@ -115,7 +128,8 @@ std::string relative_text(const fs::path& path, const std::string& root_key,
   return lossy_utf8(rel);
 }
 
-std::optional<IndexedNote> index_note(const fs::path& path, const std::string& root_key) {
+std::optional<IndexedNote> index_note(const fs::path& path, const std::string& path_key,
+                                      const std::string& root_key) {
   // Opening first spares a second look-up of the path; a note that cannot
   // be opened is still listed when its metadata can be read.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -129,7 +143,7 @@ std::optional<IndexedNote> index_note(const fs::path& path, const std::string& r
   note.name = path_text(path.filename());
   note.base = note_base_name(note.name);
   note.dir = path_text(path.parent_path());
-  note.rel = relative_text(path, root_key, component_key(path));
+  note.rel = relative_text(path, root_key, path_key);
   note.size = static_cast<uint64_t>(st.st_size);
   note.mtime = modified_ms(st);
   note.title = note.base;
@@ -267,10 +281,11 @@ NotesIndex build_notes_index(const fs::path& root) {
   NotesIndex index;
   index.root = path_text(root);
   std::string root_key = component_key(root);
-  std::vector<fs::path> ordered = sorted_unique(std::move(paths));
-  std::vector<std::optional<IndexedNote>> built(ordered.size());
-  for_each_index_in_parallel(ordered.size(),
-                             [&](size_t i) { built[i] = index_note(ordered[i], root_key); });
+  OrderedPaths ordered = sorted_unique(std::move(paths));
+  std::vector<std::optional<IndexedNote>> built(ordered.paths.size());
+  for_each_index_in_parallel(ordered.paths.size(), [&](size_t i) {
+    built[i] = index_note(ordered.paths[i], ordered.keys[i], root_key);
+  });
   index.notes.reserve(built.size());
   for (auto& note : built)
     if (note) index.notes.push_back(std::move(*note));

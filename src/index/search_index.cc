@@ -17,8 +17,13 @@ namespace {
 class PostingsBuilder {
  public:
   void add(uint32_t note, std::string_view word) {
-    auto [it, fresh] = ids_.try_emplace(std::string(word), static_cast<uint32_t>(lists_.size()));
-    if (fresh) lists_.emplace_back();
+    // Looked up by the view: most words are met before, and a key is made
+    // only for a new one.
+    auto it = ids_.find(word);
+    if (it == ids_.end()) {
+      it = ids_.emplace(std::string(word), static_cast<uint32_t>(lists_.size())).first;
+      lists_.emplace_back();
+    }
     auto& list = lists_[it->second];
     if (!list.empty() && list.back().first == note) ++list.back().second;
     else list.emplace_back(note, 1);
@@ -40,7 +45,11 @@ class PostingsBuilder {
   }
 
  private:
-  std::unordered_map<std::string, uint32_t> ids_;
+  struct WordHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+  };
+  std::unordered_map<std::string, uint32_t, WordHash, std::equal_to<>> ids_;
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lists_;
 };
 
@@ -96,29 +105,54 @@ std::shared_ptr<const NoteSearchIndex> note_search_index(
 }
 
 std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
-                                    const std::vector<std::string>& terms) {
+                                    const std::vector<std::string>& terms, size_t limit) {
   size_t count = words.text_bytes.size();
-  std::vector<std::vector<TermMatch>> matches(terms.size(), std::vector<TermMatch>(count));
+  // Term by term, in order, so that each note's sum adds up as the rules
+  // write it; a note out of the running stays out.
+  std::vector<double> raw(count, 0.0);
+  std::vector<uint8_t> running(count, 1);
+  std::vector<unsigned> hits(count);
+  std::vector<uint8_t> in_title(count);
   for (size_t j = 0; j < terms.size(); ++j) {
     bool prefix = j + 1 == terms.size();
-    auto& term_matches = matches[j];
+    std::fill(hits.begin(), hits.end(), 0u);
+    std::fill(in_title.begin(), in_title.end(), uint8_t{0});
     for_matching_words(words.text, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) term_matches[note].hits += times;
+      for (auto [note, times] : list) hits[note] += times;
     });
     for_matching_words(words.title, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) term_matches[note].in_title = true;
+      for (auto [note, times] : list) in_title[note] = 1;
     });
+    for (size_t i = 0; i < count; ++i) {
+      if (!running[i]) continue;
+      double points = term_points(TermMatch{in_title[i] != 0, hits[i]});
+      if (points < 0) running[i] = 0;
+      else raw[i] += points;
+    }
   }
-  std::vector<ScoredNote> scored;
-  std::vector<TermMatch> note_matches(terms.size());
+  // Only the best `limit` are answered: a heap keeps them, worst on top, and
+  // with the index position breaking ties they come out as a stable sort of
+  // all would give them.
+  auto better = [](const ScoredNote& a, const ScoredNote& b) {
+    return a.score != b.score ? a.score > b.score : a.note < b.note;
+  };
+  std::vector<ScoredNote> best;
+  if (limit == 0) return best;
+  best.reserve(std::min(limit, count));
   for (size_t i = 0; i < count; ++i) {
-    for (size_t j = 0; j < terms.size(); ++j) note_matches[j] = matches[j][i];
-    double score = score_from_matches(note_matches, words.text_bytes[i]);
-    if (score >= 0) scored.push_back({i, score});
+    if (!running[i]) continue;
+    ScoredNote note{i, raw[i] * length_factor(words.text_bytes[i])};
+    if (best.size() < limit) {
+      best.push_back(note);
+      std::push_heap(best.begin(), best.end(), better);
+    } else if (better(note, best.front())) {
+      std::pop_heap(best.begin(), best.end(), better);
+      best.back() = note;
+      std::push_heap(best.begin(), best.end(), better);
+    }
   }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const ScoredNote& a, const ScoredNote& b) { return a.score > b.score; });
-  return scored;
+  std::sort_heap(best.begin(), best.end(), better);
+  return best;
 }
 
 }  // namespace tavro

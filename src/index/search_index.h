@@ -37,8 +37,9 @@ struct ScoredNote {
   double score;
 };
 
-// Every note that all terms meet, best first; equal scores keep index order.
+// The best `limit` of the notes that all terms meet, best first; equal
+// scores keep index order.
 std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
-                                    const std::vector<std::string>& terms);
+                                    const std::vector<std::string>& terms, size_t limit);
 
 }  // namespace tavro

@@ -1,6 +1,8 @@
 #include "index/search_notes.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "index/index_cache.h"
 #include "index/search_index.h"
@@ -64,10 +66,10 @@ ordered_json search_notes_local(const std::string& root, const std::string& q, u
   if (terms.empty()) return empty_answer();
 
   auto words = note_search_index(index.index);
-  std::vector<ScoredNote> scored = score_notes(*words, terms);
+  size_t wanted = static_cast<size_t>(std::min<uint64_t>(limit, SIZE_MAX));
   ordered_json results = ordered_json::array();
-  for (size_t i = 0; i < scored.size() && i < limit; ++i)
-    results.push_back(result_json(index.index->notes[scored[i].note], terms, scored[i].score));
+  for (const ScoredNote& hit : score_notes(*words, terms, wanted))
+    results.push_back(result_json(index.index->notes[hit.note], terms, hit.score));
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
   return answer(std::move(results), static_cast<uint64_t>(took.count()));

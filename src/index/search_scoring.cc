@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "lib/unicode_text.h"
@@ -12,8 +13,15 @@ namespace tavro {
 
 namespace {
 
+constexpr std::array<bool, 128> kAsciiWordChars = [] {
+  std::array<bool, 128> table{};
+  for (int c = 0; c < 128; ++c)
+    table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  return table;
+}();
+
 bool is_word_char(UChar32 c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  if (c >= 0 && c < 0x80) return kAsciiWordChars[c];
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
   int8_t type = u_charType(c);
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
@@ -35,6 +43,39 @@ size_t forward_chars(std::string_view text, size_t at, int count) {
   int32_t length = static_cast<int32_t>(text.size());
   for (; count > 0 && i < length; --count) U8_FWD_1(s, i, length);
   return static_cast<size_t>(i);
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// `lower_text(text).find(term)` for an ASCII text, whose lower-cased form
+// keeps every byte in place: compared as it goes, with no copy, and only up
+// to the first match.
+size_t find_in_lowered_ascii(std::string_view text, std::string_view term) {
+  if (term.size() > text.size()) return std::string_view::npos;
+  for (size_t at = 0; at + term.size() <= text.size(); ++at) {
+    size_t k = 0;
+    while (k < term.size() && ascii_lower(text[at + k]) == term[k]) ++k;
+    if (k == term.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Where the first of the terms that the lower-cased text holds starts in it,
+// else 0.
+size_t first_term_at(std::string_view text, const std::vector<std::string>& terms) {
+  if (is_ascii(text)) {
+    for (const std::string& term : terms) {
+      size_t at = find_in_lowered_ascii(text, term);
+      if (at != std::string_view::npos) return at;
+    }
+    return 0;
+  }
+  std::string lowered = lower_text(text);
+  for (const std::string& term : terms) {
+    size_t at = lowered.find(term);
+    if (at != std::string::npos) return at;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -78,29 +119,10 @@ void for_each_word(std::string_view text, const std::function<void(std::string_v
   if (word_start >= 0) each(text.substr(word_start));
 }
 
-double score_from_matches(const std::vector<TermMatch>& matches, size_t text_bytes) {
-  double raw = 0;
-  for (const TermMatch& match : matches) {
-    if (!match.in_title && match.hits == 0) return -1;
-    if (match.in_title) raw += 3.0;
-    if (match.hits > 0) raw += 1.0 + 0.25 * std::min(match.hits, 8u);
-  }
-  double factor = 0.6 + 0.4 / (1.0 + static_cast<double>(text_bytes) / 4000.0);
-  return raw * factor;
-}
-
 double rounded_score(double score) { return std::round(score * 1000.0) / 1000.0; }
 
 std::string make_snippet(std::string_view text, const std::vector<std::string>& terms) {
-  std::string lowered = lower_text(text);
-  size_t p = 0;
-  for (const std::string& term : terms) {
-    size_t at = lowered.find(term);
-    if (at != std::string::npos) {
-      p = at;
-      break;
-    }
-  }
+  size_t p = first_term_at(text, terms);
   // Lower-casing can change byte lengths: take the nearest character start
   // at or before the match in the stored text.
   p = std::min(p, text.size());

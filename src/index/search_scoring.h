@@ -2,6 +2,7 @@
 // finding the matches.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,22 @@ struct TermMatch {
   unsigned hits = 0;  // matching words of the text, each occurrence counted
 };
 
-// The note's score, or a negative value when some term met neither the title
-// nor the text. `text_bytes` is the length of the note's stored text.
-double score_from_matches(const std::vector<TermMatch>& matches, size_t text_bytes);
+// What one term adds to a note's raw score, or a negative value when it met
+// neither the title nor the text. A note's score is the sum over its terms,
+// in term order, times `length_factor` of its text.
+// Inline, since a search weighs every note of the index once per term.
+inline double term_points(const TermMatch& match) {
+  if (!match.in_title && match.hits == 0) return -1;
+  double points = 0;
+  if (match.in_title) points += 3.0;
+  if (match.hits > 0) points += 1.0 + 0.25 * std::min(match.hits, 8u);
+  return points;
+}
+
+// Longer texts weigh less: `text_bytes` is the length of the stored text.
+inline double length_factor(size_t text_bytes) {
+  return 0.6 + 0.4 / (1.0 + static_cast<double>(text_bytes) / 4000.0);
+}
 
 // The score as answered: three decimals, halves away from zero.
 double rounded_score(double score);

@@ -13,14 +13,21 @@ namespace tavro {
 
 namespace {
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 }  // namespace
+
+bool is_ascii(std::string_view text) {
+  // A note's text is kilobytes: eight bytes are tested at once.
+  size_t i = 0;
+  for (uint64_t eight; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&eight, text.data() + i, 8);
+    if (eight & 0x8080808080808080u) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -73,7 +80,18 @@ std::string last_component_text(const std::filesystem::path& path) {
 std::string lower_text(std::string_view text) {
   if (is_ascii(text)) {
     std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
+    // Eight letters at a time: of ASCII bytes, 'A' to 'Z' gain 0x20.
+    size_t i = 0;
+    for (uint64_t eight; i + 8 <= out.size(); i += 8) {
+      std::memcpy(&eight, out.data() + i, 8);
+      constexpr uint64_t ones = 0x0101010101010101u;
+      uint64_t from_a = eight + ones * (0x80 - 'A');      // high bit set from 'A' up
+      uint64_t past_z = eight + ones * (0x80 - 'Z' - 1);  // high bit set past 'Z'
+      uint64_t upper = from_a & ~past_z & (ones * 0x80);
+      eight |= upper >> 2;
+      std::memcpy(out.data() + i, &eight, 8);
+    }
+    for (; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
     return out;
   }
   icu::UnicodeString wide = icu::UnicodeString::fromUTF8(

@@ -9,6 +9,9 @@ namespace tavro {
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Every byte below 0x80.
+bool is_ascii(std::string_view text);
+
 // The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 std::string path_text(const std::filesystem::path& path);

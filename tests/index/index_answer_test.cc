@@ -39,5 +39,19 @@ TEST(IndexAnswerText, writes_what_the_json_library_writes) {
   EXPECT_EQ(index_answer_text(NotesIndex{}), library_text(NotesIndex{}));
 }
 
+TEST(IndexAnswerText, escapes_a_byte_wherever_it_falls_in_a_long_text) {
+  // Long plain runs are passed over several bytes at a time: an escape must
+  // be found at every offset, and bytes from 0x80 up never taken for one.
+  NotesIndex index;
+  for (std::string special : {"\"", "\\", "\n", "\x01", "\x1f", " ", "\x7f", "\xc3\xa9", "\x20!#"})
+    for (size_t at = 0; at <= 17; ++at) {
+      std::string text = std::string(at, 'a') + special + std::string(17 - at, 'z');
+      index.tags.push_back({text, at});
+    }
+  // Six bytes out for every byte in: past any estimate made from the lengths.
+  index.root = std::string(5000, '\x01');
+  EXPECT_EQ(index_answer_text(index), library_text(index));
+}
+
 }  // namespace
 }  // namespace tavro

@@ -115,6 +115,23 @@ TEST_F(SearchNotesTest, limit_counts_what_is_returned) {
   EXPECT_EQ(search("word", 0)["results"], ordered_json::array());
 }
 
+TEST_F(SearchNotesTest, a_limit_keeps_the_head_of_the_full_ranking) {
+  // Scores that tie in pairs, spread over the index order, so that a short
+  // list must take the best and, among equals, the earlier notes.
+  for (int i = 0; i < 12; ++i) {
+    std::string text;
+    for (int n = 0; n <= (i * 5) % 6; ++n) text += "word ";
+    write_file(vault() / ("n" + std::to_string(i) + ".md"), text);
+  }
+  std::vector<std::string> all = titles(search("word", 100));
+  ASSERT_EQ(all.size(), 12u);
+  EXPECT_EQ(all.front(), "n1");  // six hits, first of the two
+  for (uint64_t limit : {1u, 3u, 5u, 11u, 12u, 13u})
+    EXPECT_EQ(titles(search("word", limit)),
+              std::vector<std::string>(all.begin(), all.begin() + std::min<uint64_t>(limit, 12)))
+        << limit;
+}
+
 TEST_F(SearchNotesTest, short_and_empty_queries_answer_without_an_index) {
   write_file(vault() / "e.md", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9");
   ordered_json empty = ordered_json::parse(R"({"results":[],"count":0,"tookMs":0})");
@@ -133,6 +150,9 @@ TEST_F(SearchNotesTest, snippet_starts_sixty_characters_before_the_match) {
             "\u2026" + text.substr(201 - 60, 140) + "\u2026");
   EXPECT_EQ(make_snippet("early target\n\n  then  more", {"target"}), "early target then more");
   EXPECT_EQ(make_snippet("no match here", {"zzz"}), "no match here");
+  // The first term that the text holds places the window, whatever the case.
+  std::string later = std::string(100, 'b') + " Second " + std::string(100, 'c') + " FIRST";
+  EXPECT_EQ(make_snippet(later, {"first", "second"}), "\u2026" + later.substr(later.find("FIRST") - 60));
   // Lower-casing "İ" grows it; the snippet still starts on a character.
   EXPECT_EQ(make_snippet("\xC4\xB0\xC4\xB0 key", {"key"}), "\xC4\xB0\xC4\xB0 key");
 }
