@@ -224,6 +224,8 @@ std::shared_ptr<ZelkoSupervisor> process_zelko_supervisor() {
   return supervisor;
 }
 
+void start_zelko(std::string_view version) { start_zelko(process_zelko_supervisor(), version); }
+
 void start_zelko_in_background(std::string_view version) {
   start_zelko_in_background(process_zelko_supervisor(), version);
 }

@@ -66,6 +66,7 @@ void start_zelko_in_background(const std::shared_ptr<ZelkoSupervisor>& superviso
 void stop_zelko(const std::shared_ptr<ZelkoSupervisor>& supervisor);
 
 std::shared_ptr<ZelkoSupervisor> process_zelko_supervisor();
+void start_zelko(std::string_view version);
 void start_zelko_in_background(std::string_view version);
 void stop_zelko();
 
