@@ -1,6 +1,7 @@
 // Watches the X display for the first window of process PID to show a drawn
-// page. Prints "drawn T GAP": T, the CLOCK_MONOTONIC time in seconds at which
-// the capture that showed it was asked for, and GAP, the seconds since the
+// page. Prints "shown T" when a window of the process is first seen mapped,
+// then "drawn T GAP": T, the CLOCK_MONOTONIC time in seconds at which the
+// capture that showed it was asked for, and GAP, the seconds since the
 // capture before it, which bounds how late T can be.
 //
 //   window_drawn PID SECONDS
@@ -64,20 +65,21 @@ static int colours(Display* display, Window window, XWindowAttributes* attribute
   return found;
 }
 
+// 2 when a window of the process shows a drawn page, 1 when one is mapped, else 0.
 static int drawn(Display* display, long pid, Atom pid_atom) {
   Window root, parent, *children = NULL;
   unsigned int count = 0;
-  int shown = 0;
+  int state = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && !shown; ++i) {
+  for (unsigned int i = 0; i < count && state < 2; ++i) {
     XWindowAttributes attributes;
     if (window_pid(display, children[i], pid_atom) != pid) continue;
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
     if (attributes.map_state != IsViewable || attributes.width < 100) continue;
-    shown = colours(display, children[i], &attributes) >= kColours;
+    state = colours(display, children[i], &attributes) >= kColours ? 2 : 1;
   }
   if (children != NULL) XFree(children);
-  return shown;
+  return state;
 }
 
 int main(int argc, char** argv) {
@@ -95,9 +97,16 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignore_error);
   Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
   double before = now();
+  int shown = 0;
   while (before < end) {
     double asked = now();
-    if (drawn(display, pid, pid_atom)) {
+    int state = drawn(display, pid, pid_atom);
+    if (state >= 1 && !shown) {
+      shown = 1;
+      printf("shown %.3f\n", asked);
+      fflush(stdout);
+    }
+    if (state == 2) {
       printf("drawn %.3f %.3f\n", asked, asked - before);
       return 0;
     }

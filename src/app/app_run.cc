@@ -12,6 +12,7 @@
 
 #include "app/app_setup.h"
 #include "app/deep_links.h"
+#include "app/start_gate.h"
 #include "app/window_events.h"
 #include "app/window_memory.h"
 #include "host/assets.h"
@@ -70,7 +71,10 @@ int app_run(int argc, char** argv) {
   install_crash_hook(crash_log_dir());
   prepare_zelko_environment();
   host::Hooks hooks;
-  hooks.command_handler = [](Call call) { return invoke_dispatch(std::move(call)); };
+  hooks.command_handler = [](Call call) {
+    static const StartGate gate = server_start_gate(host::on_main);
+    return dispatch_after_start(std::move(call), gate);
+  };
   hooks.setup = [](host::Desktop& app) { return app_setup(app); };
   hooks.second_instance = on_second_instance;
   hooks.window_event = [](host::Desktop& app, const std::string& label, host::WindowEvent& event) {

@@ -76,7 +76,7 @@ void prepare_zelko_environment() {
 }
 
 std::optional<std::string> app_setup(host::Desktop& app) {
-  return app_setup(app, [](std::string_view version) { start_zelko(version); });
+  return app_setup(app, [](std::string_view version) { start_zelko_in_background(version); });
 }
 
 std::optional<std::string> app_setup(host::Desktop& app, const ZelkoStart& start) {

@@ -1,7 +1,8 @@
 // The set-up hook: run once on the main thread when window `main` exists.
 // It delivers the links the program was started with, listens for later
-// ones, starts the Zelko server and waits for it, and turns off the system
-// frame of window `main`, whose title bar the page draws.
+// ones, starts the Zelko server in the background (the window paints
+// meanwhile), and turns off the system frame of window `main`, whose title
+// bar the page draws.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,7 @@
 
 namespace tavro {
 
-// Starts the Zelko server with the program's version and waits for it.
+// Starts the Zelko server with the program's version.
 using ZelkoStart = std::function<void(std::string_view version)>;
 
 // Never fails here: the framework always lists the start-up links.

@@ -4,12 +4,11 @@ namespace tavro {
 
 GdkPixbuf* app_icon() {
   static GdkPixbuf* icon = [] () -> GdkPixbuf* {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
     if (loader == nullptr) return nullptr;
-    gdk_pixbuf_loader_set_size(loader, 256, 256);
-    std::string_view svg = app_icon_svg();
-    bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg.data()),
-                                           svg.size(), nullptr);
+    std::string_view png = app_icon_png();
+    bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()),
+                                           png.size(), nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (pixbuf) g_object_ref(pixbuf);

@@ -89,4 +89,7 @@ struct Hooks {
 // launch hands its arguments to the running instance and answers at once.
 int run_desktop(const AppConfig& config, Hooks hooks, int argc, char** argv);
 
+// Runs fn on the main thread: now when called there, else soon.
+void on_main(std::function<void()> fn);
+
 }  // namespace tavro::host

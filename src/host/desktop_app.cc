@@ -21,6 +21,9 @@ namespace {
 
 std::thread::id g_main_thread;
 
+constexpr guint kWebMemoryLimitMb = 160;
+constexpr double kWebMemoryPollSeconds = 5;
+
 gboolean run_once(gpointer data) {
   (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
@@ -107,7 +110,15 @@ void DesktopApp::start_primary() {
   started_ = true;
   GdkDisplay* display = gdk_display_get_default();
   windows_place_themselves() = display != nullptr && GDK_IS_X11_DISPLAY(display);
-  context = webkit_web_context_new();
+  // A one-page program keeps little worth caching: past the limit's
+  // thresholds the web process lets go of its caches and collects its
+  // garbage, looked at every few seconds rather than every half minute.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMb);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
+  context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_schemes(*this);
   if (automation) enable_automation(*this);

@@ -90,9 +90,6 @@ class DesktopApp final : public Desktop {
   std::set<std::string> labels_;
 };
 
-// Runs fn on the main thread: now when called there, else soon.
-void on_main(std::function<void()> fn);
-
 // Pieces of the framework, each in its own file.
 void register_schemes(DesktopApp& app);                                // schemes.cc
 HostWindow open_window(DesktopApp& app, const WindowOptions& options);  // window.cc

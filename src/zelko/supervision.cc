@@ -30,17 +30,24 @@ using Clock = std::chrono::steady_clock;
 using Supervisor = std::shared_ptr<ZelkoSupervisor>;
 
 // A thread that cannot be started drops its job, and with it the pipe it
-// was to read. The name shows in crash records.
-void run_detached(const char* name, std::function<void()> job) {
+// was to read; false then. The name shows in crash records.
+bool run_detached(const char* name, std::function<void()> job) {
   try {
     std::thread([name, job = std::move(job)] {
       ::pthread_setname_np(::pthread_self(), name);
       use_crash_stack_on_this_thread();
       job();
     }).detach();
+    return true;
   } catch (const std::system_error&) {
+    return false;
   }
 }
+
+// Settles the first start however its thread leaves it.
+struct StartSettler {
+  ~StartSettler() { settle_zelko_start(); }
+};
 
 int open_log(const std::filesystem::path& log) {
   return ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -193,6 +200,15 @@ void start_zelko(const Supervisor& s, std::string_view version) {
   run_detached("zelko-watchdog", [s, log] { zelko_watchdog(s, log); });
 }
 
+void start_zelko_in_background(const Supervisor& s, std::string_view version) {
+  mark_zelko_starting();
+  auto start = [s, version = std::string(version)] {
+    StartSettler settler;
+    start_zelko(s, version);
+  };
+  if (!run_detached("zelko-start", start)) start();
+}
+
 void stop_zelko(const Supervisor& s) {
   {
     std::lock_guard lock(s->wake_mu);
@@ -209,6 +225,10 @@ std::shared_ptr<ZelkoSupervisor> process_zelko_supervisor() {
 }
 
 void start_zelko(std::string_view version) { start_zelko(process_zelko_supervisor(), version); }
+
+void start_zelko_in_background(std::string_view version) {
+  start_zelko_in_background(process_zelko_supervisor(), version);
+}
 
 void stop_zelko() { stop_zelko(process_zelko_supervisor()); }
 

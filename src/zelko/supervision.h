@@ -55,12 +55,19 @@ struct ZelkoSupervisor {
 // a server. Also called by the watchdog, with an empty version, to restart.
 void start_zelko(const std::shared_ptr<ZelkoSupervisor>& supervisor, std::string_view version);
 
+// The same start on a thread of its own, so that the caller (the main
+// thread, which paints the window) goes on at once. Until the ready line
+// comes or the wait ends, readers of the connection wait for it.
+void start_zelko_in_background(const std::shared_ptr<ZelkoSupervisor>& supervisor,
+                               std::string_view version);
+
 // Ends supervision and the child; the connection is left as it is. Harmless
 // to call twice.
 void stop_zelko(const std::shared_ptr<ZelkoSupervisor>& supervisor);
 
 std::shared_ptr<ZelkoSupervisor> process_zelko_supervisor();
 void start_zelko(std::string_view version);
+void start_zelko_in_background(std::string_view version);
 void stop_zelko();
 
 }  // namespace tavro

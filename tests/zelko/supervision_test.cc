@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,7 @@ class Supervision : public ::testing::Test {
     ::setenv("TAVRO_ZELKO_NODE", "/bin/sh", 1);
   }
   void TearDown() override {
+    eventually([] { return !zelko_is_starting(); });
     stop_zelko(supervisor_);
     ::unsetenv("TAVRO_ZELKO_NODE");
     ::unsetenv("TAVRO_ZELKO_ENTRY");
@@ -177,6 +179,37 @@ TEST_F(Supervision, a_server_announcing_itself_after_the_wait_is_still_picked_up
   ASSERT_TRUE(eventually([] { return zelko_is_running(); }));
   EXPECT_EQ(zelko_connection()->token, "late");
   EXPECT_EQ(supervisor_->restart_count, 0u);
+}
+
+TEST_F(Supervision, a_background_start_returns_at_once_and_readers_wait_for_its_outcome) {
+  struct Case {
+    const char* server;
+    bool running;
+  };
+  for (const Case& c : {Case{"sleep 0.4\necho 'TAVRO_ZELKO_READY 4343 slow'\nexec sleep 30", true},
+                        Case{"sleep 0.4\nexit 1", false}}) {
+    SCOPED_TRACE(c.server);
+    auto supervisor = std::make_shared<ZelkoSupervisor>();
+    clear_zelko_connection();
+    use_server(c.server);
+    std::atomic<int> settled{0};  // 1: the outcome was there when told, 2: it was not
+    auto before = std::chrono::steady_clock::now();
+    start_zelko_in_background(supervisor, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 300ms) << "the caller goes on at once";
+    EXPECT_TRUE(zelko_is_starting());
+    when_zelko_start_settles([&] { settled = zelko_is_running() == c.running ? 1 : 2; });
+
+    // A reader in that moment gets the start's outcome, not the down answer.
+    EXPECT_EQ(zelko_is_running(), c.running);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 400ms);
+    EXPECT_FALSE(zelko_is_starting());
+    EXPECT_TRUE(eventually([&] { return settled != 0; }));
+    EXPECT_EQ(settled, 1);
+    if (c.running) {
+      EXPECT_EQ(zelko_connection()->token, "slow");
+    }
+    stop_zelko(supervisor);
+  }
 }
 
 TEST_F(Supervision, a_stop_during_the_ready_wait_leaves_no_server) {

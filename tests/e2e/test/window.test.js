@@ -28,7 +28,9 @@ test("a known command answers through the bridge", async () => {
   const { driver } = session;
   const answer = await invoke(driver, "zelko_up");
   assert.equal(answer.ok, true, answer.error);
-  assert.equal(typeof answer.value.up, "boolean");
+  // The window paints before our server is ready; a call in that moment
+  // waits for the server rather than finding it down.
+  assert.deepEqual(answer.value, { up: true });
   await screenshot(driver, "02-known-command");
 });
 
