@@ -51,54 +51,75 @@ Locked<IgnoreVerdictCache> lock_ignore_verdict_cache() {
   return Locked<IgnoreVerdictCache>(mu, cache);
 }
 
+bool is_kit_folder_name(std::string_view lower_name) { return is_kit_name(lower_name); }
+
+void ProjectFolderTally::add_file(std::string_view name) {
+  const NoteRules& rules = note_rules();
+  std::string lower = lower_text(name);
+  if (listed(rules.project_marker_files, lower)) marker_ = true;
+  for (const std::string& suffix : rules.project_marker_suffixes)
+    if (std::string_view(lower).ends_with(suffix)) marker_ = true;
+  if (is_markdown_name(lower)) {
+    ++markdown_;
+    std::string_view stem = strip_repeated(lower, ".markdown");
+    stem = strip_repeated(stem, ".mdx");
+    stem = strip_repeated(stem, ".md");
+    if (listed(rules.boilerplate_note_names, stem)) ++boilerplate_;
+  }
+}
+
+bool ProjectFolderTally::verdict() const {
+  if (markdown_ == 0) return false;
+  if (markdown_ == boilerplate_) return true;
+  return marker_;
+}
+
 bool project_folder_verdict(const fs::path& path, std::string_view lower_name) {
   if (is_kit_name(lower_name)) return true;
   std::error_code ec;
   fs::directory_iterator it(path, ec);
   if (ec) return false;
-  const NoteRules& rules = note_rules();
-  bool marker = false;
-  int markdown = 0;
-  int boilerplate = 0;
+  ProjectFolderTally tally;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     if (entry_kind(*it) != EntryKind::file) continue;
-    std::string lower = lower_text(path_text(it->path().filename()));
-    if (listed(rules.project_marker_files, lower)) marker = true;
-    for (const std::string& suffix : rules.project_marker_suffixes)
-      if (std::string_view(lower).ends_with(suffix)) marker = true;
-    if (is_markdown_name(lower)) {
-      ++markdown;
-      std::string_view stem = strip_repeated(lower, ".markdown");
-      stem = strip_repeated(stem, ".mdx");
-      stem = strip_repeated(stem, ".md");
-      if (listed(rules.boilerplate_note_names, stem)) ++boilerplate;
-    }
+    tally.add_file(path_text(it->path().filename()));
   }
-  if (markdown == 0) return false;
-  if (markdown == boilerplate) return true;
-  return marker;
+  return tally.verdict();
 }
 
-bool is_ignored_path(const RawStore& rules, const fs::path& path, bool is_folder) {
+bool is_listed_as_ignored(const RawStore& rules, const fs::path& path) {
   std::string text = path_text(path);
   if (std::find(rules.files.begin(), rules.files.end(), text) != rules.files.end()) return true;
   if (listed_folder_entry(rules.folders, text)) return true;
+  if (rules.globs.empty()) return false;
   std::string lower_name = lower_text(last_component_text(path));
   for (const auto& glob : rules.globs)
     if (glob_match(glob, lower_name)) return true;
-  if (!is_folder) return false;
+  return false;
+}
 
-  {
-    auto cache = lock_ignore_verdict_cache();
-    auto found = cache->verdicts.find(text);
-    if (found != cache->verdicts.end() &&
-        cache->now() - found->second.computed_at < note_rules().verdict_lifetime)
-      return found->second.ignored;
-  }
-  bool ignored = project_folder_verdict(path, lower_name);
+std::optional<bool> cached_folder_verdict(const std::string& path_text) {
   auto cache = lock_ignore_verdict_cache();
-  cache->verdicts[text] = IgnoreVerdict{ignored, cache->now()};
+  auto found = cache->verdicts.find(path_text);
+  if (found != cache->verdicts.end() &&
+      cache->now() - found->second.computed_at < note_rules().verdict_lifetime)
+    return found->second.ignored;
+  return std::nullopt;
+}
+
+void remember_folder_verdict(const std::string& path_text, bool ignored) {
+  auto cache = lock_ignore_verdict_cache();
+  cache->verdicts[path_text] = IgnoreVerdict{ignored, cache->now()};
+}
+
+bool is_ignored_path(const RawStore& rules, const fs::path& path, bool is_folder) {
+  if (is_listed_as_ignored(rules, path)) return true;
+  if (!is_folder) return false;
+  std::string text = path_text(path);
+  if (std::optional<bool> cached = cached_folder_verdict(text)) return *cached;
+  bool ignored = project_folder_verdict(path, lower_text(last_component_text(path)));
+  remember_folder_verdict(text, ignored);
   return ignored;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,5 +40,29 @@ bool is_ignored_path(const RawStore& rules, const std::filesystem::path& path, b
 // A software kit by its name (N, lower-cased), or a folder whose own Markdown
 // files are all boilerplate or sit beside a project marker.
 bool project_folder_verdict(const std::filesystem::path& path, std::string_view lower_name);
+
+// The halves of `is_ignored_path` for a walk that lists each folder once and
+// judges it from that same listing.
+// True when the user's lists or name patterns exclude the path.
+bool is_listed_as_ignored(const RawStore& rules, const std::filesystem::path& path);
+// Whether `lower_name` names a software kit, which needs no listing.
+bool is_kit_folder_name(std::string_view lower_name);
+// The cached project-folder verdict of a folder, while it is fresh.
+std::optional<bool> cached_folder_verdict(const std::string& path_text);
+void remember_folder_verdict(const std::string& path_text, bool ignored);
+
+// Tallies a folder's own entries, one at a time, into the project-folder
+// verdict (kit names aside).
+class ProjectFolderTally {
+ public:
+  // `name` as listed; only files (not folders or links) are to be added.
+  void add_file(std::string_view name);
+  bool verdict() const;
+
+ private:
+  bool marker_ = false;
+  int markdown_ = 0;
+  int boilerplate_ = 0;
+};
 
 }  // namespace tavro

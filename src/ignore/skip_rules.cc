@@ -37,6 +37,10 @@ bool is_markdown_name(std::string_view name) {
 bool is_skipped_folder(const fs::path& path, std::string_view name) {
   const NoteRules& rules = note_rules();
   if (listed(rules.skipped_folder_names, name)) return true;
+  // Where the folder lies only matters for a hidden name or an agent's
+  // working-folder name; every other folder is walked, wherever it is.
+  std::string lower = lower_text(name);
+  if (!name.starts_with('.') && !listed(rules.agent_skipped_subfolders, lower)) return false;
   fs::path home = normalize_path(home_dir_or_root());
   fs::path folder = normalize_path(path);
   bool below_agent_folder = false;
@@ -45,7 +49,7 @@ bool is_skipped_folder(const fs::path& path, std::string_view name) {
     if (folder == agent_folder) return false;
     if (path_is_within(folder, agent_folder)) below_agent_folder = true;
   }
-  if (below_agent_folder && listed(rules.agent_skipped_subfolders, lower_text(name))) return true;
+  if (below_agent_folder && listed(rules.agent_skipped_subfolders, lower)) return true;
   return name.starts_with('.');
 }
 
