@@ -57,29 +57,37 @@ test("a file the bot edited shows as a diff on the ship card, and undo puts it b
   assert.equal(readFileSync(file, "utf8"), AFTER, "the bot's edit is in the folder");
   // The reply shows before the page hears that the run ended; the working
   // line under the card then goes, and the card moves under a click.
-  await driver.wait(async () => (await driver.findElements(By.css('[data-region="timeline"] .c-working'))).length === 0 &&
-    (await driver.findElements(By.css('[data-region="composer"] .c-send'))).length === 1, 15000, "the run to end");
+  // Asked in one script: an element looked up while React replaces it goes stale under the driver.
+  await driver.wait(() => driver.executeScript(`return !document.querySelector('[data-region="timeline"] .c-working') &&
+    document.querySelectorAll('[data-region="composer"] .c-send').length === 1`), 15000, "the run to end");
 
-  const panel = await driver.wait(until.elementLocated(By.css('section[aria-label="Ready to ship"]')), 15000, "the ship card");
+  const shipCard = By.css('section[aria-label="Ready to ship"]');
+  const panel = await driver.wait(until.elementLocated(shipCard), 15000, "the ship card");
   assert.equal(await panel.findElement(By.css(".sh-sub")).getText(), `${bot.name} has 1 file changed.`);
   // A click that a late redraw moved off the row leaves it folded, so it is
   // clicked again until the row says it is open.
-  const filesRow = By.xpath('.//button[contains(., "1 file changed")]');
+  const filesRow = By.xpath('//section[@aria-label="Ready to ship"]//button[contains(., "1 file changed")]');
   await driver.wait(async () => {
-    const row = await panel.findElement(filesRow);
-    if ((await row.getAttribute("aria-expanded")) === "true") return true;
-    await row.click();
-    return (await row.getAttribute("aria-expanded")) === "true";
+    try {
+      const row = await driver.findElement(filesRow);
+      if ((await row.getAttribute("aria-expanded")) === "true") return true;
+      await row.click();
+      return (await row.getAttribute("aria-expanded")) === "true";
+    } catch (error) {
+      // A row redrawn under the click is looked up again on the next try.
+      if (error.name === "StaleElementReferenceError") return false;
+      throw error;
+    }
   }, 5000, "the files row to unfold");
   const table = await driver.wait(until.elementLocated(By.css('table[aria-label="Changes in groceries.md"]')), 10000, "the diff");
   const rows = (await Promise.all((await table.findElements(By.css("tr"))).map((tr) => tr.getText())))
     .map((r) => r.replace(/\s+/g, " ").trim());
   // Removed lines carry the old file's number, added ones the new file's; the sign column shows + or −.
   assert.deepEqual(rows, ["1# Groceries", "2", "3−- milk", "3+- oat milk", "4- bread", "5- eggs", "6+- apples"]);
-  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", panel);
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", await driver.findElement(shipCard));
   await shot(driver, "bots-ship-01-diff");
 
-  await panel.findElement(By.xpath('.//button[normalize-space(.)="Undo changes"]')).click();
+  await (await driver.findElement(shipCard)).findElement(By.xpath('.//button[normalize-space(.)="Undo changes"]')).click();
   const done = await driver.wait(until.elementLocated(By.css('.sh-done[role="status"]')), 15000, "the shipped line");
   assert.equal(await done.getText(), "✓ 1 file put back.");
   assert.equal(readFileSync(file, "utf8"), BEFORE, "undo put the file back as it was");
