@@ -162,12 +162,16 @@ function createEngine(context) {
       state.turn = new AbortController();
       state.seen = db.prepare("SELECT max(id) FROM bot_messages").pluck().get() ?? 0;
       let turn;
+      // A round's words start a paragraph of their own, so the reply does not read "list.Done".
+      let separator = /\S$/.test(state.text) ? "\n\n" : "";
       try {
         turn = await streamTurn(model, {
           messages: [system, ...conversationOf(db, run, rounds, { folder, attachRoot: attachPlace(bot, context.dataDir)[1] })],
           tools: list,
           signal: AbortSignal.any([state.stop.signal, state.turn.signal]),
-          onText: (delta) => {
+          onText: (text) => {
+            const delta = separator + text;
+            separator = "";
             state.text += delta;
             events.emit(runId, "text", { delta });
           },

@@ -99,3 +99,19 @@ test("the time-out counts silence between chunks, not the length of the answer",
   assert.ok(Date.now() - started > 500, "the whole answer took longer than the time-out");
   await assert.rejects(streamTurn(config(stuck.url), ask), /the ollama model (stopped answering|timed out)/);
 });
+
+test("the words of each round of a reply start a paragraph of their own", async (t) => {
+  const write = { name: "write_file", arguments: { path: "list.md", content: "- oat milk\n" } };
+  const model = await startStreamModel([{ text: ["I'll update the list."], tools: [write] }, { text: ["Done: ", "list.md has oat milk."] }]);
+  t.after(model.close);
+  const { call, useModel } = botsFixture(t);
+  useModel(openaiModel(model.url));
+  const { bot } = await call("bots_ensure_standard");
+  await call("bots_update", { id: bot.id, patch: { skip_approvals: true } });
+  const sent = await call("bots_send", { id: bot.id, text: "Swap the milk for oat milk" });
+  const events = await follow(call, sent.run.id);
+  const streamed = events.filter((e) => e.type === "text").map((e) => e.data.delta).join("");
+  const reply = (await call("bots_messages", { id: bot.id, limit: 120 })).at(-1);
+  assert.equal(reply.text, "I'll update the list.\n\nDone: list.md has oat milk.");
+  assert.equal(streamed, reply.text, "the page's live text is the stored reply");
+});
