@@ -146,6 +146,13 @@ HostWindow open_window(DesktopApp& app, const WindowOptions& options) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is flat text and boxes, with no WebGL and no 3D transforms: the
+  // GL compositor would cost the web process a GL context (on a machine
+  // without a GPU driver, a shader compiler) and half a second before the
+  // first frame, for nothing it draws. A desktop with a GPU loses nothing the
+  // page uses, since scrolling and CSS animations draw without it.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   connect(view, "decide-policy", on_decide_policy, app, options.label);
   connect(view, "create", on_create, app, options.label);

@@ -224,8 +224,30 @@ export function invoke(driver, name, args = {}) {
   );
 }
 
+// WebDriver takes its picture of the window after the page's next drawn
+// frame. Without the GL compositor an idle page draws no frame, and that wait
+// never ends. While the picture is taken a transparent pixel changes colour on
+// every animation frame, so there is always a next frame; nothing shows.
 export async function screenshot(driver, name) {
-  const png = await driver.takeScreenshot();
+  await driver.executeScript(`
+    const pixel = document.createElement("div");
+    pixel.id = "e2e-next-frame";
+    pixel.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none";
+    document.documentElement.appendChild(pixel);
+    let odd = false;
+    const tick = () => {
+      if (!pixel.isConnected) return;
+      odd = !odd;
+      pixel.style.background = odd ? "rgba(255, 255, 255, 0)" : "rgba(0, 0, 0, 0)";
+      requestAnimationFrame(tick);
+    };
+    tick();`);
+  let png;
+  try {
+    png = await driver.takeScreenshot();
+  } finally {
+    await driver.executeScript(`document.getElementById("e2e-next-frame")?.remove();`);
+  }
   writeFileSync(path.join(shots, `${name}.png`), png, "base64");
 }
 
