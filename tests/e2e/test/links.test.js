@@ -10,6 +10,10 @@ const session = sessionForFile();
 
 test("a second launch with an import link ends at once and the page gets the code", async () => {
   const { driver } = session;
+  // The shell takes a waiting code once, when it mounts, and our server's
+  // start holds that call back; a code sent before both would be the shell's.
+  await driver.wait(() => driver.executeScript("return !!document.querySelector('.app-root')"), 15000, "the shell");
+  await driver.wait(async () => (await invoke(driver, "zelko_up")).value?.up === true, 30000, "our server");
   await driver.executeScript(`window.__imports = [];
     window.__TAVRO__.listen("deep-link://import", (code) => window.__imports.push(code));`);
   assert.equal(await secondLaunch(session.env, ["tavro://import?code=abcd"]), 0);
