@@ -73,6 +73,16 @@ function windowId(role) {
   return clientWindows().find((w) => w.role === role)?.id ?? null;
 }
 
+// Whether the window is mapped; null while the window manager is taking its
+// frame away, which xwininfo cannot read then.
+function mapped(id) {
+  try {
+    return geometry(id).mapped;
+  } catch {
+    return null;
+  }
+}
+
 // Where the X server has the window, its depth and whether it is mapped.
 function geometry(id) {
   const info = x11("xwininfo", ["-id", id]);
@@ -202,9 +212,9 @@ test("the card hides when another window takes the focus", async () => {
   const card = windowId("spine-fly");
   const main = windowId("main");
   assert.ok(card && main);
-  await waitFor(() => geometry(card).mapped, "the card shown");
+  await waitFor(() => mapped(card) === true, "the card shown");
   x11("wmctrl", ["-i", "-a", main]);
-  await waitFor(() => !geometry(card).mapped, "the card to hide on the focus loss");
+  await waitFor(() => mapped(card) === false, "the card to hide on the focus loss");
   screenPicture("spine-03-card-hidden");
   // The rail stays; switching it off takes both windows away.
   assert.equal(geometry(windowId("spine")).mapped, true);
