@@ -1,13 +1,11 @@
 // Where the AI apps keep their files: under the user's home folder, which
 // tests point HOME at.
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { homeDir } from "../core/data_dir.js";
 import { DEFAULT_OLLAMA_HOST } from "../models/providers.js";
 
-export function homeDir(env = process.env) {
-  return env.HOME || os.homedir();
-}
+export { homeDir };
 
 const SHIPPED_MCP_SCRIPT = fileURLToPath(new URL("../mcp/tavro-mcp.js", import.meta.url));
 

@@ -26,6 +26,9 @@ const db = openDatabase(dataDir);
 db.pragma("synchronous = NORMAL");
 const flags = new Int32Array(control);
 const report = (state) => parentPort.postMessage({ type: "progress", state });
+// With the database, the models in force follow the storage mode: local mode
+// hands no note to a cloud model or a linked AI tool.
+const modelContext = { db, dataDir, env: process.env };
 // Progress of other kinds (the entity graph's), passed on as it comes.
 const relay = {
   report: (kind, state) => parentPort.postMessage({ type: "report", kind, state }),
@@ -49,18 +52,18 @@ try {
   const indexed = job.index ? { changed: refreshIndexedRoots(db, { dataDir }) } : null;
   let tidied = null;
   if (job.tidy && fresh.length > 0) {
-    const model = await configuredChat({ dataDir, env: process.env });
+    const model = await configuredChat(modelContext);
     tidied = model
       ? await tidyNewNotes(fresh, { model, rules: job.tidy.rules, dataDir }).then((tagged) => ({ tagged }), (error) => ({ error: errorText(error) }))
       : { needsModel: true };
   }
-  const extractor = job.build ? await chooseExtractor({ dataDir, env: process.env }) : null;
+  const extractor = job.build ? await chooseExtractor(modelContext) : null;
   const result = extractor
     ? { ...(await buildPending(db, folders, { extractor, control: flags, report })), rulesUnused: extractor.rulesUnused }
     : { ended: "done", done: 0, total: 0, added: 0 };
   // New memories are embedded as they are made, so search by meaning and the
   // duplicate search find them; a failing embedding model fails no note.
-  const embedder = job.build ? await configuredEmbeddingModel({ dataDir, env: process.env }) : null;
+  const embedder = job.build ? await configuredEmbeddingModel(modelContext) : null;
   if (embedder) await embedMemories(db, embedder).catch((error) => (result.embedError = errorText(error)));
   // The entities follow the memories they come from: after every build that
   // read notes, and once for memories built before the graph was.

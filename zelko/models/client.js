@@ -1,6 +1,8 @@
 // One chat turn with the configured model: Ollama's chat API, the
-// OpenAI-compatible chat completions of LM Studio, OpenRouter and OpenAI, or
-// Anthropic's messages API. Answers the reply's text or throws.
+// OpenAI-compatible chat completions of LM Studio, OpenRouter and OpenAI,
+// Anthropic's messages API, or a linked AI command-line tool. Answers the
+// reply's text or throws.
+import { CLI_TIMEOUT_MS, runCliTurn } from "./cli_model.js";
 import { modelError, requestJson, replyError } from "./http.js";
 import { keyHeaders } from "./providers.js";
 
@@ -31,7 +33,14 @@ function request(config, system, prompt) {
   };
 }
 
-export async function chat(config, { system, prompt, timeoutMs = CHAT_TIMEOUT_MS }) {
+// `context` carries the seams a command-line tool runs through.
+export async function chat(config, { system, prompt, timeoutMs }, context = {}) {
+  if (config.api === "cli")
+    return runCliTurn(context, { ai: config.provider, file: config.file, model: null }, { system, prompt, timeoutMs: timeoutMs ?? CLI_TIMEOUT_MS });
+  return httpChat(config, { system, prompt, timeoutMs: timeoutMs ?? CHAT_TIMEOUT_MS });
+}
+
+async function httpChat(config, { system, prompt, timeoutMs }) {
   const { url, body, read } = request(config, system, prompt);
   const answer = await requestJson(url, {
     method: "POST",

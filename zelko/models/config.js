@@ -1,8 +1,10 @@
 // The models in force, read from the model settings store: which local
-// server or cloud provider answers, with which model and key. Other
-// subsystems call the two clients at the end; no model set up means no
-// client, and features answer that plainly instead of guessing one.
+// server, cloud provider or linked AI command-line tool answers, with which
+// model and key. Other subsystems call the two clients at the end; no model
+// set up means no client, and features answer that plainly instead of
+// guessing one.
 import { chat } from "./client.js";
+import { CLI_TOOLS, findTool } from "./cli_tools.js";
 import { embedTexts } from "./embedding.js";
 import { readKey } from "./keys.js";
 import { probeLmstudio, probeOllama } from "./local_servers.js";
@@ -15,11 +17,27 @@ export const NO_MODEL_TEXT =
 export const LOCAL_MODELS_ONLY_TEXT =
   "Local-only mode uses local models only: choose Ollama or LM Studio in the AI engine settings, or switch the storage mode to Cloud.";
 
-// Why no model answers: none is set up, or a cloud one is while local mode
-// keeps everything on this computer.
+export const NO_TOOL_LINKED_TEXT =
+  "No AI you already pay for is linked yet. Link Claude Code, ChatGPT (Codex) or Grok in the AI engine settings.";
+
+// Why the linked command-line tool gives no model: it is missing or not signed in.
+function toolMissingText(ai, context) {
+  const tool = CLI_TOOLS[ai];
+  if (!tool) return NO_TOOL_LINKED_TEXT;
+  const found = findTool(context, ai);
+  if (!found.installed) return `${tool.name} is not installed on this computer. Install it with ${tool.install}, sign in once, then try again.`;
+  if (!found.signed_in) return `${tool.name} is installed but not signed in. Run ${tool.login} in a terminal, then try again.`;
+  return NO_MODEL_TEXT;
+}
+
+// Why no model answers: none is set up, the linked tool cannot run, or a
+// model that sends the notes away is chosen while local mode keeps
+// everything on this computer.
 export async function noModelText(context) {
   const settings = await readModelSettings(context);
-  return settings.aiMode === "cloud" && isLocalOnly(context.db) ? LOCAL_MODELS_ONLY_TEXT : NO_MODEL_TEXT;
+  const sendsAway = settings.aiMode === "cloud" || settings.aiMode === "subscription";
+  if (sendsAway && isLocalOnly(context.db)) return LOCAL_MODELS_ONLY_TEXT;
+  return settings.aiMode === "subscription" ? toolMissingText(settings.subscriptionEngine, context) : NO_MODEL_TEXT;
 }
 
 // Both local servers probed, and the provider that "auto" resolves to:
@@ -83,10 +101,21 @@ async function cloudConfig(settings, context, model, { embeddings = false } = {}
   return { provider: settings.cloudProvider, api: endpoint.api, baseUrl: endpoint.baseUrl, model, key: saved.key };
 }
 
-// { provider, api, baseUrl, model, key } of the chat model, or null.
+// The linked tool answers with its own default model, which its plan decides.
+function subscriptionConfig(settings, context) {
+  const tool = CLI_TOOLS[settings.subscriptionEngine];
+  if (!tool) return null;
+  const found = findTool(context, settings.subscriptionEngine);
+  if (!found.installed || !found.signed_in) return null;
+  return { provider: settings.subscriptionEngine, api: "cli", baseUrl: null, model: tool.name, key: null, file: found.file };
+}
+
+// { provider, api, baseUrl, model, key } of the chat model, or null; a
+// linked command-line tool has the api "cli" and its program's `file`.
 export async function chatConfig(context, settings) {
   settings ??= await readModelSettings(context);
   if (settings.aiMode === "cloud") return isLocalOnly(context.db) ? null : cloudConfig(settings, context, settings.cloudModel);
+  if (settings.aiMode === "subscription") return isLocalOnly(context.db) ? null : subscriptionConfig(settings, context);
   if (settings.aiMode !== "local") return null;
   const effective = await effectiveLocalModels(settings, context);
   return effective.chatModel ? localConfig(settings, context, effective.chatModel, effective.provider) : null;
@@ -106,7 +135,7 @@ export async function embeddingConfig(context, settings) {
 // The configured chat model: { provider, model, chat({ system, prompt, timeoutMs }) }, or null.
 export async function configuredChatModel(context) {
   const config = await chatConfig(context);
-  return config && { provider: config.provider, model: config.model, chat: (turn) => chat(config, turn) };
+  return config && { provider: config.provider, model: config.model, chat: (turn) => chat(config, turn, context) };
 }
 
 // The configured embedding model: { provider, model, embed(texts) }, or null.

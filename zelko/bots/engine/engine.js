@@ -9,7 +9,7 @@
 // waits until the asked bot has nothing working.
 import { createRunEvents } from "./events.js";
 import { addMessage, firstAskOfThread, getMessage, updateMessage } from "../threads/messages.js";
-import { backupChatModel, botChatModel, NO_MODEL_REPLY } from "../models/model.js";
+import { backupChatModel, botChatModel, noModelReply } from "../models/model.js";
 import { attachPlace } from "../files/bot_files.js";
 import { conversationOf, systemPrompt } from "./conversation.js";
 import { createApprovalGate } from "./approval_gate.js";
@@ -147,7 +147,7 @@ function createEngine(context) {
     const run = getRun(db, runId);
     let model = await botChatModel(context, run);
     if (!model)
-      return finish(runId, "done", { text: NO_MODEL_REPLY, kind: "note", data: { settings: "model", no_model: true } });
+      return finish(runId, "done", { text: await noModelReply(context), kind: "note", data: { settings: "model", no_model: true } });
     state.usage = startUsage(model);
     const bot = findBot(db, run.bot_id);
     const ownBrief = (await choreModel(context).catch(() => null)) === null;

@@ -1,6 +1,7 @@
 // Where memories are built: on the AI engine's chat model when one is set
-// up (a cloud provider, or a local model server here or on the network),
-// else by the plain extraction on this computer. Building them on one of
+// up (a cloud provider, a linked AI command-line tool, which sends the notes
+// to its maker, or a local model server here or on the network), else by
+// the plain extraction on this computer. Building them on one of
 // the user's own Ollama servers points the AI engine's model there.
 import { chatConfig } from "../../models/config.js";
 import { isLoopback, lmstudioHost, ollamaHost } from "../../models/providers.js";
@@ -12,7 +13,7 @@ export async function memoryEngine(context) {
   const settings = await readModelSettings(context);
   const config = await chatConfig(context, settings);
   if (config === null) return { kind: "here", host: null };
-  if (settings.aiMode === "cloud") return { kind: "cloud", host: config.baseUrl };
+  if (settings.aiMode === "cloud" || config.api === "cli") return { kind: "cloud", host: config.baseUrl };
   const host = config.provider === "lmstudio" ? lmstudioHost(settings) : ollamaHost(settings, context.env);
   return { kind: isLoopback(host) ? "here" : "server", host };
 }

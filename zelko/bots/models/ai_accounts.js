@@ -10,6 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { readKey, removeKey, saveKey } from "../../models/keys.js";
+import { CLI_TOOLS } from "../../models/cli_tools.js";
 import { programsOf } from "../../models/local_servers.js";
 import { homeDir } from "../../agents/home.js";
 
@@ -17,14 +18,6 @@ const SETTING = "bots.ai_accounts";
 const FOLDER = "ai-accounts";
 const MAX_LABEL = 40;
 const TERMINALS = ["x-terminal-emulator", "gnome-terminal", "konsole", "xterm"];
-
-// Each tool: its program, the variable that moves its configuration, the
-// sign-in command and the files that show a stored sign-in.
-export const AI_TOOLS = {
-  claude_code: { name: "Claude Code", program: "claude", configEnv: "CLAUDE_CONFIG_DIR", login: "claude login", home: ".claude", signedIn: [".credentials.json"] },
-  codex: { name: "Codex", program: "codex", configEnv: "CODEX_HOME", login: "codex login", home: ".codex", signedIn: ["auth.json"] },
-  grok: { name: "Grok", program: "grok", configEnv: "GROK_HOME", login: "grok login", home: ".grok", signedIn: ["auth.json"] },
-};
 
 const mainId = (provider) => `${provider}:main`;
 const tokenKey = (id) => `ai-account:${id}`;
@@ -39,7 +32,7 @@ function store(db, value) {
 }
 
 function toolOf(provider) {
-  const tool = AI_TOOLS[provider];
+  const tool = CLI_TOOLS[provider];
   if (!tool) throw new Error(`Unknown AI: ${JSON.stringify(provider)}.`);
   return tool;
 }
@@ -61,7 +54,7 @@ function orderedIds(value, provider) {
 }
 
 async function accountRecord(context, value, provider, id, installed) {
-  const tool = AI_TOOLS[provider];
+  const tool = CLI_TOOLS[provider];
   if (id === mainId(provider)) {
     const signedIn = hasSignIn(path.join(context.home ?? homeDir(), tool.home), tool);
     return {
@@ -82,7 +75,7 @@ export async function bots_accounts(_params, context) {
   const value = stored(context.db);
   const programs = programsOf(context);
   const providers = [];
-  for (const [provider, tool] of Object.entries(AI_TOOLS)) {
+  for (const [provider, tool] of Object.entries(CLI_TOOLS)) {
     const installed = programs.find(tool.program) !== null;
     const accounts = [];
     for (const id of orderedIds(value, provider)) accounts.push(await accountRecord(context, value, provider, id, installed));
@@ -169,7 +162,7 @@ function openTerminal(context, command) {
 export async function bots_account_signin(params, context) {
   const value = stored(context.db);
   const account = addedAccount(value, params.id);
-  const tool = AI_TOOLS[account.provider];
+  const tool = CLI_TOOLS[account.provider];
   if (typeof params.token === "string" && params.token.trim()) {
     await saveKey(context, tokenKey(account.id), params.token.trim());
     return { ok: true, signed_in: true };
@@ -182,7 +175,7 @@ export async function bots_account_signin(params, context) {
 
 // The connect button's sign-in: the tool's own sign-in opens in a terminal.
 export async function bots_engine_signin(params, context) {
-  const tool = AI_TOOLS[params.engine === "grok_acp" ? "grok" : params.engine];
+  const tool = CLI_TOOLS[params.engine === "grok_acp" ? "grok" : params.engine];
   if (!tool) return { ok: false, error: `Unknown AI: ${params.engine}.` };
   if (programsOf(context).find(tool.program) === null) return { ok: false, error: "not_installed" };
   const opened = (context.openTerminal ?? openTerminal)(context, tool.login);

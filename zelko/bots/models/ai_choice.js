@@ -2,6 +2,7 @@
 // model menu and the bot details (bots_ai_models), a choice per chat or per
 // bot (bots_ai_choose), the default model of each AI subscription, the
 // small-jobs model, and warming a local model up while the user types.
+import { CLI_TOOLS, toolState } from "../../models/cli_tools.js";
 import { requestJson } from "../../models/http.js";
 import { readKey } from "../../models/keys.js";
 import { accountsByProvider } from "./ai_accounts.js";
@@ -9,7 +10,7 @@ import { PROVIDERS, refreshModels } from "./ai_catalogue.js";
 import { policyOf, REFUSED_BY_RULES, restricted } from "./ai_policy.js";
 import { choiceOf, readAiSettings, setChoice, SUBSCRIPTIONS, writeAiSettings } from "./ai_settings.js";
 import { keyAccountOf, providerRecords } from "./ai_view.js";
-import { subscriptionState, TOOLS, toolState } from "./cli_status.js";
+import { subscriptionState } from "./cli_status.js";
 import { botChatModel } from "./model.js";
 import { ownConfigs } from "./own_gpu.js";
 import { requireBot } from "../store.js";
@@ -43,7 +44,7 @@ async function subscriptionGroups(context, policy) {
         ai,
         name: NAMES[ai],
         logo: ai,
-        tag: TOOLS[ai].name,
+        tag: CLI_TOOLS[ai].name,
         installed: state.installed,
         connected: state.installed && state.signed_in,
         ...subscriptionState(ai, state),
@@ -93,7 +94,7 @@ function labelOf(ai, model, groups, openGroupsList, preset) {
   }
   const group = groups.find((g) => g.ai === ai);
   const entry = SUBSCRIPTION_MODELS[ai]?.find((m) => m.id === model);
-  return { label: entry?.label ?? group?.name ?? ai, where: TOOLS[ai]?.name ?? "" };
+  return { label: entry?.label ?? group?.name ?? ai, where: CLI_TOOLS[ai]?.name ?? "" };
 }
 
 // Runs think through the AI engine's model whatever subscription is picked,

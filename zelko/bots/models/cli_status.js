@@ -1,78 +1,30 @@
-// The AI command-line tools on this computer (Claude Code, Codex, Grok):
-// whether each is installed and signed in, and, when asked, whether it
-// answers one short message. Programs are found and run through
-// `context.programs` and `context.commands`, which tests replace; nothing
-// waits synchronously on a child process.
-import { execFile } from "node:child_process";
-import fs from "node:fs";
-import path from "node:path";
-import { homeDir } from "../../agents/home.js";
-import { programsOf } from "../../models/local_servers.js";
-import { AI_TOOLS } from "./ai_accounts.js";
+// The AI command-line tools on this computer (Claude Code, Codex, Grok) as
+// the bots' screens show them: whether each is installed and signed in, and,
+// when asked, whether it answers one short message, run the way every model
+// turn of a tool runs.
+import { CLI_TOOLS, homeOf, toolState } from "../../models/cli_tools.js";
+import { runCliTurn } from "../../models/cli_model.js";
 import { agentAppsFound } from "../imports/sources.js";
 import { readAiSettings, readChoices } from "./ai_settings.js";
 
-const VERSION_TIMEOUT_MS = 10_000;
+export { systemCommands, toolState } from "../../models/cli_tools.js";
+
 const TINY_TIMEOUT_MS = 120_000;
 const STATUS_MAX_AGE_MS = 60_000;
-
-// What fixes each tool, and the short message of its live test; the tool's
-// program and sign-in files are those of the AI accounts.
-const FIXES = {
-  claude_code: { install: "npm install -g @anthropic-ai/claude-code", tiny: ["-p", "Reply with the word OK.", "--output-format", "json"] },
-  codex: { install: "npm install -g @openai/codex", tiny: ["exec", "Reply with the word OK."] },
-  grok: { install: "npm install -g @vibe-kit/grok-cli", tiny: ["-p", "Reply with the word OK."] },
-};
-
-export const TOOLS = Object.fromEntries(
-  Object.entries(AI_TOOLS).map(([ai, tool]) => [
-    ai,
-    { ...tool, ...FIXES[ai], signin: tool.login, signedIn: tool.signedIn.map((name) => path.join(tool.home, name)) },
-  ]),
-);
-
-export const systemCommands = {
-  run(file, args, { timeoutMs }) {
-    return new Promise((resolve) => {
-      execFile(file, args, { timeout: timeoutMs, maxBuffer: 1 << 20 }, (error, stdout, stderr) =>
-        resolve({ code: error ? (typeof error.code === "number" ? error.code : 1) : 0, stdout, stderr }),
-      );
-    });
-  },
-};
-
-function commandsOf(context) {
-  return context.commands ?? systemCommands;
-}
-
-function homeOf(context) {
-  return context.home ?? homeDir();
-}
-
-// { installed, signed_in, version, file } of one tool.
-export async function toolState(context, ai) {
-  const tool = TOOLS[ai === "grok_acp" ? "grok" : ai];
-  const file = programsOf(context).find(tool.program);
-  if (!file) return { installed: false, signed_in: false, version: null, file: null };
-  const home = homeOf(context);
-  const signedIn = tool.signedIn.some((relative) => fs.existsSync(path.join(home, relative)));
-  const ran = await commandsOf(context).run(file, ["--version"], { timeoutMs: VERSION_TIMEOUT_MS });
-  const version = ran.code === 0 ? String(ran.stdout).trim().split("\n")[0] || null : null;
-  return { installed: true, signed_in: signedIn, version, file };
-}
+const TINY_PROMPT = "Reply with the word OK.";
 
 // The state word of one tool, as the subscriptions panel and the agents
 // check show it, and its one-line detail.
 export function subscriptionState(ai, { installed, signed_in }) {
-  const tool = TOOLS[ai];
+  const tool = CLI_TOOLS[ai];
   if (!installed) return { state: "not_found", summary: null };
-  if (!signed_in) return { state: "not_signed_in", summary: `${tool.name} found, not signed in: run ${tool.signin}` };
+  if (!signed_in) return { state: "not_signed_in", summary: `${tool.name} found, not signed in: run ${tool.login}` };
   return { state: "ready", summary: `${tool.name} found, signed in` };
 }
 
 async function answersTiny(context, ai, file) {
-  const ran = await commandsOf(context).run(file, TOOLS[ai].tiny, { timeoutMs: TINY_TIMEOUT_MS });
-  return ran.code === 0 && /\bok\b/i.test(String(ran.stdout));
+  const answer = await runCliTurn(context, { ai, file }, { prompt: TINY_PROMPT, timeoutMs: TINY_TIMEOUT_MS }).catch(() => "");
+  return /\bok\b/i.test(answer);
 }
 
 const cache = new WeakMap();
@@ -143,11 +95,11 @@ async function installedAndSignedIn(context, ai) {
 // Connect button of the model menu: what is missing, with the command that fixes it.
 export async function bots_engine_check(params, context) {
   const ai = params?.engine === "grok_acp" ? "grok" : params?.engine;
-  const tool = TOOLS[ai];
+  const tool = CLI_TOOLS[ai];
   if (!tool) return { ready: false, reason: `Unknown AI: ${params?.engine ?? "none"}.` };
   const state = await toolState(context, ai);
   if (!state.installed) return { ready: false, fix: { kind: "install", command: tool.install }, reason: `${tool.name} is not installed.` };
-  if (!state.signed_in) return { ready: false, fix: { kind: "signin", command: tool.signin }, reason: `${tool.name} is not signed in.` };
+  if (!state.signed_in) return { ready: false, fix: { kind: "signin", command: tool.login }, reason: `${tool.name} is not signed in.` };
   if (params?.live === true && !(await answersTiny(context, ai, state.file)))
     return { ready: false, fix: { kind: "test", command: null }, reason: `${tool.name} did not answer the test message.` };
   return { ready: true };
@@ -158,11 +110,11 @@ export async function bots_engine_check(params, context) {
 export async function bots_agents_status(params, context) {
   if (params?.refresh === true) cache.delete(context.db);
   const agents = await Promise.all(
-    Object.entries(TOOLS).map(async ([engine, tool]) => {
+    Object.entries(CLI_TOOLS).map(async ([engine, tool]) => {
       const found = await toolState(context, engine);
       const { state, summary } = subscriptionState(engine, found);
       const fix =
-        state === "not_found" ? { label: "Install", command: tool.install } : state === "not_signed_in" ? { label: "Sign in", command: tool.signin } : null;
+        state === "not_found" ? { label: "Install", command: tool.install } : state === "not_signed_in" ? { label: "Sign in", command: tool.login } : null;
       return { engine, name: tool.name, state, found: found.installed, version: found.version, path: found.file, summary, fix };
     }),
   );
@@ -170,7 +122,7 @@ export async function bots_agents_status(params, context) {
 }
 
 export async function bots_ai_detect(_params, context) {
-  const entries = await Promise.all(Object.keys(TOOLS).map(async (ai) => [ai, await installedAndSignedIn(context, ai)]));
+  const entries = await Promise.all(Object.keys(CLI_TOOLS).map(async (ai) => [ai, await installedAndSignedIn(context, ai)]));
   return { ...Object.fromEntries(entries), ...(await agentAppsFound(homeOf(context))) };
 }
 

@@ -6,6 +6,7 @@
 import { chatConfig, LOCAL_MODELS_ONLY_TEXT } from "../../models/config.js";
 import { isLocalOnly } from "../../core/storage_mode.js";
 import { readKey } from "../../models/keys.js";
+import { readModelSettings } from "../../models/store.js";
 import { baseUrlOf, catalogueProvider, priceOf } from "./ai_catalogue.js";
 import { apiBase } from "./ai_connection.js";
 import { choiceOf, findServer, readAiSettings, serverKeyAccount } from "./ai_settings.js";
@@ -42,13 +43,16 @@ function openChoice(db, botId, thread) {
 }
 
 // Without a bot, the default for all bots. Thinking is asked for only of
-// Ollama, whose API has a switch for it.
+// Ollama, whose API has a switch for it. A run calls its tools between
+// turns, which a linked command-line tool, run with its tools off and no
+// way to hand ours to it, cannot do: bots never run on one.
 export async function botChatModel(context, run = {}) {
   const think = readAiSettings(context.db).think === true;
   const choice = openChoice(context.db, run.bot_id ?? null, run.thread);
   if (!choice) {
     const config = await chatConfig(context);
-    return config && { ...config, ai: "open_model", preset: config.provider, price: null, think: think && config.api === "ollama" };
+    if (!config || config.api === "cli") return null;
+    return { ...config, ai: "open_model", preset: config.provider, price: null, think: think && config.api === "ollama" };
   }
   return openModel(context, choice, think);
 }
@@ -88,3 +92,14 @@ export async function backupChatModel(context, main) {
 export const NO_MODEL_REPLY =
   "I can't answer yet: no AI model is set up. Open Settings > AI and models and choose a model on this " +
   "computer (Ollama or LM Studio) or a cloud provider with its key, then send your message again.";
+
+export const TOOL_BUILDS_MEMORIES_REPLY =
+  "I can't answer yet: the AI you already pay for builds your memories, but bots need a model that can use " +
+  "their tools. Open Settings > AI and models and choose a model on this computer (Ollama or LM Studio) or a " +
+  "cloud provider with its key, then send your message again.";
+
+// What a run without a model answers: in subscription mode the AI engine
+// has a model, just not one that bots can run on.
+export async function noModelReply(context) {
+  return (await readModelSettings(context)).aiMode === "subscription" ? TOOL_BUILDS_MEMORIES_REPLY : NO_MODEL_REPLY;
+}

@@ -22,10 +22,10 @@ function withClaude(fixture, answer) {
   fixture.context.home = fixture.home;
   fixture.context.programs = { find: (name) => (name === "claude" ? "/usr/bin/claude" : null), running: () => false, start: () => {} };
   fixture.context.commands = {
-    run: async (file, args) => {
+    run: async (file, args, { input }) => {
       if (args[0] === "--version") return { code: 0, stdout: "2.1.4 (Claude Code)\n", stderr: "" };
-      prompts.push(args);
-      return { code: 0, stdout: JSON.stringify({ result: answer(args[1]) }), stderr: "" };
+      prompts.push({ args, prompt: input });
+      return { code: 0, stdout: JSON.stringify({ result: answer(input) }), stderr: "" };
     },
   };
   const signedIn = path.join(fixture.home, ".claude/.credentials.json");
@@ -58,7 +58,7 @@ test("with a linked plan the small model titles threads and sums up routine repl
     await t.test(setting ?? "auto", async (t) => {
       const { db, prompts, bot } = await chatAndRoutine(t, setting);
       assert.ok(await eventually(() => prompts.length === 3), "a title for each thread and one summary");
-      assert.ok(prompts.every((args) => args.includes("haiku")));
+      assert.ok(prompts.every(({ args }) => args.includes("haiku")));
       assert.ok(await eventually(() => titlesOf(db, bot.id).includes("Usual coffee order")), JSON.stringify(titlesOf(db, bot.id)));
       assert.match(composeDailyReport(db, Date.now()).text, /- Sales \(.+\): Sales rose four percent; blue mugs run out Friday\./);
     });
@@ -99,7 +99,7 @@ test("a long reply gets its brief from the small model, and the bot is not asked
   const { prompts, system, reply } = await oneReply(t, "auto", LONG_ANSWER);
   assert.ok(await eventually(() => reply().data.brief === "The counts match the till."), JSON.stringify(reply().data));
   assert.equal(reply().text, LONG_ANSWER);
-  assert.ok(prompts.some((args) => args[1].startsWith("Write a brief") && args[1].includes("Each aisle was counted")));
+  assert.ok(prompts.some(({ prompt }) => prompt.startsWith("Write a brief") && prompt.includes("Each aisle was counted")));
   assert.doesNotMatch(system, /\[\[details\]\]/);
 });
 
@@ -117,5 +117,5 @@ test("a short reply gets no brief", async (t) => {
   await eventually(() => prompts.length > 0);
   await new Promise((resolve) => setTimeout(resolve, 100));
   assert.equal(reply().data.brief, undefined);
-  assert.ok(prompts.every((args) => !args[1].startsWith("Write a brief")));
+  assert.ok(prompts.every(({ prompt }) => !prompt.startsWith("Write a brief")));
 });
