@@ -2,7 +2,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { botsFixture, follow, openaiModel } from "../bots_fixture.js";
 import { startStreamModel } from "../fake_stream_model.js";
-import { NO_MODEL_REPLY } from "../../../bots/models/model.js";
+import { NO_MODEL_REPLY, TOOL_BUILDS_MEMORIES_REPLY } from "../../../bots/models/model.js";
+import { signIn, standInTool } from "../../models/cli_stand_ins.js";
+import { scratchFolder } from "../../scratch.js";
 
 async function botWith(t, turns) {
   const model = await startStreamModel(turns);
@@ -155,6 +157,21 @@ test("without a model the run ends at once with a bot message that says how to s
   assert.equal(reply.text, NO_MODEL_REPLY);
   assert.equal(reply.kind, "note");
   assert.equal(reply.data.settings, "model");
+});
+
+// A run calls its tools between turns, which a linked tool run without its own tools cannot.
+test("in subscription mode a bot does not run on the linked tool, and its reply and model menu say so", async (t) => {
+  const { call, context, home, useModel } = botsFixture(t);
+  const claude = standInTool(scratchFolder(t), "claude_code");
+  Object.assign(context, { home, programs: { find: (name) => (name === "claude" ? claude.file : null), running: () => false, start: () => {} } });
+  signIn(home, "claude_code");
+  useModel({ aiMode: "subscription", subscriptionEngine: "claude_code", engineChosen: true });
+  const { bot } = await call("bots_ensure_standard");
+  const sent = await call("bots_send", { id: bot.id, text: "Hello?" });
+  await follow(call, sent.run.id);
+  assert.equal((await call("bots_messages", { id: bot.id })).at(-1).text, TOOL_BUILDS_MEMORIES_REPLY);
+  assert.equal((await call("bots_ai_models", { bot_id: bot.id })).current.label, "No model set up");
+  assert.deepEqual(claude.runs(), []);
 });
 
 test("send refuses empty messages and edits of a busy thread", async (t) => {
