@@ -13,20 +13,21 @@ const VERSION_TIMEOUT_MS = 10_000;
 const MAX_OUTPUT_BYTES = 1 << 20;
 
 // Each tool: its program, the variable that moves its configuration, the
-// command that installs it, the sign-in command and the files under its home
-// folder that show a stored sign-in.
+// command that installs it, the sign-in command, the files under its home
+// folder that show a stored sign-in, and whether it can be started with its
+// file and shell tools off.
 export const CLI_TOOLS = {
   claude_code: {
     name: "Claude Code", program: "claude", configEnv: "CLAUDE_CONFIG_DIR", install: "npm install -g @anthropic-ai/claude-code",
-    login: "claude login", home: ".claude", signedIn: [".credentials.json"],
+    login: "claude login", home: ".claude", signedIn: [".credentials.json"], readOnly: true,
   },
   codex: {
     name: "Codex", program: "codex", configEnv: "CODEX_HOME", install: "npm install -g @openai/codex",
-    login: "codex login", home: ".codex", signedIn: ["auth.json"],
+    login: "codex login", home: ".codex", signedIn: ["auth.json"], readOnly: true,
   },
   grok: {
     name: "Grok", program: "grok", configEnv: "GROK_HOME", install: "npm install -g @vibe-kit/grok-cli",
-    login: "grok login", home: ".grok", signedIn: ["auth.json"],
+    login: "grok login", home: ".grok", signedIn: ["auth.json"], readOnly: false,
   },
 };
 

@@ -20,10 +20,17 @@ export const LOCAL_MODELS_ONLY_TEXT =
 export const NO_TOOL_LINKED_TEXT =
   "No AI you already pay for is linked yet. Link Claude Code, ChatGPT (Codex) or Grok in the AI engine settings.";
 
-// Why the linked command-line tool gives no model: it is missing or not signed in.
+// A note may hold text written by anyone (a clipped page, a mail), so it is
+// never handed to a tool that could be talked into running commands.
+const toolRunsCommandsText = (tool) =>
+  `${tool.name}'s command-line tool cannot be started with its command tools off, so Tavro does not give it your notes. Link Claude Code or ChatGPT (Codex), or choose a local or cloud model in the AI engine settings.`;
+
+// Why the linked command-line tool gives no model: it cannot be kept from
+// running commands, or it is missing or not signed in.
 function toolMissingText(ai, context) {
   const tool = CLI_TOOLS[ai];
   if (!tool) return NO_TOOL_LINKED_TEXT;
+  if (!tool.readOnly) return toolRunsCommandsText(tool);
   const found = findTool(context, ai);
   if (!found.installed) return `${tool.name} is not installed on this computer. Install it with ${tool.install}, sign in once, then try again.`;
   if (!found.signed_in) return `${tool.name} is installed but not signed in. Run ${tool.login} in a terminal, then try again.`;
@@ -104,7 +111,7 @@ async function cloudConfig(settings, context, model, { embeddings = false } = {}
 // The linked tool answers with its own default model, which its plan decides.
 function subscriptionConfig(settings, context) {
   const tool = CLI_TOOLS[settings.subscriptionEngine];
-  if (!tool) return null;
+  if (!tool?.readOnly) return null;
   const found = findTool(context, settings.subscriptionEngine);
   if (!found.installed || !found.signed_in) return null;
   return { provider: settings.subscriptionEngine, api: "cli", baseUrl: null, model: tool.name, key: null, file: found.file };

@@ -106,6 +106,7 @@ test("in subscription mode the linked tool is the chat model, and without it the
     [{ subscriptionEngine: null }, {}, NO_TOOL_LINKED_TEXT],
     [{ subscriptionEngine: "claude_code" }, { installed: false }, /^Claude Code is not installed on this computer\. Install it with npm install -g @anthropic-ai\/claude-code/],
     [{ subscriptionEngine: "claude_code" }, { signedIn: false }, "Claude Code is installed but not signed in. Run claude login in a terminal, then try again."],
+    [{ subscriptionEngine: "grok" }, {}, /^Grok's command-line tool cannot be started with its command tools off, so Tavro does not give it your notes\./],
   ];
   for (const [settings, tools, text] of cases) {
     const { context } = subscriptionContext(t, settings, tools);
