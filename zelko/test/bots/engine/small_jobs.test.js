@@ -60,7 +60,9 @@ test("with a linked plan the small model titles threads and sums up routine repl
       assert.ok(await eventually(() => prompts.length === 3), "a title for each thread and one summary");
       assert.ok(prompts.every(({ args }) => args.includes("haiku")));
       assert.ok(await eventually(() => titlesOf(db, bot.id).includes("Usual coffee order")), JSON.stringify(titlesOf(db, bot.id)));
-      assert.match(composeDailyReport(db, Date.now()).text, /- Sales \(.+\): Sales rose four percent; blue mugs run out Friday\./);
+      // The summary is stored once the tool's run has been cleaned up, after its prompt was seen.
+      const summed = /- Sales \(.+\): Sales rose four percent; blue mugs run out Friday\./;
+      assert.ok(await eventually(() => summed.test(composeDailyReport(db, Date.now()).text)), composeDailyReport(db, Date.now()).text);
     });
   }
 });
