@@ -178,4 +178,11 @@ export const migrations = [
       `);
     },
   },
+  {
+    // The runs list reads the newest runs of every bot, at any number of runs.
+    version: 12,
+    up(db) {
+      db.exec("CREATE INDEX bot_runs_queued ON bot_runs(queued_at)");
+    },
+  },
 ];

@@ -8,7 +8,6 @@ const RUN_STATUS = { live: "running", pending: "queued" };
 
 function runRecord(row) {
   const usage = row.usage ? parsed(row.usage, null) : null;
-  const reply = row.reply ? parsed(row.reply) : {};
   return {
     id: row.id,
     kind: row.kind,
@@ -18,9 +17,9 @@ function runRecord(row) {
     created_at: row.queued_at,
     started_at: row.started_at,
     ended_at: row.ended_at,
-    error_code: reply.error?.code ?? null,
-    error_text: reply.error?.message ?? null,
-    summary: row.reply_text ? row.reply_text.slice(0, 400) : null,
+    error_code: row.error_code ?? null,
+    error_text: row.error_text ?? null,
+    summary: row.summary || null,
     usage,
   };
 }
@@ -63,7 +62,11 @@ export const routes = {
     const args = typeof params.job_id === "string" ? [params.job_id] : [];
     return db
       .prepare(
-        `SELECT r.*, m.data AS reply, m.text AS reply_text FROM bot_runs r
+        // A reply's whole record can be long: only its error and the start of its text are read.
+        `SELECT r.*, substr(m.text, 1, 400) AS summary,
+                CASE WHEN json_valid(m.data) THEN json_extract(m.data, '$.error.code') END AS error_code,
+                CASE WHEN json_valid(m.data) THEN json_extract(m.data, '$.error.message') END AS error_text
+         FROM bot_runs r
          LEFT JOIN bot_messages m ON m.id = r.reply_message_id
          WHERE ${where} ORDER BY r.queued_at DESC, r.rowid DESC LIMIT ?`,
       )

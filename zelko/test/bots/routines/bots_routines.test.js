@@ -193,3 +193,20 @@ test("a routine runs on the computer it was made on, and in its data folder copi
   await follow(desk.call, (await runOf(desk.call, job.id)).id);
   assert.equal((await desk.call("bots_runs", { job_id: job.id }))[0].summary, "Numbers sent.");
 });
+
+test("the runs list gives each run's error as its reply records it, and the first 400 characters of its reply", async (t) => {
+  const long = `${"Sales rose. ".repeat(50)}🙂`;
+  const { call, db, bot, model } = await routineFixture(t, [{ text: [long] }], Date.UTC(2026, 2, 30, 7, 0));
+  const { job } = await call("bots_job_save", { job: { bot_id: bot.id, name: "Numbers", what: "Send the numbers", schedule: { rrule: "FREQ=DAILY;BYHOUR=9" } } });
+  await follow(call, (await call("bots_job_run_now", { id: job.id })).run.id);
+  model.close();
+  await follow(call, (await call("bots_job_run_now", { id: job.id })).run.id);
+
+  const [failed, done] = await call("bots_runs", { limit: 200 });
+  assert.equal(done.summary, long.slice(0, 400));
+  assert.deepEqual([done.error_code, done.error_text], [null, null]);
+  const { data } = db.prepare("SELECT m.data FROM bot_runs r JOIN bot_messages m ON m.id = r.reply_message_id WHERE r.id = ?").get(failed.id);
+  const { error } = JSON.parse(data);
+  assert.ok(error?.code && error?.message, data);
+  assert.deepEqual([failed.status, failed.error_code, failed.error_text], ["error", error.code, error.message]);
+});
