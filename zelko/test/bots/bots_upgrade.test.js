@@ -42,6 +42,7 @@ test("a bots database of the first schema keeps its bots and runs when brought f
     { module: "bots", version: 9 },
     { module: "bots", version: 10 },
     { module: "bots", version: 11 },
+    { module: "bots", version: 12 },
   ]);
   const context = { db, dataDir, log: () => {} };
   const [run] = await routes.bots_runs({}, context);

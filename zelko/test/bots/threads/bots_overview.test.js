@@ -79,7 +79,7 @@ test("threads of the schema before the overview's indexes keep every row and rea
   db.prepare("INSERT INTO bot_runs (id, bot_id, thread, status, queued_at) VALUES ('t-empty', 'b2', 't-empty', 'done', 5)").run();
   const before = counts(db);
 
-  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "bots", version: 11 }]);
+  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "bots", version: 11 }, { module: "bots", version: 12 }]);
   assert.deepEqual(counts(db), before);
   const { bots } = await routes.bots_threads_overview({}, context);
   const brief = (list) => list.map((s) => [s.run, s.runs.length, s.status, s.end, s.unread, s.closed, s.title, s.at]);
