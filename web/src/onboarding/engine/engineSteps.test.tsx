@@ -15,7 +15,7 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     }));
     const done = vi.fn();
     const setBrain = vi.fn();
-    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={setBrain} done={done} goPrivate={() => {}} />);
+    render(<module.MemoryEngineStep aiMode="local" setAiMode={() => {}} setBrain={setBrain} done={done} goPrivate={() => {}} />);
     fireEvent.click(screen.getByRole("radio", { name: /Your own API key/ }));
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
     fireEvent.click(await screen.findByRole("button", { name: "Claude" }));
@@ -32,12 +32,16 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(done).toHaveBeenCalledOnce();
   });
 
-  it("shows its message and stays when the engine choice cannot be saved", async () => {
-    const { module } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({}));
+  it("starts on the mode in force, and shows its message and stays when the choice cannot be saved", async () => {
+    const { module, invoke } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({
+      local_models_set: serverDownAnswer("local_models_set"),
+    }));
     const done = vi.fn();
-    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={() => {}} done={done} goPrivate={() => {}} />);
+    render(<module.MemoryEngineStep aiMode="cloud" setAiMode={() => {}} setBrain={() => {}} done={done} goPrivate={() => {}} />);
+    expect(screen.getByRole("radio", { checked: true }).textContent).toContain("Your own API key");
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
-    expect((await screen.findByRole("alert")).textContent).toContain("Could not switch Tavro's AI on.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not save that choice. Nothing has changed. Try again.");
+    expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "cloud", engineChosen: true } }]);
     expect(done).not.toHaveBeenCalled();
   });
 
