@@ -58,9 +58,10 @@ test("a fresh start opens on the AI picks, then asks which AI builds the memory,
   await shot(driver, "onboarding-02-memory-engine");
   await click(driver, "Continue");
 
-  // This computer runs no local engine, so the private AI asks to be set up.
+  // This computer runs no local engine, so the private AI asks to be set up, with the local AI manager's way to get one.
   await onStep(driver, "brain");
   await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Set up your private AI"]')), 15000);
+  await driver.wait(until.elementLocated(By.xpath('//button[normalize-space(.)="Get Ollama"]')), 15000, "the local AI manager");
   const saved = JSON.parse(readFileSync(path.join(env.HOME, ".tavro", "local-models.json"), "utf8"));
   assert.deepEqual([saved.aiMode, saved.engineChosen], ["local", true]);
   await shot(driver, "onboarding-02-private-ai");

@@ -49,10 +49,28 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     ["unknown while our server is down", serverDownAnswer("local_models_status"), true],
     ["installed", localModels({ ollama: { install: { installed: true } } }), true],
     ["not installed", localModels(), false],
-  ])("Private AI offers the automatic set-up for an Ollama install state %s: %j", async (_state, status, offered) => {
+  ])("Private AI offers the automatic set-up for an Ollama install state %s, beside the local AI manager: %j", async (_state, status, offered) => {
     const { module } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({ local_models_status: status }));
     render(<module.PrivateAiStep next={() => {}} setBrain={() => {}} />);
     expect(await screen.findByText("Set up your private AI")).toBeTruthy();
     expect(!!screen.queryByRole("button", { name: "Set up automatically" })).toBe(offered);
+    expect(await screen.findByText("Turn on your brain")).toBeTruthy();
+  });
+
+  it("Private AI names the engine it found, and shows the local AI manager only once asked", async () => {
+    const status = localModels({
+      ollama: { running: true, install: { installed: true } }, effective: { chatModel: "llama3.2:3b", embedModel: "nomic-embed-text" },
+    });
+    const { module, invoke } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({ local_models_status: status }));
+    const setBrain = vi.fn();
+    render(<module.PrivateAiStep next={() => {}} setBrain={setBrain} />);
+    expect(await screen.findByText("Your private AI is ready")).toBeTruthy();
+    expect(screen.getByText(/Ollama detected and running/)).toBeTruthy();
+    expect(setBrain).toHaveBeenCalledWith("ready");
+    expect(callsOf(invoke, "local_models_status")).toHaveLength(1);
+    const disclosure = screen.getByText("Change the model or manage local AI").closest("details")!;
+    disclosure.open = true;
+    fireEvent(disclosure, new Event("toggle"));
+    expect(await screen.findByText("Local brain is ready")).toBeTruthy();
   });
 });
