@@ -2,7 +2,7 @@
 // the background or by hand with the local AI manager.
 import { useEffect, useState } from "react";
 import { api } from "../../api";
-import { LocalModelsCard } from "../../models";
+import { LocalModelsCard } from "../../models/LocalModelsCard";
 import { IconCheck, SkeletonLine } from "../../ui";
 import { text } from "../frame/answers";
 import { OnboardingStepFrame } from "../frame/OnboardingStepFrame";
