@@ -71,7 +71,7 @@ TEST_F(EngineStatus, each_reply_gives_its_shape) {
       {"fractional count", {{"memory", {{"active", 2.5}}}}, local_shape("off", 0, false, nullptr, nullptr)},
       {"count as text", {{"memory", {{"active", "12"}}}}, local_shape("off", 0, false, nullptr, nullptr)},
       {"Cloud with a capital", {{"aiMode", "Cloud"}, {"cloud", cloud}}, local_shape("off", 0, false, nullptr, nullptr)},
-      {"managed", {{"aiMode", "managed"}}, local_shape("off", 0, false, nullptr, nullptr)},
+      {"subscription", {{"aiMode", "subscription"}}, local_shape("off", 0, false, nullptr, nullptr)},
       {"cloud without its member", {{"aiMode", "cloud"}}, cloud_shape("off", nullptr, nullptr)},
       {"cloud ready", {{"aiMode", "cloud"}, {"cloud", cloud}}, cloud_shape("ready", cloud, "deepseek/v4")},
       {"cloud not ready", {{"aiMode", "cloud"}, {"cloud", {{"ready", "yes"}}}},

@@ -176,7 +176,7 @@ TEST_F(ModelsRealServer, a_refused_patch_answers_the_current_status_with_the_err
 
   auto refused = call_command("local_models_set", {{"settings", {{"aiMode", "Cloud"}}}}).value();
   EXPECT_EQ(refused["unavailable"], true);
-  EXPECT_EQ(refused["error"], "aiMode must be one of local, cloud, managed, subscription");
+  EXPECT_EQ(refused["error"], R"(bad_request: settings.aiMode must be one of "local", "cloud", "subscription")");
   EXPECT_EQ(refused["settings"]["chatModel"], "llama3");
   EXPECT_EQ(refused["settings"]["aiMode"], "local");
 }

@@ -52,7 +52,7 @@ const RULES = {
   embedModel: textOrNull,
   lmstudioHost: (value, name) => hostOrNull(value, name) ?? DEFAULT_LMSTUDIO_HOST,
   ollamaHost: hostOrNull,
-  aiMode: oneOf("local", "cloud", "managed", "subscription"),
+  aiMode: oneOf("local", "cloud", "subscription"),
   subscriptionEngine: textOrNull,
   engineChosen: (value, name) => {
     if (typeof value !== "boolean") throw new Error(`${name} must be true or false`);
@@ -67,6 +67,11 @@ function settingsFile(context) {
   return path.join(context.dataDir, MODEL_SETTINGS_FILE);
 }
 
+// An earlier build saved a hosted mode, "managed", that no service here
+// answers: a file that still names it counts as no engine chosen, so the
+// user is asked to choose again instead of being left with no model.
+const RETIRED_AI_MODE = "managed";
+
 function withDefaults(stored) {
   const settings = { ...DEFAULT_SETTINGS };
   for (const [name, rule] of Object.entries(RULES)) {
@@ -77,6 +82,7 @@ function withDefaults(stored) {
       // A value this build cannot read keeps its default.
     }
   }
+  if (stored.aiMode === RETIRED_AI_MODE) settings.engineChosen = false;
   return settings;
 }
 

@@ -91,8 +91,7 @@ export async function waitForShownText(driver, selector, text, quietMs, what) {
 }
 
 // The model settings of a computer whose user chose the fake model at `url`
-// before this start: the start-up engine switch leaves a chosen engine alone,
-// where it would switch an unchosen one to Tavro's own AI.
+// before this start, so the onboarding does not ask for an engine again.
 export function chooseFakeModel(env, url) {
   const data = path.join(env.HOME, ".tavro");
   mkdirSync(data, { recursive: true });

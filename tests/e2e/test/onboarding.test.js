@@ -1,10 +1,11 @@
 // The onboarding in the real window, from a fresh data folder with a small
-// Obsidian vault in the temporary home: the AI picks of a fresh start, then
-// the setup steps from `?ob=1` (About you, Your company, Your files, which
-// finds the vault) through to the main screen. Where this build cannot
-// switch an engine on, the walk passes the engine failure screen.
+// Obsidian vault in the temporary home: the AI picks of a fresh start, the
+// memory engine chooser that a user with no engine chosen meets next, on to
+// the private AI's set-up; then the setup steps from `?ob=1` (About you,
+// Your company, Your files, which finds the vault) through to the main
+// screen, with the engine chosen in the first walk.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { By, until } from "selenium-webdriver";
@@ -31,36 +32,41 @@ const onStep = (driver, step) =>
 // A step may draw its buttons again between the find and the click.
 const click = (driver, text) => clickFresh(driver, By.xpath(`//button[normalize-space(.)=${JSON.stringify(text)}]`), 15000);
 
-// The end of a walk: straight to the main screen, or through the engine
-// failure screen when the engine could not be switched on.
-async function throughToMainScreen(driver, name) {
-  const seen = await driver.wait(async () => {
-    // The step may be replaced while it is read; the next poll sees the new one.
-    const step = await driver.executeScript('const root = document.querySelector(".ob-root"); return root ? root.dataset.step ?? "" : null;')
-      .catch(() => "");
-    if (step === null) return "main";
-    return step === "enginefail" ? "enginefail" : null;
-  }, 20000, "the main screen or the engine failure screen");
-  if (seen === "enginefail") {
-    await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Tavro has not switched its AI on"]')), 5000);
-    await shot(driver, `${name}-engine-failure`);
-    await click(driver, "Skip, I'll pick one in Settings");
-  }
+async function toMainScreen(driver, name) {
   await driver.wait(() => driver.executeScript('return document.querySelector(".ob-root") === null;').catch(() => false),
-    15000, "the onboarding to end");
+    20000, "the onboarding to end");
   assert.equal(await driver.executeScript("return localStorage.getItem('tavro-phase')"), "app");
   await shot(driver, `${name}-main-screen`);
 }
 
-test("a fresh start opens on the AI picks and, skipped, reaches the main screen", async () => {
-  const { driver } = session;
+test("a fresh start opens on the AI picks, then asks which AI builds the memory, starting on the private AI", async () => {
+  const { driver, env } = session;
   await onStep(driver, "ai");
   await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Which AIs do you use?"]')), 15000);
   await driver.wait(until.elementLocated(By.css('[role="checkbox"][aria-checked="true"]')), 15000, "a preselected AI");
   assert.equal((await driver.findElements(By.css('nav[aria-label="Setup steps"]'))).length, 0);
   await shot(driver, "onboarding-01-ai-picks");
   await click(driver, "I use something else, skip");
-  await throughToMainScreen(driver, "onboarding-02");
+
+  await onStep(driver, "mode");
+  await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Which AI should build your memory?"]')), 5000);
+  const modes = await driver.executeScript(`return [...document.querySelectorAll('[role="radio"]')]
+    .map((r) => [r.querySelector(".ob-toggle-name").textContent, r.getAttribute("aria-checked")]);`);
+  assert.deepEqual(modes, [
+    ["An AI you already use", "false"], ["Private AI on this computer", "true"], ["Your own API key", "false"],
+  ]);
+  await shot(driver, "onboarding-02-memory-engine");
+  await click(driver, "Continue");
+
+  // This computer runs no local engine, so the private AI asks to be set up, with the local AI manager's way to get one.
+  await onStep(driver, "brain");
+  await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Set up your private AI"]')), 15000);
+  await driver.wait(until.elementLocated(By.xpath('//button[normalize-space(.)="Get Ollama"]')), 15000, "the local AI manager");
+  const saved = JSON.parse(readFileSync(path.join(env.HOME, ".tavro", "local-models.json"), "utf8"));
+  assert.deepEqual([saved.aiMode, saved.engineChosen], ["local", true]);
+  await shot(driver, "onboarding-02-private-ai");
+  await click(driver, "I'll finish this later");
+  await toMainScreen(driver, "onboarding-02");
 });
 
 test("the setup steps walk through to the main screen and find the vault in the home", async () => {
@@ -93,5 +99,5 @@ test("the setup steps walk through to the main screen and find the vault in the 
   // The step moves on by itself once the index reports done; else Continue does.
   const onFiles = await driver.findElements(By.xpath('//div[@data-step="access"]//footer//button[normalize-space(.)="Continue"]'));
   if (onFiles.length > 0) await onFiles[0].click().catch(() => {});
-  await throughToMainScreen(driver, "onboarding-06");
+  await toMainScreen(driver, "onboarding-06");
 });

@@ -495,7 +495,7 @@ export type CloudModelsCommandAnswer =
 export type CloudStatusCommandAnswer =
   | CloudStatusRouteAnswer
   | {
-      aiMode: string;
+      aiMode: "local";
       cloudEmbedModel: null;
       cloudModel: null;
       cloudProvider: string;
@@ -504,6 +504,7 @@ export type CloudStatusCommandAnswer =
       unavailable: true;
     }
   | CommandFailure;
+export type AiMode = "local" | "cloud" | "subscription";
 export type CloudSyncModeCommandAnswer =
   | CloudSlashModeRouteAnswer
   | {
@@ -4438,7 +4439,7 @@ export interface CloudModelsRouteAnswer {
   }[];
 }
 export interface CloudStatusRouteAnswer {
-  aiMode: string;
+  aiMode: AiMode;
   cloudEmbedModel: string | null;
   cloudModel: string | null;
   cloudProvider: string;
@@ -5463,7 +5464,7 @@ export interface LocalModelsSetRouteAnswer {
     running: boolean;
   };
   settings: {
-    aiMode: string;
+    aiMode: AiMode;
     chatModel: null | string;
     chatProvider: string | null;
     cloudEmbedModel: string | null;
@@ -5509,7 +5510,7 @@ export interface LocalModelsStatusRouteAnswer {
     running: boolean;
   };
   settings: {
-    aiMode: string;
+    aiMode: AiMode;
     chatModel: string | null;
     chatProvider: string | null;
     cloudEmbedModel: string | null;
@@ -9206,7 +9207,7 @@ export interface PacksListRouteAnswer {
   recommended: unknown[];
 }
 export interface StatusRouteAnswer {
-  aiMode: string;
+  aiMode: AiMode;
   cloud: {
     cloudModel: string | null;
     hasKey: boolean;

@@ -3,7 +3,7 @@
 
 export const THEMES = ["light", "dark"] as const;
 export const PHASES = ["onboarding", "app"] as const;
-export const AI_MODES = ["cloud", "managed", "local", "subscription"] as const;
+export const AI_MODES = ["cloud", "local", "subscription"] as const;
 
 export type Theme = (typeof THEMES)[number];
 export type Phase = (typeof PHASES)[number];

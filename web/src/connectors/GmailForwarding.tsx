@@ -141,8 +141,8 @@ export function GmailForwarding({ onBack, onDisconnected }: Props) {
             or after 30 days if it never does. Cloudflare, which receives the email for us, sees it in transit before it is encrypted.
           </p>
           <p>
-            Turning an email into memories uses the AI you chose in Settings. If that is Tavro's AI, the email text is sent to it for
-            that step, the same as your files and notes in Tavro.
+            Turning an email into memories uses the AI you chose in Settings. If that AI runs outside this computer, the email text is
+            sent to it for that step, the same as your files and notes in Tavro.
           </p>
         </div>
         <p className="dim">

@@ -166,7 +166,7 @@ export function HealthPill({ brain, setBrain, aiMode, go }: Props) {
       const t = reembedTotals();
       return show("Re-indexing notes", null, "pulse", undefined, bar(progressPercent(t.done, t.total), countsCaption(t.done, t.total, undefined)));
     }
-    case "cloud-checking": return show("Checking MCP…", aiMode === "managed" ? "Managed AI" : "Cloud mode", "var(--accent)", () => go("memories"));
+    case "cloud-checking": return show("Checking MCP…", "Cloud mode", "var(--accent)", () => go("memories"));
     case "cloud-mcp": return mcpCard();
     case "cloud-setup": return show("Brain needs setup", "Add key in Settings", "var(--warn)", () => go("settings"));
     case "job": {

@@ -10,7 +10,6 @@ const calm: HealthInputs = {
 describe("the health pill's order of priority", () => {
   it.each<[string, Partial<HealthInputs>, HealthCard]>([
     ["1 re-embedding beats everything", { reembedRunning: true, aiMode: "cloud", job: { phase: "running" } }, "reindexing"],
-    ["2 managed before the MCP answers", { aiMode: "managed", mcp: null }, "cloud-checking"],
     ["2 cloud with a key before the MCP answers", { aiMode: "cloud", hasKey: true, mcp: null }, "cloud-checking"],
     ["3 cloud with a key", { aiMode: "cloud", hasKey: true, job: { phase: "running" } }, "cloud-mcp"],
     ["4 cloud without a key", { aiMode: "cloud" }, "cloud-setup"],

@@ -23,7 +23,7 @@ export type HealthCard =
   | "reindexing" | "cloud-checking" | "cloud-mcp" | "cloud-setup" | "job" | "download" | "download-failed" | "ollama"
   | "starting" | "not-installed" | "turn-on" | "local-checking" | "mcp";
 
-export const isCloudLike = (mode: string) => mode === "cloud" || mode === "managed" || mode === "subscription";
+export const isCloudLike = (mode: string) => mode === "cloud" || mode === "subscription";
 
 const DOWNLOADING = ["downloading", "verifying", "checking"];
 const OLLAMA_TROUBLE = ["wrong-port", "running-unreachable", "remote-unreachable"];
@@ -32,7 +32,7 @@ export function pickHealthCard(s: HealthInputs): HealthCard {
   if (s.reembedRunning) return "reindexing";
   if (isCloudLike(s.aiMode)) {
     // The key is read only in mode "cloud", so a subscription always asks for set-up.
-    if (s.aiMode === "managed" || (s.aiMode === "cloud" && s.hasKey)) return s.mcp === null ? "cloud-checking" : "cloud-mcp";
+    if (s.aiMode === "cloud" && s.hasKey) return s.mcp === null ? "cloud-checking" : "cloud-mcp";
     return "cloud-setup";
   }
   if (s.job) return "job";

@@ -14,17 +14,18 @@ describe("AI engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("opens a card's details without picking it, and picks the active card again", async () => {
     const { module } = await loadInShell(() => import("./AiModePicker"), fakeProgram({}));
     const pick = vi.fn();
-    render(<module.AiModePicker mode="managed" onPick={pick} />);
+    render(<module.AiModePicker mode="local" onPick={pick} />);
     const details = screen.getAllByRole("button", { name: "What does this mean?" });
+    expect(details).toHaveLength(3);
     fireEvent.click(details[0]);
     expect(pick).not.toHaveBeenCalled();
     expect(screen.getByText(/No extra bill/)).toBeTruthy();
     expect(screen.getByRole("button", { name: "Hide details" })).toBeTruthy();
-    fireEvent.keyDown(details[3], { key: "Enter" });
+    fireEvent.keyDown(details[2], { key: "Enter" });
     expect(screen.getByText(/No monthly Tavro AI fee/)).toBeTruthy();
     expect(pick).not.toHaveBeenCalled();
-    fireEvent.click(screen.getByText("Use Tavro's AI"));
-    expect(pick).toHaveBeenCalledWith("managed");
+    fireEvent.click(screen.getByText("Private · on your device"));
+    expect(pick).toHaveBeenCalledWith("local");
   });
 
   it("leaves every setting alone when the engine check has no verdict", async () => {

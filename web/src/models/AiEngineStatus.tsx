@@ -16,9 +16,7 @@ import "./models.css";
 
 export const STATUS_POLL_MS = 4000;
 
-const MODE_NAMES: Record<AiMode, string> = {
-  local: "Private AI", cloud: "Your own key", subscription: "Your AI plan", managed: "Tavro's AI",
-};
+const MODE_NAMES: Record<AiMode, string> = { local: "Private AI", cloud: "Your own key", subscription: "Your AI plan" };
 
 export type EngineLine = { name: string; detail: string; ready: boolean };
 
@@ -35,11 +33,8 @@ export function engineLine(mode: AiMode, cloud: any, local: any): EngineLine {
     const preset = providerPreset(cloud?.cloudProvider);
     return { name, ready: cloud?.unavailable !== true, detail: `${preset.label} · ${cloud?.cloudModel || DEFAULT_CLOUD_MODEL}` };
   }
-  if (mode === "subscription") {
-    const engine = SUBSCRIPTION_ENGINES.find((e) => e.id === local?.settings?.subscriptionEngine);
-    return { name, ready: Boolean(engine), detail: engine ? engine.label : "not linked yet" };
-  }
-  return { name, ready: true, detail: "Runs on Tavro's servers" };
+  const engine = SUBSCRIPTION_ENGINES.find((e) => e.id === local?.settings?.subscriptionEngine);
+  return { name, ready: Boolean(engine), detail: engine ? engine.label : "not linked yet" };
 }
 
 type Props = { aiMode?: AiMode; setAiMode?: (mode: AiMode) => void };

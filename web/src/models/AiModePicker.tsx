@@ -1,18 +1,14 @@
-// The four places the memory's language models can run, as cards; the host
+// The three places the memory's language models can run, as cards; the host
 // owns the mode, the picker only reports picks.
 import { type KeyboardEvent, useState } from "react";
 import type { AiMode } from "../api/preferences";
 
-type Card = { mode: AiMode; title: string; badge?: string; description: string; detail?: string };
+type Card = { mode: AiMode; title: string; description: string; detail?: string };
 
 export const AI_MODE_CARDS: readonly Card[] = [
   {
     mode: "subscription", title: "The AI you already pay for",
     description: "Claude Code, ChatGPT (Codex) or Grok builds your memories on your own plan, in small batches in the background. No extra bill. If you hit your plan's limit, Tavro pauses and picks up when it resets.",
-  },
-  {
-    mode: "managed", title: "Use Tavro's AI", badge: "Recommended",
-    description: "We run the AI and build your memories for you, fast. Nothing to set up: no API key, no local model, no download.",
   },
   {
     mode: "local", title: "Private · on your device",
@@ -24,8 +20,6 @@ export const AI_MODE_CARDS: readonly Card[] = [
     detail: "\u201CBring your own key\u201D means you use an API key from an AI provider (Claude, ChatGPT or OpenRouter) and pay that provider directly for usage. You paste the key once; Tavro stores it only on this machine and never shows it again. When the AI reads or answers from your notes, the relevant text is sent to that provider to process. No monthly Tavro AI fee: you only pay your provider for what you use.",
   },
 ];
-
-export const AI_MODE_TITLES: Record<AiMode, string> = Object.fromEntries(AI_MODE_CARDS.map((c) => [c.mode, c.title])) as Record<AiMode, string>;
 
 export function AiModePicker({ mode, onPick }: { mode: AiMode; onPick: (mode: AiMode) => void }) {
   const [open, setOpen] = useState<Set<AiMode>>(new Set());
@@ -54,7 +48,7 @@ export function AiModePicker({ mode, onPick }: { mode: AiMode; onPick: (mode: Ai
               <span className={`lm-dot${active ? " ae-dot-on" : ""}`} aria-hidden="true" />
               <strong>{card.title}</strong>
               <span className="lm-grow" />
-              {active ? <span className="chip chip-on">Active</span> : card.badge && <span className="chip ae-accent">{card.badge}</span>}
+              {active && <span className="chip chip-on">Active</span>}
             </span>
             {shown && <span className="ae-details">{card.description}</span>}
             {shown && card.detail && <span className="ae-details">{card.detail}</span>}

@@ -1,10 +1,10 @@
-import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { resetPage } from "../testing/desktopShell";
 import { localModels } from "../testing/localModels";
 import { LOAD_TIMEOUT_MS, loadInShell } from "../testing/shellModule";
-import { deferred } from "../testing/deferred";
 import { answerFrom, callsOf, type Replies } from "./frame/onboardingTesting";
-import { homeIndexStarted } from "../testing/fileAnswers";
+import { serverDownAnswer } from "../testing/serverDown";
+import { FDA_STATUS } from "../testing/fileAnswers";
 
 afterEach(() => {
   resetPage();
@@ -25,49 +25,6 @@ async function renderRoot(initialStep: number, commands: Replies, routes: Replie
 const stages = (invoke: Parameters<typeof callsOf>[0]) => callsOf(invoke, "onboarding_stage_set").map((a) => a.stage);
 
 describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
-  it("applies only the later of two overlapping engine switches", async () => {
-    const statuses = [deferred(), deferred()];
-    let call = 0;
-    const { module, invoke } = await loadInShell(() => import("./engine/engineSwitch"), answerFrom({
-      local_models_status: () => statuses[call++].promise,
-      local_models_set: () => Promise.reject("down"),
-    }));
-    const { result } = renderHook(() => module.useEngineSwitch({ setAiMode: () => {}, setBrain: () => {} }));
-    act(() => {
-      void result.current.run();
-      void result.current.run();
-    });
-    await act(async () => statuses[1].resolve(localModels({ settings: { engineChosen: true } })));
-    expect(result.current.state).toBe("set");
-    await act(async () => statuses[0].resolve(localModels({ settings: { engineChosen: false } })));
-    expect(result.current).toMatchObject({ state: "set", busy: false, message: null });
-    expect(callsOf(invoke, "local_models_set")).toHaveLength(0);
-  });
-
-  it("shows a failed switch in the warning bar, and a retry that succeeds clears it", async () => {
-    let chosen = false;
-    await renderRoot(1, {
-      local_models_status: () => localModels({ settings: { engineChosen: chosen } }),
-      local_models_set: () => Promise.reject("Command local_models_set not found"),
-    });
-    expect((await screen.findByRole("status")).textContent).toContain("Tavro could not switch its AI on for your account.");
-    chosen = true;
-    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
-    await waitFor(() => expect(screen.queryByText(/Carry on setting up/)).toBeNull());
-  });
-
-  it("switches Tavro's AI on at start when no engine was chosen", async () => {
-    const { invoke, setAiMode, setBrain } = await renderRoot(1, {
-      local_models_status: localModels({ settings: { engineChosen: false } }),
-      local_models_set: localModels({ settings: { aiMode: "managed", engineChosen: true } }),
-      start_home_index: homeIndexStarted("/home/ann"),
-    });
-    expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "managed", engineChosen: true } }]);
-    expect(setAiMode).toHaveBeenCalledWith("managed");
-    expect(setBrain).toHaveBeenCalledWith("ready");
-    expect(callsOf(invoke, "start_home_index")).toHaveLength(1);
-  });
-
   it("skips the AI picks to a finish, writing the starter bot but importing nothing", async () => {
     const { invoke, finished } = await renderRoot(0, {
       local_models_status: localModels({ settings: { engineChosen: true } }),
@@ -82,11 +39,34 @@ describe("onboarding root", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(routes).not.toContain("bots_model_set");
   });
 
-  it("ends on the failure screen when the engine is off, and its skip still reaches the app", async () => {
-    const { finished, setBrain } = await renderRoot(0, {}, { bots_ai_detect: {} });
+  it("leads a user with no engine chosen from the AI picks to the engine chooser, on the private AI", async () => {
+    const { invoke, finished, setAiMode } = await renderRoot(0, {
+      local_models_status: localModels({ settings: { engineChosen: false } }),
+      local_models_set: localModels({ settings: { engineChosen: true } }),
+    }, { bots_ai_detect: {} });
     fireEvent.click(await screen.findByText("I use something else, skip"));
-    expect(await screen.findByText("Tavro has not switched its AI on")).toBeTruthy();
-    expect(screen.queryByText(/Carry on setting up/)).toBeNull();
+    expect(await screen.findByText("Which AI should build your memory?")).toBeTruthy();
+    expect(screen.getByRole("radio", { checked: true }).textContent).toContain("Private AI on this computer");
+    expect(screen.queryByRole("radio", { name: /Tavro's AI/ })).toBeNull();
+    expect(callsOf(invoke, "local_models_set")).toEqual([]);
+    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    expect(await screen.findByText("Set up your private AI")).toBeTruthy();
+    expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "local", engineChosen: true } }]);
+    expect(setAiMode).toHaveBeenCalledWith("local");
+    expect(finished).not.toHaveBeenCalled();
+    expect(stages(invoke)).toEqual(["ai", "mode", "brain"]);
+  });
+
+  it("asks for an engine after Your files while our server is down, and the chooser's skip still reaches the app", async () => {
+    const { finished, setBrain } = await renderRoot(3, {
+      fda_status: FDA_STATUS,
+      local_models_status: serverDownAnswer("local_models_status"),
+      local_models_set: serverDownAnswer("local_models_set"),
+    });
+    fireEvent.click(await screen.findByRole("button", { name: "Continue" }));
+    expect(await screen.findByText("Which AI should build your memory?")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Continue" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not save that choice. Nothing has changed. Try again.");
     fireEvent.click(screen.getByText("Skip, I'll pick one in Settings"));
     expect(setBrain).toHaveBeenCalledWith("off");
     expect(finished).toHaveBeenCalledWith("off", { botsFirst: true });

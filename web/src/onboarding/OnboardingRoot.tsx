@@ -1,6 +1,6 @@
 // The onboarding of a new user: its steps and history, the stage reports,
-// the start-up engine switch, the engine failure screen and warning bar, and
-// the hand-over to the main interface.
+// the memory engine asked for when none was chosen yet, and the hand-over to
+// the main interface.
 import { useEffect, useRef, useState } from "react";
 import { api, callBotsRoute, sendSourceReport } from "../api";
 import type { AiMode } from "../api/preferences";
@@ -10,15 +10,13 @@ import { AboutYouStep } from "./profile/AboutYouStep";
 import { AiPicksStep } from "./aipicks/AiPicksStep";
 import { CompanyStep } from "./profile/CompanyStep";
 import { ConnectAiStep } from "./engine/ConnectAiStep";
-import { useEngineSwitch } from "./engine/engineSwitch";
-import { EngineFailureStep, EngineWarningBar } from "./engine/EngineScreens";
 import { FilesStep } from "./files/FilesStep";
 import { MemoryEngineStep } from "./engine/MemoryEngineStep";
 import "./onboarding.css";
 import { OnboardingStepBar } from "./OnboardingStepBar";
 import { PrivateAiStep } from "./engine/PrivateAiStep";
 import { initialHistory, LAST_POSITION, nextReached, positionOf, startPosition, STEPS } from "./steps";
-import { ignore } from "../ui/useAlive";
+import { ignore, useAlive } from "../ui/useAlive";
 
 export type OnboardingOptions = { botsFirst?: boolean };
 
@@ -42,14 +40,10 @@ export function OnboardingRoot({ onFinish, brain, setBrain, aiMode, setAiMode, i
     brainNow.current = next;
     setBrain(next);
   };
-  const engine = useEngineSwitch({ setAiMode, setBrain: changeBrain });
+  const alive = useAlive();
   const position = history[history.length - 1];
   const stepId = STEPS[position].id;
   const reportedStep = useRef<string | null>(null);
-
-  useEffect(() => {
-    void engine.run();
-  }, [engine.run]);
 
   useEffect(() => {
     setReached((r) => nextReached(r, position));
@@ -68,16 +62,23 @@ export function OnboardingRoot({ onFinish, brain, setBrain, aiMode, setAiMode, i
     void sendSourceReport();
     onFinish(brainNow.current, { botsFirst: true });
   };
-  const finishUnlessEngineFailed = () => (engine.current.current === "error" ? go("enginefail") : finish());
+  // Nothing builds memories until an engine is chosen, so the last step leads
+  // to the engine chooser first unless the settings hold a choice already.
+  const engineChosen = () => api.localModelsStatus().then((status) => status?.settings?.engineChosen === true, () => false);
+  const finishOrChooseEngine = (chosen: boolean) => (chosen ? finish() : go("mode"));
 
-  const afterAiPicks = async () => {
-    const answer = await callBotsRoute("bots_ensure_standard", {}).catch(() => null);
-    const id = answer?.id ?? answer?.bot?.id;
-    if (id !== undefined && id !== null && id !== "" && !isDemoMode()) writeStored("tavro-bots-active", String(id));
-    finishUnlessEngineFailed();
+  const afterAccess = async () => {
+    const chosen = await engineChosen();
+    if (alive.current) finishOrChooseEngine(chosen);
   };
 
-  const retry = () => void engine.run();
+  const afterAiPicks = async () => {
+    const [answer, chosen] = await Promise.all([callBotsRoute("bots_ensure_standard", {}).catch(() => null), engineChosen()]);
+    const id = answer?.id ?? answer?.bot?.id;
+    if (id !== undefined && id !== null && id !== "" && !isDemoMode()) writeStored("tavro-bots-active", String(id));
+    if (alive.current) finishOrChooseEngine(chosen);
+  };
+
   const screen = () => {
     switch (stepId) {
       case "connect":
@@ -87,15 +88,12 @@ export function OnboardingRoot({ onFinish, brain, setBrain, aiMode, setAiMode, i
       case "website":
         return <CompanyStep next={next} back={back} />;
       case "access":
-        return <FilesStep next={finishUnlessEngineFailed} back={back} />;
+        return <FilesStep next={() => void afterAccess()} back={back} />;
       case "mode":
         return <MemoryEngineStep aiMode={aiMode} setAiMode={setAiMode} setBrain={changeBrain} done={finish}
           goPrivate={() => go("brain")} back={back} />;
       case "brain":
         return <PrivateAiStep next={finish} setBrain={changeBrain} back={back} />;
-      case "enginefail":
-        return <EngineFailureStep message={engine.message} busy={engine.busy} retry={retry}
-          pickEngine={() => go("mode")} skip={() => { changeBrain("off"); finish(); }} />;
       case "ai":
         return <AiPicksStep done={afterAiPicks} />;
     }
@@ -104,9 +102,6 @@ export function OnboardingRoot({ onFinish, brain, setBrain, aiMode, setAiMode, i
   return (
     <div className="ob-root" data-step={stepId}>
       {start !== 0 && <OnboardingStepBar position={position} reached={reached} go={go} />}
-      {engine.state === "error" && stepId !== "enginefail" && (
-        <EngineWarningBar message={engine.message} busy={engine.busy} retry={retry} />
-      )}
       <div className="ob-scroll">
         <div className="ob-center" key={`${history.length}:${position}`}>{screen()}</div>
       </div>

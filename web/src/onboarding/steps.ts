@@ -7,14 +7,13 @@ export const STEPS = [
   { id: "access", bar: "Your files" },
   { id: "mode", bar: null },
   { id: "brain", bar: null },
-  { id: "enginefail", bar: null },
   { id: "ai", bar: null },
 ] as const;
 
 export type StepId = (typeof STEPS)[number]["id"];
 
 export const LAST_POSITION = STEPS.length - 1;
-export const AI_PICKS_POSITION = 7;
+export const AI_PICKS_POSITION = 6;
 export const BAR_STEPS = STEPS.filter((s) => s.bar !== null);
 export const LAST_BAR_INDEX = BAR_STEPS.length - 1;
 

@@ -88,8 +88,8 @@ describe("the classic settings frame", { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByText("Private · on your device"));
     expect(props.setAiMode).toHaveBeenLastCalledWith("local");
     expect(notice()).toBeNull();
-    fireEvent.click(screen.getByText("Use Tavro's AI"));
-    expect(props.setAiMode).toHaveBeenLastCalledWith("managed");
+    fireEvent.click(screen.getByText("Bring your own key"));
+    expect(props.setAiMode).toHaveBeenLastCalledWith("cloud");
     expect(notice()).toBeTruthy();
   });
 

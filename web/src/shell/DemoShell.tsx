@@ -17,7 +17,7 @@ export function DemoShell() {
   const [stage, setStage] = useState<Stage>("onboarding");
   const [theme, setTheme] = useState<Theme>(() => (readStored(THEME.key) === "dark" ? "dark" : "light"));
   const [brain, setBrain] = useState("off");
-  const [aiMode, setAiMode] = useState<AiMode>("managed");
+  const [aiMode, setAiMode] = useState<AiMode>("local");
 
   useEffect(() => resetDemo(), []);
   useDocumentTheme(theme, false);
@@ -26,7 +26,7 @@ export function DemoShell() {
     resetDemo();
     setStage("onboarding");
     setBrain("off");
-    setAiMode("managed");
+    setAiMode("local");
     setRestarts((n) => n + 1);
   };
 

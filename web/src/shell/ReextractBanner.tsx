@@ -9,7 +9,7 @@ export const REBUILD_POLL_MS = 1200;
 export const DISMISSED_AT_KEY = "tavro.reextract.dismissedAtCount";
 
 const BETTER = "your plan's better model";
-const PLAN_MODES = ["cloud", "managed", "subscription"];
+const PLAN_MODES = ["cloud", "subscription"];
 
 type Stage =
   | { kind: "hidden" }

@@ -3,6 +3,7 @@ import { enterPreview, resetPage } from "../testing/desktopShell";
 import { FDA_STATUS, markdownCount, rootsAnswer } from "../testing/fileAnswers";
 import { serverDownAnswer } from "../testing/serverDown";
 import { type Answerer, LOAD_TIMEOUT_MS, loadInShell, SCREEN_LOADED } from "../testing/shellModule";
+import { cloudStatus } from "../testing/localModels";
 import { installLabel } from "./UpdateBanner";
 
 
@@ -13,8 +14,6 @@ const answer: Answerer = (name) => {
   const down = serverDownAnswer(name);
   return down === undefined ? {} : down;
 };
-// The AI mode as the program reads it from the settings while our server is down.
-const cloudStatus = (aiMode: string) => ({ ...(serverDownAnswer("cloud_status") as object), aiMode });
 
 beforeEach(() => {
   for (const key of Object.keys(answers)) delete answers[key];
@@ -48,7 +47,6 @@ describe("window router", { timeout: LOAD_TIMEOUT_MS }, () => {
 describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
   it("opens the app phase in the dark theme from the query and stores both", async () => {
     window.history.replaceState(null, "", "/?screen=app&theme=dark");
-    answers.cloud_status = cloudStatus("warp-drive");
     const { module, invoke, emit } = await loadInShell(() => import("./AppRoot"), answer);
     render(<module.AppRoot />);
     await act(async () => {});
@@ -65,11 +63,22 @@ describe("AppRoot", { timeout: LOAD_TIMEOUT_MS }, () => {
 
   it("adopts the AI mode that cloud_status reports", async () => {
     localStorage.setItem("tavro-aiMode", "local");
-    answers.cloud_status = cloudStatus("managed");
+    answers.cloud_status = cloudStatus({ aiMode: "subscription" });
     const { module } = await loadInShell(() => import("./AppRoot"), answer);
     render(<module.AppRoot />);
-    await waitFor(() => expect(localStorage.getItem("tavro-aiMode")).toBe("managed"));
+    await waitFor(() => expect(localStorage.getItem("tavro-aiMode")).toBe("subscription"));
     expect(await screen.findByText("Which AIs do you use?", {}, SCREEN_LOADED)).toBeTruthy();
+  });
+
+  it("reads a stored AI mode this build does not offer as the default, and never saves it", async () => {
+    window.history.replaceState(null, "", "/?screen=app");
+    localStorage.setItem("tavro-aiMode", "managed");
+    answers.cloud_status = { error: "boom", unavailable: true };
+    const { module, invoke } = await loadInShell(() => import("./AppRoot"), answer);
+    render(<module.AppRoot />);
+    expect(await screen.findByRole("navigation", { name: "Bots" }, SCREEN_LOADED)).toBeTruthy();
+    expect(localStorage.getItem("tavro-aiMode")).toBe("local");
+    expect(invoke).not.toHaveBeenCalledWith("local_models_set", expect.anything());
   });
 
   it("opens the device set-up prompt once, and not again in the session once put aside", async () => {

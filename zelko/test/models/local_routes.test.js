@@ -1,7 +1,10 @@
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 import { routes as uncheckedRoutes } from "../../models/local_routes.js";
 import { configuredChatModel, configuredEmbeddingModel } from "../../models/config.js";
+import { MODEL_SETTINGS_FILE } from "../../models/store.js";
 import { fakeOllama, fakeOpenAi, modelsContext, startFakeServer } from "./fakes.js";
 import { checkedRoutes } from "../helpers.js";
 
@@ -120,4 +123,18 @@ test("a bare port is a server on this machine, and an address that does not pars
   for (const typed of ["http://11500", "99999", "not a host", "ftp://x"])
     await assert.rejects(routes.ollama_set_host({ host: typed }, context), /is not an address of a model server/, typed);
   assert.equal((await routes.ollama_get_host({}, context)).configured, "https://ollama.example.com");
+});
+
+test("the hosted mode of an earlier build can no longer be saved, and its file asks for an engine again", async (t) => {
+  const context = modelsContext(t);
+  await routes.local_models_set({ settings: { aiMode: "cloud", engineChosen: true } }, context);
+  await assert.rejects(
+    routes.local_models_set({ settings: { aiMode: "managed", engineChosen: true } }, context),
+    { message: 'bad_request: settings.aiMode must be one of "local", "cloud", "subscription"' },
+  );
+  assert.equal((await routes.local_models_status({}, context)).settings.aiMode, "cloud", "the refused save changed nothing");
+
+  fs.writeFileSync(path.join(context.dataDir, MODEL_SETTINGS_FILE), JSON.stringify({ aiMode: "managed", engineChosen: true }));
+  const { settings } = await routes.local_models_status({}, context);
+  assert.deepEqual([settings.aiMode, settings.engineChosen], ["local", false]);
 });

@@ -49,6 +49,7 @@ test("a patch that cannot be kept changes nothing", async (t) => {
     [null, /settings must be an object/],
     [{ chatModel: "qwen", colour: "red" }, /unknown setting: colour/],
     [{ aiMode: "Cloud" }, /aiMode must be one of/],
+    [{ aiMode: "managed" }, /aiMode must be one of local, cloud, subscription$/],
     [{ chatModel: 7 }, /chatModel must be a text or null/],
     [{ engineChosen: "yes" }, /engineChosen must be true or false/],
   ];
@@ -94,6 +95,19 @@ test("keys an earlier build wrote into the settings file move to the key store",
   const text = fs.readFileSync(settingsFile(context), "utf8");
   assert.doesNotMatch(text, /Key|sk-or/);
   assert.equal(JSON.parse(text).aiMode, "cloud");
+});
+
+test("a file left on the hosted mode of an earlier build reads as no engine chosen, and the next save keeps that", async (t) => {
+  const context = modelsContext(t);
+  fs.mkdirSync(context.dataDir, { recursive: true });
+  fs.writeFileSync(settingsFile(context), JSON.stringify({ aiMode: "managed", engineChosen: true, chatModel: "llama3" }));
+  const settings = await readModelSettings(context);
+  assert.deepEqual([settings.aiMode, settings.engineChosen, settings.chatModel], ["local", false, "llama3"]);
+  assert.equal((await cloud.cloud_status({}, context)).aiMode, "local");
+
+  await updateModelSettings(context, { embedModel: "nomic-embed-text" });
+  assert.deepEqual([stored(context).aiMode, stored(context).engineChosen], ["local", false]);
+  assert.equal((await updateModelSettings(context, { engineChosen: true })).engineChosen, true, "a choice made since holds");
 });
 
 test("a settings file that is not JSON is kept aside before it is replaced", async (t) => {

@@ -1,9 +1,8 @@
-// The four ways the memory engine can run, with the current one marked.
+// The three ways the memory engine can run, with the current one marked.
 import type { AiMode } from "../../api/preferences";
 
 const MODES: { id: AiMode; label: string; blurb: string }[] = [
   { id: "subscription", label: "An AI you already use", blurb: "Claude Code, Codex or Grok, on the plan you pay for." },
-  { id: "managed", label: "Tavro's AI", blurb: "Nothing to set up. Makes the best memories." },
   { id: "local", label: "Private AI on this computer", blurb: "Runs fully on your device. Nothing leaves it." },
   { id: "cloud", label: "Your own API key", blurb: "OpenRouter, Claude or ChatGPT, billed to you." },
 ];

@@ -22,9 +22,9 @@ type Props = {
 
 const CHOICE_NOT_SAVED = "Could not save that choice. Nothing has changed. Try again.";
 
-export function MemoryEngineStep({ setAiMode, setBrain, done, goPrivate, back }: Props) {
+export function MemoryEngineStep({ aiMode, setAiMode, setBrain, done, goPrivate, back }: Props) {
   const alive = useAlive();
-  const [mode, setMode] = useState<AiMode>("managed");
+  const [mode, setMode] = useState<AiMode>(aiMode);
   const [view, setView] = useState<"choose" | "key">("choose");
   const [provider, setProvider] = useState<CloudProvider>(CLOUD_PROVIDERS[0]);
   const [key, setKey] = useState("");
@@ -41,21 +41,10 @@ export function MemoryEngineStep({ setAiMode, setBrain, done, goPrivate, back }:
     const saved = await save({ aiMode: mode, engineChosen: true });
     if (!alive.current) return;
     setBusy(false);
-    if (!saved) {
-      return setError(mode === "managed"
-        ? "Could not switch Tavro's AI on. You have NOT been put on a local model, so nothing is set up wrongly. Try again."
-        : CHOICE_NOT_SAVED);
-    }
+    if (!saved) return setError(CHOICE_NOT_SAVED);
     setAiMode(mode);
-    if (mode === "managed") {
-      api.startHomeIndex().catch(ignore);
-      setBrain("ready");
-      done();
-    } else if (mode === "cloud") {
-      setView("key");
-    } else {
-      goPrivate();
-    }
+    if (mode === "cloud") setView("key");
+    else goPrivate();
   };
 
   const saveKey = async () => {
@@ -122,6 +111,10 @@ export function MemoryEngineStep({ setAiMode, setBrain, done, goPrivate, back }:
       sub="Tavro reads your files and dictations and distills them into memories your AI draws on. This picks the engine that does it."
       footer={
         <>
+          {/* A user whose choice cannot be saved still needs a way into the app. */}
+          <button type="button" className="btn btn-link" onClick={() => { setBrain("off"); done(); }}>
+            Skip, I'll pick one in Settings
+          </button>
           {mode === "cloud" && <span className="muted ob-small">Next: paste your provider API key.</span>}
           {mode !== "subscription" && (
             <button type="button" className="btn btn-primary" disabled={busy} onClick={choose}>{saving ?? "Continue"}</button>

@@ -1,7 +1,8 @@
-// Private AI: finds a local AI engine already running, or sets one up in the
-// background.
+// Private AI: finds a local AI engine already running, or sets one up, in
+// the background or by hand with the local AI manager.
 import { useEffect, useState } from "react";
 import { api } from "../../api";
+import { LocalModelsCard } from "../../models/LocalModelsCard";
 import { IconCheck, SkeletonLine } from "../../ui";
 import { text } from "../frame/answers";
 import { OnboardingStepFrame } from "../frame/OnboardingStepFrame";
@@ -21,6 +22,8 @@ export function engineName(status: any): string {
 export function PrivateAiStep({ next, setBrain, back }: Props) {
   const alive = useAlive();
   const [view, setView] = useState<View>({ kind: "detecting" });
+  // The manager polls the local servers, so it is mounted only while shown.
+  const [managing, setManaging] = useState(false);
 
   useEffect(() => {
     api.localModelsStatus().then((status) => {
@@ -79,6 +82,10 @@ export function PrivateAiStep({ next, setBrain, back }: Props) {
             {`Using ${chat} for chat${embed ? ` and ${embed} for recall` : ""}. Tavro builds and recalls your memories with these, fully on your device.`}
           </p>
         </div>
+        <details className="ob-details" onToggle={(e) => setManaging(e.currentTarget.open)}>
+          <summary>Change the model or manage local AI</summary>
+          {managing && <LocalModelsCard />}
+        </details>
       </OnboardingStepFrame>
     );
   }
@@ -90,6 +97,8 @@ export function PrivateAiStep({ next, setBrain, back }: Props) {
           <button type="button" className="btn btn-link" onClick={next}>I'll finish this later</button>
           {view.installable && <button type="button" className="btn btn-primary" onClick={startSetup}>Set up automatically</button>}
         </>
-      } />
+      }>
+      <LocalModelsCard />
+    </OnboardingStepFrame>
   );
 }

@@ -15,7 +15,7 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     }));
     const done = vi.fn();
     const setBrain = vi.fn();
-    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={setBrain} done={done} goPrivate={() => {}} />);
+    render(<module.MemoryEngineStep aiMode="local" setAiMode={() => {}} setBrain={setBrain} done={done} goPrivate={() => {}} />);
     fireEvent.click(screen.getByRole("radio", { name: /Your own API key/ }));
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
     fireEvent.click(await screen.findByRole("button", { name: "Claude" }));
@@ -32,12 +32,16 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     expect(done).toHaveBeenCalledOnce();
   });
 
-  it("shows its message and stays when the engine choice cannot be saved", async () => {
-    const { module } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({}));
+  it("starts on the mode in force, and shows its message and stays when the choice cannot be saved", async () => {
+    const { module, invoke } = await loadInShell(() => import("./MemoryEngineStep"), answerFrom({
+      local_models_set: serverDownAnswer("local_models_set"),
+    }));
     const done = vi.fn();
-    render(<module.MemoryEngineStep aiMode="managed" setAiMode={() => {}} setBrain={() => {}} done={done} goPrivate={() => {}} />);
+    render(<module.MemoryEngineStep aiMode="cloud" setAiMode={() => {}} setBrain={() => {}} done={done} goPrivate={() => {}} />);
+    expect(screen.getByRole("radio", { checked: true }).textContent).toContain("Your own API key");
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
-    expect((await screen.findByRole("alert")).textContent).toContain("Could not switch Tavro's AI on.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not save that choice. Nothing has changed. Try again.");
+    expect(callsOf(invoke, "local_models_set")).toEqual([{ settings: { aiMode: "cloud", engineChosen: true } }]);
     expect(done).not.toHaveBeenCalled();
   });
 
@@ -45,10 +49,28 @@ describe("memory engine screens", { timeout: LOAD_TIMEOUT_MS }, () => {
     ["unknown while our server is down", serverDownAnswer("local_models_status"), true],
     ["installed", localModels({ ollama: { install: { installed: true } } }), true],
     ["not installed", localModels(), false],
-  ])("Private AI offers the automatic set-up for an Ollama install state %s: %j", async (_state, status, offered) => {
+  ])("Private AI offers the automatic set-up for an Ollama install state %s, beside the local AI manager: %j", async (_state, status, offered) => {
     const { module } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({ local_models_status: status }));
     render(<module.PrivateAiStep next={() => {}} setBrain={() => {}} />);
     expect(await screen.findByText("Set up your private AI")).toBeTruthy();
     expect(!!screen.queryByRole("button", { name: "Set up automatically" })).toBe(offered);
+    expect(await screen.findByText("Turn on your brain")).toBeTruthy();
+  });
+
+  it("Private AI names the engine it found, and shows the local AI manager only once asked", async () => {
+    const status = localModels({
+      ollama: { running: true, install: { installed: true } }, effective: { chatModel: "llama3.2:3b", embedModel: "nomic-embed-text" },
+    });
+    const { module, invoke } = await loadInShell(() => import("./PrivateAiStep"), answerFrom({ local_models_status: status }));
+    const setBrain = vi.fn();
+    render(<module.PrivateAiStep next={() => {}} setBrain={setBrain} />);
+    expect(await screen.findByText("Your private AI is ready")).toBeTruthy();
+    expect(screen.getByText(/Ollama detected and running/)).toBeTruthy();
+    expect(setBrain).toHaveBeenCalledWith("ready");
+    expect(callsOf(invoke, "local_models_status")).toHaveLength(1);
+    const disclosure = screen.getByText("Change the model or manage local AI").closest("details")!;
+    disclosure.open = true;
+    fireEvent(disclosure, new Event("toggle"));
+    expect(await screen.findByText("Local brain is ready")).toBeTruthy();
   });
 });

@@ -19,7 +19,6 @@ export type GeneralTabProps = {
 function ModePanel({ mode }: { mode: AiMode }) {
   if (mode === "cloud") return <CloudKeyCard />;
   if (mode === "subscription") return <SubscriptionLinkCard />;
-  if (mode === "managed") return null;
   return <LocalModelsCard />;
 }
 
