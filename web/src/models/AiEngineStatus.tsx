@@ -31,7 +31,8 @@ export function engineLine(mode: AiMode, cloud: any, local: any): EngineLine {
   }
   if (mode === "cloud") {
     const preset = providerPreset(cloud?.cloudProvider);
-    return { name, ready: cloud?.unavailable !== true, detail: `${preset.label} · ${cloud?.cloudModel || DEFAULT_CLOUD_MODEL}` };
+    const ready = cloud?.unavailable !== true && cloud?.hasKey === true;
+    return { name, ready, detail: `${preset.label} · ${ready ? cloud?.cloudModel || DEFAULT_CLOUD_MODEL : "no key saved"}` };
   }
   const engine = SUBSCRIPTION_ENGINES.find((e) => e.id === local?.settings?.subscriptionEngine);
   return { name, ready: Boolean(engine), detail: engine ? engine.label : "not linked yet" };
