@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "index/index_cache.h"
+#include "index/score_notes.h"
 #include "index/search_index.h"
 #include "index/search_scoring.h"
 #include "lib/unicode_text.h"
