@@ -65,16 +65,24 @@ class PostingCursor {
   Postings::iterator at_, end_;
 };
 
-// The ranks of every note whose title or file name a term meets.
-std::vector<uint32_t> titled_ranks(const std::vector<TermPostings>& terms) {
-  std::vector<uint32_t> ranks;
-  for (const TermPostings& term : terms) {
-    size_t before = ranks.size();
-    for (const Posting& posting : term.title) ranks.push_back(posting.first);
-    std::inplace_merge(ranks.begin(), ranks.begin() + static_cast<ptrdiff_t>(before), ranks.end());
+// A note whose title or file name a term meets.
+struct TitleHit {
+  uint32_t rank;
+  uint32_t term;  // position in the query
+};
+
+bool by_rank(const TitleHit& a, const TitleHit& b) { return a.rank < b.rank; }
+
+// Every title hit of the terms, by rank.
+std::vector<TitleHit> title_hits(const std::vector<TermPostings>& terms) {
+  std::vector<TitleHit> hits;
+  for (size_t j = 0; j < terms.size(); ++j) {
+    auto before = static_cast<ptrdiff_t>(hits.size());
+    for (const Posting& posting : terms[j].title)
+      hits.push_back({posting.first, static_cast<uint32_t>(j)});
+    std::inplace_merge(hits.begin(), hits.begin() + before, hits.end(), by_rank);
   }
-  ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-  return ranks;
+  return hits;
 }
 
 // The best `limit` notes seen so far: a heap, worst on top. With the index
@@ -145,15 +153,13 @@ std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
 
   // A title weighs more than any text, so the notes whose title a term meets
   // go first, each passed over when even the most hits could not keep it.
-  std::vector<uint32_t> titled = titled_ranks(met);
-  std::vector<PostingCursor> title_at;
-  for (const TermPostings& term : met) title_at.emplace_back(term.title);
-  for (uint32_t rank : titled) {
+  std::vector<TitleHit> titled = title_hits(met);
+  for (size_t at = 0; at < titled.size();) {
+    uint32_t rank = titled[at].rank;
+    std::fill(in_title.begin(), in_title.end(), uint8_t{0});
+    for (; at < titled.size() && titled[at].rank == rank; ++at) in_title[titled[at].term] = 1;
     double most = 0;
-    for (size_t j = 0; j < terms.size(); ++j) {
-      in_title[j] = title_at[j].times_at(rank) > 0;
-      most += term_points(TermMatch{in_title[j] != 0, kMostHits});
-    }
+    for (uint8_t title : in_title) most += term_points(TermMatch{title != 0, kMostHits});
     if (best.could_keep(most * words.length_factor_at_rank[rank])) weigh(rank);
   }
 
@@ -171,7 +177,7 @@ std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
   for (const Posting& posting : lead.text) {
     uint32_t rank = posting.first;
     if (!best.could_keep(most * words.length_factor_at_rank[rank])) break;
-    if (!std::binary_search(titled.begin(), titled.end(), rank)) weigh(rank);
+    if (!std::binary_search(titled.begin(), titled.end(), TitleHit{rank, 0}, by_rank)) weigh(rank);
   }
   return std::move(best).take();
 }
