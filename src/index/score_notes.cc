@@ -151,8 +151,9 @@ std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
     best.offer({words.note_at_rank[rank], raw * words.length_factor_at_rank[rank]});
   };
 
-  // A title weighs more than any text, so the notes whose title a term meets
-  // go first, each passed over when even the most hits could not keep it.
+  // The pass over the text below bounds each note as if no term met its
+  // title, so the notes whose title a term meets are weighed first, each
+  // passed over when even the most hits could not keep it.
   std::vector<TitleHit> titled = title_hits(met);
   for (size_t at = 0; at < titled.size();) {
     uint32_t rank = titled[at].rank;
@@ -164,16 +165,18 @@ std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
   }
 
   // Every other note must be in each term's text list; the shortest one
-  // leads, and since length factors fall as ranks grow, the first note that
-  // could not be kept ends the search.
+  // leads, and since length factors never rise with the rank, the first note
+  // that could not be kept ends the search. Bounds are summed in term order
+  // as scores are, so rounding cannot lift a score above its bound.
   std::fill(in_title.begin(), in_title.end(), uint8_t{0});
   text_at.clear();
   for (const TermPostings& term : met) text_at.emplace_back(term.text);
   double most = 0;
   for (size_t j = 0; j < terms.size(); ++j) most += term_points(TermMatch{false, kMostHits});
-  const TermPostings& lead = *std::min_element(met.begin(), met.end(), [](const auto& a, const auto& b) {
+  auto shorter = [](const TermPostings& a, const TermPostings& b) {
     return a.text.size() < b.text.size();
-  });
+  };
+  const TermPostings& lead = *std::min_element(met.begin(), met.end(), shorter);
   for (const Posting& posting : lead.text) {
     uint32_t rank = posting.first;
     if (!best.could_keep(most * words.length_factor_at_rank[rank])) break;

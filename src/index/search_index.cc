@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <string_view>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "index/search_scoring.h"

@@ -23,7 +23,7 @@ struct WordPostings {
 };
 
 // Notes are numbered by rank: shortest stored text first, index order among
-// equals, so that the length factor falls as the rank grows.
+// equals, so that the length factor never rises with the rank.
 struct NoteSearchIndex {
   WordPostings text;
   WordPostings title;  // words of the title and of the file name's base

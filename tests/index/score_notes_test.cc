@@ -27,7 +27,8 @@ std::vector<size_t> ranked(const NoteSearchIndex& words, const std::vector<std::
 TEST(ScoreNotes, a_long_note_named_by_the_term_beats_short_ones_that_only_mention_it) {
   NotesIndex index;
   index.notes.push_back(note("plan", std::string(5000, 'x') + " plan"));
-  for (int i = 0; i < 5; ++i) index.notes.push_back(note("other", "plan plan plan plan plan plan plan plan"));
+  for (int i = 0; i < 5; ++i)
+    index.notes.push_back(note("other", "plan plan plan plan plan plan plan plan"));
   NoteSearchIndex words = build_note_search_index(index);
   EXPECT_EQ(ranked(words, {"plan"}, 1), std::vector<size_t>{0});
   EXPECT_EQ(ranked(words, {"plan"}, 3), (std::vector<size_t>{0, 1, 2}));
@@ -45,7 +46,9 @@ TEST(ScoreNotes, a_short_list_is_the_head_of_the_full_ranking) {
       size_t length = rng() % 4000;
       while (text.size() < length) {
         unsigned pick = rng() % 100;
-        text += pick < 2 ? "rare " : pick < 60 ? "filler " : std::string(vocabulary[pick % 5]) + " ";
+        text += pick < 2    ? "rare "
+                : pick < 60 ? "filler "
+                            : std::string(vocabulary[pick % 5]) + " ";
       }
       index.notes.push_back(note(rng() % 4 == 0 ? vocabulary[rng() % 6] : "untitled", text));
     }
@@ -60,7 +63,8 @@ TEST(ScoreNotes, a_short_list_is_the_head_of_the_full_ranking) {
       for (const ScoredNote& hit : all) full.push_back(hit.note);
       for (size_t limit : {1u, 2u, 8u, 20u}) {
         std::vector<size_t> head(full.begin(), full.begin() + std::min(limit, full.size()));
-        EXPECT_EQ(ranked(words, terms, limit), head) << "seed " << seed << " " << terms[0] << " " << limit;
+        EXPECT_EQ(ranked(words, terms, limit), head)
+            << "seed " << seed << " " << terms[0] << " " << limit;
       }
     }
   }
