@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -50,21 +51,8 @@ class PostingsBuilder {
     size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
   };
   std::unordered_map<std::string, uint32_t, WordHash, std::equal_to<>> ids_;
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lists_;
+  std::vector<std::vector<Posting>> lists_;
 };
-
-// Calls `each` with the postings of every word that matches the term.
-template <typename Each>
-void for_matching_words(const WordPostings& postings, const std::string& term, bool prefix,
-                        Each each) {
-  auto it = std::lower_bound(postings.words.begin(), postings.words.end(), term);
-  for (; it != postings.words.end(); ++it) {
-    bool match = prefix ? it->starts_with(term) : *it == term;
-    if (!match) break;
-    each(postings.notes[static_cast<size_t>(it - postings.words.begin())]);
-    if (!prefix) break;
-  }
-}
 
 struct CachedWords {
   std::weak_ptr<const NotesIndex> index;
@@ -74,17 +62,23 @@ struct CachedWords {
 }  // namespace
 
 NoteSearchIndex build_note_search_index(const NotesIndex& index) {
-  PostingsBuilder text, title;
   NoteSearchIndex out;
-  out.text_bytes.reserve(index.notes.size());
-  for (size_t i = 0; i < index.notes.size(); ++i) {
-    const IndexedNote& note = index.notes[i];
-    auto id = static_cast<uint32_t>(i);
+  size_t count = index.notes.size();
+  out.note_at_rank.resize(count);
+  std::iota(out.note_at_rank.begin(), out.note_at_rank.end(), uint32_t{0});
+  std::stable_sort(out.note_at_rank.begin(), out.note_at_rank.end(), [&](uint32_t a, uint32_t b) {
+    return index.notes[a].text.size() < index.notes[b].text.size();
+  });
+  PostingsBuilder text, title;
+  out.length_factor_at_rank.reserve(count);
+  for (size_t rank = 0; rank < count; ++rank) {
+    const IndexedNote& note = index.notes[out.note_at_rank[rank]];
+    auto id = static_cast<uint32_t>(rank);
     for_each_word(lower_text(note.text), [&](std::string_view w) { text.add(id, w); });
     // The file name counts as the title does: a heading such as "General"
     // names the note less well than the name the user gave its file.
     for_each_word(lower_text(note.title + "\n" + note.base), [&](std::string_view w) { title.add(id, w); });
-    out.text_bytes.push_back(note.text.size());
+    out.length_factor_at_rank.push_back(length_factor(note.text.size()));
   }
   out.text = text.finish();
   out.title = title.finish();
@@ -102,57 +96,6 @@ std::shared_ptr<const NoteSearchIndex> note_search_index(
   auto words = std::make_shared<const NoteSearchIndex>(build_note_search_index(*index));
   cache[index.get()] = {index, words};
   return words;
-}
-
-std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
-                                    const std::vector<std::string>& terms, size_t limit) {
-  size_t count = words.text_bytes.size();
-  // Term by term, in order, so that each note's sum adds up as the rules
-  // write it; a note out of the running stays out.
-  std::vector<double> raw(count, 0.0);
-  std::vector<uint8_t> running(count, 1);
-  std::vector<unsigned> hits(count);
-  std::vector<uint8_t> in_title(count);
-  for (size_t j = 0; j < terms.size(); ++j) {
-    bool prefix = j + 1 == terms.size();
-    std::fill(hits.begin(), hits.end(), 0u);
-    std::fill(in_title.begin(), in_title.end(), uint8_t{0});
-    for_matching_words(words.text, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) hits[note] += times;
-    });
-    for_matching_words(words.title, terms[j], prefix, [&](const auto& list) {
-      for (auto [note, times] : list) in_title[note] = 1;
-    });
-    for (size_t i = 0; i < count; ++i) {
-      if (!running[i]) continue;
-      double points = term_points(TermMatch{in_title[i] != 0, hits[i]});
-      if (points < 0) running[i] = 0;
-      else raw[i] += points;
-    }
-  }
-  // Only the best `limit` are answered: a heap keeps them, worst on top, and
-  // with the index position breaking ties they come out as a stable sort of
-  // all would give them.
-  auto better = [](const ScoredNote& a, const ScoredNote& b) {
-    return a.score != b.score ? a.score > b.score : a.note < b.note;
-  };
-  std::vector<ScoredNote> best;
-  if (limit == 0) return best;
-  best.reserve(std::min(limit, count));
-  for (size_t i = 0; i < count; ++i) {
-    if (!running[i]) continue;
-    ScoredNote note{i, raw[i] * length_factor(words.text_bytes[i])};
-    if (best.size() < limit) {
-      best.push_back(note);
-      std::push_heap(best.begin(), best.end(), better);
-    } else if (better(note, best.front())) {
-      std::pop_heap(best.begin(), best.end(), better);
-      best.back() = note;
-      std::push_heap(best.begin(), best.end(), better);
-    }
-  }
-  std::sort_heap(best.begin(), best.end(), better);
-  return best;
 }
 
 }  // namespace tavro

@@ -13,17 +13,22 @@
 
 namespace tavro {
 
+// A note's rank and the number of times it has a word (text words only).
+using Posting = std::pair<uint32_t, uint32_t>;
+
 struct WordPostings {
   std::vector<std::string> words;  // sorted, distinct
-  // For each word: the notes (by position in the index) that have it, with
-  // the number of times for text words.
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> notes;
+  // For each word: the notes that have it, by rank, ascending.
+  std::vector<std::vector<Posting>> notes;
 };
 
+// Notes are numbered by rank: shortest stored text first, index order among
+// equals, so that the length factor never rises with the rank.
 struct NoteSearchIndex {
   WordPostings text;
   WordPostings title;  // words of the title and of the file name's base
-  std::vector<size_t> text_bytes;  // stored text length of each note
+  std::vector<uint32_t> note_at_rank;  // position in the index
+  std::vector<double> length_factor_at_rank;
 };
 
 NoteSearchIndex build_note_search_index(const NotesIndex& index);
@@ -31,15 +36,5 @@ NoteSearchIndex build_note_search_index(const NotesIndex& index);
 // The word index of `index`, built once per index.
 std::shared_ptr<const NoteSearchIndex> note_search_index(
     const std::shared_ptr<const NotesIndex>& index);
-
-struct ScoredNote {
-  size_t note;  // position in the index
-  double score;
-};
-
-// The best `limit` of the notes that all terms meet, best first; equal
-// scores keep index order.
-std::vector<ScoredNote> score_notes(const NoteSearchIndex& words,
-                                    const std::vector<std::string>& terms, size_t limit);
 
 }  // namespace tavro

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "index/index_cache.h"
+#include "index/score_notes.h"
 #include "index/search_index.h"
 #include "index/search_scoring.h"
 #include "lib/unicode_text.h"
@@ -19,9 +20,17 @@ namespace {
 constexpr uint64_t kDefaultLimit = 20;
 constexpr uint64_t kRouteTimeoutSeconds = 20;
 
+// An object with room for its members: a growing one copies every member it
+// holds, since its keys are const and cannot be moved.
+ordered_json object_with_room(size_t members) {
+  ordered_json out = ordered_json::object();
+  out.get_ref<ordered_json::object_t&>().reserve(members);
+  return out;
+}
+
 ordered_json answer(ordered_json results, uint64_t took_ms) {
   size_t count = results.size();
-  ordered_json out = ordered_json::object();
+  ordered_json out = object_with_room(4);
   out["results"] = std::move(results);
   out["count"] = count;
   out["tookMs"] = took_ms;
@@ -38,7 +47,7 @@ ordered_json failed_answer(const std::string& error) {
 
 ordered_json result_json(const IndexedNote& note, const std::vector<std::string>& terms,
                          double score) {
-  ordered_json out = ordered_json::object();
+  ordered_json out = object_with_room(6);
   out["path"] = note.path;
   out["title"] = note.title;
   out["rel"] = note.rel;

@@ -130,17 +130,20 @@ std::string make_snippet(std::string_view text, const std::vector<std::string>& 
   size_t start = p == 0 ? 0 : back_chars(text, p, 60);
   size_t end = forward_chars(text, start, 140);
 
-  std::string window(trim_space(text.substr(start, end - start)));
-  std::replace(window.begin(), window.end(), '\n', ' ');
-  std::string collapsed;
-  collapsed.reserve(window.size());
+  // In one pass: line breaks become spaces, and runs of spaces one space.
+  std::string_view window = trim_space(text.substr(start, end - start));
+  std::string_view ellipsis = "\u2026";
+  std::string snippet;
+  snippet.reserve(window.size() + 2 * ellipsis.size());
+  if (start > 0) snippet += ellipsis;
+  bool after_space = false;
   for (char c : window) {
-    if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
-    collapsed.push_back(c);
+    if (c == '\n') c = ' ';
+    if (c == ' ' && after_space) continue;
+    after_space = c == ' ';
+    snippet.push_back(c);
   }
-  std::string snippet = start > 0 ? "\u2026" : "";
-  snippet += collapsed;
-  if (end < text.size()) snippet += "\u2026";
+  if (end < text.size()) snippet += ellipsis;
   return snippet;
 }
 

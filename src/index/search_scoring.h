@@ -25,9 +25,9 @@ struct TermMatch {
 };
 
 // What one term adds to a note's raw score, or a negative value when it met
-// neither the title nor the text. A note's score is the sum over its terms,
-// in term order, times `length_factor` of its text.
-// Inline, since a search weighs every note of the index once per term.
+// neither the title nor the text; it never falls as the hits grow. A note's
+// score is the sum over its terms, in term order, times `length_factor` of
+// its text. Inline, since a search weighs many notes once per term.
 inline double term_points(const TermMatch& match) {
   if (!match.in_title && match.hits == 0) return -1;
   double points = 0;

@@ -1,5 +1,9 @@
 #include "stores/path_scope.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "stores/data_folder.h"
@@ -84,51 +88,75 @@ std::vector<fs::path> roots_outside(const fs::path& home) {
 // More links than the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
+// The target of the link at `path`, or nothing when it cannot be read.
+std::optional<std::string> read_link(const std::string& path) {
+  std::string target(256, '\0');
+  for (;;) {
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
 // The absolute `path` with every link in its existing part followed as the
 // system follows it when the path is opened; a link whose target does not
 // exist (yet) leads there all the same. Nothing when the links loop or the
-// path is relative.
+// path is relative. Every check of a path walks it, so the walk keeps one
+// growing text and asks the system directly rather than making a path
+// object per name.
 std::optional<fs::path> resolve_links(const fs::path& path) {
   if (!path.is_absolute()) return std::nullopt;
   std::vector<std::string> pending;  // names still to walk, the next one last
-  auto walk_next = [&](const fs::path& names) {
-    std::vector<std::string> in_order;
-    for (const auto& name : names.relative_path()) in_order.push_back(name.string());
-    pending.insert(pending.end(), in_order.rbegin(), in_order.rend());
+  auto walk_next = [&](std::string_view names) {
+    size_t before = pending.size();
+    for (size_t start = 0; start < names.size();) {
+      size_t end = std::min(names.find('/', start), names.size());
+      if (end > start) pending.emplace_back(names.substr(start, end - start));
+      start = end + 1;
+    }
+    std::reverse(pending.begin() + static_cast<ptrdiff_t>(before), pending.end());
   };
-  walk_next(path);
-  std::vector<std::string> walked;
-  auto joined = [&] {
-    std::string text;
-    for (const auto& name : walked) text += "/" + name;
-    return text.empty() ? fs::path("/") : fs::path(text);
+  walk_next(path.native());
+  std::string walked;  // "/" before each name walked so far
+  std::vector<size_t> name_starts;
+  auto drop_last = [&] {
+    walked.resize(name_starts.back());
+    name_starts.pop_back();
   };
   bool exists = true;
   int hops = 0;
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
-    if (name.empty() || name == ".") continue;
+    if (name == ".") continue;
     if (name == "..") {
-      if (!walked.empty()) walked.pop_back();
+      if (!name_starts.empty()) drop_last();
       continue;
     }
-    walked.push_back(name);
+    name_starts.push_back(walked.size());
+    walked += '/';
+    walked += name;
     if (!exists) continue;
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(joined(), ec);
-    if (ec || !fs::exists(status)) {
+    struct stat status;
+    if (::lstat(walked.c_str(), &status) != 0) {
       exists = false;
       continue;
     }
-    if (!fs::is_symlink(status)) continue;
-    fs::path target = fs::read_symlink(joined(), ec);
-    if (ec || ++hops > kMaxLinkHops) return std::nullopt;
-    walked.pop_back();
-    if (target.is_absolute()) walked.clear();
-    walk_next(target);
+    if (!S_ISLNK(status.st_mode)) continue;
+    std::optional<std::string> target = read_link(walked);
+    if (!target || ++hops > kMaxLinkHops) return std::nullopt;
+    drop_last();
+    if (target->starts_with('/')) {
+      walked.clear();
+      name_starts.clear();
+    }
+    walk_next(*target);
   }
-  return joined();
+  return walked.empty() ? fs::path("/") : fs::path(walked);
 }
 
 bool within_any(const fs::path& path, const std::vector<fs::path>& roots) {
