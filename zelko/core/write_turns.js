@@ -11,14 +11,12 @@ import { BUSY_TIMEOUT_MS } from "./db.js";
 
 const WANTED = 0;
 const HELD = 1;
-// The longest one wait of a worker lasts before it looks again, so a
-// wake-up that was missed costs no more than this.
+// The longest one wait on the other side lasts: a worker looks again after
+// it, and the request loop leaves the rest of its wait to SQLite.
 export const WAIT_MS = 50;
-// The longest the request loop waits for a worker to end its transaction
-// before it leaves the wait to SQLite: a worker that commits folds the log
-// into the database after its lock is free, and may count as holding it
-// for that long.
-export const LOOP_WAIT_MS = 20;
+// A worker that wrote folds the log into the database once this long has
+// passed since it last did.
+export const FOLD_MS = 100;
 // The longest a worker writing in turns holds the write lock at a time.
 export const TURN_MS = 20;
 
@@ -82,7 +80,7 @@ export function loopTurns(db) {
         Atomics.add(view, WANTED, 1);
         // A worker ends its transaction at its next row: waiting for that
         // is quicker than SQLite's retries, which sleep ever longer.
-        waitWhile(view, HELD, (held) => held > 0, performance.now() + LOOP_WAIT_MS);
+        waitWhile(view, HELD, (held) => held > 0, performance.now() + WAIT_MS);
       },
       () => {
         Atomics.sub(view, WANTED, 1);
@@ -96,9 +94,15 @@ export function loopTurns(db) {
 // Makes a worker's connection give way to the request loop whose counters
 // `buffer` holds. A loop that keeps wanting to write for longer than SQLite
 // would wait for its lock is passed by, so no worker waits for ever.
+// SQLite would fold the log into the database inside the commit that
+// filled it, after the lock is free but while the worker still counts as
+// holding it; the worker folds it itself once it has let go, often enough
+// that the loop's own commits find too little to fold.
 export function giveWayTo(db, buffer) {
   const view = new Int32Array(buffer);
   workers.set(db, view);
+  db.pragma("wal_autocheckpoint = 0");
+  let folded = performance.now();
   bracketWrites(
     db,
     () => {
@@ -114,6 +118,10 @@ export function giveWayTo(db, buffer) {
     () => {
       Atomics.sub(view, HELD, 1);
       Atomics.notify(view, HELD);
+      if (performance.now() - folded >= FOLD_MS) {
+        db.pragma("wal_checkpoint(PASSIVE)");
+        folded = performance.now();
+      }
     },
   );
 }
