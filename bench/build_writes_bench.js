@@ -2,7 +2,8 @@
 // setting) waits while a memory build writes the memories of a generated
 // multilingual vault, against a reference of 50 ms for the worst wait, and
 // how fast the build reads meanwhile (notes/s, until the entity graph starts).
-// Run: node bench/build_writes_bench.js [notes] (6,000 unless given)
+// Run: node bench/build_writes_bench.js [notes] (6,000 unless given);
+// BUILD_WRITES_TRACE=1 prints each write over the reference as it comes.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
