@@ -15,8 +15,14 @@ const HELD = 1;
 // it, and the request loop leaves the rest of its wait to SQLite.
 export const WAIT_MS = 50;
 // A worker that wrote folds the log into the database once this long has
-// passed since it last did.
-export const FOLD_MS = 100;
+// passed since it last did: often, so that each fold writes little, since
+// the loop's commit that flushes the log to the disk meanwhile waits for
+// what the fold wrote.
+export const FOLD_MS = 25;
+// The size in pages past which the request loop's own commits fold the log,
+// ten times SQLite's: while workers write, the log stays far shorter than
+// this, since they fold it, and the loop never does their folding.
+export const LOOP_FOLD_PAGES = 10_000;
 // The longest a worker writing in turns holds the write lock at a time.
 export const TURN_MS = 20;
 
@@ -74,6 +80,7 @@ export function loopTurns(db) {
   if (!view) {
     view = new Int32Array(new SharedArrayBuffer(2 * Int32Array.BYTES_PER_ELEMENT));
     loops.set(db, view);
+    db.pragma(`wal_autocheckpoint = ${LOOP_FOLD_PAGES}`);
     bracketWrites(
       db,
       () => {
