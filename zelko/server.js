@@ -13,6 +13,7 @@ import { createProgress } from "./core/progress.js";
 import { errorText } from "./core/reply.js";
 import { routeTable } from "./core/routes.js";
 import { createWorkerPool } from "./core/worker_pool.js";
+import { loopTurns } from "./core/write_turns.js";
 import { SUBSYSTEMS } from "./subsystems.js";
 
 keepAliveWithoutOutput();
@@ -29,7 +30,7 @@ const routes = routeTable(SUBSYSTEMS);
 const contracts = loadContracts();
 const token = randomBytes(32).toString("hex");
 const progress = createProgress();
-const workers = createWorkerPool({ dataDir: folder, progress });
+const workers = createWorkerPool({ dataDir: folder, progress, turns: loopTurns(db) });
 const context = { db, dataDir: folder, progress, log, workers };
 const server = createZelkoServer({ routes, contracts, token, context, log });
 

@@ -11,6 +11,8 @@ import Database from "better-sqlite3";
 export const DATABASE_FILE = "zelko.db";
 export const FOLDER_MODE = 0o700;
 export const FILE_MODE = 0o600;
+// How long a connection waits for another's write lock before it fails.
+export const BUSY_TIMEOUT_MS = 5000;
 
 export function ensureDataFolder(folder) {
   fs.mkdirSync(folder, { recursive: true, mode: FOLDER_MODE });
@@ -28,7 +30,7 @@ export function openDatabase(folder) {
       if (error.code !== "ENOENT") throw error;
     }
   }
-  const db = new Database(file);
+  const db = new Database(file, { timeout: BUSY_TIMEOUT_MS });
   db.pragma("journal_mode = WAL");
   return db;
 }

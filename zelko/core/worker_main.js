@@ -6,10 +6,12 @@ import { openDatabase } from "./db.js";
 import { log } from "./log.js";
 import { errorText } from "./reply.js";
 import { lowerThisThread } from "./thread_priority.js";
+import { giveWayTo } from "./write_turns.js";
 
 // The work of this thread yields the CPU to the request loop.
 lowerThisThread();
 const db = openDatabase(workerData.dataDir);
+giveWayTo(db, workerData.turns);
 const progress = {
   report: (kind, state) => parentPort.postMessage({ type: "progress", kind, state }),
   clear: (kind) => parentPort.postMessage({ type: "progress", kind, state: null }),

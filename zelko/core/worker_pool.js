@@ -11,14 +11,15 @@ const WORKER_MAIN = new URL("./worker_main.js", import.meta.url);
 // Fewer threads than cores, so that the request loop always has one.
 export const POOL_SIZE = Math.max(1, Math.min(3, os.availableParallelism() - 1));
 
-export function createWorkerPool({ dataDir, progress, size = POOL_SIZE, env = process.env }) {
+// `turns` are the request loop's (loopTurns), which the threads' writes give way to.
+export function createWorkerPool({ dataDir, progress, turns, size = POOL_SIZE, env = process.env }) {
   const idle = [];
   const waiting = [];
   const all = new Set();
   let nextId = 1;
 
   function spawn() {
-    const worker = new Worker(WORKER_MAIN, { workerData: { dataDir }, env });
+    const worker = new Worker(WORKER_MAIN, { workerData: { dataDir, turns }, env });
     worker.job = null;
     worker.on("message", (message) => {
       if (message.type === "progress") {

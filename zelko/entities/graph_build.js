@@ -3,6 +3,7 @@
 // the memories that mention them are linked, and the memories that name two
 // of them give relations, read by the configured model or, without one,
 // from the words between the names. The brain pages are written afterwards.
+import { writeInTurns } from "../core/write_turns.js";
 import { attachmentName } from "../memories/attachment_names.js";
 import { configuredChat } from "../memories/model_extractor.js";
 import { writeBrainPages } from "./brain_pages.js";
@@ -69,36 +70,37 @@ function resolveName(db, { name, type }, now) {
 }
 
 // Suggested entities that two memories or more mention are taken as found.
+// They are looked for without the write lock, and each is checked again as
+// it is promoted.
+const PROMOTED = `status = 'suggested' AND
+  (SELECT count(*) FROM entity_memories x WHERE x.entity_id = entities.id AND x.detached = 0) >= 2`;
+
 function promote(db, now) {
-  return db.prepare(
-    `UPDATE entities SET status = 'active', updated_at = ? WHERE status = 'suggested' AND
-       (SELECT count(*) FROM entity_memories x WHERE x.entity_id = entities.id AND x.detached = 0) >= 2`,
-  ).run(now).changes;
+  const found = db.prepare(`SELECT id FROM entities WHERE ${PROMOTED}`).pluck().all();
+  const take = db.prepare(`UPDATE entities SET status = 'active', updated_at = ? WHERE id = ? AND ${PROMOTED}`);
+  let promoted = 0;
+  writeInTurns(db, found, (id) => (promoted += take.run(now, id).changes));
+  return promoted;
 }
 
-// Links are written in short transactions, so that the server's own writes
-// (a chat's messages above all) never wait long behind the build. Each
-// takes the write lock as it begins: a build the user starts while the one
-// after a memory build runs waits its turn instead of failing on a stale read.
-const LINK_BATCH = 500;
-
+// Links are written in short turns, so that the server's own writes (a
+// chat's messages above all) never wait long behind the build. Each takes
+// the write lock as it begins: a build the user starts while the one after
+// a memory build runs waits its turn instead of failing on a stale read.
 function linkAll(db, memories, now) {
   let created = 0;
   const ids = new Map();
-  const link = db.transaction((batch) => {
-    for (const memory of batch) {
-      const linked = [];
-      for (const found of memory.names) {
-        const entity = resolveName(db, found, now);
-        if (!entity) continue;
-        if (entity.created) created += 1;
-        linkMemory(db, entity.id, memory.id);
-        linked.push({ id: entity.id, name: found.name, type: found.type });
-      }
-      ids.set(memory.id, linked);
+  writeInTurns(db, memories, (memory) => {
+    const linked = [];
+    for (const found of memory.names) {
+      const entity = resolveName(db, found, now);
+      if (!entity) continue;
+      if (entity.created) created += 1;
+      linkMemory(db, entity.id, memory.id);
+      linked.push({ id: entity.id, name: found.name, type: found.type });
     }
+    ids.set(memory.id, linked);
   });
-  for (let start = 0; start < memories.length; start += LINK_BATCH) link.immediate(memories.slice(start, start + LINK_BATCH));
   return { created, ids };
 }
 

@@ -12,6 +12,7 @@ import { readNoteSource } from "./note_source.js";
 import { readScope } from "./scope_choice.js";
 import { PLAIN_RULES, plainMemories } from "./plain_extractor.js";
 import { getSetting, setSetting } from "../core/settings.js";
+import { loopWaiting, writeInTurns } from "../core/write_turns.js";
 import { memoryWriter, removeMemoriesUnder, underArgs, underClause } from "./store.js";
 import { boilerplateFinder, dropCommonStatements } from "./common_statements.js";
 
@@ -19,7 +20,8 @@ export const MAX_BUILD_NOTES = 100_000;
 export const CONTROL = { run: 0, pause: 1, cancel: 2 };
 const PLAIN_RULES_KEY = "plain_memory_rules";
 // A batch of plain extractions is written in one transaction, kept short so
-// that the server's own writes never wait long for the worker.
+// that the server's own writes never wait long for the worker; it ends
+// early once the request loop wants to write.
 const BATCH_MS = 40;
 const REPORT_MS = 100;
 const ENGINE_FAILURES = 3;
@@ -67,25 +69,23 @@ export function scanSources(db, folders, { force = false, now = Date.now(), fres
     "INSERT INTO memory_sources (path, state, queued_at) VALUES (?, 'pending', ?) " +
       "ON CONFLICT(path) DO UPDATE SET state = 'pending', error = NULL, transient = 0, queued_at = excluded.queued_at",
   );
-  db.transaction(() => {
-    for (const file of notes) {
-      const row = known.get(file);
-      known.delete(file);
-      if (!row && scannedBefore) fresh?.push(file);
-      if (row && !force && row.state !== "pending") {
-        let stat;
-        try {
-          stat = fs.statSync(file);
-        } catch {
-          continue;
-        }
-        if (stat.size === row.size && stat.mtimeMs === row.mtime) continue;
-        if (row.state === "failed" && row.built_at !== null && stat.mtimeMs <= row.built_at) continue;
+  writeInTurns(db, notes, (file) => {
+    const row = known.get(file);
+    known.delete(file);
+    if (!row && scannedBefore) fresh?.push(file);
+    if (row && !force && row.state !== "pending") {
+      let stat;
+      try {
+        stat = fs.statSync(file);
+      } catch {
+        return;
       }
-      queue.run(file, now);
+      if (stat.size === row.size && stat.mtimeMs === row.mtime) return;
+      if (row.state === "failed" && row.built_at !== null && stat.mtimeMs <= row.built_at) return;
     }
-    for (const gone of known.keys()) removeMemoriesUnder(db, gone);
-  })();
+    queue.run(file, now);
+  });
+  writeInTurns(db, [...known.keys()], (gone) => removeMemoriesUnder(db, gone));
   return sourcesUnder(db, folders, "state = 'pending'").length;
 }
 
@@ -100,7 +100,7 @@ export function dropOutside(db, dataDir) {
   const notes = db.prepare(
     "SELECT path FROM memory_sources UNION SELECT DISTINCT source_path FROM memories WHERE source_path IS NOT NULL",
   ).pluck().all();
-  db.transaction(() => notes.filter((note) => !inside(note)).forEach((note) => removeMemoriesUnder(db, note)))();
+  writeInTurns(db, notes.filter((note) => !inside(note)), (note) => removeMemoriesUnder(db, note));
 }
 
 export function pendingUnder(db, folders) {
@@ -209,7 +209,7 @@ async function readPending(db, folders, boilerplate, { extractor, control, repor
       begin();
       state.added += writer.write(note, memories, extractor.name, now());
       state.done += 1;
-      if (now() - batchStart >= BATCH_MS) commit();
+      if (now() - batchStart >= BATCH_MS || loopWaiting(db)) commit();
       tell();
     }
   } finally {

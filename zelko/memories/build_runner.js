@@ -5,6 +5,7 @@ import os from "node:os";
 import { Worker } from "node:worker_threads";
 import { noteAgentActivity } from "../agents/background_agents.js";
 import { getSetting, setSetting } from "../core/settings.js";
+import { loopTurns } from "../core/write_turns.js";
 import { buildFolders, CONTROL, pendingUnder } from "./build_job.js";
 import { readScopeChoice } from "./scope_choice.js";
 import { pdfLine } from "./pdf_agent.js";
@@ -102,7 +103,7 @@ export function createBuildRunner({ db, dataDir, progress, log = () => {} }, { n
     if (shown) publish();
     let scanned;
     const pending = new Promise((resolve) => (scanned = resolve));
-    const running = new Worker(WORKER, { workerData: { dataDir, job, control: control.buffer } });
+    const running = new Worker(WORKER, { workerData: { dataDir, job, control: control.buffer, turns: loopTurns(db) } });
     worker = running;
     let result = null;
     running.on("message", (message) => {

@@ -13,16 +13,18 @@ import { convertNewPdfs } from "./pdf_agent.js";
 import { tidyNewNotes } from "./tidier_agent.js";
 import { configuredChat } from "./model_extractor.js";
 import { lowerThisThread } from "../core/thread_priority.js";
+import { giveWayTo } from "../core/write_turns.js";
 
 // The work of this thread yields the CPU to the request loop.
 lowerThisThread();
-const { dataDir, job, control } = workerData;
+const { dataDir, job, control, turns } = workerData;
 const db = openDatabase(dataDir);
+giveWayTo(db, turns);
 // What a job writes is made again from the notes, so a job's commits are
 // not flushed to the disk one by one: in WAL mode a commit that the power
 // took away leaves the database as it was before it. The log keeps being
-// folded into the database at its usual size: the server's own next write
-// would fold whatever a longer log held, on its request loop.
+// folded into the database as the job goes (giveWayTo): the server's own
+// next write would fold whatever a longer log held, on its request loop.
 db.pragma("synchronous = NORMAL");
 const flags = new Int32Array(control);
 const report = (state) => parentPort.postMessage({ type: "progress", state });

@@ -3,6 +3,7 @@
 // something the user knows. The statements found so are kept as a setting,
 // so that a later build of one note leaves them out too.
 import { getSetting, setSetting } from "../core/settings.js";
+import { writeInTurns } from "../core/write_turns.js";
 import { drawnKey } from "./decisions.js";
 
 export const COMMON_NOTES = 5;
@@ -69,23 +70,23 @@ export function dropCommonStatements(db, foundByBuild = new Set()) {
   // writes out what it holds at the start of every statement that changes it.
   const drop = db.prepare("DELETE FROM memories WHERE id IN (SELECT value FROM json_each(?))");
   const count = db.prepare("UPDATE memory_sources SET memories = max(0, memories - ?) WHERE path = ?");
-  const ids = [];
-  const lost = new Map();
+  const drops = [];
   for (const [key, group] of found) {
     common.add(key);
-    for (const [id, source, drawn] of group) {
-      if (!drawn) continue;
-      ids.push(id);
-      lost.set(source, (lost.get(source) ?? 0) + 1);
-    }
+    for (const [id, source, drawn] of group) if (drawn) drops.push([id, source]);
   }
   for (const key of foundByBuild) common.add(key);
+  const statements = [];
+  for (let at = 0; at < drops.length; at += DROPS_PER_STATEMENT) statements.push(drops.slice(at, at + DROPS_PER_STATEMENT));
   let dropped = 0;
-  db.transaction(() => {
-    for (let at = 0; at < ids.length; at += DROPS_PER_STATEMENT)
-      dropped += drop.run(JSON.stringify(ids.slice(at, at + DROPS_PER_STATEMENT))).changes;
+  // Each statement's rows go with their notes' counts, so the counts agree
+  // with the rows between turns.
+  writeInTurns(db, statements, (rowsOfStatement) => {
+    dropped += drop.run(JSON.stringify(rowsOfStatement.map(([id]) => id))).changes;
+    const lost = new Map();
+    for (const [, source] of rowsOfStatement) lost.set(source, (lost.get(source) ?? 0) + 1);
     for (const [source, n] of lost) count.run(n, source);
-    setSetting(db, COMMON_KEY, [...common].slice(-MAX_COMMON));
-  })();
+  });
+  setSetting(db, COMMON_KEY, [...common].slice(-MAX_COMMON));
   return dropped;
 }

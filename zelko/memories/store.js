@@ -1,6 +1,7 @@
 // The memory store: each memory names the note it was drawn from and the
 // entities it mentions; each note the build knows is a source row, which
 // also queues it while its state is "pending".
+import { writeInTurns } from "../core/write_turns.js";
 import { decisionReader, drawnKey, matchDrawn, moveDecisions, sameMemory } from "./decisions.js";
 import { newMemoryRows } from "./new_rows.js";
 
@@ -45,7 +46,7 @@ export function queueForBuilding(db, paths, now = Date.now()) {
     "INSERT INTO memory_sources (path, state, queued_at) VALUES (?, 'pending', ?) " +
       "ON CONFLICT(path) DO UPDATE SET state = 'pending', error = NULL, transient = 0, queued_at = excluded.queued_at",
   );
-  db.transaction(() => paths.forEach((p) => queue.run(p, now)))();
+  writeInTurns(db, paths, (p) => queue.run(p, now));
   return paths.length;
 }
 

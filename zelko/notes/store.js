@@ -2,6 +2,7 @@
 // note of each indexed root, with a full-text table over titles and texts.
 import fs from "node:fs";
 import path from "node:path";
+import { writeInTurns } from "../core/write_turns.js";
 import { collectNotePaths } from "./note_walk.js";
 import { checkPathAllowed } from "./path_scope.js";
 import { readNote } from "./reader.js";
@@ -21,7 +22,8 @@ export function scopedRoot(root, { dataDir }) {
 }
 
 // Walks the root and brings its rows up to date: notes whose size and
-// modification time are unchanged are not read again.
+// modification time are unchanged are not read again. The rows are written
+// in turns, each note's old row and new one in the same.
 // `reuse` false walks even inside the reuse window; `force` reads every note.
 // `changed` counts the notes added, read again or removed.
 export function indexRoot(db, root, { dataDir, progress, force = false, reuse = true, now = Date.now } = {}) {
@@ -39,40 +41,36 @@ export function indexRoot(db, root, { dataDir, progress, force = false, reuse = 
   let done = 0;
   let changed = 0;
   progress?.report("index", { phase: "running", kind: "notes", done, total: files.length, label: root });
-  db.transaction(() => {
-    const seen = new Set(files);
-    for (const file of existing.keys()) {
-      if (!seen.has(file)) {
+  const seen = new Set(files);
+  writeInTurns(db, [...existing.keys()].filter((file) => !seen.has(file)), (file) => {
+    remove.run(root, file);
+    changed += 1;
+  });
+  writeInTurns(db, files, (file) => {
+    done += 1;
+    const old = existing.get(file);
+    let stat;
+    try {
+      stat = fs.statSync(file);
+    } catch {
+      if (old) {
         remove.run(root, file);
         changed += 1;
       }
+      return;
     }
-    for (const file of files) {
-      done += 1;
-      const old = existing.get(file);
-      let stat;
-      try {
-        stat = fs.statSync(file);
-      } catch {
-        if (old) {
-          remove.run(root, file);
-          changed += 1;
-        }
-        continue;
-      }
-      if (!force && old && old.size === stat.size && old.mtime === stat.mtimeMs) continue;
-      changed += 1;
-      const note = readNote(file, root);
-      if (old) remove.run(root, file);
-      if (note) {
-        insert.run(root, note.path, note.rel, note.title, JSON.stringify(note.tags), note.text, note.size, note.mtime);
-      }
+    if (!force && old && old.size === stat.size && old.mtime === stat.mtimeMs) return;
+    changed += 1;
+    const note = readNote(file, root);
+    if (old) remove.run(root, file);
+    if (note) {
+      insert.run(root, note.path, note.rel, note.title, JSON.stringify(note.tags), note.text, note.size, note.mtime);
     }
-    db.prepare(
-      "INSERT INTO indexed_roots (root, indexed_at, count) VALUES (?, ?, ?) " +
-        "ON CONFLICT(root) DO UPDATE SET indexed_at = excluded.indexed_at, count = excluded.count",
-    ).run(root, now(), files.length);
-  })();
+  });
+  db.prepare(
+    "INSERT INTO indexed_roots (root, indexed_at, count) VALUES (?, ?, ?) " +
+      "ON CONFLICT(root) DO UPDATE SET indexed_at = excluded.indexed_at, count = excluded.count",
+  ).run(root, now(), files.length);
   progress?.report("index", {
     phase: "done", kind: "notes", done, total: files.length, label: root, updatedAt: now(),
   });

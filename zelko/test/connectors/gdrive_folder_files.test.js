@@ -13,6 +13,7 @@ import { fingerprint } from "../../connectors/items.js";
 import { migrations } from "../../connectors/migrations.js";
 import { migrate } from "../../core/migrate.js";
 import { createWorkerPool } from "../../core/worker_pool.js";
+import { loopTurns } from "../../core/write_turns.js";
 import { SUBSYSTEMS } from "../../subsystems.js";
 import { makePdf } from "../notes/make_pdf.js";
 import { docx, pptx } from "../office_files.js";
@@ -49,7 +50,7 @@ for (const where of ["in place", "in a worker thread"]) {
     const { call, context, db, home, logged } = connectorContext(t);
     const jobs = [];
     if (where !== "in place") {
-      const pool = createWorkerPool({ dataDir: context.dataDir, progress: context.progress, size: 1 });
+      const pool = createWorkerPool({ dataDir: context.dataDir, progress: context.progress, turns: loopTurns(db), size: 1 });
       t.after(() => pool.close());
       context.workers = { run: (module, route, params) => (jobs.push(route), pool.run(module, route, params)) };
     }
