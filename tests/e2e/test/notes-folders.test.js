@@ -42,8 +42,11 @@ test("a folder of PDFs is listed, and a new folder is made and opened", async ()
   await screenshot(driver, "notes-layout-pdf-folder");
 
   await driver.findElement(By.xpath("//button[contains(@class,'ns-crumb') and text()='notes']")).click();
+  // The listing of the folder gone back to replaces the one shown, and with it a new entry begun before it came.
+  await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-crumb-last') and text()='notes']")), 5000);
+  await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-row')][.//span[text()='Papers']]")), 5000);
   await driver.findElement(By.xpath("//button[text()='+ Folder']")).click();
-  const field = await driver.findElement(By.css(".ns-new-input"));
+  const field = await driver.wait(until.elementLocated(By.css(".ns-new-input")), 5000);
   await field.sendKeys("Fresh", Key.ENTER);
   await driver.wait(until.elementLocated(By.xpath("//button[contains(@class,'ns-crumb-last') and text()='Fresh']")), 5000);
   assert.ok(existsSync(path.join(vault, "Fresh")));
