@@ -18,7 +18,7 @@ export const LOCAL_MODELS_ONLY_TEXT =
   "Local-only mode uses local models only: choose Ollama or LM Studio in the AI engine settings, or switch the storage mode to Cloud.";
 
 export const NO_TOOL_LINKED_TEXT =
-  "No AI you already pay for is linked yet. Link Claude Code, ChatGPT (Codex) or Grok in the AI engine settings.";
+  "No AI you already pay for is linked yet. Link Claude Code or ChatGPT (Codex) in the AI engine settings.";
 
 // A note may hold text written by anyone (a clipped page, a mail), so it is
 // never handed to a tool that could be talked into running commands.

@@ -8,7 +8,7 @@ type Card = { mode: AiMode; title: string; description: string; detail?: string 
 export const AI_MODE_CARDS: readonly Card[] = [
   {
     mode: "subscription", title: "The AI you already pay for",
-    description: "Claude Code, ChatGPT (Codex) or Grok builds your memories on your own plan, in small batches in the background. No extra bill. If you hit your plan's limit, Tavro pauses and picks up when it resets.",
+    description: "Claude Code or ChatGPT (Codex) builds your memories on your own plan, in small batches in the background. No extra bill. If you hit your plan's limit, Tavro pauses and picks up when it resets.",
   },
   {
     mode: "local", title: "Private · on your device",

@@ -80,8 +80,9 @@ export function keySavePatch(provider: ProviderId, key: string, status: CloudSta
   return patch;
 }
 
+// Grok's command-line tool cannot be started with its command tools off, so
+// our server gives it no notes and it cannot build the memory.
 export const SUBSCRIPTION_ENGINES = [
   { id: "claude_code", label: "Claude Code" },
   { id: "codex", label: "ChatGPT (Codex)" },
-  { id: "grok", label: "Grok" },
 ] as const;

@@ -2,7 +2,7 @@
 import type { AiMode } from "../../api/preferences";
 
 const MODES: { id: AiMode; label: string; blurb: string }[] = [
-  { id: "subscription", label: "An AI you already use", blurb: "Claude Code, Codex or Grok, on the plan you pay for." },
+  { id: "subscription", label: "An AI you already use", blurb: "Claude Code or Codex, on the plan you pay for." },
   { id: "local", label: "Private AI on this computer", blurb: "Runs fully on your device. Nothing leaves it." },
   { id: "cloud", label: "Your own API key", blurb: "OpenRouter, Claude or ChatGPT, billed to you." },
 ];
