@@ -70,13 +70,17 @@ export function homeOf(context) {
   return context.home ?? homeDir();
 }
 
+// Whether a tool's configuration folder holds a stored sign-in.
+export function signedInAt(folder, tool) {
+  return tool.signedIn.some((name) => fs.existsSync(path.join(folder, name)));
+}
+
 // { installed, signed_in, file } of one tool, without running it.
 export function findTool(context, ai) {
   const tool = cliToolOf(ai);
   const file = tool ? programsOf(context).find(tool.program) : null;
   if (!file) return { installed: false, signed_in: false, file: null };
-  const folder = path.join(homeOf(context), tool.home);
-  return { installed: true, signed_in: tool.signedIn.some((name) => fs.existsSync(path.join(folder, name))), file };
+  return { installed: true, signed_in: signedInAt(path.join(homeOf(context), tool.home), tool), file };
 }
 
 // { installed, signed_in, version, file } of one tool.

@@ -10,9 +10,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { readKey, removeKey, saveKey } from "../../models/keys.js";
-import { CLI_TOOLS } from "../../models/cli_tools.js";
+import { CLI_TOOLS, homeOf, signedInAt } from "../../models/cli_tools.js";
 import { programsOf } from "../../models/local_servers.js";
-import { homeDir } from "../../agents/home.js";
 
 const SETTING = "bots.ai_accounts";
 const FOLDER = "ai-accounts";
@@ -41,10 +40,6 @@ function accountFolder(context, id) {
   return path.join(context.dataDir, FOLDER, id);
 }
 
-function hasSignIn(folder, tool) {
-  return tool.signedIn.some((name) => fs.existsSync(path.join(folder, name)));
-}
-
 // The provider's account ids in the order runs use them: the kept order
 // first, then any account it does not name yet.
 function orderedIds(value, provider) {
@@ -56,14 +51,14 @@ function orderedIds(value, provider) {
 async function accountRecord(context, value, provider, id, installed) {
   const tool = CLI_TOOLS[provider];
   if (id === mainId(provider)) {
-    const signedIn = hasSignIn(path.join(context.home ?? homeDir(), tool.home), tool);
+    const signedIn = signedInAt(path.join(homeOf(context), tool.home), tool);
     return {
       id, label: "Main account", plan: null, email: null, is_default: true, signed_in: signedIn, limited_until: null, same_as_main: false,
       usage: { available: false, reason: installed ? (signedIn ? "not_supported" : "not_signed_in") : "not_installed" },
     };
   }
   const account = value.accounts.find((a) => a.id === id);
-  const signedIn = hasSignIn(accountFolder(context, id), tool) || (await readKey(context, tokenKey(id))) !== null;
+  const signedIn = signedInAt(accountFolder(context, id), tool) || (await readKey(context, tokenKey(id))) !== null;
   return {
     id, label: account.label, plan: account.plan ?? null, email: account.email ?? null, is_default: false, signed_in: signedIn,
     limited_until: null, same_as_main: false,
