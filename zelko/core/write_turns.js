@@ -6,19 +6,26 @@
 // raises WANTED around each write and waits for HELD to fall; a worker holds
 // HELD while its write transaction is open, takes it only while WANTED is
 // down, and a worker writing many rows ends its transaction early when
-// WANTED rises.
+// WANTED rises. WRITES counts the loop's writes, so that a worker knows
+// whether the loop wrote since it last looked.
 import { BUSY_TIMEOUT_MS } from "./db.js";
 
 const WANTED = 0;
 const HELD = 1;
+const WRITES = 2;
 // The longest one wait on the other side lasts: a worker looks again after
 // it, and the request loop leaves the rest of its wait to SQLite.
 export const WAIT_MS = 50;
 // A worker that wrote folds the log into the database once this long has
-// passed since it last did: often, so that each fold writes little, since
-// the loop's commit that flushes the log to the disk meanwhile waits for
-// what the fold wrote.
+// passed since it last did, while the loop writes too: often, so that each
+// fold writes little, since the loop's commit that flushes the log to the
+// disk meanwhile waits for what the fold wrote.
 export const FOLD_MS = 25;
+// While the loop does not write, a worker folds far less often: each fold
+// flushes the log and the database to the disk, and at FOLD_MS that cost
+// a long build a third of its time. A loop write that comes during a fold
+// waits for about this much of the worker's writing.
+export const QUIET_FOLD_MS = 250;
 // The size in pages past which the request loop's own commits fold the log,
 // ten times SQLite's: while workers write, the log stays far shorter than
 // this, since they fold it, and the loop never does their folding.
@@ -78,7 +85,7 @@ function waitWhile(view, index, stillWaiting, until) {
 export function loopTurns(db) {
   let view = loops.get(db);
   if (!view) {
-    view = new Int32Array(new SharedArrayBuffer(2 * Int32Array.BYTES_PER_ELEMENT));
+    view = new Int32Array(new SharedArrayBuffer(3 * Int32Array.BYTES_PER_ELEMENT));
     loops.set(db, view);
     db.pragma(`wal_autocheckpoint = ${LOOP_FOLD_PAGES}`);
     bracketWrites(
@@ -90,6 +97,7 @@ export function loopTurns(db) {
         waitWhile(view, HELD, (held) => held > 0, performance.now() + WAIT_MS);
       },
       () => {
+        Atomics.add(view, WRITES, 1);
         Atomics.sub(view, WANTED, 1);
         Atomics.notify(view, WANTED);
       },
@@ -104,12 +112,14 @@ export function loopTurns(db) {
 // SQLite would fold the log into the database inside the commit that
 // filled it, after the lock is free but while the worker still counts as
 // holding it; the worker folds it itself once it has let go, often enough
-// that the loop's own commits find too little to fold.
+// that the loop's own commits find too little to fold, and most often while
+// the loop writes.
 export function giveWayTo(db, buffer) {
   const view = new Int32Array(buffer);
   workers.set(db, view);
   db.pragma("wal_autocheckpoint = 0");
   let folded = performance.now();
+  let loopWrites = Atomics.load(view, WRITES);
   bracketWrites(
     db,
     () => {
@@ -125,10 +135,13 @@ export function giveWayTo(db, buffer) {
     () => {
       Atomics.sub(view, HELD, 1);
       Atomics.notify(view, HELD);
-      if (performance.now() - folded >= FOLD_MS) {
-        db.pragma("wal_checkpoint(PASSIVE)");
-        folded = performance.now();
-      }
+      const since = performance.now() - folded;
+      if (since < FOLD_MS) return;
+      const writes = Atomics.load(view, WRITES);
+      if (writes === loopWrites && since < QUIET_FOLD_MS) return;
+      db.pragma("wal_checkpoint(PASSIVE)");
+      folded = performance.now();
+      loopWrites = writes;
     },
   );
 }

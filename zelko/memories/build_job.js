@@ -9,6 +9,8 @@ import { noteRoots, walkFolders } from "../notes/note_walk.js";
 import { memoryFilesFolder } from "../notes/path_scope.js";
 import { configuredChat, modelExtractor } from "./model_extractor.js";
 import { readNoteSource } from "./note_source.js";
+import { readAhead } from "./read_ahead.js";
+import { basicTable } from "./text_measure.js";
 import { readScope } from "./scope_choice.js";
 import { PLAIN_RULES, plainMemories } from "./plain_extractor.js";
 import { getSetting, setSetting } from "../core/settings.js";
@@ -170,6 +172,12 @@ async function readPending(db, folders, boilerplate, { extractor, control, repor
     report({ ...state });
   };
   tell(true);
+  // The plain extractor's notes are read and drawn on other threads, ahead
+  // of this one, which writes.
+  const ahead = extractor.extract === plainMemories && paths.length > 1 ? readAhead(paths) : null;
+  // The writer compares wordings by the character table: made while the
+  // readers start, not inside the first batch.
+  basicTable();
   try {
     for (const file of paths) {
       if (Atomics.load(control, 0) !== CONTROL.run) {
@@ -180,7 +188,9 @@ async function readPending(db, folders, boilerplate, { extractor, control, repor
         tell(true);
       }
       state.currentFile = file;
-      const note = readNoteSource(file);
+      if (ahead && !ahead.ready()) commit();
+      const read = ahead ? await ahead.next() : { note: readNoteSource(file) };
+      const { note } = read;
       if (note === null) {
         begin();
         removeMemoriesUnder(db, file);
@@ -189,7 +199,8 @@ async function readPending(db, folders, boilerplate, { extractor, control, repor
       }
       let memories;
       try {
-        const result = extractor.extract(note);
+        if (read.error !== undefined) throw new Error(read.error);
+        const result = read.memories ?? extractor.extract(note);
         if (result instanceof Promise) {
           commit();
           tell(true);
@@ -214,6 +225,7 @@ async function readPending(db, folders, boilerplate, { extractor, control, repor
     }
   } finally {
     commit();
+    await ahead?.close();
   }
   state.currentFile = null;
   return { ended: "done", ...state };

@@ -37,7 +37,9 @@ function classify(character) {
 let basic = null;
 const astral = new Map();
 
-function basicTable() {
+// Builds the table now (about 60 ms) rather than on first use, so that a
+// writer holding the database's write lock never builds it.
+export function basicTable() {
   if (basic === null) {
     basic = new Uint16Array(0x10000);
     for (let unit = 0; unit < 0x10000; unit += 1) basic[unit] = classify(String.fromCharCode(unit));
