@@ -45,4 +45,39 @@ export const migrations = [
       `);
     },
   },
+  {
+    // Each entity keeps the number of active memories linked to it, which
+    // the screens rank every entity by: counting each entity's links on every
+    // call grew with the links. Triggers keep it on every change of a link or
+    // of a memory, whoever writes it.
+    version: 3,
+    up(db) {
+      const active = (link) => `EXISTS (SELECT 1 FROM memories WHERE id = ${link}.memory_id AND status = 'active')`;
+      const linksOf = (memory) => `SELECT entity_id FROM entity_memories WHERE memory_id = ${memory}.id AND detached = 0`;
+      db.exec(`
+        ALTER TABLE entities ADD COLUMN memory_count INTEGER NOT NULL DEFAULT 0;
+        UPDATE entities SET memory_count = (SELECT count(*) FROM entity_memories x
+          CROSS JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
+          WHERE x.entity_id = entities.id AND x.detached = 0);
+        CREATE TRIGGER entity_link_added AFTER INSERT ON entity_memories WHEN NEW.detached = 0 AND ${active("NEW")}
+        BEGIN UPDATE entities SET memory_count = memory_count + 1 WHERE id = NEW.entity_id; END;
+        CREATE TRIGGER entity_link_dropped AFTER DELETE ON entity_memories WHEN OLD.detached = 0 AND ${active("OLD")}
+        BEGIN UPDATE entities SET memory_count = memory_count - 1 WHERE id = OLD.entity_id; END;
+        CREATE TRIGGER entity_link_changed AFTER UPDATE OF entity_id, memory_id, detached ON entity_memories
+        BEGIN
+          UPDATE entities SET memory_count = memory_count - 1 WHERE id = OLD.entity_id AND OLD.detached = 0 AND ${active("OLD")};
+          UPDATE entities SET memory_count = memory_count + 1 WHERE id = NEW.entity_id AND NEW.detached = 0 AND ${active("NEW")};
+        END;
+        CREATE TRIGGER entity_memory_added AFTER INSERT ON memories WHEN NEW.status = 'active'
+        BEGIN UPDATE entities SET memory_count = memory_count + 1 WHERE id IN (${linksOf("NEW")}); END;
+        CREATE TRIGGER entity_memory_dropped AFTER DELETE ON memories WHEN OLD.status = 'active'
+        BEGIN UPDATE entities SET memory_count = memory_count - 1 WHERE id IN (${linksOf("OLD")}); END;
+        CREATE TRIGGER entity_memory_status AFTER UPDATE OF status ON memories
+          WHEN (OLD.status = 'active') != (NEW.status = 'active')
+        BEGIN
+          UPDATE entities SET memory_count = memory_count + iif(NEW.status = 'active', 1, -1) WHERE id IN (${linksOf("NEW")});
+        END;
+      `);
+    },
+  },
 ];

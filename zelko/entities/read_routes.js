@@ -40,14 +40,18 @@ function listEntities(params, { db }) {
     filters.push("e.type = ?");
     args.push(params.type);
   }
+  if (params?.onlyLinked === true) filters.push("e.memory_count > 0");
   const where = filters.join(" AND ");
-  const linked = params?.onlyLinked === true ? "WHERE memory_count > 0" : "";
   const limit = Number.isInteger(params?.limit) && params.limit >= 0 ? params.limit : 50;
   const offset = Number.isInteger(params?.offset) && params.offset >= 0 ? params.offset : 0;
-  const base = `SELECT * FROM (SELECT ${ENTITY_COLUMNS} FROM entities e WHERE ${where}) ${linked}`;
-  const rows = db.prepare(`${base} ORDER BY status = 'active', memory_count DESC, name LIMIT ? OFFSET ?`)
-    .all(...args, limit, offset);
-  const total = db.prepare(`SELECT count(*) AS n FROM (${base})`).get(...args).n;
+  // The page is ranked first and its rows read after: the notes of an
+  // entity are counted for the rows shown only.
+  const ids = db.prepare(
+    `SELECT e.id FROM entities e WHERE ${where} ORDER BY e.status = 'active', e.memory_count DESC, e.name LIMIT ? OFFSET ?`,
+  ).pluck().all(...args, limit, offset);
+  const row = db.prepare(`SELECT ${ENTITY_COLUMNS} FROM entities e WHERE e.id = ?`);
+  const rows = ids.map((id) => row.get(id));
+  const total = db.prepare(`SELECT count(*) AS n FROM entities e WHERE ${where}`).get(...args).n;
   const pendingReview = db.prepare("SELECT count(*) AS n FROM entities WHERE status = 'suggested'").get().n;
   const sourceNoteCount = db.prepare(
     "SELECT count(DISTINCT source_path) AS n FROM memories WHERE status = 'active' AND source_path IS NOT NULL",

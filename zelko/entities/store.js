@@ -109,15 +109,14 @@ export function addRelation(db, { fromId, toId, relation, state = "suggested", o
   ).run(fromId, toId, relation, state, origin, memoryId).lastInsertRowid);
 }
 
-// Counted from the entity's own links (CROSS JOIN keeps that order): led by
-// the active memories, the planner would read them all for each entity.
-const COUNTS = `
-  (SELECT count(*) FROM entity_memories x CROSS JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
-    WHERE x.entity_id = e.id AND x.detached = 0) AS memory_count,
+// The notes are counted from the entity's own links (CROSS JOIN keeps that
+// order): led by the active memories, the planner would read them all for
+// each entity. The memories are counted as they change (`memory_count`).
+const NOTE_COUNT = `
   (SELECT count(DISTINCT m.source_path) FROM entity_memories x CROSS JOIN memories m ON m.id = x.memory_id
     AND m.status = 'active' WHERE x.entity_id = e.id AND x.detached = 0 AND m.source_path IS NOT NULL) AS note_count`;
 
-export const ENTITY_COLUMNS = `e.*, ${COUNTS}`;
+export const ENTITY_COLUMNS = `e.*, ${NOTE_COUNT}`;
 
 // A row as the entities screen reads it.
 export function entityRecord(row) {

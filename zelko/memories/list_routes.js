@@ -138,10 +138,8 @@ const MENTION_LINKS = {
   held: () => "1",
 };
 const ENTITY_LINKS = {
-  nodes: `SELECT e.id, e.name, e.type, count(*) AS weight FROM entities e
-     JOIN entity_memories x ON x.entity_id = e.id AND x.detached = 0
-     JOIN memories m ON m.id = x.memory_id AND m.status = 'active'
-     WHERE e.status != 'deleted' GROUP BY e.id ORDER BY weight DESC, e.name LIMIT ?`,
+  nodes: `SELECT e.id, e.name, e.type, e.memory_count AS weight FROM entities e
+     WHERE e.status != 'deleted' AND e.memory_count > 0 ORDER BY weight DESC, e.name LIMIT ?`,
   links: "entity_memories",
   held: (link) => `${link}.detached = 0`,
 };

@@ -41,7 +41,8 @@ test("a graph of the first schema keeps every row when the stored suggestions ar
   const tables = ["entities", "entity_aliases", "entity_relations", "entity_memories", "inbox_settled"];
   const before = tables.map((table) => db.prepare(`SELECT * FROM ${table} ORDER BY rowid`).all());
 
-  assert.deepEqual(migrate(db, SUBSYSTEMS), [{ module: "entities", version: 2 }]);
+  const second = { ...SUBSYSTEMS.entities, migrations: SUBSYSTEMS.entities.migrations.slice(0, 2) };
+  assert.deepEqual(migrate(db, { ...SUBSYSTEMS, entities: second }), [{ module: "entities", version: 2 }]);
   assert.deepEqual(tables.map((table) => db.prepare(`SELECT * FROM ${table} ORDER BY rowid`).all()), before);
   const inbox = routes.inbox_list({}, { db, dataDir, log: () => {} });
   assert.deepEqual(inbox.approvals, []);
