@@ -14,6 +14,19 @@ export const FILE_MODE = 0o600;
 // How long a connection waits for another's write lock before it fails.
 export const BUSY_TIMEOUT_MS = 5000;
 
+const prepared = new WeakMap();
+
+// A statement prepared once per connection, found again by its text: for
+// those run over and over (by a build for every name it meets, by a search
+// on every call). A caller that sets a mode on it (`pluck`) sets it each time.
+export function preparedStatement(db, sql) {
+  let byText = prepared.get(db);
+  if (!byText) prepared.set(db, (byText = new Map()));
+  let found = byText.get(sql);
+  if (!found) byText.set(sql, (found = db.prepare(sql)));
+  return found;
+}
+
 export function ensureDataFolder(folder) {
   fs.mkdirSync(folder, { recursive: true, mode: FOLDER_MODE });
   fs.chmodSync(folder, FOLDER_MODE);

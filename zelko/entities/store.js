@@ -1,20 +1,9 @@
 // The entity graph in the database: entities named by a canonical key made
 // from their name, the aliases they are found under, the memories linked to
 // them and the relations between them.
+import { preparedStatement as statement } from "../core/db.js";
 import { dropDecision } from "../memories/decisions.js";
 import { entityKey } from "../memories/store.js";
-
-// Statements prepared once per connection: a build runs these for every
-// name of tens of thousands of memories.
-const prepared = new WeakMap();
-
-function statement(db, sql) {
-  let byText = prepared.get(db);
-  if (!byText) prepared.set(db, (byText = new Map()));
-  let found = byText.get(sql);
-  if (!found) byText.set(sql, (found = db.prepare(sql)));
-  return found;
-}
 
 export const TYPES = [
   "person", "company", "product", "feature", "project", "service", "place", "topic", "event", "tool", "model",

@@ -43,18 +43,24 @@ function noteEntry(row) {
   };
 }
 
-// word -> the entries holding it, for finding a search's candidates without
-// scanning every note.
+// word -> the orders of the entries holding it, and beside each how often
+// its text holds the word (0 for a word of the title only), for finding a
+// search's candidates without scanning every note. Plain numbers, not the
+// entries: a prefix may begin words that fifty thousand notes hold between
+// them, and reaching each entry's own word counts cost most of a search.
 function invertedIndex(entries) {
   const byWord = new Map();
-  const add = (word, entry) => {
-    const list = byWord.get(word);
-    if (!list) byWord.set(word, [entry]);
-    else if (list.at(-1) !== entry) list.push(entry);
+  const add = (word, order, count) => {
+    const posting = byWord.get(word);
+    if (!posting) byWord.set(word, { orders: [order], counts: [count] });
+    else if (posting.orders.at(-1) !== order) {
+      posting.orders.push(order);
+      posting.counts.push(count);
+    }
   };
   for (const entry of entries) {
-    for (const word of entry.counts.keys()) add(word, entry);
-    for (const word of entry.titleWords) add(word, entry);
+    for (const [word, count] of entry.counts) add(word, entry.order, count);
+    for (const word of entry.titleWords) add(word, entry.order, 0);
   }
   return byWord;
 }
@@ -175,7 +181,7 @@ export function keptNoteIndex({ db, dataDir, home, watch = true, now = Date.now 
       if (terms.length > 1) {
         const marks = new Uint16Array(entries.length);
         terms.slice(0, -1).forEach((term, j) => {
-          for (const entry of byWord.get(term) ?? []) if (marks[entry.order] === j) marks[entry.order] = j + 1;
+          for (const order of byWord.get(term)?.orders ?? []) if (marks[order] === j) marks[order] = j + 1;
         });
         pool = entries.filter((entry) => marks[entry.order] === terms.length - 1);
       }
@@ -183,12 +189,13 @@ export function keptNoteIndex({ db, dataDir, home, watch = true, now = Date.now 
       let postings = 0;
       for (let at = firstAtLeast(sortedWords, last); at < sortedWords.length && sortedWords[at].startsWith(last); at += 1) {
         begun.push(sortedWords[at]);
-        postings += byWord.get(sortedWords[at]).length;
+        postings += byWord.get(sortedWords[at]).orders.length;
       }
       const met = new Uint8Array(entries.length);
-      // Walk whichever is shorter: the notes left, word by word, or the
-      // lists of the words the last term begins.
-      if (pool.length * 64 < postings) {
+      // Walk whichever is quicker: the notes left, word by word, or the
+      // lists of the words the last term begins, whose numbers cost a few
+      // hundred times less each than a note's words.
+      if (pool.length * 512 < postings) {
         for (const entry of pool) {
           let hits = 0;
           for (const [word, count] of entry.counts) if (word.startsWith(last)) hits += count;
@@ -199,10 +206,12 @@ export function keptNoteIndex({ db, dataDir, home, watch = true, now = Date.now 
         const inPool = pool === entries ? null : new Uint8Array(entries.length);
         if (inPool) for (const entry of pool) inPool[entry.order] = 1;
         for (const word of begun) {
-          for (const entry of byWord.get(word)) {
-            if (inPool && !inPool[entry.order]) continue;
-            met[entry.order] = 1;
-            lastHits[entry.order] += entry.counts.get(word) ?? 0;
+          const { orders, counts } = byWord.get(word);
+          for (let k = 0; k < orders.length; k += 1) {
+            const order = orders[k];
+            if (inPool && !inPool[order]) continue;
+            met[order] = 1;
+            lastHits[order] += counts[k];
           }
         }
       }

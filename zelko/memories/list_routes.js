@@ -1,6 +1,7 @@
 // Reading the memory: listings and searches, the counts, the entity graph,
 // and the reports on files, uses by AI tools and model-made memories.
 import os from "node:os";
+import { preparedStatement } from "../core/db.js";
 import { errorText } from "../core/reply.js";
 import { offLoop } from "../core/worker_pool.js";
 import { configuredEmbeddingModel } from "../models/config.js";
@@ -50,7 +51,8 @@ function listFilters(params) {
 function wordSearch(db, q, { where, args }, limit) {
   const match = searchQuery(q);
   if (match === "") return [];
-  return db.prepare(
+  return preparedStatement(
+    db,
     `SELECT ${MEMORY_COLUMNS}, round(-bm25(memories_fts), 3) AS score FROM memories_fts
      JOIN memories m ON m.id = memories_fts.rowid WHERE memories_fts MATCH ? ${where}
      ORDER BY bm25(memories_fts) LIMIT ?`,

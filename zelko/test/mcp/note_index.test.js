@@ -25,6 +25,9 @@ test("keyword search over the kept index ranks as the search route does", (t) =>
     "code.md": "# Code\n\n```\ntomatoes in code only\n```\nNothing else here.\n",
     "empty.md": "",
   };
+  // Words that many notes share, so that a rare first word leaves few notes
+  // to walk word by word, and a common one many notes' word lists to walk.
+  for (let i = 0; i < 600; i += 1) notes[`many/n${i}.md`] = `# Crop ${i}\n\nTomatoes number ${i} ripen slowly${i % 50 === 0 ? " beside basil" : ""}.\n`;
   for (const [name, text] of Object.entries(notes)) {
     fs.mkdirSync(path.dirname(path.join(vault, name)), { recursive: true });
     fs.writeFileSync(path.join(vault, name), text);
@@ -43,7 +46,10 @@ test("keyword search over the kept index ranks as the search route does", (t) =>
     fs.rmSync(root, { recursive: true, force: true });
   });
   const context = { db, dataDir, home, notes: index, rules: sharingRules(defaultMcpPolicy(), home, { realPath: index.realPath }) };
-  const cases = ["tomato", "tomatoes", "basil tom", "basil tomatoes", "BASIL", "garlic basil", "t", "code", "pasta rome", "\"tomatoes\"", "nothing at all"];
+  const cases = [
+    "tomato", "tomatoes", "basil tom", "basil tomatoes", "BASIL", "garlic basil", "t", "code", "pasta rome", "\"tomatoes\"",
+    "nothing at all", "garlic tom", "garlic t", "ripen tomatoes", "slowly crop", "crop 12",
+  ];
   for (const query of cases) {
     const route = searchRoutes.search_notes({ root: home, q: query, limit: 10 }, { db, dataDir });
     const kept = searchNoteRows(context, query, 10);
