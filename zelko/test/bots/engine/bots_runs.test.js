@@ -171,7 +171,9 @@ test("in subscription mode a bot does not run on the linked tool, and its reply 
   await follow(call, sent.run.id);
   assert.equal((await call("bots_messages", { id: bot.id })).at(-1).text, TOOL_BUILDS_MEMORIES_REPLY);
   assert.equal((await call("bots_ai_models", { bot_id: bot.id })).current.label, "No model set up");
-  assert.deepEqual(claude.runs(), []);
+  // Naming the chat is a small job, which the linked tool may do, and may be
+  // doing still: the run itself never reached the tool.
+  assert.deepEqual(claude.runs().filter((run) => !run.input.startsWith("Write a title")), []);
 });
 
 test("send refuses empty messages and edits of a busy thread", async (t) => {
