@@ -6,7 +6,7 @@ import fs from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { modelError } from "./http.js";
-import { cliToolOf, commandsOf } from "./cli_tools.js";
+import { cliToolKey, cliToolOf, commandsOf } from "./cli_tools.js";
 
 const setting = Number(process.env.TAVRO_CLI_TIMEOUT_MS);
 // A turn starts the tool afresh, so it is given longer than a server's answer.
@@ -77,7 +77,7 @@ function failure(name, text) {
 // `tool` is { ai, file, model }: the AI identifier, the program found for
 // it and the model to ask for, or null for the tool's own default.
 export async function runCliTurn(context, tool, { system = "", prompt, timeoutMs = CLI_TIMEOUT_MS }) {
-  const turn = TURNS[tool.ai === "grok_acp" ? "grok" : tool.ai];
+  const turn = TURNS[cliToolKey(tool.ai)];
   const name = cliToolOf(tool.ai)?.name;
   if (!turn || !name) throw new Error(`Unknown AI: ${tool.ai}.`);
   const folder = await fs.mkdtemp(path.join(os.tmpdir(), "tavro-ai-"));

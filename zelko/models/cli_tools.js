@@ -31,9 +31,21 @@ export const CLI_TOOLS = {
   },
 };
 
-// The tool of an AI identifier; Grok through the Agent Client Protocol is the same program.
+// The key in CLI_TOOLS of an AI identifier: Grok through the Agent Client
+// Protocol is the same program.
+export function cliToolKey(ai) {
+  return ai === "grok_acp" ? "grok" : ai;
+}
+
 export function cliToolOf(ai) {
-  return CLI_TOOLS[ai === "grok_acp" ? "grok" : ai] ?? null;
+  return CLI_TOOLS[cliToolKey(ai)] ?? null;
+}
+
+// Whether a tool may be given text from outside (notes, mails, a bot's
+// reply): only one that runs with its file and shell tools off, since such
+// text may be written to talk a tool into running commands.
+export function takesOutsideText(ai) {
+  return cliToolOf(ai)?.readOnly === true;
 }
 
 // Runs a program with its arguments as they are, never through a shell. Its

@@ -4,7 +4,7 @@
 // set up means no client, and features answer that plainly instead of
 // guessing one.
 import { chat } from "./client.js";
-import { CLI_TOOLS, findTool } from "./cli_tools.js";
+import { CLI_TOOLS, findTool, takesOutsideText } from "./cli_tools.js";
 import { embedTexts } from "./embedding.js";
 import { readKey } from "./keys.js";
 import { probeLmstudio, probeOllama } from "./local_servers.js";
@@ -30,7 +30,7 @@ const toolRunsCommandsText = (tool) =>
 function toolMissingText(ai, context) {
   const tool = CLI_TOOLS[ai];
   if (!tool) return NO_TOOL_LINKED_TEXT;
-  if (!tool.readOnly) return toolRunsCommandsText(tool);
+  if (!takesOutsideText(ai)) return toolRunsCommandsText(tool);
   const found = findTool(context, ai);
   if (!found.installed) return `${tool.name} is not installed on this computer. Install it with ${tool.install}, sign in once, then try again.`;
   if (!found.signed_in) return `${tool.name} is installed but not signed in. Run ${tool.login} in a terminal, then try again.`;
@@ -111,7 +111,7 @@ async function cloudConfig(settings, context, model, { embeddings = false } = {}
 // The linked tool answers with its own default model, which its plan decides.
 function subscriptionConfig(settings, context) {
   const tool = CLI_TOOLS[settings.subscriptionEngine];
-  if (!tool?.readOnly) return null;
+  if (!tool || !takesOutsideText(settings.subscriptionEngine)) return null;
   const found = findTool(context, settings.subscriptionEngine);
   if (!found.installed || !found.signed_in) return null;
   return { provider: settings.subscriptionEngine, api: "cli", baseUrl: null, model: tool.name, key: null, file: found.file };

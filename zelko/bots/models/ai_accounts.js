@@ -10,7 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { getSetting, setSetting } from "../../core/settings.js";
 import { readKey, removeKey, saveKey } from "../../models/keys.js";
-import { CLI_TOOLS, homeOf, signedInAt } from "../../models/cli_tools.js";
+import { CLI_TOOLS, cliToolOf, homeOf, signedInAt } from "../../models/cli_tools.js";
 import { programsOf } from "../../models/local_servers.js";
 
 const SETTING = "bots.ai_accounts";
@@ -170,7 +170,7 @@ export async function bots_account_signin(params, context) {
 
 // The connect button's sign-in: the tool's own sign-in opens in a terminal.
 export async function bots_engine_signin(params, context) {
-  const tool = CLI_TOOLS[params.engine === "grok_acp" ? "grok" : params.engine];
+  const tool = cliToolOf(params.engine);
   if (!tool) return { ok: false, error: `Unknown AI: ${params.engine}.` };
   if (programsOf(context).find(tool.program) === null) return { ok: false, error: "not_installed" };
   const opened = (context.openTerminal ?? openTerminal)(context, tool.login);

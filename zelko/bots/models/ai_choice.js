@@ -2,7 +2,7 @@
 // model menu and the bot details (bots_ai_models), a choice per chat or per
 // bot (bots_ai_choose), the default model of each AI subscription, the
 // small-jobs model, and warming a local model up while the user types.
-import { CLI_TOOLS, toolState } from "../../models/cli_tools.js";
+import { CLI_TOOLS, findTool, takesOutsideText } from "../../models/cli_tools.js";
 import { requestJson } from "../../models/http.js";
 import { readKey } from "../../models/keys.js";
 import { accountsByProvider } from "./ai_accounts.js";
@@ -36,25 +36,23 @@ const SUBSCRIPTION_MODELS = {
 const NAMES = { claude_code: "Claude", codex: "ChatGPT", grok: "Grok" };
 const CHORE_MODELS = { claude_code: "haiku", codex: "gpt-5-mini", grok: "grok-code-fast-1" };
 
-async function subscriptionGroups(context, policy) {
-  return Promise.all(
-    Object.keys(SUBSCRIPTION_MODELS).map(async (ai) => {
-      const state = await toolState(context, ai);
-      return {
-        ai,
-        name: NAMES[ai],
-        logo: ai,
-        tag: CLI_TOOLS[ai].name,
-        installed: state.installed,
-        connected: state.installed && state.signed_in,
-        ...subscriptionState(ai, state),
-        blocked: restricted(policy),
-        acp: false,
-        more_need_plan: false,
-        models: SUBSCRIPTION_MODELS[ai],
-      };
-    }),
-  );
+function subscriptionGroups(context, policy) {
+  return Object.keys(SUBSCRIPTION_MODELS).map((ai) => {
+    const state = findTool(context, ai);
+    return {
+      ai,
+      name: NAMES[ai],
+      logo: ai,
+      tag: CLI_TOOLS[ai].name,
+      installed: state.installed,
+      connected: state.installed && state.signed_in,
+      ...subscriptionState(ai, state),
+      blocked: restricted(policy),
+      acp: false,
+      more_need_plan: false,
+      models: SUBSCRIPTION_MODELS[ai],
+    };
+  });
 }
 
 async function openGroups(context) {
@@ -111,7 +109,7 @@ export async function chatModelView(context, { botId = null, thread = null } = {
   const { db } = context;
   const policy = policyOf(db);
   const settings = readAiSettings(db);
-  const groups = await subscriptionGroups(context, policy);
+  const groups = subscriptionGroups(context, policy);
   const open = await openGroups(context);
   const own = botId ? choiceOf(db, botId, thread) : null;
   // Chats run on open models and servers only, so one without a choice of its
@@ -178,7 +176,9 @@ export async function bots_ai_defaults_set(params, context) {
   return chatModelView(context);
 }
 
-const CHORE_OPTIONS = Object.entries(CHORE_MODELS).map(([ai, model]) => ({
+// A small job hands the tool a bot's reply, which may quote notes, mails
+// and pages: only tools that take outside text do small jobs.
+const CHORE_OPTIONS = Object.entries(CHORE_MODELS).filter(([ai]) => takesOutsideText(ai)).map(([ai, model]) => ({
   ai,
   value: `${ai}:${model}`,
   label: SUBSCRIPTION_MODELS[ai].find((m) => m.id === model).label,
@@ -187,7 +187,7 @@ const CHORE_OPTIONS = Object.entries(CHORE_MODELS).map(([ai, model]) => ({
 
 // The small-jobs models of the plans the user linked, cheapest plan first.
 export async function choreOptions(context) {
-  const connected = new Set((await subscriptionGroups(context, policyOf(context.db))).filter((g) => g.connected).map((g) => g.ai));
+  const connected = new Set(subscriptionGroups(context, policyOf(context.db)).filter((g) => g.connected).map((g) => g.ai));
   return CHORE_OPTIONS.filter((o) => connected.has(o.ai));
 }
 

@@ -2,12 +2,10 @@
 // the bots' screens show them: whether each is installed and signed in, and,
 // when asked, whether it answers one short message, run the way every model
 // turn of a tool runs.
-import { CLI_TOOLS, homeOf, toolState } from "../../models/cli_tools.js";
+import { CLI_TOOLS, cliToolKey, findTool, homeOf, toolState } from "../../models/cli_tools.js";
 import { runCliTurn } from "../../models/cli_model.js";
 import { agentAppsFound } from "../imports/sources.js";
 import { readAiSettings, readChoices } from "./ai_settings.js";
-
-export { systemCommands, toolState } from "../../models/cli_tools.js";
 
 const TINY_TIMEOUT_MS = 120_000;
 const STATUS_MAX_AGE_MS = 60_000;
@@ -87,14 +85,14 @@ function claudeChosen(db) {
   return readAiSettings(db).mode === "claude_code" || picks.some((choice) => choice.ai === "claude_code");
 }
 
-async function installedAndSignedIn(context, ai) {
-  const { installed, signed_in } = await toolState(context, ai);
+function installedAndSignedIn(context, ai) {
+  const { installed, signed_in } = findTool(context, ai);
   return { installed, signed_in };
 }
 
 // Connect button of the model menu: what is missing, with the command that fixes it.
 export async function bots_engine_check(params, context) {
-  const ai = params?.engine === "grok_acp" ? "grok" : params?.engine;
+  const ai = cliToolKey(params?.engine);
   const tool = CLI_TOOLS[ai];
   if (!tool) return { ready: false, reason: `Unknown AI: ${params?.engine ?? "none"}.` };
   const state = await toolState(context, ai);
@@ -122,7 +120,7 @@ export async function bots_agents_status(params, context) {
 }
 
 export async function bots_ai_detect(_params, context) {
-  const entries = await Promise.all(Object.keys(CLI_TOOLS).map(async (ai) => [ai, await installedAndSignedIn(context, ai)]));
+  const entries = Object.keys(CLI_TOOLS).map((ai) => [ai, installedAndSignedIn(context, ai)]);
   return { ...Object.fromEntries(entries), ...(await agentAppsFound(homeOf(context))) };
 }
 

@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { writeFileAtomic } from "../../core/atomic_file.js";
-import { systemCommands } from "../models/cli_status.js";
+import { commandsOf } from "../../models/cli_tools.js";
 
 export const UNIT_NAME = "tavro-routines.service";
 const AUTOSTART_NAME = "tavro-routines.desktop";
@@ -17,10 +17,6 @@ const COMMAND_TIMEOUT_MS = 15_000;
 // Paths go into a unit file and a desktop entry line; anything beyond these
 // characters could change what those lines mean.
 const PLAIN_PATH = /^[A-Za-z0-9 ._/@+-]+$/;
-
-function commandsOf(context) {
-  return context.commands ?? systemCommands;
-}
 
 function configHome(context) {
   const env = context.env ?? process.env;

@@ -169,10 +169,14 @@ test("the default model of each subscription and the small-jobs model are kept",
   await assert.rejects(fixture.call("bots_chore_set", { setting: "bigger" }), /setting must be/);
 });
 
-test("with no plan linked the small-jobs choice offers nothing and names no automatic model", async (t) => {
-  const fixture = aiFixture(t);
-  withTools(fixture, { installed: [], signedIn: [] });
-  assert.deepEqual(await fixture.call("bots_chore_get"), { held: false, setting: "auto", options: [] });
+test("with no plan linked, or only Grok, the small-jobs choice offers nothing and names no automatic model", async (t) => {
+  // A small job hands the tool a bot's reply, and Grok's tool cannot be kept from running commands.
+  for (const tools of [{ installed: [], signedIn: [] }, { installed: ["grok"], signedIn: ["grok"] }]) {
+    const fixture = aiFixture(t);
+    withTools(fixture, tools);
+    assert.deepEqual(await fixture.call("bots_chore_get"), { held: false, setting: "auto", options: [] }, tools.installed.join());
+    await assert.rejects(fixture.call("bots_chore_set", { setting: "grok:grok-code-fast-1" }), /setting must be/);
+  }
 });
 
 test("the bot record carries the AI it is pinned to, as the details read it", async (t) => {
